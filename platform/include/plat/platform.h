@@ -1,0 +1,9 @@
+// The whole surface of the layer that the driver code uses.
+#pragma once
+
+#include "devmode.h"
+#include "errors.h"
+#include "kernel.h"
+#include "process.h"
+#include "registry.h"
+#include "spooler.h"

@@ -1,0 +1,190 @@
+#include "process_settings.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "plat/kernel.h"
+#include "plat/process.h"
+#include "text.hpp"
+
+namespace plat {
+namespace {
+
+struct Settings {
+    std::mutex lock;
+    bool rootSet = false;
+    std::filesystem::path root;
+    int identity = 0; // 0: not set yet, taken from TRV_IDENTITY
+    std::u16string user;
+    UINT codePage = 0; // 0: not set yet, taken from TRV_ACP or 1252
+    LANGID language = 0;
+    LCID locale = 0;
+    DWORD geo = 0;
+    std::vector<std::function<void()>> rootListeners;
+};
+
+Settings& S() {
+    static Settings* s = new Settings;
+    return *s;
+}
+
+std::filesystem::path DefaultRoot() {
+    if (const char* env = std::getenv("TRV_ROOT"); env && *env) return env;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : "/tmp") / ".local/share/trv";
+}
+
+} // namespace
+
+std::filesystem::path RootPath() {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.rootSet) {
+        s.root = DefaultRoot();
+        s.rootSet = true;
+    }
+    return s.root;
+}
+
+bool IsAdministrator() { return TrvGetIdentity() == TRV_IDENTITY_ADMINISTRATOR; }
+
+std::u16string UserName() {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.user.empty()) {
+        const char* env = std::getenv("TRV_USER");
+        s.user = Utf8ToUtf16(env && *env ? env : "user");
+    }
+    return s.user;
+}
+
+UINT AnsiCodePage() {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.codePage == 0) {
+        const char* env = std::getenv("TRV_ACP");
+        s.codePage = env && *env ? static_cast<UINT>(std::strtoul(env, nullptr, 10)) : 1252;
+        if (s.codePage == 0) s.codePage = 1252;
+    }
+    return s.codePage;
+}
+
+LANGID UserLanguage() {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.language ? s.language : 0x0809;
+}
+
+LCID ThreadLocale() {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.locale ? s.locale : (s.language ? s.language : 0x0809);
+}
+
+DWORD CountryGeoId() {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    return s.geo ? s.geo : 242; // United Kingdom
+}
+
+void OnRootChanged(std::function<void()> listener) {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.rootListeners.push_back(std::move(listener));
+}
+
+} // namespace plat
+
+using namespace plat;
+
+PLATAPI BOOL TrvSetRoot(LPCSTR hostPath) {
+    if (!hostPath || !*hostPath) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<std::function<void()>> listeners;
+    {
+        Settings& s = S();
+        std::lock_guard<std::mutex> g(s.lock);
+        s.root = hostPath;
+        s.rootSet = true;
+        listeners = s.rootListeners;
+    }
+    for (auto& l : listeners) l();
+    return TRUE;
+}
+
+PLATAPI DWORD TrvGetRoot(LPSTR buffer, DWORD size) {
+    std::string root = RootPath().string();
+    if (!buffer || size <= root.size()) return static_cast<DWORD>(root.size() + 1);
+    std::memcpy(buffer, root.c_str(), root.size() + 1);
+    return static_cast<DWORD>(root.size());
+}
+
+PLATAPI void TrvSetIdentity(int identity) {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.identity = identity;
+}
+
+PLATAPI int TrvGetIdentity(void) {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.identity == 0) {
+        const char* env = std::getenv("TRV_IDENTITY");
+        s.identity = env && std::strcmp(env, "user") == 0 ? TRV_IDENTITY_STANDARD_USER
+                                                          : TRV_IDENTITY_ADMINISTRATOR;
+    }
+    return s.identity;
+}
+
+PLATAPI void TrvSetUserName(LPCWSTR name) {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.user = name ? std::u16string(name) : std::u16string();
+}
+
+PLATAPI BOOL GetUserNameW(LPWSTR buffer, LPDWORD size) {
+    if (!size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::u16string name = UserName();
+    DWORD needed = static_cast<DWORD>(name.size() + 1);
+    if (!buffer || *size < needed) {
+        *size = needed;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return FALSE;
+    }
+    std::memcpy(buffer, name.c_str(), needed * sizeof(WCHAR));
+    *size = needed;
+    return TRUE;
+}
+
+PLATAPI void TrvSetAnsiCodePage(UINT codePage) {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.codePage = codePage;
+}
+
+PLATAPI void TrvSetLocale(LANGID userLanguage, LCID threadLocale) {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.language = userLanguage;
+    s.locale = threadLocale;
+}
+
+PLATAPI void TrvSetCountry(DWORD geoId) {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.geo = geoId;
+}
+
+PLATAPI UINT GetACP(void) { return AnsiCodePage(); }
+PLATAPI LANGID GetUserDefaultLangID(void) { return UserLanguage(); }
+PLATAPI LANGID GetUserDefaultUILanguage(void) { return UserLanguage(); }
+PLATAPI LANGID GetSystemDefaultLangID(void) { return UserLanguage(); }
+PLATAPI LCID GetThreadLocale(void) { return ThreadLocale(); }
+PLATAPI LCID GetUserDefaultLCID(void) { return UserLanguage(); }
