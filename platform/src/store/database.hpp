@@ -1,0 +1,88 @@
+// The machine root's store: one SQLite database ($ROOT/system.db) shared by every process on the
+// root. Each process opens it lazily on first use and again after the root changes; all access of
+// one process goes through one connection guarded by one lock, and every write is a transaction.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plat/types.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace plat::store {
+
+// A prepared statement of the open connection. Errors are kept, not thrown: Failed() tells.
+class Stmt {
+public:
+    Stmt(sqlite3* db, std::string_view sql);
+    ~Stmt();
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    Stmt& Bind(int index, int64_t value);
+    Stmt& Bind(int index, std::string_view text);
+    Stmt& BindBlob(int index, const void* data, size_t size);
+    Stmt& BindNull(int index);
+
+    // Steps once: true while a row is available.
+    bool Step();
+    // Steps to the end; true when the statement completed without error.
+    bool Run();
+    bool Failed() const { return failed_; }
+
+    int64_t Int(int column) const;
+    std::string Text(int column) const;
+    std::vector<BYTE> Blob(int column) const;
+    bool IsNull(int column) const;
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    bool failed_ = false;
+};
+
+// The process's hold on the store: the lock plus the open connection. Holding it serialises the
+// process's own threads; other processes are serialised by SQLite's file locks and busy time-out.
+class Session {
+public:
+    Session();
+    bool Ok() const { return db_ != nullptr; }
+    sqlite3* Db() const { return db_; }
+    int64_t LastInsertId() const;
+    int Changes() const;
+    // Runs plain SQL without results (schema, pragmas).
+    bool Exec(const char* sql);
+
+private:
+    std::unique_lock<std::recursive_mutex> lock_;
+    sqlite3* db_;
+};
+
+// A write transaction (BEGIN IMMEDIATE, so that another process's writer makes us wait rather than
+// fail half-way); rolled back unless committed.
+class Transaction {
+public:
+    explicit Transaction(Session& session);
+    ~Transaction();
+    bool Began() const { return began_; }
+    bool Commit();
+
+private:
+    Session& session_;
+    bool began_ = false;
+    bool done_ = false;
+};
+
+// The folder of spool files of the current root ($ROOT/spool), created when the store opens.
+std::filesystem::path SpoolFolder();
+
+// Milliseconds since 1970 (UTC), the store's time stamp.
+int64_t NowMs();
+
+} // namespace plat::store
