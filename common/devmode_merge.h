@@ -1,0 +1,19 @@
+// Taking a caller's settings record into a driver-made one, and copying records between the
+// record versions (public parts of 188, 212 and 220 bytes).
+#pragma once
+
+#include "common/card_devmode.h"
+
+// Merges the fields a caller may set from the caller's record (which may be absent) into the
+// driver-made target. Returns 1 when merged or when there is nothing to merge; 0, with the target
+// unchanged and ERROR_INVALID_PARAMETER, when the caller's record has no shape the driver knows.
+int MergeDevmode(CardDevmode* target, const DEVMODEW* caller);
+
+// Copies the source record into the target in the target's own shape: the target keeps its
+// version, size and driver-extra fields. Reads the source only within its stated dmSize and
+// dmDriverExtra. Returns the bytes copied (public plus private) or -1.
+int ConvertDevmode(const DEVMODEW* source, DEVMODEW* target);
+
+// Copies the driver's record into the caller's output record, shaped like the smaller of the
+// caller's input record and the driver's record. Returns 1 when something was copied, else 0.
+int ConvertDevmodeOut(const DEVMODEW* record, const DEVMODEW* callerIn, DEVMODEW* callerOut);
