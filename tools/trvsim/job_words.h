@@ -1,0 +1,42 @@
+// The comma-separated words of a main-range frame's text: splitting, naming and the values that
+// the decoder reads back (geometry, overcoat areas, holes, tracks).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace trvsim {
+
+struct JobWord {
+    std::string text;   // the word as sent, without its comma
+    std::string name;   // the command part ("NOC", "LAM_DEG", "PCT"), or the whole text when unknown
+    std::string value;  // the rest ("1", "ON", "0,0,1025,641")
+    uint64_t offset = 0;  // byte offset of the word in the job file
+};
+
+// Splits the text between the frame's start and its 0x1C into words. Words that take four numbers
+// ("PCT", "NCT", "REA") gather the three numbers that follow them. textOffset is the file offset
+// of text[0]. Empty pieces (the comma right after the start byte) are not words.
+std::vector<JobWord> SplitJobWords(std::string_view text, uint64_t textOffset);
+
+// The first word of that name, if any.
+const JobWord* FindWord(const std::vector<JobWord>& words, std::string_view name);
+
+// A decimal number without sign, or nothing.
+std::optional<uint64_t> ParseUnsigned(std::string_view text);
+
+// A rectangle of a "PCT" or "NCT" word: x, y, x + width, y + height in card dots.
+struct CardRect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+std::optional<CardRect> ParseRect(std::string_view value);
+
+// Track texts of the "MAG" groups of a header: track number to the data as sent (sentinels and
+// all). Option words inside a group ("MPC", "BPI", "COE", "JIS2" and the like) are passed over.
+std::map<int, std::string> TracksFromWords(const std::vector<JobWord>& words);
+
+}  // namespace trvsim
