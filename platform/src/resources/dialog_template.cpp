@@ -3,7 +3,6 @@
 // the same code that the window system reads with.
 #include "byte_reader.hpp"
 #include "byte_writer.hpp"
-#include "plat/kernel.h"
 #include "plat/resource.h"
 #include "plat/winstyles.h"
 
@@ -147,18 +146,6 @@ std::vector<BYTE> SerializeDialogTemplate(const DialogTemplateData& d) {
         w.Raw(item.creationData.data(), item.creationData.size());
     }
     return std::move(w.bytes());
-}
-
-bool LoadDialogTemplate(HMODULE module, LPCWSTR name, DialogTemplateData* out) {
-    HRSRC found = FindResourceW(module, name, RT_DIALOG);
-    if (!found) return false;
-    const void* data = LockResource(LoadResource(module, found));
-    DWORD size = SizeofResource(module, found);
-    if (!data || !ParseDialogTemplate(data, size, out)) {
-        SetLastError(ERROR_INVALID_DATA);
-        return false;
-    }
-    return true;
 }
 
 } // namespace plat

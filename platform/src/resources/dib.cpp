@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "byte_reader.hpp"
-#include "plat/kernel.h"
 #include "plat/resource.h"
 
 using namespace plat::res;
@@ -84,17 +83,6 @@ bool ParseDib(const void* data, size_t size, DibView* out) {
     v.bitsSize = DWORD(needed);
     v.packedSize = r.offset() + size_t(needed);
     *out = v;
-    return true;
-}
-
-bool LoadDibResource(HMODULE module, LPCWSTR name, DibView* out) {
-    HRSRC found = FindResourceW(module, name, RT_BITMAP);
-    if (!found) return false;
-    const void* data = LockResource(LoadResource(module, found));
-    if (!data || !ParseDib(data, SizeofResource(module, found), out)) {
-        SetLastError(ERROR_INVALID_DATA);
-        return false;
-    }
     return true;
 }
 

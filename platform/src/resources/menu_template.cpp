@@ -1,6 +1,5 @@
 // Menu templates, plain (MENU) and extended (MENUEX), parsed into a tree of items.
 #include "byte_reader.hpp"
-#include "plat/kernel.h"
 #include "plat/resource.h"
 
 using namespace plat::res;
@@ -72,17 +71,6 @@ bool ParseMenuTemplate(const void* data, size_t size, MenuTemplateData* out) {
         return false;
     }
     *out = std::move(m);
-    return true;
-}
-
-bool LoadMenuTemplate(HMODULE module, LPCWSTR name, MenuTemplateData* out) {
-    HRSRC found = FindResourceW(module, name, RT_MENU);
-    if (!found) return false;
-    const void* data = LockResource(LoadResource(module, found));
-    if (!data || !ParseMenuTemplate(data, SizeofResource(module, found), out)) {
-        SetLastError(ERROR_INVALID_DATA);
-        return false;
-    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "plat/kernel.h"
 #include "plat/resource.h"
 #include "res_file.hpp"
+#include "string_blocks.hpp"
 
 using namespace plat::res;
 
@@ -105,24 +106,7 @@ bool ListStrings(HMODULE module, std::vector<std::pair<UINT, std::u16string>>* o
         return false;
     }
     std::map<UINT, std::u16string> texts;
-    std::map<WORD, bool> blocksSeen;
-    ForEachEntry(blob, size, [&](const ResEntry& e) {
-        if (!e.type.isOrdinal || e.type.ordinal != 6 || !e.name.isOrdinal || e.name.ordinal == 0)
-            return true;
-        if (blocksSeen[e.name.ordinal]) return true; // first language only
-        blocksSeen[e.name.ordinal] = true;
-        ByteReader r(e.data, e.dataSize);
-        for (UINT i = 0; i < 16; ++i) {
-            WORD n = r.U16();
-            const BYTE* p = r.Bytes(size_t{n} * 2);
-            if (!r.ok()) break;
-            if (n == 0) continue;
-            std::u16string s(n, u'\0');
-            std::memcpy(s.data(), p, size_t{n} * 2);
-            texts[(UINT(e.name.ordinal) - 1) * 16 + i] = std::move(s);
-        }
-        return true;
-    });
+    StringsOfBlob(blob, size, &texts);
     out->assign(texts.begin(), texts.end());
     return true;
 }
