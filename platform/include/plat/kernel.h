@@ -3,8 +3,54 @@
 // Shapes follow the original platform's functions (names, argument order, results, last error).
 #pragma once
 
+#include <cstdarg>
+
 #include "errors.h"
 #include "types.h"
+
+// Marks a C++ function or class of the layer that tests and the layer's own services reach across
+// the library boundary (the build hides every symbol that is not marked).
+#ifndef PLATCXX
+#define PLATCXX __attribute__((visibility("default")))
+#endif
+
+// Last-error values the kernel services report beside those of errors.h.
+#ifndef ERROR_INVALID_DRIVE
+#define ERROR_INVALID_DRIVE 15L
+#endif
+#ifndef ERROR_NOT_SAME_DEVICE
+#define ERROR_NOT_SAME_DEVICE 17L
+#endif
+#ifndef ERROR_NO_MORE_FILES
+#define ERROR_NO_MORE_FILES 18L
+#endif
+#ifndef ERROR_HANDLE_DISK_FULL
+#define ERROR_HANDLE_DISK_FULL 39L
+#endif
+#ifndef ERROR_DISK_FULL
+#define ERROR_DISK_FULL 112L
+#endif
+#ifndef ERROR_BUFFER_OVERFLOW
+#define ERROR_BUFFER_OVERFLOW 111L
+#endif
+#ifndef ERROR_NEGATIVE_SEEK
+#define ERROR_NEGATIVE_SEEK 131L
+#endif
+#ifndef ERROR_BAD_PATHNAME
+#define ERROR_BAD_PATHNAME 161L
+#endif
+#ifndef ERROR_DIRECTORY
+#define ERROR_DIRECTORY 267L
+#endif
+#ifndef ERROR_NOT_LOCKED
+#define ERROR_NOT_LOCKED 158L
+#endif
+#ifndef ERROR_TOO_MANY_POSTS
+#define ERROR_TOO_MANY_POSTS 298L
+#endif
+#ifndef ERROR_DLL_INIT_FAILED
+#define ERROR_DLL_INIT_FAILED 1114L
+#endif
 
 // ---- last error --------------------------------------------------------------------------------
 PLATAPI DWORD GetLastError(void);
@@ -39,6 +85,8 @@ PLATAPI LPWSTR CharLowerW(LPWSTR s);
 // '-' flags, 'l' and 'h' sizes; at most 1024 characters as on the original platform.
 PLATAPI int wsprintfW(LPWSTR dst, LPCWSTR fmt, ...);
 PLATAPI int wsprintfA(LPSTR dst, LPCSTR fmt, ...);
+PLATAPI int wvsprintfW(LPWSTR dst, LPCWSTR fmt, va_list args);
+PLATAPI int wvsprintfA(LPSTR dst, LPCSTR fmt, va_list args);
 
 // ---- handles -----------------------------------------------------------------------------------
 // Kernel object handles are small integers below 0x10000.
@@ -48,12 +96,14 @@ PLATAPI BOOL CloseHandle(HANDLE h);
 #define HEAP_NO_SERIALIZE 0x00000001
 #define HEAP_GENERATE_EXCEPTIONS 0x00000004
 #define HEAP_ZERO_MEMORY 0x00000008
+#define HEAP_REALLOC_IN_PLACE_ONLY 0x00000010
 #define GMEM_FIXED 0x0000
 #define GMEM_MOVEABLE 0x0002
 #define GMEM_ZEROINIT 0x0040
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
 #define LMEM_ZEROINIT 0x0040
 #define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
 
@@ -99,6 +149,7 @@ PLATAPI HLOCAL LocalFree(HLOCAL mem);
 #define FILE_CURRENT 1
 #define FILE_END 2
 #define MOVEFILE_REPLACE_EXISTING 0x1
+#define MOVEFILE_COPY_ALLOWED 0x2
 
 struct WIN32_FIND_DATAW {
     DWORD dwFileAttributes;
@@ -136,6 +187,7 @@ PLATAPI BOOL FindClose(HANDLE find);
 PLATAPI DWORD GetTempPathW(DWORD size, LPWSTR buffer);
 PLATAPI UINT GetTempFileNameW(LPCWSTR path, LPCWSTR prefix, UINT unique, LPWSTR name);
 PLATAPI UINT GetSystemDirectoryW(LPWSTR buffer, UINT size);
+PLATAPI UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
 PLATAPI UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
 
 // ---- modules -----------------------------------------------------------------------------------
@@ -163,6 +215,7 @@ PLATAPI BOOL FreeLibrary(HMODULE module);
 PLATAPI DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 PLATAPI DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 PLATAPI HMODULE GetModuleHandleW(LPCWSTR name);
+PLATAPI HMODULE GetModuleHandleA(LPCSTR name);
 
 // ---- clock -------------------------------------------------------------------------------------
 // Every wait, sleep and time reading goes through one clock, which tests replace (plat/clock.hpp).
@@ -193,6 +246,10 @@ PLATAPI HANDLE CreateEventW(LPSECURITY_ATTRIBUTES sa, BOOL manualReset, BOOL ini
                             LPCWSTR name);
 PLATAPI BOOL SetEvent(HANDLE event);
 PLATAPI BOOL ResetEvent(HANDLE event);
+// Named events and semaphores are shared within the process.
+PLATAPI HANDLE OpenEventW(DWORD access, BOOL inherit, LPCWSTR name);
+#define EVENT_MODIFY_STATE 0x0002u
+#define EVENT_ALL_ACCESS 0x001F0003u
 PLATAPI HANDLE CreateSemaphoreW(LPSECURITY_ATTRIBUTES sa, LONG initial, LONG maximum,
                                 LPCWSTR name);
 PLATAPI BOOL ReleaseSemaphore(HANDLE semaphore, LONG count, LPLONG previous);
@@ -203,6 +260,8 @@ PLATAPI HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name);
 PLATAPI BOOL ReleaseMutex(HANDLE mutex);
 #define SYNCHRONIZE 0x00100000u
 #define MUTEX_ALL_ACCESS 0x001F0001u
+#define MUTEX_MODIFY_STATE 0x0001u
+#define MAXIMUM_WAIT_OBJECTS 64
 // Waits on events, semaphores, mutexes, threads and processes; WAIT_OBJECT_0 + i, WAIT_TIMEOUT,
 // WAIT_ABANDONED or WAIT_FAILED with the last error.
 PLATAPI DWORD WaitForSingleObject(HANDLE h, DWORD milliseconds);
@@ -246,6 +305,8 @@ PLATAPI void OutputDebugStringW(LPCWSTR text);
 PLATAPI void OutputDebugStringA(LPCSTR text);
 
 // ---- system information ------------------------------------------------------------------------
+// The version of a 64-bit desktop platform as a program without a compatibility manifest sees
+// it: major 6, minor 2, build 9200 (0x23F00206).
 PLATAPI DWORD GetVersion(void);
 PLATAPI LANGID GetUserDefaultLangID(void);
 PLATAPI LANGID GetUserDefaultUILanguage(void);

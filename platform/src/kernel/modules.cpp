@@ -1,0 +1,326 @@
+// LoadLibrary and friends. Each loaded file has one record with a reference count; the module's
+// "DllMain" (or "DllEntryPoint") gets process attach when it is first loaded for code and
+// process detach when the last reference goes. The loader lock is recursive, so an entry point
+// may load other modules as it may on the original platform.
+#include "modules.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <dlfcn.h>
+#include <link.h>
+#include <map>
+#include <mutex>
+
+#include "case_map.hpp"
+#include "codepages.hpp"
+#include "paths.hpp"
+#include "plat/debug.hpp"
+#include "text.hpp"
+
+namespace fs = std::filesystem;
+
+namespace plat {
+namespace {
+
+struct Module {
+    fs::path host;
+    std::u16string platformPath; // what GetModuleFileName reports
+    int references = 0;
+    bool attached = false; // entry point told of the process attach
+};
+
+struct Loader {
+    std::recursive_mutex lock;
+    std::map<void*, Module> modules;
+    void* program = dlopen(nullptr, RTLD_NOW);
+};
+
+Loader& TheLoader() {
+    static auto* loader = new Loader; // lives until the process ends: modules stay loaded
+    return *loader;
+}
+
+bool EndsWithNoCase(std::u16string_view s, std::u16string_view tail) {
+    if (s.size() < tail.size()) return false;
+    for (size_t i = 0; i < tail.size(); ++i)
+        if (ToLowerChar(s[s.size() - tail.size() + i]) != ToLowerChar(tail[i])) return false;
+    return true;
+}
+
+// "X.dll" -> "X.so", "X.exe" -> "X", "X" -> "X.so", "X." -> "X".
+std::u16string HostFileName(std::u16string_view name) {
+    std::u16string n(name);
+    if (EndsWithNoCase(n, u".dll")) return n.substr(0, n.size() - 4) + u".so";
+    if (EndsWithNoCase(n, u".exe")) return n.substr(0, n.size() - 4);
+    if (!n.empty() && n.back() == u'.') return n.substr(0, n.size() - 1);
+    if (n.find(u'.') == std::u16string::npos) return n + u".so";
+    return n;
+}
+
+fs::path FindIn(const fs::path& dir, const std::u16string& file) {
+    std::error_code ec;
+    fs::path exact = dir / Utf16ToUtf8(file);
+    if (fs::is_regular_file(exact, ec)) return exact;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::u16string entry = Utf8ToUtf16(it->path().filename().string());
+        if (entry.size() == file.size() && EndsWithNoCase(entry, file) && it->is_regular_file(ec))
+            return it->path();
+    }
+    return {};
+}
+
+fs::path LayerFolder() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&FindModuleFile), &info) && info.dli_fname)
+        return fs::absolute(info.dli_fname).parent_path();
+    return {};
+}
+
+std::u16string PlatformPathOfModule(const fs::path& host) {
+    std::u16string path = PlatformPathOf(host);
+    if (path.empty() || path[0] == u'/') return path; // outside the root: the host path
+    size_t cut = path.find_last_of(u'\\');
+    return path.substr(0, cut + 1) + PlatformModuleName(path.substr(cut + 1));
+}
+
+void* ProgramHandle() { return TheLoader().program; }
+
+// The entry point, when the module exports one.
+DllMainProc EntryPoint(void* dl) {
+    void* p = dlsym(dl, "DllMain");
+    if (!p) p = dlsym(dl, "DllEntryPoint");
+    return reinterpret_cast<DllMainProc>(p);
+}
+
+// True when the symbol found through dl lies in dl's own file, not in one of its dependencies.
+bool OwnSymbol(void* dl, void* symbol) {
+    link_map* own = nullptr;
+    if (dlinfo(dl, RTLD_DI_LINKMAP, &own) != 0 || !own) return false;
+    Dl_info info{};
+    link_map* where = nullptr;
+    if (!dladdr1(symbol, &info, reinterpret_cast<void**>(&where), RTLD_DL_LINKMAP) || !where) return false;
+    return where == own;
+}
+
+template <class Ch> DWORD CopyName(const std::basic_string<Ch>& name, Ch* buffer, DWORD size) {
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (name.size() < size) {
+        std::memcpy(buffer, name.c_str(), (name.size() + 1) * sizeof(Ch));
+        SetLastError(ERROR_SUCCESS);
+        return static_cast<DWORD>(name.size());
+    }
+    // Too small: the platform truncates, terminates and reports the buffer's size.
+    std::memcpy(buffer, name.data(), (size - 1) * sizeof(Ch));
+    buffer[size - 1] = 0;
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return size;
+}
+
+std::u16string ModulePath(HMODULE module, bool& found) {
+    found = true;
+    void* dl = module;
+    if (!dl || dl == ProgramHandle()) {
+        std::error_code ec;
+        fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+        return PlatformPathOfModule(exe);
+    }
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> g(l.lock);
+    auto it = l.modules.find(dl);
+    if (it == l.modules.end()) {
+        found = false;
+        return {};
+    }
+    return it->second.platformPath;
+}
+
+} // namespace
+
+std::u16string PlatformModuleName(std::u16string_view hostFileName) {
+    std::u16string n(hostFileName);
+    if (n.size() > 3 && n.compare(n.size() - 3, 3, u".so") == 0) return n.substr(0, n.size() - 3) + u".dll";
+    if (n.find(u'.') == std::u16string::npos) return n + u".exe";
+    return n;
+}
+
+fs::path FindModuleFile(std::u16string_view name) {
+    if (name.empty()) return {};
+    size_t cut = name.find_last_of(u"\\/");
+    std::u16string file = HostFileName(cut == std::u16string_view::npos ? name : name.substr(cut + 1));
+    if (cut != std::u16string_view::npos) {
+        std::u16string folder(name.substr(0, cut + 1));
+        if (fs::path found = FindIn(MapPath(folder), file); !found.empty()) return found;
+    }
+    std::vector<fs::path> folders;
+    if (const char* out = std::getenv("TRV_OUT_DIR"); out && *out) folders.emplace_back(out);
+    folders.push_back(LayerFolder());
+    folders.push_back(MapPath(u"C:\\Windows\\System32"));
+    for (const auto& dir : folders)
+        if (fs::path found = FindIn(dir, file); !dir.empty() && !found.empty()) return found;
+    return {};
+}
+
+const unsigned char* ModuleResourceBlob(HMODULE module, size_t* size) {
+    void* dl = module ? static_cast<void*>(module) : ProgramHandle();
+    if (size) *size = 0;
+    {
+        Loader& l = TheLoader();
+        std::lock_guard<std::recursive_mutex> g(l.lock);
+        if (dl != ProgramHandle() && !l.modules.count(dl)) return nullptr;
+    }
+    void* blob = dlsym(dl, "TrvResourceBlob");
+    void* length = dlsym(dl, "TrvResourceBlobSize");
+    if (!blob || !length || !OwnSymbol(dl, blob) || !OwnSymbol(dl, length)) return nullptr;
+    if (size) *size = *static_cast<const unsigned int*>(length);
+    return static_cast<const unsigned char*>(blob);
+}
+
+} // namespace plat
+
+using namespace plat;
+
+PLATAPI HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
+    if (!name || !*name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    fs::path file = FindModuleFile(name);
+    if (file.empty()) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    bool forCode = !(flags & LOAD_LIBRARY_AS_DATAFILE);
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> g(l.lock);
+    void* dl = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!dl) {
+        const char* why = dlerror();
+        OutputDebugStringA((std::string("LoadLibrary: ") + (why ? why : file.string())).c_str());
+        SetLastError(ERROR_BAD_EXE_FORMAT);
+        return nullptr;
+    }
+    auto [it, added] = l.modules.try_emplace(dl);
+    Module& m = it->second;
+    if (added) {
+        m.host = file;
+        // A module found in the root answers with its platform path; one found by a platform
+        // path outside the root answers with the path it was asked for.
+        std::u16string requested(name);
+        m.platformPath = PlatformPathOfModule(file);
+        bool askedByPlatformPath = requested.find_first_of(u"\\/") != std::u16string::npos && requested[0] != u'/';
+        if (m.platformPath[0] == u'/' && askedByPlatformPath) m.platformPath = requested;
+    } else {
+        dlclose(dl); // one dlopen reference per record; the count is ours
+    }
+    ++m.references;
+    if (forCode && !m.attached) {
+        m.attached = true;
+        if (DllMainProc entry = EntryPoint(dl); entry && !entry(static_cast<HMODULE>(dl), DLL_PROCESS_ATTACH, nullptr)) {
+            // A refused attach unloads the module again, as the platform does.
+            if (--m.references == 0) {
+                l.modules.erase(it);
+                dlclose(dl);
+            } else {
+                m.attached = false;
+            }
+            SetLastError(ERROR_DLL_INIT_FAILED);
+            return nullptr;
+        }
+    }
+    return static_cast<HMODULE>(dl);
+}
+
+PLATAPI HMODULE LoadLibraryW(LPCWSTR name) { return LoadLibraryExW(name, nullptr, 0); }
+
+PLATAPI HMODULE LoadLibraryA(LPCSTR name) {
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::u16string wide = AnsiToWide(name);
+    return LoadLibraryExW(wide.c_str(), nullptr, 0);
+}
+
+PLATAPI BOOL FreeLibrary(HMODULE module) {
+    void* dl = module;
+    if (dl && dl == ProgramHandle()) return TRUE;
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> g(l.lock);
+    auto it = l.modules.find(dl);
+    if (it == l.modules.end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (--it->second.references > 0) return TRUE;
+    if (it->second.attached)
+        if (DllMainProc entry = EntryPoint(dl)) entry(module, DLL_PROCESS_DETACH, nullptr);
+    l.modules.erase(it);
+    dlclose(dl);
+    return TRUE;
+}
+
+PLATAPI FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
+    void* dl = module ? static_cast<void*>(module) : ProgramHandle();
+    if (!name || reinterpret_cast<uintptr_t>(name) <= 0xFFFF) { // ordinals are not served
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    {
+        Loader& l = TheLoader();
+        std::lock_guard<std::recursive_mutex> g(l.lock);
+        if (dl != ProgramHandle() && !l.modules.count(dl)) {
+            SetLastError(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+    }
+    void* p = dlsym(dl, name);
+    if (!p) SetLastError(ERROR_PROC_NOT_FOUND);
+    return reinterpret_cast<FARPROC>(p);
+}
+
+PLATAPI HMODULE GetModuleHandleW(LPCWSTR name) {
+    if (!name) return static_cast<HMODULE>(ProgramHandle());
+    std::u16string wanted(name);
+    size_t cut = wanted.find_last_of(u"\\/");
+    std::u16string file = HostFileName(cut == std::u16string::npos ? wanted : wanted.substr(cut + 1));
+    fs::path full = cut == std::u16string::npos ? fs::path() : FindModuleFile(wanted);
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> g(l.lock);
+    for (auto& [dl, m] : l.modules) {
+        std::u16string loaded = Utf8ToUtf16(m.host.filename().string());
+        bool match = full.empty() ? loaded.size() == file.size() && EndsWithNoCase(loaded, file)
+                                  : m.host == full;
+        if (match) return static_cast<HMODULE>(dl);
+    }
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+}
+
+PLATAPI HMODULE GetModuleHandleA(LPCSTR name) {
+    if (!name) return GetModuleHandleW(nullptr);
+    std::u16string wide = AnsiToWide(name);
+    return GetModuleHandleW(wide.c_str());
+}
+
+PLATAPI DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
+    bool found = false;
+    std::u16string path = ModulePath(module, found);
+    if (!found) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    return CopyName(path, buffer, size);
+}
+
+PLATAPI DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size) {
+    bool found = false;
+    std::u16string path = ModulePath(module, found);
+    if (!found) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return 0;
+    }
+    return CopyName(WideToAnsi(path), buffer, size);
+}
