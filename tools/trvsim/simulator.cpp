@@ -1,0 +1,302 @@
+#include "simulator.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "device_protocol.h"
+#include "frame_scan.h"
+#include "socket_util.h"
+
+namespace trvsim {
+
+Simulator::Simulator(SimulatorOptions options) : options_(std::move(options)) {
+    if (!options_.clock) options_.clock = std::make_shared<SystemClock>();
+    printer_ = std::make_unique<Printer>(options_.family, options_.clock, options_.outDir);
+    printer_->Control("print-time " + std::to_string(options_.printTimeMs));
+    printer_->Control("log-clear");
+}
+
+Simulator::~Simulator() { Stop(); }
+
+bool Simulator::Start(std::string* error) {
+    if (started_) return true;
+    auto fail = [&](const std::string& why) {
+        *error = why;
+        for (const Listener& l : listeners_) CloseFd(l.fd);
+        listeners_.clear();
+        lines_.clear();
+        return false;
+    };
+    if (options_.jobPort >= 0) {
+        int fd = ListenTcp(options_.host, uint16_t(options_.jobPort), &jobPort_, error);
+        if (fd < 0) return fail("job port: " + *error);
+        listeners_.push_back({fd, Kind::Job});
+        lines_.push_back("listening job " + options_.host + ":" + std::to_string(jobPort_));
+    }
+    if (options_.statusPort >= 0) {
+        int fd = ListenTcp(options_.host, uint16_t(options_.statusPort), &statusPort_, error);
+        if (fd < 0) return fail("status port: " + *error);
+        listeners_.push_back({fd, Kind::Status});
+        lines_.push_back("listening status " + options_.host + ":" + std::to_string(statusPort_));
+    }
+    if (!options_.devicePath.empty()) {
+        int fd = ListenUnix(options_.devicePath, error);
+        if (fd < 0) return fail("device: " + *error);
+        listeners_.push_back({fd, Kind::Device});
+        lines_.push_back("listening device " + options_.devicePath);
+    }
+    if (!options_.controlPath.empty()) {
+        int fd = ListenUnix(options_.controlPath, error);
+        if (fd < 0) return fail("control: " + *error);
+        listeners_.push_back({fd, Kind::Control});
+        lines_.push_back("listening control " + options_.controlPath);
+    }
+    if (pipe2(wakePipe_, O_CLOEXEC) != 0) return fail("pipe failed");
+    stopping_ = false;
+    acceptor_ = std::thread([this] { AcceptLoop(); });
+    started_ = true;
+    return true;
+}
+
+void Simulator::Stop() {
+    if (!started_) return;
+    stopping_ = true;
+    char b = 1;
+    (void)!write(wakePipe_[1], &b, 1);
+    acceptor_.join();
+    {
+        std::lock_guard lock(connMu_);
+        for (Connection& c : connections_) shutdown(c.fd, SHUT_RDWR);
+    }
+    for (Connection& c : connections_) c.thread.join();
+    for (Connection& c : connections_) CloseFd(c.fd);
+    connections_.clear();
+    for (const Listener& l : listeners_) CloseFd(l.fd);
+    listeners_.clear();
+    CloseFd(wakePipe_[0]);
+    CloseFd(wakePipe_[1]);
+    if (!options_.devicePath.empty()) unlink(options_.devicePath.c_str());
+    if (!options_.controlPath.empty()) unlink(options_.controlPath.c_str());
+    started_ = false;
+}
+
+void Simulator::AcceptLoop() {
+    std::vector<pollfd> fds;
+    fds.push_back({wakePipe_[0], POLLIN, 0});
+    for (const Listener& l : listeners_) fds.push_back({l.fd, POLLIN, 0});
+    while (!stopping_) {
+        if (poll(fds.data(), fds.size(), -1) < 0) continue;
+        if (fds[0].revents) break;
+        for (size_t i = 1; i < fds.size(); ++i) {
+            if (!(fds[i].revents & POLLIN)) continue;
+            int fd = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0) continue;
+            Kind kind = listeners_[i - 1].kind;
+            std::lock_guard lock(connMu_);
+            // Threads of closed connections are joined here, so that a long run keeps few of them.
+            for (auto it = connections_.begin(); it != connections_.end();) {
+                if (it->done) {
+                    it->thread.join();
+                    CloseFd(it->fd);
+                    it = connections_.erase(it);
+                } else {
+                    ++it;
+                }
+            }
+            Connection& c = connections_.emplace_back();
+            c.fd = fd;
+            c.thread = std::thread([this, &c, kind] {
+                Serve(c.fd, kind);
+                shutdown(c.fd, SHUT_RDWR);
+                c.done = true;
+            });
+        }
+    }
+}
+
+void Simulator::Serve(int fd, Kind kind) {
+    // An off-line printer drops its network connections at once; the device and control stay up.
+    if ((kind == Kind::Job || kind == Kind::Status) && printer_->Offline()) {
+        printer_->AddLog(std::string(kind == Kind::Job ? "job" : "status") + " connection refused: off line");
+        return;
+    }
+    switch (kind) {
+    case Kind::Job: ServeJob(fd); break;
+    case Kind::Status: ServeStatus(fd); break;
+    case Kind::Device: ServeDevice(fd); break;
+    case Kind::Control: ServeControl(fd); break;
+    }
+}
+
+bool Simulator::SendReply(int fd, Bytes reply) {
+    if (reply.empty()) return true;
+    ReplyPlan plan = printer_->TakeReplyPlan();
+    if (plan.delayMs) options_.clock->SleepMs(plan.delayMs);
+    if (plan.malformed)
+        for (size_t i = 1; i < reply.size(); ++i) reply[i] ^= 0x5A;
+    if (plan.drop) {
+        SendAll(fd, reply.data(), reply.size() / 2);
+        printer_->AddLog("reply cut after " + std::to_string(reply.size() / 2) + " bytes, connection closed");
+        return false;
+    }
+    return SendAll(fd, reply);
+}
+
+void Simulator::ServeJob(int fd) {
+    Bytes job;
+    uint8_t buf[65536];
+    for (;;) {
+        long n = RecvSome(fd, buf, sizeof buf);
+        if (n <= 0) break;
+        if (job.size() + size_t(n) > kMaxUnitBytes * 2) {
+            printer_->AddLog("job connection closed: more than " + std::to_string(kMaxUnitBytes * 2) + " bytes");
+            return;
+        }
+        job.insert(job.end(), buf, buf + n);
+    }
+    if (!job.empty() && !stopping_) printer_->HandleJob(ByteView(job), Channel::Job);
+}
+
+void Simulator::ServeStatus(int fd) {
+    Bytes pending;
+    uint8_t buf[8192];
+    bool open = true;
+    while (open) {
+        long n = RecvSome(fd, buf, sizeof buf);
+        bool atEnd = n <= 0;
+        if (!atEnd) pending.insert(pending.end(), buf, buf + n);
+        size_t pos = 0;
+        while (pos < pending.size()) {
+            Unit unit = ScanUnit(ByteView(pending), pos, atEnd);
+            if (unit.kind == UnitKind::Incomplete) break;
+            ByteView bytes = ByteView(pending).subspan(unit.begin, unit.end - unit.begin);
+            pos = unit.end;
+            if (unit.kind == UnitKind::Garbage) {
+                printer_->AddLog("status unrecognised " + PrintableText(bytes.first(std::min<size_t>(bytes.size(), 32))));
+                continue;
+            }
+            if (printer_->Offline()) return;
+            if (!SendReply(fd, printer_->HandleRequest(bytes, Channel::Status))) return;
+        }
+        pending.erase(pending.begin(), pending.begin() + long(pos));
+        if (pending.size() > kMaxUnitBytes) return;
+        if (atEnd) open = false;
+    }
+}
+
+void Simulator::ServeDevice(int fd) {
+    Bytes document, requests, readQueue;
+    bool inDocument = false;
+    auto answer = [&](uint32_t type, const Bytes& payload) {
+        Bytes out(kDeviceHeadSize);
+        WriteLe32(&out[0], kDeviceMagic);
+        WriteLe32(&out[4], type);
+        WriteLe32(&out[8], uint32_t(payload.size()));
+        out.insert(out.end(), payload.begin(), payload.end());
+        return SendAll(fd, out);
+    };
+    auto u32 = [](uint32_t v) {
+        Bytes b(4);
+        WriteLe32(b.data(), v);
+        return b;
+    };
+    for (;;) {
+        uint8_t head[kDeviceHeadSize];
+        if (!RecvAll(fd, head, sizeof head)) break;
+        uint32_t magic = ReadLe32(head), type = ReadLe32(head + 4), length = ReadLe32(head + 8);
+        if (magic != kDeviceMagic || length > kDeviceMaxPayload || type < DEVICE_WRITE || type > DEVICE_END_DOC) {
+            printer_->AddLog("device: bad message head, connection closed");
+            break;
+        }
+        Bytes payload(length);
+        if (length && !RecvAll(fd, payload.data(), length)) break;
+        bool ok = true;
+        if (type == DEVICE_WRITE) {
+            if (printer_->Offline()) {
+                ok = answer(type, u32(0));
+            } else if (inDocument) {
+                if (document.size() + payload.size() > kMaxUnitBytes * 2) break;
+                document.insert(document.end(), payload.begin(), payload.end());
+                ok = answer(type, u32(length));
+            } else {
+                // Outside a document the bytes are requests; their replies wait for a read.
+                requests.insert(requests.end(), payload.begin(), payload.end());
+                size_t pos = 0;
+                while (pos < requests.size()) {
+                    Unit unit = ScanUnit(ByteView(requests), pos, false);
+                    if (unit.kind == UnitKind::Incomplete) break;
+                    ByteView bytes = ByteView(requests).subspan(unit.begin, unit.end - unit.begin);
+                    pos = unit.end;
+                    if (unit.kind == UnitKind::Garbage) {
+                        printer_->AddLog("device unrecognised " + PrintableText(bytes.first(std::min<size_t>(bytes.size(), 32))));
+                        continue;
+                    }
+                    Bytes reply = printer_->HandleRequest(bytes, Channel::Device);
+                    readQueue.insert(readQueue.end(), reply.begin(), reply.end());
+                }
+                requests.erase(requests.begin(), requests.begin() + long(pos));
+                if (requests.size() > kMaxUnitBytes) requests.clear();
+                ok = answer(type, u32(length));
+            }
+        } else if (type == DEVICE_READ) {
+            uint32_t want = length >= 4 ? ReadLe32(payload.data()) : 0;
+            size_t n = std::min<size_t>(want, readQueue.size());
+            Bytes data(readQueue.begin(), readQueue.begin() + long(n));
+            readQueue.erase(readQueue.begin(), readQueue.begin() + long(n));
+            if (!data.empty()) {
+                ReplyPlan plan = printer_->TakeReplyPlan();
+                if (plan.delayMs) options_.clock->SleepMs(plan.delayMs);
+                if (plan.malformed)
+                    for (size_t i = 1; i < data.size(); ++i) data[i] ^= 0x5A;
+                if (plan.drop) {
+                    printer_->AddLog("device read cut, connection closed");
+                    break;
+                }
+            }
+            ok = answer(type, data);
+        } else if (type == DEVICE_CONTROL) {
+            if (length < 8) break;
+            uint32_t code = ReadLe32(payload.data()), outputSize = ReadLe32(payload.data() + 4);
+            Bytes output;
+            bool answered = printer_->DeviceControl(code, ByteView(payload).subspan(8), outputSize, &output);
+            Bytes reply = u32(answered ? 1 : 0);
+            reply.insert(reply.end(), output.begin(), output.end());
+            ok = answer(type, reply);
+        } else if (type == DEVICE_START_DOC) {
+            inDocument = true;
+            document.clear();
+            printer_->AddLog("device document start " + PrintableText(ByteView(payload)));
+            ok = answer(type, u32(1));
+        } else {
+            if (inDocument && !document.empty()) printer_->HandleJob(ByteView(document), Channel::Device);
+            inDocument = false;
+            document.clear();
+            ok = answer(type, u32(1));
+        }
+        if (!ok) break;
+    }
+    if (inDocument && !document.empty() && !stopping_) printer_->HandleJob(ByteView(document), Channel::Device);
+}
+
+void Simulator::ServeControl(int fd) {
+    std::string pending;
+    char buf[4096];
+    for (;;) {
+        long n = RecvSome(fd, reinterpret_cast<uint8_t*>(buf), sizeof buf);
+        if (n <= 0) return;
+        pending.append(buf, size_t(n));
+        if (pending.size() > 65536) return;
+        size_t nl;
+        while ((nl = pending.find('\n')) != std::string::npos) {
+            std::string line = pending.substr(0, nl);
+            pending.erase(0, nl + 1);
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            std::string reply = printer_->Control(line);
+            if (!SendAll(fd, reinterpret_cast<const uint8_t*>(reply.data()), reply.size())) return;
+        }
+    }
+}
+
+}  // namespace trvsim
