@@ -28,8 +28,6 @@ endif()
 # same job for resource scripts.
 find_program(TRV_RC_PREPROCESSOR NAMES cpp REQUIRED)
 
-set(TRV_DLLINITIALIZE_SOURCE ${CMAKE_SOURCE_DIR}/msgdll/dll_initialize.cpp)
-
 function(trv_compile_rc out_var)
   cmake_parse_arguments(RC "" "SOURCE;OUTPUT" "INCLUDES;DEFINES;DEPENDS" ${ARGN})
   get_filename_component(src ${RC_SOURCE} ABSOLUTE)
@@ -92,7 +90,7 @@ endfunction()
 
 function(trv_resource_module name)
   cmake_parse_arguments(M "" "RES" "SOURCES" ${ARGN})
-  add_library(${name} MODULE ${TRV_DLLINITIALIZE_SOURCE} ${M_SOURCES})
+  add_library(${name} MODULE ${CMAKE_SOURCE_DIR}/msgdll/dll_initialize.cpp ${M_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/platform/include)
   target_link_options(${name} PRIVATE -Wl,--no-undefined)
