@@ -34,12 +34,13 @@ const char* kUsage =
     "  trvsim ctl --socket SOCKETPATH COMMAND [ARGS...]\n"
     "      send one command to a running simulator's control socket (\"help\" lists them)\n";
 
-// Options "--name value" after the command word; plain words go to positional.
+// Options "--name value" after the command word; plain words go to positional. With
+// optionsFirst, everything after the first plain word is plain (the words of a control command).
 bool ParseOptions(int argc, char** argv, int first, std::map<std::string, std::string>* options,
-                  std::vector<std::string>* positional) {
+                  std::vector<std::string>* positional, bool optionsFirst = false) {
     for (int i = first; i < argc; ++i) {
         std::string a = argv[i];
-        if (a.rfind("--", 0) == 0 && positional->empty()) {
+        if (a.rfind("--", 0) == 0 && !(optionsFirst && !positional->empty())) {
             if (i + 1 >= argc) {
                 std::fprintf(stderr, "trvsim: %s needs a value\n", a.c_str());
                 return false;
@@ -146,7 +147,7 @@ int Serve(int argc, char** argv) {
 int Ctl(int argc, char** argv) {
     std::map<std::string, std::string> opt;
     std::vector<std::string> pos;
-    if (!ParseOptions(argc, argv, 2, &opt, &pos) || !opt.count("socket") || pos.empty()) {
+    if (!ParseOptions(argc, argv, 2, &opt, &pos, true) || !opt.count("socket") || pos.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
