@@ -1,0 +1,85 @@
+// A fresh machine root in a temporary folder for one test, with the driver registered under the
+// names a test asks for and printers on the "FILE:" port. The caller is an administrator.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "plat/platform.h"
+
+class MachineRoot {
+public:
+    MachineRoot() {
+        char pattern[] = "/tmp/trv-settings-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        folder_ = made ? made : "";
+        TrvSetRoot(folder_.c_str());
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+        EXPECT_TRUE(TrvAddPortW(u"FILE:"));
+    }
+    ~MachineRoot() {
+        // Point the layer elsewhere so that it lets go of the store before the folder goes.
+        TrvSetRoot((folder_ + "-closed").c_str());
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder_, ignored);
+    }
+    MachineRoot(const MachineRoot&) = delete;
+    MachineRoot& operator=(const MachineRoot&) = delete;
+
+    // Registers the driver under driverName and adds a printer of it; true when both worked.
+    bool AddPrinter(const std::u16string& printerName, const std::u16string& driverName,
+                    DWORD attributes = 0, const std::u16string& port = u"FILE:") {
+        std::u16string driver = driverName, env = TRV_DRIVER_ENVIRONMENT, render = u"TRVU.dll",
+                       ui = u"TRVUI.dll", name = printerName, portName = port;
+        if (port != u"FILE:" && !TrvAddPortW(port.c_str())) return false;
+        DRIVER_INFO_2W di = {};
+        di.cVersion = TRV_DRIVER_VERSION;
+        di.pName = driver.data();
+        di.pEnvironment = env.data();
+        di.pDriverPath = render.data();
+        di.pDataFile = ui.data();
+        di.pConfigFile = ui.data();
+        if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di))) return false;
+        PRINTER_INFO_2W pi = {};
+        pi.pPrinterName = name.data();
+        pi.pDriverName = driver.data();
+        pi.pPortName = portName.data();
+        pi.Attributes = attributes;
+        HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
+        if (!printer) return false;
+        ClosePrinter(printer);
+        return true;
+    }
+
+    // Opens a printer; nullptr when that fails.
+    static HANDLE Open(const std::u16string& printerName, DWORD access = PRINTER_ALL_ACCESS) {
+        std::u16string name = printerName;
+        PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
+        HANDLE printer = nullptr;
+        if (!OpenPrinterW(name.data(), &printer, &defaults)) return nullptr;
+        return printer;
+    }
+
+private:
+    std::string folder_;
+};
+
+// Printer-data reads for the checks of a test.
+inline bool ReadDword(HANDLE printer, const std::u16string& value, DWORD* out) {
+    std::u16string name = value;
+    DWORD type = 0, needed = 0;
+    return GetPrinterDataW(printer, name.data(), &type, reinterpret_cast<LPBYTE>(out),
+                           sizeof(*out), &needed) == ERROR_SUCCESS &&
+           type == REG_DWORD && needed == sizeof(DWORD);
+}
+
+inline bool WriteDword(HANDLE printer, const std::u16string& value, DWORD data) {
+    std::u16string name = value;
+    return SetPrinterDataW(printer, name.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&data),
+                           sizeof(data)) == ERROR_SUCCESS;
+}
