@@ -24,7 +24,7 @@ namespace {
 
 const std::string kProgram = std::string(TRV_OUT_DIR) + "/trvsim";
 
-class ProgramTest : public ::testing::Test {
+class TrvsimProgram : public ::testing::Test {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/trvsim-prog-XXXXXX";
@@ -53,7 +53,7 @@ std::string ReadText(const std::string& path) {
 
 }  // namespace
 
-TEST_F(ProgramTest, DecodeExitsByWhatItFound) {
+TEST_F(TrvsimProgram, DecodeExitsByWhatItFound) {
     Bytes card = SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXOFF,PAG1,IMFK,WID4,HGT642,OVRON,NNNOFF,USFOFF,"
                            "PCT0,0,1025,641,NCT90,295,260,450,ICC0,",
                            {{'K', PackPlane(1, 1, 4, 0, {{3, 1}})}});
@@ -77,7 +77,7 @@ TEST_F(ProgramTest, DecodeExitsByWhatItFound) {
     EXPECT_EQ(Run("decode " + dir_ + "/missing.prn --out " + dir_ + "/missing"), 2);
 }
 
-TEST_F(ProgramTest, ServePrintsItsListenersAndStopsOnASignal) {
+TEST_F(TrvsimProgram, ServePrintsItsListenersAndStopsOnASignal) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);
     posix_spawn_file_actions_t actions;

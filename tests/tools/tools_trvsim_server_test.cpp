@@ -45,7 +45,7 @@ Bytes SmallCard() {
                      {{'K', PackPlane(1, 1, 4, 0, {{3, 1}})}});
 }
 
-class SimulatorTest : public ::testing::Test {
+class TrvsimSimulator : public ::testing::Test {
 protected:
     void StartPrinter(trvsim::Family family) {
         char tmpl[] = "/tmp/trvsim-test-XXXXXX";
@@ -97,7 +97,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SimulatorTest, StatusReplyCarriesTheFieldsOfTheStatusRecord) {
+TEST_F(TrvsimSimulator, StatusReplyCarriesTheFieldsOfTheStatusRecord) {
     StartPrinter(trvsim::Family::Main);
     StatusClient c(sim_->StatusPort());
     ASSERT_TRUE(c.ok());
@@ -116,7 +116,7 @@ TEST_F(SimulatorTest, StatusReplyCarriesTheFieldsOfTheStatusRecord) {
     EXPECT_EQ(f[16], "64");
 }
 
-TEST_F(SimulatorTest, QuickStateFollowsPrintingAndErrors) {
+TEST_F(TrvsimSimulator, QuickStateFollowsPrintingAndErrors) {
     StartPrinter(trvsim::Family::Main);
     StatusClient c(sim_->StatusPort());
     auto gps = [&] { return c.Ask(Request("GPS")); };
@@ -130,7 +130,7 @@ TEST_F(SimulatorTest, QuickStateFollowsPrintingAndErrors) {
     EXPECT_NE(gps()[4], '1');
 }
 
-TEST_F(SimulatorTest, ErrorHoldsTheCardUntilOkOrCancel) {
+TEST_F(TrvsimSimulator, ErrorHoldsTheCardUntilOkOrCancel) {
     struct Row {
         const char* answer;
         uint32_t printed;
@@ -152,7 +152,7 @@ TEST_F(SimulatorTest, ErrorHoldsTheCardUntilOkOrCancel) {
     }
 }
 
-TEST_F(SimulatorTest, OutOfFilmHoldsCardsUntilRefilled) {
+TEST_F(TrvsimSimulator, OutOfFilmHoldsCardsUntilRefilled) {
     StartPrinter(trvsim::Family::Main);
     Ctl("set film-capacity 1");
     SendJob(SmallCard(), 1);
@@ -170,7 +170,7 @@ TEST_F(SimulatorTest, OutOfFilmHoldsCardsUntilRefilled) {
     EXPECT_EQ(f[9], "2");
 }
 
-TEST_F(SimulatorTest, MagneticReadAnswersTheLastEncodedCard) {
+TEST_F(TrvsimSimulator, MagneticReadAnswersTheLastEncodedCard) {
     StartPrinter(trvsim::Family::Main);
     Bytes job(64, 0x05);
     job.push_back(0x01);
@@ -196,7 +196,7 @@ TEST_F(SimulatorTest, MagneticReadAnswersTheLastEncodedCard) {
     EXPECT_EQ(Bytes(reply.begin() + 204, reply.begin() + 208), (Bytes{0x0B, 0x01, 0x02, 0x0F}));
 }
 
-TEST_F(SimulatorTest, QueryAnswersNumberedLinesThenEnd) {
+TEST_F(TrvsimSimulator, QueryAnswersNumberedLinesThenEnd) {
     StartPrinter(trvsim::Family::Main);
     Ctl("query-clear");
     Ctl("query-line Model: test");
@@ -214,7 +214,7 @@ TEST_F(SimulatorTest, QueryAnswersNumberedLinesThenEnd) {
     EXPECT_EQ(Text(c.Ask(Query(2))), "Model: test\x03");
 }
 
-TEST_F(SimulatorTest, NetworkSettingsAreReadAndChangedByCommands) {
+TEST_F(TrvsimSimulator, NetworkSettingsAreReadAndChangedByCommands) {
     StartPrinter(trvsim::Family::Main);
     StatusClient c(sim_->StatusPort());
     // The settings commands of applications travel in the command frame.
@@ -240,7 +240,7 @@ TEST_F(SimulatorTest, NetworkSettingsAreReadAndChangedByCommands) {
     EXPECT_EQ(mac, 0x0012340000ABull);
 }
 
-TEST_F(SimulatorTest, CommandWordsActAndAreLogged) {
+TEST_F(TrvsimSimulator, CommandWordsActAndAreLogged) {
     StartPrinter(trvsim::Family::Main);
     SendJob(SmallCard(), 1);
     StatusClient c(sim_->StatusPort());
@@ -260,7 +260,7 @@ TEST_F(SimulatorTest, CommandWordsActAndAreLogged) {
     EXPECT_TRUE(sim_->printer().Snapshot().apiSession);
 }
 
-TEST_F(SimulatorTest, JobPortDecodesEachJobIntoItsFolder) {
+TEST_F(TrvsimSimulator, JobPortDecodesEachJobIntoItsFolder) {
     StartPrinter(trvsim::Family::Main);
     SendJob(SmallCard(), 1);
     auto jobs = sim_->printer().Jobs();
@@ -278,7 +278,7 @@ TEST_F(SimulatorTest, JobPortDecodesEachJobIntoItsFolder) {
     EXPECT_GT(sim_->printer().Jobs()[1].violations, 0u);
 }
 
-TEST_F(SimulatorTest, DeviceEndpointAnswersStatusBytesRequestsAndJobs) {
+TEST_F(TrvsimSimulator, DeviceEndpointAnswersStatusBytesRequestsAndJobs) {
     StartPrinter(trvsim::Family::Main);
     DeviceClient d(dir_ + "/device");
     ASSERT_TRUE(d.ok());
@@ -331,7 +331,7 @@ TEST_F(SimulatorTest, DeviceEndpointAnswersStatusBytesRequestsAndJobs) {
     EXPECT_EQ(sim_->printer().Jobs()[0].violations, 0u);
 }
 
-TEST_F(SimulatorTest, ControlledMisbehaviourReachesTheClient) {
+TEST_F(TrvsimSimulator, ControlledMisbehaviourReachesTheClient) {
     StartPrinter(trvsim::Family::Main);
     {
         StatusClient c(sim_->StatusPort());
@@ -358,7 +358,7 @@ TEST_F(SimulatorTest, ControlledMisbehaviourReachesTheClient) {
     EXPECT_TRUE(c.ReceiveToEnd().empty());
 }
 
-TEST_F(SimulatorTest, ControlSocketTakesCommandLines) {
+TEST_F(TrvsimSimulator, ControlSocketTakesCommandLines) {
     StartPrinter(trvsim::Family::Main);
     int fd = trvsim::ConnectUnix(dir_ + "/control");
     ASSERT_GE(fd, 0);
@@ -386,7 +386,7 @@ TEST_F(SimulatorTest, ControlSocketTakesCommandLines) {
 
 // ---- second family ----------------------------------------------------------------------------
 
-TEST_F(SimulatorTest, SecondFamilyAnswersEachDataItemWithItsSize) {
+TEST_F(TrvsimSimulator, SecondFamilyAnswersEachDataItemWithItsSize) {
     StartPrinter(trvsim::Family::Sarnet);
     StatusClient c(sim_->StatusPort());
     struct Item {
@@ -411,7 +411,7 @@ TEST_F(SimulatorTest, SecondFamilyAnswersEachDataItemWithItsSize) {
     EXPECT_EQ(c.Receive(size - 172).size(), size - 172);  // the block is as long as its first word says
 }
 
-TEST_F(SimulatorTest, SecondFamilyErrorAndItsRetryAndCancelAnswers) {
+TEST_F(TrvsimSimulator, SecondFamilyErrorAndItsRetryAndCancelAnswers) {
     struct Row {
         uint32_t answer;
         uint32_t printed;
@@ -447,7 +447,7 @@ TEST_F(SimulatorTest, SecondFamilyErrorAndItsRetryAndCancelAnswers) {
     }
 }
 
-TEST_F(SimulatorTest, SecondFamilyVendorRequestsOverTheDevice) {
+TEST_F(TrvsimSimulator, SecondFamilyVendorRequestsOverTheDevice) {
     StartPrinter(trvsim::Family::Sarnet);
     DeviceClient d(dir_ + "/device");
     struct Row {
