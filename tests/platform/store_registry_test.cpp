@@ -368,4 +368,48 @@ TEST_F(RegistryTest, ChangingTheRootOpensTheOtherRootsStore) {
     RegCloseKey(key);
 }
 
+TEST_F(RegistryTest, AnsiFormsConvertNamesAndTextThroughTheCodePage) {
+    TrvSetAnsiCodePage(1252);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Trelvo\\Caf\u00e9", 0, nullptr, 0,
+                              KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const char text[] = "Gr\xfc\xdf" "e"; // "Grüße" in code page 1252, with its terminator
+    ASSERT_EQ(RegSetValueExA(key, "Greeting", 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
+                             sizeof text),
+              ERROR_SUCCESS);
+    // Stored as wide text...
+    WCHAR wide[16] = {};
+    DWORD size = sizeof wide;
+    ASSERT_EQ(RegQueryValueExW(key, u"GREETING", nullptr, nullptr, reinterpret_cast<BYTE*>(wide),
+                               &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(size, 12u);
+    EXPECT_EQ(std::u16string(wide), u"Gr\u00fc\u00dfe");
+    // ...and read back through the code page, with the two-call pattern in ANSI bytes.
+    char ansi[16] = {};
+    size = 3;
+    EXPECT_EQ(RegQueryValueExA(key, "Greeting", nullptr, nullptr, reinterpret_cast<BYTE*>(ansi),
+                               &size),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(size, 6u);
+    size = sizeof ansi;
+    ASSERT_EQ(RegQueryValueExA(key, "Greeting", nullptr, nullptr, reinterpret_cast<BYTE*>(ansi),
+                               &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::string(ansi, size), std::string(text, sizeof text));
+    RegCloseKey(key);
+
+    HKEY parent = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Trelvo", 0, KEY_READ, &parent),
+              ERROR_SUCCESS);
+    char name[16];
+    DWORD nameSize = sizeof name;
+    ASSERT_EQ(RegEnumKeyExA(parent, 0, name, &nameSize, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::string(name), "Caf\xe9");
+    RegCloseKey(parent);
+    EXPECT_EQ(RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Trelvo\\Caf\xe9"), ERROR_SUCCESS);
+}
+
 } // namespace

@@ -268,6 +268,21 @@ TEST_F(SpoolerRecords, ValuesNotStoredAreOfferedToTheMonitorSeam) {
     EXPECT_EQ(out, 1u);
     EXPECT_EQ(calls, 1); // a stored value never reaches the monitor
 
+    // The ANSI form asks the monitor once for a request that fits, and gives text as ANSI bytes.
+    const BYTE text[] = {'V', 0, '2', 0, 0, 0};
+    SetPrinterDataW(admin, const_cast<LPWSTR>(u"RS_FWVersion"), REG_SZ, const_cast<BYTE*>(text), 6);
+    char version[8] = {};
+    EXPECT_EQ(GetPrinterDataA(admin, const_cast<LPSTR>("RS_FWVersion"), &type,
+                              reinterpret_cast<BYTE*>(version), sizeof version, &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(needed, 3u);
+    EXPECT_EQ(std::string(version), "V2");
+    calls = 0;
+    EXPECT_EQ(GetPrinterDataA(admin, const_cast<LPSTR>("ReadIdentity"), &type,
+                              reinterpret_cast<BYTE*>(&out), 4, &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(calls, 1);
+
     plat::SetPrinterDataFallback(nullptr);
     EXPECT_EQ(GetPrinterDataW(admin, const_cast<LPWSTR>(u"ReadRastelStatus"), &type,
                               reinterpret_cast<BYTE*>(&out), 4, &needed),
