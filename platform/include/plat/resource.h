@@ -73,6 +73,11 @@ PLATAPI int LoadStringW(HINSTANCE module, UINT id, LPWSTR buffer, int max);
 // The same, converted into the process's ANSI code page.
 PLATAPI int LoadStringA(HINSTANCE module, UINT id, LPSTR buffer, int max);
 
+// ---- bitmaps ----------------------------------------------------------------------------------
+// A bitmap resource as a bitmap of the screen's format (delete it with DeleteObject); nullptr
+// when it is missing or damaged.
+PLATAPI HBITMAP LoadBitmapW(HINSTANCE module, LPCWSTR name);
+
 // ---- icons -------------------------------------------------------------------------------------
 // The RT_ICON id of the group-icon entry (a locked RT_GROUP_ICON resource) that fits the wanted
 // size best (0, 0: the first entry's size); 0 when the directory is damaged.
