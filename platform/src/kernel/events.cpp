@@ -21,7 +21,8 @@ HANDLE HandleFor(std::shared_ptr<Waitable> object, bool existed) {
 HANDLE CreateMaybeNamed(LPCWSTR name, ObjectKind kind, const std::function<std::shared_ptr<Waitable>()>& make) {
     bool existed = false;
     if (!name || !*name) return HandleFor(make(), false);
-    return HandleFor(CreateOrOpenNamed(name, kind, make, existed), existed);
+    auto object = CreateOrOpenNamed(name, kind, make, existed);
+    return HandleFor(std::move(object), existed);
 }
 
 } // namespace

@@ -114,8 +114,13 @@ fs::path MapPath(std::u16string_view path) {
     if (path.empty()) return {};
     if (path[0] == u'/') return fs::path(Utf16ToUtf8(path));
     if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':') {
-        std::u16string drive(1, ToLowerChar(path[0]));
-        return Resolve(RootDir() / Utf16ToUtf8(drive), Split(path.substr(2)));
+        fs::path drive = RootDir() / Utf16ToUtf8(std::u16string(1, ToLowerChar(path[0])));
+        // The system drive is always there, as on the platform; other drives exist when made.
+        if (drive.filename() == "c") {
+            std::error_code ec;
+            fs::create_directories(drive, ec);
+        }
+        return Resolve(drive, Split(path.substr(2)));
     }
     if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))
         return Resolve(RootDir() / "unc", Split(path));

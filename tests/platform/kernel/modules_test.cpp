@@ -1,0 +1,128 @@
+// Loading modules: name mapping, reference counts, the entry point's attach and detach, module
+// file names, data-file loads and the resource blob.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "kernel/modules.hpp"
+#include "plat/debug.hpp"
+#include "plat/kernel.h"
+#include "temp_root.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Modules : public testing::Test {
+protected:
+    void SetUp() override { plat::ClearDebugLines(); }
+    static long Count(const std::string& line) {
+        auto lines = plat::DebugLines();
+        return std::count(lines.begin(), lines.end(), line);
+    }
+    TempRoot root;
+};
+
+TEST_F(Modules, SameFileGivesOneCountedModuleAttachedOnce) {
+    HMODULE first = LoadLibraryW(u"trvtestmod.dll");
+    ASSERT_NE(first, nullptr) << GetLastError();
+    HMODULE second = LoadLibraryA("TRVTESTMOD.DLL"); // names are not case-sensitive
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(Count("trvtestmod: attach"), 1);
+    EXPECT_EQ(GetModuleHandleW(u"TrvTestMod.dll"), first);
+
+    using Answer = int (*)();
+    auto answer = reinterpret_cast<Answer>(GetProcAddress(first, "TestModuleAnswer"));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer(), 42);
+    EXPECT_EQ(GetProcAddress(first, "NoSuchExport"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PROC_NOT_FOUND));
+
+    EXPECT_TRUE(FreeLibrary(first));
+    EXPECT_EQ(Count("trvtestmod: detach"), 0); // one reference is left
+    EXPECT_TRUE(FreeLibrary(second));
+    EXPECT_EQ(Count("trvtestmod: detach"), 1);
+    EXPECT_EQ(GetModuleHandleW(u"trvtestmod.dll"), nullptr);
+    EXPECT_FALSE(FreeLibrary(first));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+    // A new load after the last free attaches again.
+    HMODULE again = LoadLibraryW(u"trvtestmod");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Count("trvtestmod: attach"), 2);
+    EXPECT_TRUE(FreeLibrary(again));
+}
+
+TEST_F(Modules, RefusedAttachFailsTheLoad) {
+    EXPECT_EQ(LoadLibraryW(u"trvtestrefuse.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DLL_INIT_FAILED));
+    EXPECT_EQ(Count("trvtestrefuse: attach"), 1);
+    EXPECT_EQ(GetModuleHandleW(u"trvtestrefuse.dll"), nullptr);
+
+    EXPECT_EQ(LoadLibraryW(u"nosuchmodule.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
+TEST_F(Modules, ModuleInTheRootAnswersWithItsPlatformPath) {
+    fs::path driverDir = root.path() / "c/windows/system32/spool/drivers/x64/3";
+    fs::create_directories(driverDir);
+    fs::copy_file(plat::FindModuleFile(u"trvtestmod.dll"), driverDir / "TRVTESTMOD.so");
+
+    HMODULE m = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\TrvTestMod.dll");
+    ASSERT_NE(m, nullptr);
+    const std::u16string expected = u"C:\\windows\\system32\\spool\\drivers\\x64\\3\\TRVTESTMOD.dll";
+    WCHAR name[MAX_PATH];
+    EXPECT_EQ(GetModuleFileNameW(m, nullptr, 0), 0u);
+    EXPECT_EQ(GetModuleFileNameW(m, name, MAX_PATH), expected.size());
+    EXPECT_EQ(std::u16string(name), expected);
+    EXPECT_EQ(lstrcmpiW(name, u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\trvtestmod.dll"), 0);
+
+    // Too small a buffer: truncated, terminated, the buffer's size and the error.
+    WCHAR small[6];
+    EXPECT_EQ(GetModuleFileNameW(m, small, 6), 6u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(std::u16string(small), u"C:\\wi");
+
+    char narrow[MAX_PATH];
+    EXPECT_EQ(GetModuleFileNameA(m, narrow, MAX_PATH), expected.size());
+    EXPECT_EQ(std::string(narrow).substr(0, 11), "C:\\windows\\");
+    EXPECT_TRUE(FreeLibrary(m));
+}
+
+TEST_F(Modules, RunningProgramIsModuleZero) {
+    WCHAR name[1024];
+    DWORD n = GetModuleFileNameW(nullptr, name, 1024);
+    ASSERT_GT(n, 0u);
+    std::u16string path(name, n);
+    EXPECT_EQ(path.front(), u'/'); // the test program lives outside the root
+    EXPECT_NE(path.find(u"platform_kernel_modules"), std::u16string::npos);
+    EXPECT_NE(GetModuleHandleW(nullptr), nullptr);
+}
+
+TEST_F(Modules, DataFileLoadGivesResourcesWithoutAttach) {
+    HMODULE data = LoadLibraryExW(u"trvtestmod.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(Count("trvtestmod: attach"), 0);
+    size_t size = 0;
+    const unsigned char* blob = plat::ModuleResourceBlob(data, &size);
+    ASSERT_NE(blob, nullptr);
+    const std::vector<unsigned char> expected = {'T', 'R', 'V', 0x00, 0x01, 0x02, 0xFE, 0xFF};
+    EXPECT_EQ(std::vector<unsigned char>(blob, blob + size), expected);
+
+    // Loading it for code later attaches it then, once.
+    HMODULE code = LoadLibraryW(u"trvtestmod.dll");
+    EXPECT_EQ(code, data);
+    EXPECT_EQ(Count("trvtestmod: attach"), 1);
+    EXPECT_TRUE(FreeLibrary(code));
+    EXPECT_TRUE(FreeLibrary(data));
+    EXPECT_EQ(Count("trvtestmod: detach"), 1);
+
+    // The program itself carries no blob; an unknown module has none either.
+    EXPECT_EQ(plat::ModuleResourceBlob(nullptr, &size), nullptr);
+    EXPECT_EQ(size, 0u);
+    EXPECT_EQ(plat::ModuleResourceBlob(data, &size), nullptr);
+}
+
+} // namespace
