@@ -201,6 +201,8 @@ struct PrivateSettings {
     BYTE Spare2428[576];
     COLORADJUSTMENT ColourAdjustment;
     BYTE Spare3028[4];
+    // The two handles lie at 4-byte alignment once the record is packed: read and write them by
+    // value, never through a reference or pointer to the member.
     HMODULE LanguageLibrary; // meaningful only inside the process that wrote it
     BYTE Spare3040[8];
     HANDLE PrinterHandle; // meaningful only inside the process that wrote it

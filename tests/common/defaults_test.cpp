@@ -199,8 +199,11 @@ TEST(common_settings_defaults, FieldsCommonToEveryModel) {
     EXPECT_EQ(p.ModernLook, 0);
     const WORD adjustment[12] = {24, 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
     EXPECT_EQ(std::memcmp(&p.ColourAdjustment, adjustment, sizeof(adjustment)), 0);
-    EXPECT_EQ(p.LanguageLibrary, nullptr);
-    EXPECT_EQ(p.PrinterHandle, nullptr);
+    // Copied out first: the handles sit at 4-byte alignment inside the packed record.
+    const HMODULE languageLibrary = p.LanguageLibrary;
+    const HANDLE printerHandle = p.PrinterHandle;
+    EXPECT_EQ(languageLibrary, nullptr);
+    EXPECT_EQ(printerHandle, nullptr);
 }
 
 TEST(common_settings_defaults, SpareBytesAreZeroEvenOverAFilledBuffer) {
