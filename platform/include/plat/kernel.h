@@ -192,7 +192,8 @@ PLATAPI UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
 
 // ---- modules -----------------------------------------------------------------------------------
 // "X.dll" and "X.exe" map to the built "X.so" and "X": first beside the given platform path,
-// then in the folder of built modules (TRV_OUT_DIR or the layer's own folder).
+// then in the folder of built modules (TRV_OUT_DIR or the layer's own folder), then in the
+// root's C:\Windows\System32.
 #define LOAD_LIBRARY_AS_DATAFILE 0x00000002
 #define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
 #define DLL_PROCESS_DETACH 0

@@ -39,10 +39,12 @@ bool SameFile(int fd, const fs::path& path) {
 
 fs::path NameLock::FileFor(const std::string& kind, const std::u16string& name) {
     // Names are case-sensitive and may hold any character: letters, digits and "{}-_." stay,
-    // every other byte of the UTF-8 form is written as %XX.
+    // every other byte of the UTF-8 form (and a leading dot, so "." and ".." stay plain files)
+    // is written as %XX.
     std::string encoded;
     for (unsigned char c : Utf16ToUtf8(name)) {
-        if (std::isalnum(c) || c == '{' || c == '}' || c == '-' || c == '_' || c == '.') {
+        bool plain = std::isalnum(c) || c == '{' || c == '}' || c == '-' || c == '_' || (c == '.' && !encoded.empty());
+        if (plain) {
             encoded.push_back(static_cast<char>(c));
         } else {
             static const char hex[] = "0123456789ABCDEF";

@@ -138,4 +138,15 @@ TEST_F(NamedMutex, NameOfAProcessThatDiedIsGone) {
     CloseHandle(m);
 }
 
+TEST_F(NamedMutex, NameCannotReachOutsideTheRunFolder) {
+    HANDLE m = CreateMutexW(nullptr, FALSE, u"../../escape/..\\x");
+    ASSERT_NE(m, nullptr);
+    // The whole name is one file of the mutex folder, whatever separators it holds.
+    std::vector<std::filesystem::path> made;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path())) made.push_back(entry.path());
+    EXPECT_EQ(made.size(), 3u) << made.size(); // run, run/mutex and the lock file
+    EXPECT_TRUE(std::filesystem::is_regular_file(root.path() / "run/mutex" / "%2E.%2F..%2Fescape%2F..%5Cx"));
+    CloseHandle(m);
+}
+
 } // namespace
