@@ -24,7 +24,7 @@
 namespace plat {
 
 class PLATCXX Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since an arbitrary start; never goes back (GetTickCount64).
     virtual ULONGLONG NowMs() = 0;
@@ -43,7 +43,7 @@ public:
 
 // Real time: the steady clock for ticks and waits, the system's clock and time zone for dates.
 class PLATCXX RealClock : public Clock {
-public:
+  public:
     ULONGLONG NowMs() override;
     ULONGLONG SystemFileTime() override;
     SYSTEMTIME LocalTime() override;
@@ -55,7 +55,7 @@ public:
 // Virtual time for tests (see the rule above). It starts at tick 1,000,000 and at local time
 // 2025-01-06 09:00:00.000 (a Monday), with local time equal to universal time.
 class PLATCXX VirtualClock : public Clock {
-public:
+  public:
     VirtualClock();
     ULONGLONG NowMs() override;
     ULONGLONG SystemFileTime() override;
@@ -73,14 +73,14 @@ public:
     // The real time other threads get before a sleep or a timed wait moves virtual time.
     void SetGrace(std::chrono::milliseconds grace);
 
-private:
+  private:
     std::chrono::milliseconds Grace();
     void MoveTo(ULONGLONG deadline);
 
     std::mutex lock_;
     ULONGLONG now_ = 1000000;
-    ULONGLONG baseTick_ = 1000000;   // the tick at which baseLocal_ held
-    ULONGLONG baseLocal_ = 0;        // local wall time in 100-ns intervals since 1601
+    ULONGLONG baseTick_ = 1000000; // the tick at which baseLocal_ held
+    ULONGLONG baseLocal_ = 0;      // local wall time in 100-ns intervals since 1601
     long long utcOffsetMinutes_ = 0;
     std::chrono::milliseconds grace_{5};
 };

@@ -29,7 +29,11 @@ char16_t Map(char16_t c, bool upper) {
 
 } // namespace
 
-char16_t ToUpperChar(char16_t c) { return Map(c, true); }
-char16_t ToLowerChar(char16_t c) { return Map(c, false); }
+char16_t ToUpperChar(char16_t c) {
+    return Map(c, true);
+}
+char16_t ToLowerChar(char16_t c) {
+    return Map(c, false);
+}
 
 } // namespace plat

@@ -60,7 +60,8 @@ void RealClock::Sleep(DWORD milliseconds) {
         return;
     }
     if (milliseconds == INFINITE) {
-        for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(24));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -118,7 +119,8 @@ void VirtualClock::Sleep(DWORD milliseconds) {
         return;
     }
     if (milliseconds == INFINITE) {
-        for (;;) std::this_thread::sleep_for(std::chrono::hours(24));
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(24));
     }
     ULONGLONG deadline = NowMs() + milliseconds;
     std::this_thread::sleep_for(std::min(Grace(), std::chrono::milliseconds(milliseconds)));
@@ -134,7 +136,8 @@ bool VirtualClock::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_va
         return true;
     }
     ULONGLONG deadline = NowMs() + timeoutMs;
-    if (cv.wait_for(lock, std::min(Grace(), std::chrono::milliseconds(timeoutMs)), ready)) return true;
+    if (cv.wait_for(lock, std::min(Grace(), std::chrono::milliseconds(timeoutMs)), ready))
+        return true;
     MoveTo(deadline);
     return ready();
 }
@@ -171,7 +174,9 @@ void SetClock(std::shared_ptr<Clock> clock) {
     s.clock = std::move(clock);
 }
 
-void ResetClock() { SetClock(nullptr); }
+void ResetClock() {
+    SetClock(nullptr);
+}
 
 std::shared_ptr<Clock> CurrentClock() {
     ClockSlot& s = Slot();
@@ -183,9 +188,15 @@ std::shared_ptr<Clock> CurrentClock() {
 
 using namespace plat;
 
-PLATAPI void Sleep(DWORD milliseconds) { CurrentClock()->Sleep(milliseconds); }
-PLATAPI DWORD GetTickCount(void) { return static_cast<DWORD>(CurrentClock()->NowMs()); }
-PLATAPI ULONGLONG GetTickCount64(void) { return CurrentClock()->NowMs(); }
+PLATAPI void Sleep(DWORD milliseconds) {
+    CurrentClock()->Sleep(milliseconds);
+}
+PLATAPI DWORD GetTickCount(void) {
+    return static_cast<DWORD>(CurrentClock()->NowMs());
+}
+PLATAPI ULONGLONG GetTickCount64(void) {
+    return CurrentClock()->NowMs();
+}
 
 PLATAPI void GetLocalTime(LPSYSTEMTIME time) {
     if (time) *time = CurrentClock()->LocalTime();

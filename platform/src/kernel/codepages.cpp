@@ -112,15 +112,16 @@ const std::unordered_map<char16_t, char>& ReverseTable(UINT page) {
         for (UINT p : {1250u, 1251u, 1252u, 1254u}) {
             auto& r = (*m)[p];
             const char16_t* t = SingleByteTable(p);
-            for (int b = 0; b < 128; ++b) r.emplace(t[b], static_cast<char>(0x80 + b));
+            for (int b = 0; b < 128; ++b)
+                r.emplace(t[b], static_cast<char>(0x80 + b));
         }
         return m;
     }();
     return maps->at(page);
 }
 
-void EncodeTable(UINT page, std::u16string_view in,
-                 std::string_view defaultChar, std::string& out, bool* usedDefault) {
+void EncodeTable(UINT page, std::u16string_view in, std::string_view defaultChar, std::string& out,
+                 bool* usedDefault) {
     const auto& reverse = ReverseTable(page);
     for (size_t i = 0; i < in.size(); ++i) {
         char16_t c = in[i];
@@ -143,12 +144,15 @@ void EncodeTable(UINT page, std::u16string_view in,
 
 // ---- iconv -------------------------------------------------------------------------------------
 
-std::string IconvName(UINT page) { return "CP" + std::to_string(page); }
+std::string IconvName(UINT page) {
+    return "CP" + std::to_string(page);
+}
 
 // One conversion descriptor, closed when the conversion ends.
 class Iconv {
-public:
-    Iconv(const std::string& to, const std::string& from) : cd_(iconv_open(to.c_str(), from.c_str())) {}
+  public:
+    Iconv(const std::string& to, const std::string& from)
+        : cd_(iconv_open(to.c_str(), from.c_str())) {}
     ~Iconv() {
         if (ok()) iconv_close(cd_);
     }
@@ -169,7 +173,7 @@ public:
     }
     void Reset() { iconv(cd_, nullptr, nullptr, nullptr, nullptr); }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -237,14 +241,19 @@ UINT ResolveCodePage(UINT codePage) {
     if (codePage == CP_ACP || codePage == kThreadAcp) return AnsiCodePage();
     if (codePage == CP_OEMCP) {
         switch (AnsiCodePage()) {
-        case 1250: return 852;
-        case 1251: return 866;
-        case 1254: return 857;
+        case 1250:
+            return 852;
+        case 1251:
+            return 866;
+        case 1254:
+            return 857;
         case 932:
         case 936:
         case 949:
-        case 950: return AnsiCodePage();
-        default: return 850;
+        case 950:
+            return AnsiCodePage();
+        default:
+            return 850;
         }
     }
     return codePage;
@@ -327,7 +336,8 @@ PLATAPI int MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR src, int srcL
     }
     size_t n = srcLen == -1 ? std::strlen(src) + 1 : static_cast<size_t>(srcLen);
     std::u16string out;
-    if (Fails(DecodeCodePage(codePage, {src, n}, (flags & MB_ERR_INVALID_CHARS) != 0, out))) return 0;
+    if (Fails(DecodeCodePage(codePage, {src, n}, (flags & MB_ERR_INVALID_CHARS) != 0, out)))
+        return 0;
     return Deliver(out, dst, dstLen);
 }
 
@@ -342,13 +352,16 @@ PLATAPI int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR src, int src
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
-    size_t n = srcLen == -1 ? std::char_traits<char16_t>::length(src) + 1 : static_cast<size_t>(srcLen);
+    size_t n =
+        srcLen == -1 ? std::char_traits<char16_t>::length(src) + 1 : static_cast<size_t>(srcLen);
     std::string out;
     bool used = false;
     // The default character is one character of the page: two bytes only on a double-byte page.
     std::string_view fallback;
     if (defaultChar && *defaultChar)
-        fallback = std::string_view(defaultChar, IsDoubleBytePage(codePage) ? std::min<size_t>(std::strlen(defaultChar), 2) : 1);
+        fallback = std::string_view(defaultChar, IsDoubleBytePage(codePage)
+                                                     ? std::min<size_t>(std::strlen(defaultChar), 2)
+                                                     : 1);
     if (Fails(EncodeCodePage(codePage, {src, n}, fallback, out, &used))) return 0;
     if (usedDefault) *usedDefault = used ? TRUE : FALSE;
     return Deliver(out, dst, dstLen);

@@ -4,7 +4,9 @@
 #include "plat/kernel.h"
 
 namespace {
-std::recursive_mutex* Impl(LPCRITICAL_SECTION cs) { return static_cast<std::recursive_mutex*>(cs->impl); }
+std::recursive_mutex* Impl(LPCRITICAL_SECTION cs) {
+    return static_cast<std::recursive_mutex*>(cs->impl);
+}
 } // namespace
 
 PLATAPI void InitializeCriticalSection(LPCRITICAL_SECTION cs) {
@@ -18,9 +20,15 @@ PLATAPI BOOL InitializeCriticalSectionAndSpinCount(LPCRITICAL_SECTION cs, DWORD 
     return cs ? TRUE : FALSE;
 }
 
-PLATAPI void EnterCriticalSection(LPCRITICAL_SECTION cs) { Impl(cs)->lock(); }
-PLATAPI BOOL TryEnterCriticalSection(LPCRITICAL_SECTION cs) { return Impl(cs)->try_lock() ? TRUE : FALSE; }
-PLATAPI void LeaveCriticalSection(LPCRITICAL_SECTION cs) { Impl(cs)->unlock(); }
+PLATAPI void EnterCriticalSection(LPCRITICAL_SECTION cs) {
+    Impl(cs)->lock();
+}
+PLATAPI BOOL TryEnterCriticalSection(LPCRITICAL_SECTION cs) {
+    return Impl(cs)->try_lock() ? TRUE : FALSE;
+}
+PLATAPI void LeaveCriticalSection(LPCRITICAL_SECTION cs) {
+    Impl(cs)->unlock();
+}
 
 PLATAPI void DeleteCriticalSection(LPCRITICAL_SECTION cs) {
     if (!cs) return;

@@ -18,7 +18,8 @@ HANDLE HandleFor(std::shared_ptr<Waitable> object, bool existed) {
     return h;
 }
 
-HANDLE CreateMaybeNamed(LPCWSTR name, ObjectKind kind, const std::function<std::shared_ptr<Waitable>()>& make) {
+HANDLE CreateMaybeNamed(LPCWSTR name, ObjectKind kind,
+                        const std::function<std::shared_ptr<Waitable>()>& make) {
     bool existed = false;
     if (!name || !*name) return HandleFor(make(), false);
     auto object = CreateOrOpenNamed(name, kind, make, existed);
@@ -40,10 +41,13 @@ PLATAPI HANDLE OpenEventW(DWORD access, BOOL inherit, LPCWSTR name) {
         return nullptr;
     }
     bool existed = false;
-    auto object = CreateOrOpenNamed(name, ObjectKind::Event, [] {
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return std::shared_ptr<Waitable>();
-    }, existed);
+    auto object = CreateOrOpenNamed(
+        name, ObjectKind::Event,
+        [] {
+            SetLastError(ERROR_FILE_NOT_FOUND);
+            return std::shared_ptr<Waitable>();
+        },
+        existed);
     return HandleFor(std::move(object), false);
 }
 

@@ -79,7 +79,8 @@ PLATAPI BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     struct stat st {};
     if (lstat(src.c_str(), &st) != 0) return FailWithErrno(errno, src);
     struct stat target {};
-    if (lstat(dst.c_str(), &target) == 0 && !(st.st_dev == target.st_dev && st.st_ino == target.st_ino)) {
+    if (lstat(dst.c_str(), &target) == 0 &&
+        !(st.st_dev == target.st_dev && st.st_ino == target.st_ino)) {
         if (!(flags & MOVEFILE_REPLACE_EXISTING)) {
             SetLastError(ERROR_ALREADY_EXISTS);
             return FALSE;

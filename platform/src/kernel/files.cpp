@@ -15,7 +15,8 @@ namespace plat {
 
 DWORD ErrorFromErrno(int err, const fs::path& path) {
     switch (err) {
-    case 0: return ERROR_SUCCESS;
+    case 0:
+        return ERROR_SUCCESS;
     case ENOENT: {
         std::error_code ec;
         if (!path.empty() && path.has_parent_path() && !fs::is_directory(path.parent_path(), ec))
@@ -23,23 +24,35 @@ DWORD ErrorFromErrno(int err, const fs::path& path) {
         return ERROR_FILE_NOT_FOUND;
     }
     case ENOTDIR:
-    case ENAMETOOLONG: return ERROR_PATH_NOT_FOUND;
+    case ENAMETOOLONG:
+        return ERROR_PATH_NOT_FOUND;
     case EACCES:
     case EPERM:
     case EISDIR:
-    case EROFS: return ERROR_ACCESS_DENIED;
-    case EEXIST: return ERROR_ALREADY_EXISTS;
-    case ENOTEMPTY: return ERROR_DIR_NOT_EMPTY;
-    case EBADF: return ERROR_INVALID_HANDLE;
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case EEXIST:
+        return ERROR_ALREADY_EXISTS;
+    case ENOTEMPTY:
+        return ERROR_DIR_NOT_EMPTY;
+    case EBADF:
+        return ERROR_INVALID_HANDLE;
     case EMFILE:
-    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENFILE:
+        return ERROR_TOO_MANY_OPEN_FILES;
     case ENOSPC:
-    case EDQUOT: return ERROR_DISK_FULL;
-    case ENOMEM: return ERROR_NOT_ENOUGH_MEMORY;
-    case EXDEV: return ERROR_NOT_SAME_DEVICE;
-    case EINVAL: return ERROR_INVALID_PARAMETER;
-    case EBUSY: return ERROR_BUSY;
-    default: return ERROR_GEN_FAILURE;
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    case EXDEV:
+        return ERROR_NOT_SAME_DEVICE;
+    case EINVAL:
+        return ERROR_INVALID_PARAMETER;
+    case EBUSY:
+        return ERROR_BUSY;
+    default:
+        return ERROR_GEN_FAILURE;
     }
 }
 
@@ -86,7 +99,10 @@ bool FileObject::Write(const void* buffer, DWORD toWrite, DWORD& written) {
 }
 
 bool FileObject::Seek(LONGLONG distance, DWORD method, ULONGLONG& position) {
-    int whence = method == FILE_BEGIN ? SEEK_SET : method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : -1;
+    int whence = method == FILE_BEGIN     ? SEEK_SET
+                 : method == FILE_CURRENT ? SEEK_CUR
+                 : method == FILE_END     ? SEEK_END
+                                          : -1;
     if (whence < 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
@@ -137,7 +153,9 @@ namespace {
 
 std::shared_ptr<FileObject> FileOf(HANDLE h) {
     auto object = LookupHandle(h);
-    auto file = object && object->Kind() == ObjectKind::File ? std::dynamic_pointer_cast<FileObject>(object) : nullptr;
+    auto file = object && object->Kind() == ObjectKind::File
+                    ? std::dynamic_pointer_cast<FileObject>(object)
+                    : nullptr;
     if (!file) SetLastError(ERROR_INVALID_HANDLE);
     return file;
 }
@@ -257,9 +275,11 @@ PLATAPI BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD writt
 PLATAPI DWORD SetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD method) {
     auto f = FileOf(file);
     if (!f) return INVALID_SET_FILE_POINTER;
-    LONGLONG move = distanceHigh ? static_cast<LONGLONG>((static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
-                                                         static_cast<DWORD>(distance))
-                                 : distance;
+    LONGLONG move = distanceHigh
+                        ? static_cast<LONGLONG>(
+                              (static_cast<ULONGLONG>(static_cast<DWORD>(*distanceHigh)) << 32) |
+                              static_cast<DWORD>(distance))
+                        : distance;
     ULONGLONG position = 0;
     if (!f->Seek(move, method, position)) return INVALID_SET_FILE_POINTER;
     if (distanceHigh) *distanceHigh = static_cast<LONG>(position >> 32);

@@ -12,7 +12,7 @@ namespace plat {
 // An open host file. Services that put other streams behind file handles (pipes, devices)
 // derive from it and override the operations they serve differently.
 class FileObject : public KernelObject {
-public:
+  public:
     FileObject(int fd, bool canRead, bool canWrite, std::filesystem::path path)
         : fd_(fd), canRead_(canRead), canWrite_(canWrite), path_(std::move(path)) {}
     ~FileObject() override;
@@ -29,7 +29,7 @@ public:
     int fd() const { return fd_; }
     const std::filesystem::path& path() const { return path_; }
 
-protected:
+  protected:
     int fd_;
     bool canRead_;
     bool canWrite_;

@@ -16,7 +16,7 @@ using namespace plat;
 namespace {
 
 class FindObject : public KernelObject {
-public:
+  public:
     ObjectKind Kind() const override { return ObjectKind::Find; }
     std::vector<WIN32_FIND_DATAW> entries;
     size_t next = 0;
@@ -26,7 +26,8 @@ public:
 bool Matches(std::u16string_view pattern, std::u16string_view name) {
     size_t p = 0, n = 0, starP = std::u16string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || ToLowerChar(pattern[p]) == ToLowerChar(name[n]))) {
+        if (p < pattern.size() &&
+            (pattern[p] == u'?' || ToLowerChar(pattern[p]) == ToLowerChar(name[n]))) {
             ++p, ++n;
         } else if (p < pattern.size() && pattern[p] == u'*') {
             starP = p++, starN = n;
@@ -36,7 +37,8 @@ bool Matches(std::u16string_view pattern, std::u16string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == u'*') ++p;
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
     return p == pattern.size();
 }
 
@@ -44,7 +46,8 @@ WIN32_FIND_DATAW Describe(const fs::path& path, const std::u16string& name) {
     WIN32_FIND_DATAW data{};
     struct stat st {};
     if (stat(path.c_str(), &st) == 0) {
-        data.dwFileAttributes = S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
+        data.dwFileAttributes =
+            S_ISDIR(st.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_ARCHIVE;
         if (!(st.st_mode & S_IWUSR)) data.dwFileAttributes |= FILE_ATTRIBUTE_READONLY;
         data.ftCreationTime = ToFileTime(FileTimeFromUnix(st.st_ctim));
         data.ftLastAccessTime = ToFileTime(FileTimeFromUnix(st.st_atim));
@@ -93,8 +96,9 @@ PLATAPI HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     if (!driveRoot) names = {u".", u".."};
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
         names.push_back(Utf8ToUtf16(it->path().filename().string()));
-    std::sort(names.begin() + (driveRoot ? 0 : 2), names.end(),
-              [](const std::u16string& a, const std::u16string& b) { return FoldCase(a) < FoldCase(b); });
+    std::sort(
+        names.begin() + (driveRoot ? 0 : 2), names.end(),
+        [](const std::u16string& a, const std::u16string& b) { return FoldCase(a) < FoldCase(b); });
     for (const auto& entry : names)
         if (!name.empty() && Matches(name, entry))
             find->entries.push_back(Describe(dir / Utf16ToUtf8(entry), entry));

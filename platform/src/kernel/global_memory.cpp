@@ -10,7 +10,7 @@ using namespace plat;
 namespace {
 
 class MoveableMemory : public KernelObject {
-public:
+  public:
     ~MoveableMemory() override {
         if (data) ProcessHeap()->Free(data);
     }
@@ -57,10 +57,18 @@ HGLOBAL Release(HGLOBAL mem) {
 
 } // namespace
 
-PLATAPI HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) { return Allocate(flags, bytes); }
-PLATAPI HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) { return Allocate(flags, bytes); }
-PLATAPI HGLOBAL GlobalFree(HGLOBAL mem) { return Release(mem); }
-PLATAPI HLOCAL LocalFree(HLOCAL mem) { return Release(mem); }
+PLATAPI HGLOBAL GlobalAlloc(UINT flags, SIZE_T bytes) {
+    return Allocate(flags, bytes);
+}
+PLATAPI HLOCAL LocalAlloc(UINT flags, SIZE_T bytes) {
+    return Allocate(flags, bytes);
+}
+PLATAPI HGLOBAL GlobalFree(HGLOBAL mem) {
+    return Release(mem);
+}
+PLATAPI HLOCAL LocalFree(HLOCAL mem) {
+    return Release(mem);
+}
 
 PLATAPI HGLOBAL GlobalReAlloc(HGLOBAL mem, SIZE_T bytes, UINT flags) {
     bool zero = (flags & GMEM_ZEROINIT) != 0;

@@ -26,7 +26,8 @@ ProcessHeapRecord& ProcessHeapRef() {
 } // namespace
 
 Heap::~Heap() {
-    for (auto& [key, size] : blocks_) std::free(reinterpret_cast<void*>(key ^ kDisguise));
+    for (auto& [key, size] : blocks_)
+        std::free(reinterpret_cast<void*>(key ^ kDisguise));
 }
 
 void* Heap::Alloc(SIZE_T bytes, bool zero) {
@@ -80,8 +81,12 @@ SIZE_T Heap::Size(const void* block) {
     return it == blocks_.end() ? static_cast<SIZE_T>(-1) : it->second;
 }
 
-std::shared_ptr<Heap> ProcessHeap() { return ProcessHeapRef().heap; }
-HANDLE ProcessHeapHandle() { return ProcessHeapRef().handle; }
+std::shared_ptr<Heap> ProcessHeap() {
+    return ProcessHeapRef().heap;
+}
+HANDLE ProcessHeapHandle() {
+    return ProcessHeapRef().handle;
+}
 
 } // namespace plat
 
@@ -95,7 +100,9 @@ std::shared_ptr<Heap> HeapOf(HANDLE h) {
 }
 } // namespace
 
-PLATAPI HANDLE GetProcessHeap(void) { return ProcessHeapHandle(); }
+PLATAPI HANDLE GetProcessHeap(void) {
+    return ProcessHeapHandle();
+}
 
 PLATAPI HANDLE HeapCreate(DWORD options, SIZE_T initialSize, SIZE_T maximumSize) {
     if (maximumSize && initialSize > maximumSize) {

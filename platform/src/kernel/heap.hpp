@@ -10,7 +10,7 @@
 namespace plat {
 
 class Heap : public KernelObject {
-public:
+  public:
     explicit Heap(SIZE_T maximumSize) : maximum_(maximumSize) {}
     ~Heap() override; // frees every block still allocated
     ObjectKind Kind() const override { return ObjectKind::Heap; }
@@ -22,7 +22,7 @@ public:
     // (SIZE_T)-1 when the block is not this heap's.
     SIZE_T Size(const void* block);
 
-private:
+  private:
     // Blocks are keyed by a disguised address: the record must not count as a reference to the
     // block, so that the leak checker still reports blocks a caller forgot to free.
     static uintptr_t Key(const void* p) { return reinterpret_cast<uintptr_t>(p) ^ kDisguise; }

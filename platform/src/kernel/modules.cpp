@@ -83,7 +83,9 @@ std::u16string PlatformPathOfModule(const fs::path& host) {
     return path.substr(0, cut + 1) + PlatformModuleName(path.substr(cut + 1));
 }
 
-void* ProgramHandle() { return TheLoader().program; }
+void* ProgramHandle() {
+    return TheLoader().program;
+}
 
 // The entry point, when the module exports one.
 DllMainProc EntryPoint(void* dl) {
@@ -98,7 +100,8 @@ bool OwnSymbol(void* dl, void* symbol) {
     if (dlinfo(dl, RTLD_DI_LINKMAP, &own) != 0 || !own) return false;
     Dl_info info{};
     link_map* where = nullptr;
-    if (!dladdr1(symbol, &info, reinterpret_cast<void**>(&where), RTLD_DL_LINKMAP) || !where) return false;
+    if (!dladdr1(symbol, &info, reinterpret_cast<void**>(&where), RTLD_DL_LINKMAP) || !where)
+        return false;
     return where == own;
 }
 
@@ -141,7 +144,8 @@ std::u16string ModulePath(HMODULE module, bool& found) {
 
 std::u16string PlatformModuleName(std::u16string_view hostFileName) {
     std::u16string n(hostFileName);
-    if (n.size() > 3 && n.compare(n.size() - 3, 3, u".so") == 0) return n.substr(0, n.size() - 3) + u".dll";
+    if (n.size() > 3 && n.compare(n.size() - 3, 3, u".so") == 0)
+        return n.substr(0, n.size() - 3) + u".dll";
     if (n.find(u'.') == std::u16string::npos) return n + u".exe";
     return n;
 }
@@ -149,7 +153,8 @@ std::u16string PlatformModuleName(std::u16string_view hostFileName) {
 fs::path FindModuleFile(std::u16string_view name) {
     if (name.empty()) return {};
     size_t cut = name.find_last_of(u"\\/");
-    std::u16string file = HostFileName(cut == std::u16string_view::npos ? name : name.substr(cut + 1));
+    std::u16string file =
+        HostFileName(cut == std::u16string_view::npos ? name : name.substr(cut + 1));
     if (cut != std::u16string_view::npos) {
         std::u16string folder(name.substr(0, cut + 1));
         if (fs::path found = FindIn(MapPath(folder), file); !found.empty()) return found;
@@ -210,7 +215,8 @@ PLATAPI HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
         // path outside the root answers with the path it was asked for.
         std::u16string requested(name);
         m.platformPath = PlatformPathOfModule(file);
-        bool askedByPlatformPath = requested.find_first_of(u"\\/") != std::u16string::npos && requested[0] != u'/';
+        bool askedByPlatformPath =
+            requested.find_first_of(u"\\/") != std::u16string::npos && requested[0] != u'/';
         if (m.platformPath[0] == u'/' && askedByPlatformPath) m.platformPath = requested;
     } else {
         dlclose(dl); // one dlopen reference per record; the count is ours
@@ -218,7 +224,8 @@ PLATAPI HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
     ++m.references;
     if (forCode && !m.attached) {
         m.attached = true;
-        if (DllMainProc entry = EntryPoint(dl); entry && !entry(static_cast<HMODULE>(dl), DLL_PROCESS_ATTACH, nullptr)) {
+        if (DllMainProc entry = EntryPoint(dl);
+            entry && !entry(static_cast<HMODULE>(dl), DLL_PROCESS_ATTACH, nullptr)) {
             // A refused attach unloads the module again, as the platform does.
             if (--m.references == 0) {
                 l.modules.erase(it);
@@ -233,7 +240,9 @@ PLATAPI HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
     return static_cast<HMODULE>(dl);
 }
 
-PLATAPI HMODULE LoadLibraryW(LPCWSTR name) { return LoadLibraryExW(name, nullptr, 0); }
+PLATAPI HMODULE LoadLibraryW(LPCWSTR name) {
+    return LoadLibraryExW(name, nullptr, 0);
+}
 
 PLATAPI HMODULE LoadLibraryA(LPCSTR name) {
     if (!name) {
@@ -285,7 +294,8 @@ PLATAPI HMODULE GetModuleHandleW(LPCWSTR name) {
     if (!name) return static_cast<HMODULE>(ProgramHandle());
     std::u16string wanted(name);
     size_t cut = wanted.find_last_of(u"\\/");
-    std::u16string file = HostFileName(cut == std::u16string::npos ? wanted : wanted.substr(cut + 1));
+    std::u16string file =
+        HostFileName(cut == std::u16string::npos ? wanted : wanted.substr(cut + 1));
     fs::path full = cut == std::u16string::npos ? fs::path() : FindModuleFile(wanted);
     Loader& l = TheLoader();
     std::lock_guard<std::recursive_mutex> g(l.lock);

@@ -34,13 +34,17 @@ PLATAPI HANDLE CreateMutexW(LPSECURITY_ATTRIBUTES sa, BOOL initialOwner, LPCWSTR
     if (!name || !*name) return AddMutexHandle(make(false), ERROR_SUCCESS);
     bool existedElsewhere = false;
     bool existed = false;
-    auto object = CreateOrOpenNamed(name, ObjectKind::Mutex, [&]() -> std::shared_ptr<Waitable> {
-        auto lock = NameLock::Acquire(NameLock::FileFor("mutex", name), true, existedElsewhere);
-        auto m = make(existedElsewhere);
-        m->nameLock = std::move(lock);
-        return m;
-    }, existed);
-    return AddMutexHandle(std::move(object), existed || existedElsewhere ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
+    auto object = CreateOrOpenNamed(
+        name, ObjectKind::Mutex,
+        [&]() -> std::shared_ptr<Waitable> {
+            auto lock = NameLock::Acquire(NameLock::FileFor("mutex", name), true, existedElsewhere);
+            auto m = make(existedElsewhere);
+            m->nameLock = std::move(lock);
+            return m;
+        },
+        existed);
+    return AddMutexHandle(std::move(object),
+                          existed || existedElsewhere ? ERROR_ALREADY_EXISTS : ERROR_SUCCESS);
 }
 
 PLATAPI HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name) {
@@ -49,17 +53,20 @@ PLATAPI HANDLE OpenMutexW(DWORD access, BOOL inherit, LPCWSTR name) {
         return nullptr;
     }
     bool existed = false;
-    auto object = CreateOrOpenNamed(name, ObjectKind::Mutex, [&]() -> std::shared_ptr<Waitable> {
-        bool held = false;
-        auto lock = NameLock::Acquire(NameLock::FileFor("mutex", name), false, held);
-        if (!lock) {
-            SetLastError(ERROR_FILE_NOT_FOUND);
-            return nullptr;
-        }
-        auto m = std::make_shared<MutexObject>();
-        m->nameLock = std::move(lock);
-        return m;
-    }, existed);
+    auto object = CreateOrOpenNamed(
+        name, ObjectKind::Mutex,
+        [&]() -> std::shared_ptr<Waitable> {
+            bool held = false;
+            auto lock = NameLock::Acquire(NameLock::FileFor("mutex", name), false, held);
+            if (!lock) {
+                SetLastError(ERROR_FILE_NOT_FOUND);
+                return nullptr;
+            }
+            auto m = std::make_shared<MutexObject>();
+            m->nameLock = std::move(lock);
+            return m;
+        },
+        existed);
     return AddMutexHandle(std::move(object), ERROR_SUCCESS);
 }
 

@@ -31,8 +31,10 @@ bool Lock(int fd, short type, bool wait) {
 }
 
 bool SameFile(int fd, const fs::path& path) {
-    struct stat a {}, b {};
-    return fstat(fd, &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+    struct stat a {
+    }, b{};
+    return fstat(fd, &a) == 0 && stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
+           a.st_ino == b.st_ino;
 }
 
 } // namespace
@@ -43,7 +45,8 @@ fs::path NameLock::FileFor(const std::string& kind, const std::u16string& name) 
     // is written as %XX.
     std::string encoded;
     for (unsigned char c : Utf16ToUtf8(name)) {
-        bool plain = std::isalnum(c) || c == '{' || c == '}' || c == '-' || c == '_' || (c == '.' && !encoded.empty());
+        bool plain = std::isalnum(c) || c == '{' || c == '}' || c == '-' || c == '_' ||
+                     (c == '.' && !encoded.empty());
         if (plain) {
             encoded.push_back(static_cast<char>(c));
         } else {
@@ -53,7 +56,8 @@ fs::path NameLock::FileFor(const std::string& kind, const std::u16string& name) 
     }
     if (encoded.size() > 200) { // keep within a file name's length, still one file per name
         unsigned long long h = 14695981039346656037ull;
-        for (char c : encoded) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        for (char c : encoded)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         encoded = encoded.substr(0, 180) + "%" + std::to_string(h);
     }
     return RootPath() / "run" / kind / encoded;

@@ -10,7 +10,7 @@
 namespace plat {
 
 class NameLock {
-public:
+  public:
     // Takes a hold on the name's lock file. With create, makes the name when no process has it
     // (existed tells whether one did); without create, nullptr when no process has it.
     // nullptr with create means the file could not be made (the name then works in-process).
@@ -23,7 +23,7 @@ public:
     NameLock(const NameLock&) = delete;
     NameLock& operator=(const NameLock&) = delete;
 
-private:
+  private:
     NameLock(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
     int fd_;
     std::filesystem::path path_;

@@ -12,9 +12,13 @@ namespace fs = std::filesystem;
 namespace plat {
 namespace {
 
-bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
+bool IsSeparator(char16_t c) {
+    return c == u'\\' || c == u'/';
+}
 
-bool IsDriveLetter(char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool IsDriveLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 bool SameNoCase(std::u16string_view a, std::u16string_view b) {
     if (a.size() != b.size()) return false;
@@ -25,7 +29,8 @@ bool SameNoCase(std::u16string_view a, std::u16string_view b) {
 
 std::u16string Lower(std::u16string_view s) {
     std::u16string out(s);
-    for (auto& c : out) c = ToLowerChar(c);
+    for (auto& c : out)
+        c = ToLowerChar(c);
     return out;
 }
 
@@ -33,9 +38,11 @@ std::vector<std::u16string> Split(std::u16string_view s) {
     std::vector<std::u16string> parts;
     size_t i = 0;
     while (i < s.size()) {
-        while (i < s.size() && IsSeparator(s[i])) ++i;
+        while (i < s.size() && IsSeparator(s[i]))
+            ++i;
         size_t start = i;
-        while (i < s.size() && !IsSeparator(s[i])) ++i;
+        while (i < s.size() && !IsSeparator(s[i]))
+            ++i;
         if (i > start) parts.emplace_back(s.substr(start, i - start));
     }
     return parts;
@@ -129,7 +136,8 @@ fs::path MapPath(std::u16string_view path) {
     std::u16string cwdPlatform = PlatformPathOf(cwd);
     bool cwdInRoot = !cwdPlatform.empty() && cwdPlatform[0] != u'/';
     if (IsSeparator(path[0])) // the root of the current drive
-        return MapPath((cwdInRoot ? cwdPlatform.substr(0, 2) : std::u16string(u"C:")) + std::u16string(path));
+        return MapPath((cwdInRoot ? cwdPlatform.substr(0, 2) : std::u16string(u"C:")) +
+                       std::u16string(path));
     if (cwdInRoot) return MapPath(cwdPlatform + u"\\" + std::u16string(path));
     std::u16string host(path);
     for (auto& c : host)
@@ -151,7 +159,8 @@ std::u16string PlatformPathOf(const fs::path& hostPath) {
         return Utf8ToUtf16(hostPath.string());
     }
     if (parts.size() == 1) return out + u"\\";
-    for (size_t i = 1; i < parts.size(); ++i) out += u"\\" + parts[i];
+    for (size_t i = 1; i < parts.size(); ++i)
+        out += u"\\" + parts[i];
     return out;
 }
 

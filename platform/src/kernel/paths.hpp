@@ -4,8 +4,8 @@
 // lower case. "\" and "/" both separate; "." and ".." are resolved without ever climbing above
 // the drive folder, so no platform path reaches outside the root. Host paths (starting with '/')
 // pass through unchanged. "\\server\share\..." maps under $ROOT/unc/. The folder of the system
-// drive C: is made on first use, as that drive is always there on the platform. A relative path is taken
-// from the process's current folder: by the same rules when that folder lies in the root,
+// drive C: is made on first use, as that drive is always there on the platform. A relative path is
+// taken from the process's current folder: by the same rules when that folder lies in the root,
 // otherwise as a host path with "\" turned into "/".
 #pragma once
 

@@ -14,7 +14,9 @@ namespace plat {
 
 ThreadState::ThreadState() : id(static_cast<DWORD>(syscall(SYS_gettid))) {}
 
-ThreadState::~ThreadState() { AbandonMutexes(); }
+ThreadState::~ThreadState() {
+    AbandonMutexes();
+}
 
 void ThreadState::AbandonMutexes() {
     UpdateWaitState([&] {
@@ -29,7 +31,9 @@ ThreadState& CurrentThreadState() {
     return state;
 }
 
-DWORD CurrentThreadId() { return CurrentThreadState().id; }
+DWORD CurrentThreadId() {
+    return CurrentThreadState().id;
+}
 
 // ---- mutexes -----------------------------------------------------------------------------------
 

@@ -11,7 +11,7 @@
 namespace plat {
 
 class EventObject : public Waitable {
-public:
+  public:
     EventObject(bool manualReset, bool signaled) : manualReset(manualReset), signaled(signaled) {}
     ObjectKind Kind() const override { return ObjectKind::Event; }
     bool IsSignaled(DWORD) const override { return signaled; }
@@ -24,7 +24,7 @@ public:
 };
 
 class SemaphoreObject : public Waitable {
-public:
+  public:
     SemaphoreObject(LONG count, LONG maximum) : count(count), maximum(maximum) {}
     ObjectKind Kind() const override { return ObjectKind::Semaphore; }
     bool IsSignaled(DWORD) const override { return count > 0; }
@@ -40,7 +40,7 @@ public:
 // releasing it, the next wait that gets it reports WAIT_ABANDONED. A named mutex also holds its
 // name on the machine root (nameLock) so that other processes can see that it exists.
 class MutexObject : public Waitable, public std::enable_shared_from_this<MutexObject> {
-public:
+  public:
     ObjectKind Kind() const override { return ObjectKind::Mutex; }
     bool IsSignaled(DWORD threadId) const override { return owner == 0 || owner == threadId; }
     bool Acquire(DWORD threadId) override;

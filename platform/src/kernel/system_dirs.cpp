@@ -31,7 +31,8 @@ template <class Ch> UINT CopyOut(std::basic_string_view<Ch> text, Ch* buffer, UI
 std::u16string Hex4(UINT v) {
     static const char16_t digits[] = u"0123456789ABCDEF";
     std::u16string s;
-    for (int shift = 12; shift >= 0; shift -= 4) s.push_back(digits[(v >> shift) & 0xF]);
+    for (int shift = 12; shift >= 0; shift -= 4)
+        s.push_back(digits[(v >> shift) & 0xF]);
     return s;
 }
 

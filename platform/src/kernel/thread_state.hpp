@@ -18,8 +18,8 @@ struct ThreadState {
     void AbandonMutexes();
 
     DWORD id;
-    int priority = 0;                 // for threads without a thread object
-    ThreadObject* object = nullptr;   // kept alive by the running thread itself
+    int priority = 0;               // for threads without a thread object
+    ThreadObject* object = nullptr; // kept alive by the running thread itself
     std::vector<std::weak_ptr<MutexObject>> owned;
 };
 

@@ -28,13 +28,20 @@ bool ValidPriority(int p) {
 
 int NiceFor(int priority) {
     switch (priority) {
-    case THREAD_PRIORITY_IDLE: return 19;
-    case THREAD_PRIORITY_LOWEST: return 10;
-    case THREAD_PRIORITY_BELOW_NORMAL: return 5;
-    case THREAD_PRIORITY_ABOVE_NORMAL: return -5;
-    case THREAD_PRIORITY_HIGHEST: return -10;
-    case THREAD_PRIORITY_TIME_CRITICAL: return -20;
-    default: return 0;
+    case THREAD_PRIORITY_IDLE:
+        return 19;
+    case THREAD_PRIORITY_LOWEST:
+        return 10;
+    case THREAD_PRIORITY_BELOW_NORMAL:
+        return 5;
+    case THREAD_PRIORITY_ABOVE_NORMAL:
+        return -5;
+    case THREAD_PRIORITY_HIGHEST:
+        return -10;
+    case THREAD_PRIORITY_TIME_CRITICAL:
+        return -20;
+    default:
+        return 0;
     }
 }
 
@@ -72,8 +79,7 @@ void* RunThread(void* arg) {
 
 std::shared_ptr<ThreadObject> ThreadOf(HANDLE h) {
     if (h == kCurrentThread) {
-        if (ThreadObject* own = CurrentThreadState().object)
-            return own->shared_from_this();
+        if (ThreadObject* own = CurrentThreadState().object) return own->shared_from_this();
         return nullptr;
     }
     return LookupHandleAs<ThreadObject>(h, ObjectKind::Thread);
@@ -163,7 +169,8 @@ PLATAPI BOOL SetThreadPriority(HANDLE thread, int priority) {
 }
 
 PLATAPI int GetThreadPriority(HANDLE thread) {
-    if (thread == kCurrentThread && !CurrentThreadState().object) return CurrentThreadState().priority;
+    if (thread == kCurrentThread && !CurrentThreadState().object)
+        return CurrentThreadState().priority;
     auto t = ThreadOf(thread);
     if (!t) {
         SetLastError(ERROR_INVALID_HANDLE);
@@ -192,7 +199,15 @@ PLATAPI BOOL GetExitCodeThread(HANDLE thread, LPDWORD code) {
     return TRUE;
 }
 
-PLATAPI HANDLE GetCurrentThread(void) { return kCurrentThread; }
-PLATAPI HANDLE GetCurrentProcess(void) { return kCurrentProcess; }
-PLATAPI DWORD GetCurrentThreadId(void) { return CurrentThreadId(); }
-PLATAPI DWORD GetCurrentProcessId(void) { return static_cast<DWORD>(getpid()); }
+PLATAPI HANDLE GetCurrentThread(void) {
+    return kCurrentThread;
+}
+PLATAPI HANDLE GetCurrentProcess(void) {
+    return kCurrentProcess;
+}
+PLATAPI DWORD GetCurrentThreadId(void) {
+    return CurrentThreadId();
+}
+PLATAPI DWORD GetCurrentProcessId(void) {
+    return static_cast<DWORD>(getpid());
+}

@@ -10,7 +10,7 @@
 namespace plat {
 
 class ThreadObject : public Waitable, public std::enable_shared_from_this<ThreadObject> {
-public:
+  public:
     ObjectKind Kind() const override { return ObjectKind::Thread; }
     bool IsSignaled(DWORD) const override { return ended; }
 

@@ -37,7 +37,8 @@ DWORD Wait(const std::vector<std::shared_ptr<Waitable>>& objects, bool all, DWOR
             for (const auto& o : objects)
                 if (!o->IsSignaled(self)) return false;
             bool abandoned = false;
-            for (const auto& o : objects) abandoned |= o->Acquire(self);
+            for (const auto& o : objects)
+                abandoned |= o->Acquire(self);
             result = abandoned ? WAIT_ABANDONED : WAIT_OBJECT_0;
             return true;
         }

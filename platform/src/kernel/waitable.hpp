@@ -18,7 +18,7 @@ std::mutex& SyncLock();
 std::condition_variable& SyncChanged();
 
 class Waitable : public KernelObject {
-public:
+  public:
     // Whether a wait by thread threadId would be satisfied now. Called with SyncLock held.
     virtual bool IsSignaled(DWORD threadId) const = 0;
     // Takes the signal for a satisfied wait (an auto-reset event resets, a semaphore counts

@@ -10,9 +10,13 @@ using namespace plat;
 
 namespace {
 
-size_t Length(LPCWSTR s) { return s ? std::char_traits<char16_t>::length(s) : 0; }
+size_t Length(LPCWSTR s) {
+    return s ? std::char_traits<char16_t>::length(s) : 0;
+}
 
-int Sign(int v) { return v < 0 ? -1 : (v > 0 ? 1 : 0); }
+int Sign(int v) {
+    return v < 0 ? -1 : (v > 0 ? 1 : 0);
+}
 
 // Case-insensitive order; a missing string sorts before any other.
 int CompareNoCase(LPCWSTR a, LPCWSTR b) {
@@ -25,8 +29,12 @@ int CompareNoCase(LPCWSTR a, LPCWSTR b) {
 
 } // namespace
 
-PLATAPI int lstrlenW(LPCWSTR s) { return static_cast<int>(Length(s)); }
-PLATAPI int lstrlenA(LPCSTR s) { return s ? static_cast<int>(std::strlen(s)) : 0; }
+PLATAPI int lstrlenW(LPCWSTR s) {
+    return static_cast<int>(Length(s));
+}
+PLATAPI int lstrlenA(LPCSTR s) {
+    return s ? static_cast<int>(std::strlen(s)) : 0;
+}
 
 PLATAPI LPWSTR lstrcpyW(LPWSTR dst, LPCWSTR src) {
     if (!dst) return nullptr;
@@ -64,7 +72,9 @@ PLATAPI int lstrcmpW(LPCWSTR a, LPCWSTR b) {
     return 0;
 }
 
-PLATAPI int lstrcmpiW(LPCWSTR a, LPCWSTR b) { return CompareNoCase(a, b); }
+PLATAPI int lstrcmpiW(LPCWSTR a, LPCWSTR b) {
+    return CompareNoCase(a, b);
+}
 
 PLATAPI int lstrcmpiA(LPCSTR a, LPCSTR b) {
     if (!a || !b) return Sign((a ? 1 : 0) - (b ? 1 : 0));
@@ -77,11 +87,17 @@ PLATAPI int lstrcmpiA(LPCSTR a, LPCSTR b) {
 namespace {
 LPWSTR MapCase(LPWSTR s, char16_t (*map)(char16_t)) {
     auto v = reinterpret_cast<uintptr_t>(s);
-    if (v <= 0xFFFF) return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(map(static_cast<char16_t>(v))));
-    for (LPWSTR p = s; *p; ++p) *p = map(*p);
+    if (v <= 0xFFFF)
+        return reinterpret_cast<LPWSTR>(static_cast<uintptr_t>(map(static_cast<char16_t>(v))));
+    for (LPWSTR p = s; *p; ++p)
+        *p = map(*p);
     return s;
 }
 } // namespace
 
-PLATAPI LPWSTR CharUpperW(LPWSTR s) { return MapCase(s, ToUpperChar); }
-PLATAPI LPWSTR CharLowerW(LPWSTR s) { return MapCase(s, ToLowerChar); }
+PLATAPI LPWSTR CharUpperW(LPWSTR s) {
+    return MapCase(s, ToUpperChar);
+}
+PLATAPI LPWSTR CharLowerW(LPWSTR s) {
+    return MapCase(s, ToLowerChar);
+}

@@ -16,11 +16,19 @@ namespace {
 constexpr size_t kMaxOutput = 1024;
 
 template <class Ch> std::basic_string<Ch> FromNarrow(const char* s, size_t n);
-template <> std::u16string FromNarrow<char16_t>(const char* s, size_t n) { return AnsiToWide({s, n}); }
-template <> std::string FromNarrow<char>(const char* s, size_t n) { return std::string(s, n); }
+template <> std::u16string FromNarrow<char16_t>(const char* s, size_t n) {
+    return AnsiToWide({s, n});
+}
+template <> std::string FromNarrow<char>(const char* s, size_t n) {
+    return std::string(s, n);
+}
 template <class Ch> std::basic_string<Ch> FromWide(const char16_t* s, size_t n);
-template <> std::u16string FromWide<char16_t>(const char16_t* s, size_t n) { return std::u16string(s, n); }
-template <> std::string FromWide<char>(const char16_t* s, size_t n) { return WideToAnsi({s, n}); }
+template <> std::u16string FromWide<char16_t>(const char16_t* s, size_t n) {
+    return std::u16string(s, n);
+}
+template <> std::string FromWide<char>(const char16_t* s, size_t n) {
+    return WideToAnsi({s, n});
+}
 
 struct Spec {
     bool left = false, zero = false, alternate = false;
@@ -30,7 +38,7 @@ struct Spec {
 };
 
 template <class Ch> class Formatter {
-public:
+  public:
     explicit Formatter(va_list args) { va_copy(args_, args); }
     ~Formatter() { va_end(args_); }
 
@@ -43,20 +51,28 @@ public:
             ++fmt;
             Spec spec;
             for (;; ++fmt) {
-                if (*fmt == '-') spec.left = true;
-                else if (*fmt == '0') spec.zero = true;
-                else if (*fmt == '#') spec.alternate = true;
-                else break;
+                if (*fmt == '-')
+                    spec.left = true;
+                else if (*fmt == '0')
+                    spec.zero = true;
+                else if (*fmt == '#')
+                    spec.alternate = true;
+                else
+                    break;
             }
-            for (; *fmt >= '0' && *fmt <= '9'; ++fmt) spec.width = std::min(spec.width * 10 + (*fmt - '0'), 1024);
+            for (; *fmt >= '0' && *fmt <= '9'; ++fmt)
+                spec.width = std::min(spec.width * 10 + (*fmt - '0'), 1024);
             if (*fmt == '.') {
                 spec.precision = 0;
                 for (++fmt; *fmt >= '0' && *fmt <= '9'; ++fmt)
                     spec.precision = std::min(spec.precision * 10 + (*fmt - '0'), 1024);
             }
-            if (*fmt == 'l') spec.size = Spec::Long, ++fmt;
-            else if (*fmt == 'h') spec.size = Spec::Short, ++fmt;
-            else if (fmt[0] == 'I' && fmt[1] == '6' && fmt[2] == '4') spec.size = Spec::Wide64, fmt += 3;
+            if (*fmt == 'l')
+                spec.size = Spec::Long, ++fmt;
+            else if (*fmt == 'h')
+                spec.size = Spec::Short, ++fmt;
+            else if (fmt[0] == 'I' && fmt[1] == '6' && fmt[2] == '4')
+                spec.size = Spec::Wide64, fmt += 3;
             if (!*fmt) break;
             Convert(spec, *fmt++);
         }
@@ -64,7 +80,7 @@ public:
         return out_;
     }
 
-private:
+  private:
     // Own width unless the size or the upper-case letter asks for the other one.
     bool WideText(const Spec& spec, bool upper) const {
         if (spec.size == Spec::Long) return true;
@@ -174,8 +190,12 @@ template <class Ch> int Write(Ch* dst, const Ch* fmt, va_list args) {
 
 } // namespace
 
-PLATAPI int wvsprintfW(LPWSTR dst, LPCWSTR fmt, va_list args) { return Write(dst, fmt, args); }
-PLATAPI int wvsprintfA(LPSTR dst, LPCSTR fmt, va_list args) { return Write(dst, fmt, args); }
+PLATAPI int wvsprintfW(LPWSTR dst, LPCWSTR fmt, va_list args) {
+    return Write(dst, fmt, args);
+}
+PLATAPI int wvsprintfA(LPSTR dst, LPCSTR fmt, va_list args) {
+    return Write(dst, fmt, args);
+}
 
 PLATAPI int wsprintfW(LPWSTR dst, LPCWSTR fmt, ...) {
     va_list args;

@@ -19,7 +19,8 @@ TEST_F(VirtualTime, SleepAndTimedWaitMoveTimeToTheirDeadline) {
     EXPECT_EQ(WaitForSingleObject(event, 2000), static_cast<DWORD>(WAIT_TIMEOUT));
     EXPECT_EQ(GetTickCount64(), start + 12000);
     EXPECT_EQ(GetTickCount(), static_cast<DWORD>(start + 12000));
-    EXPECT_EQ(WaitForSingleObject(event, 0), static_cast<DWORD>(WAIT_TIMEOUT)); // a look costs nothing
+    EXPECT_EQ(WaitForSingleObject(event, 0),
+              static_cast<DWORD>(WAIT_TIMEOUT)); // a look costs nothing
     EXPECT_EQ(GetTickCount64(), start + 12000);
     clock->Advance(500);
     EXPECT_EQ(GetTickCount64(), start + 12500);
@@ -34,7 +35,8 @@ TEST_F(VirtualTime, SetFromAnotherThreadWakesATimedWait) {
     ULONGLONG start = GetTickCount64();
     std::atomic<bool> waiting{false};
     std::thread setter([&] {
-        while (!waiting) std::this_thread::yield();
+        while (!waiting)
+            std::this_thread::yield();
         SetEvent(event);
     });
     waiting = true;
@@ -84,7 +86,8 @@ TEST(TimeConversion, KnownInstants) {
         {{1601, 1, 1, 1, 0, 0, 0, 0}, 0ull},
         {{1970, 1, 4, 1, 0, 0, 0, 0}, 116444736000000000ull},
         {{2000, 1, 6, 1, 0, 0, 0, 0}, 125911584000000000ull},
-        {{2024, 2, 4, 29, 12, 30, 15, 250}, 125911584000000000ull + (8825ull * 86400 + 45015) * 10000000 + 2500000},
+        {{2024, 2, 4, 29, 12, 30, 15, 250},
+         125911584000000000ull + (8825ull * 86400 + 45015) * 10000000 + 2500000},
     };
     for (const auto& c : cases) {
         FILETIME ft{};
@@ -97,7 +100,8 @@ TEST(TimeConversion, KnownInstants) {
                   std::make_tuple(c.st.wYear, c.st.wMonth, c.st.wDayOfWeek, c.st.wDay, c.st.wHour,
                                   c.st.wMinute, c.st.wSecond, c.st.wMilliseconds));
     }
-    SYSTEMTIME invalid[] = {{2023, 2, 0, 29, 0, 0, 0, 0}, {2024, 13, 0, 1, 0, 0, 0, 0}, {2024, 1, 0, 1, 24, 0, 0, 0}};
+    SYSTEMTIME invalid[] = {
+        {2023, 2, 0, 29, 0, 0, 0, 0}, {2024, 13, 0, 1, 0, 0, 0, 0}, {2024, 1, 0, 1, 24, 0, 0, 0}};
     for (const auto& st : invalid) {
         FILETIME ft;
         EXPECT_FALSE(SystemTimeToFileTime(&st, &ft));

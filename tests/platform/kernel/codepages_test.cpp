@@ -11,9 +11,12 @@
 namespace {
 
 std::u16string Decode(UINT page, const std::string& bytes, DWORD flags = 0) {
-    int n = MultiByteToWideChar(page, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    int n =
+        MultiByteToWideChar(page, flags, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
     std::u16string out(n, u'\0');
-    if (n) MultiByteToWideChar(page, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(), n);
+    if (n)
+        MultiByteToWideChar(page, flags, bytes.data(), static_cast<int>(bytes.size()), out.data(),
+                            n);
     return out;
 }
 
@@ -22,8 +25,9 @@ std::string Encode(UINT page, const std::u16string& text, BOOL* usedDefault = nu
     int n = WideCharToMultiByte(page, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
                                 defaultChar, usedDefault);
     std::string out(n, '\0');
-    if (n) WideCharToMultiByte(page, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
-                               defaultChar, usedDefault);
+    if (n)
+        WideCharToMultiByte(page, 0, text.data(), static_cast<int>(text.size()), out.data(), n,
+                            defaultChar, usedDefault);
     return out;
 }
 
@@ -33,7 +37,9 @@ struct PageCase {
     std::u16string text;
 };
 
-void PrintTo(const PageCase& c, std::ostream* os) { *os << "page " << c.page; }
+void PrintTo(const PageCase& c, std::ostream* os) {
+    *os << "page " << c.page;
+}
 
 class CodePageTable : public testing::TestWithParam<PageCase> {};
 
@@ -53,9 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
                     PageCase{1251, "\xC0\xE0\xA8\x88", u"\u0410\u0430\u0401\u20AC"},
                     PageCase{1254, "\xD0\xDD\xFD", u"\u011E\u0130\u0131"},
                     PageCase{932, "\x82\xA0\x83\x41\xB1", u"\u3042\u30A2\uFF71"},
-                    PageCase{932, "A\\~", u"A\\~"},
-                    PageCase{936, "\xC4\xE3", u"\u4F60"}, PageCase{949, "\xB0\xA1", u"\uAC00"},
-                    PageCase{950, "\xA4\xA4", u"\u4E2D"},
+                    PageCase{932, "A\\~", u"A\\~"}, PageCase{936, "\xC4\xE3", u"\u4F60"},
+                    PageCase{949, "\xB0\xA1", u"\uAC00"}, PageCase{950, "\xA4\xA4", u"\u4E2D"},
                     PageCase{CP_UTF8, "\xE2\x82\xAC\xF0\x9F\x98\x80", u"\u20AC\U0001F600"}),
     [](const testing::TestParamInfo<PageCase>& info) {
         return "page" + std::to_string(info.param.page) + "_" + std::to_string(info.index);
@@ -96,11 +101,9 @@ TEST(CodePages, UnmappableCharactersBecomeTheDefault) {
         LPCSTR defaultChar;
         std::string expected;
     } cases[] = {
-        {1252, u"A\u4E2DB", nullptr, "A?B"},
-        {1252, u"A\u4E2DB", "*", "A*B"},
+        {1252, u"A\u4E2DB", nullptr, "A?B"}, {1252, u"A\u4E2DB", "*", "A*B"},
         {1252, u"\U0001F600", nullptr, "?"}, // one character, though two units
-        {1251, u"\u00E9", nullptr, "?"},
-        {932, u"x\u0416\u00E9", nullptr, "x\x84\x47?"},
+        {1251, u"\u00E9", nullptr, "?"},     {932, u"x\u0416\u00E9", nullptr, "x\x84\x47?"},
     };
     for (const auto& c : cases) {
         BOOL used = FALSE;

@@ -16,14 +16,16 @@ TEST(DebugSink, CollectsLinesUntilCleared) {
     OutputDebugStringA("second\r\nthird");
     OutputDebugStringA("price \x80 5\n"); // narrow text is read through the ANSI page (1252)
     OutputDebugStringW(u"\u0416\n");
-    EXPECT_EQ(plat::DebugLines(), (Lines{"first line", "second", "third", "price \xE2\x82\xAC 5", "\xD0\x96"}));
+    EXPECT_EQ(plat::DebugLines(),
+              (Lines{"first line", "second", "third", "price \xE2\x82\xAC 5", "\xD0\x96"}));
     plat::ClearDebugLines();
     EXPECT_TRUE(plat::DebugLines().empty());
 }
 
 TEST(DebugSink, KeepsOnlyTheLatestLines) {
     plat::ClearDebugLines();
-    for (size_t i = 0; i < plat::kDebugLineLimit + 5; ++i) OutputDebugStringA(std::to_string(i).c_str());
+    for (size_t i = 0; i < plat::kDebugLineLimit + 5; ++i)
+        OutputDebugStringA(std::to_string(i).c_str());
     Lines lines = plat::DebugLines();
     ASSERT_EQ(lines.size(), plat::kDebugLineLimit);
     EXPECT_EQ(lines.front(), "5");

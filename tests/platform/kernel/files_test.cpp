@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Files : public testing::Test {
-protected:
+  protected:
     // A file in the root with the given content, written past the layer.
     void Put(const fs::path& relative, const std::string& content) {
         fs::create_directories((root.path() / relative).parent_path());
@@ -29,7 +29,8 @@ protected:
 
 TEST_F(Files, WriteThenReadBack) {
     ASSERT_TRUE(CreateDirectoryW(u"C:\\Jobs", nullptr));
-    HANDLE h = CreateFileW(u"C:\\Jobs\\Card.BIN", GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = CreateFileW(u"C:\\Jobs\\Card.BIN", GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_LT(reinterpret_cast<uintptr_t>(h), 0x10000u);
     DWORD n = 0;
@@ -42,7 +43,8 @@ TEST_F(Files, WriteThenReadBack) {
     EXPECT_TRUE(CloseHandle(h));
     EXPECT_EQ(Get("c/jobs/card.bin"), "panel data");
 
-    h = CreateFileA("c:/jobs/CARD.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    h = CreateFileA("c:/jobs/CARD.bin", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                    nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     EXPECT_TRUE(ReadFile(h, buffer, sizeof buffer, &n, nullptr));
     EXPECT_EQ(std::string(buffer, n), "panel data");
@@ -80,7 +82,8 @@ TEST_F(Files, Dispositions) {
         fs::remove(root.path() / "c/f.txt");
         if (c.exists) Put("c/f.txt", "old");
         SetLastError(12345);
-        HANDLE h = CreateFileW(u"C:\\f.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr, c.disposition, 0, nullptr);
+        HANDLE h = CreateFileW(u"C:\\f.txt", GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                               c.disposition, 0, nullptr);
         std::string label = std::to_string(c.disposition) + (c.exists ? " existing" : " missing");
         EXPECT_EQ(h != INVALID_HANDLE_VALUE, c.opens) << label;
         EXPECT_EQ(GetLastError(), c.lastError) << label;
@@ -88,7 +91,8 @@ TEST_F(Files, Dispositions) {
         CloseHandle(h);
         EXPECT_EQ(Get("c/f.txt"), c.contentAfter) << label;
     }
-    EXPECT_EQ(CreateFileW(u"C:\\f.txt", GENERIC_READ, 0, nullptr, 9, 0, nullptr), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileW(u"C:\\f.txt", GENERIC_READ, 0, nullptr, 9, 0, nullptr),
+              INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
@@ -105,13 +109,16 @@ TEST_F(Files, OpenErrors) {
         {u"", ERROR_PATH_NOT_FOUND},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(CreateFileW(c.name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr), INVALID_HANDLE_VALUE);
-        EXPECT_EQ(GetLastError(), c.lastError) << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
+        EXPECT_EQ(CreateFileW(c.name, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr),
+                  INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), c.lastError)
+            << std::string(c.name, c.name + std::char_traits<char16_t>::length(c.name));
     }
 }
 
 TEST_F(Files, PointerSizeAndEnd) {
-    HANDLE h = CreateFileW(u"C:\\p.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE h = CreateFileW(u"C:\\p.bin", GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
+                           nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD n;
     WriteFile(h, "0123456789", 10, &n, nullptr);
@@ -159,7 +166,8 @@ TEST_F(Files, FileAndFolderOperations) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ALREADY_EXISTS));
     EXPECT_FALSE(CreateDirectoryW(u"C:\\no\\folder", nullptr));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
-    EXPECT_EQ(GetFileAttributesW(u"C:\\Folder") & FILE_ATTRIBUTE_DIRECTORY, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(GetFileAttributesW(u"C:\\Folder") & FILE_ATTRIBUTE_DIRECTORY,
+              static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(GetFileAttributesW(u"C:\\B.txt") & FILE_ATTRIBUTE_DIRECTORY, 0u);
     EXPECT_TRUE(MoveFileExW(u"C:\\b.txt", u"C:\\folder\\b.txt", 0));
 
@@ -182,7 +190,8 @@ std::vector<std::u16string> Search(const char16_t* pattern, DWORD* error = nullp
         if (error) *error = GetLastError();
         return names;
     }
-    do names.push_back(data.cFileName);
+    do
+        names.push_back(data.cFileName);
     while (FindNextFileW(h, &data));
     if (error) *error = GetLastError();
     EXPECT_TRUE(FindClose(h));
@@ -190,7 +199,8 @@ std::vector<std::u16string> Search(const char16_t* pattern, DWORD* error = nullp
 }
 
 TEST_F(Files, SearchesMatchPatternsRegardlessOfCase) {
-    for (const char* name : {"Alpha.txt", "beta.TXT", "gamma.log", "a1.txt", "README"}) Put(fs::path("c/docs") / name, "x");
+    for (const char* name : {"Alpha.txt", "beta.TXT", "gamma.log", "a1.txt", "README"})
+        Put(fs::path("c/docs") / name, "x");
     using Names = std::vector<std::u16string>;
     struct Case {
         const char16_t* pattern;
@@ -198,8 +208,10 @@ TEST_F(Files, SearchesMatchPatternsRegardlessOfCase) {
     } cases[] = {
         {u"C:\\Docs\\*.txt", {u"a1.txt", u"Alpha.txt", u"beta.TXT"}},
         {u"C:\\docs\\?1.*", {u"a1.txt"}},
-        {u"C:\\docs\\*", {u".", u"..", u"a1.txt", u"Alpha.txt", u"beta.TXT", u"gamma.log", u"README"}},
-        {u"C:\\docs\\*.*", {u".", u"..", u"a1.txt", u"Alpha.txt", u"beta.TXT", u"gamma.log", u"README"}},
+        {u"C:\\docs\\*",
+         {u".", u"..", u"a1.txt", u"Alpha.txt", u"beta.TXT", u"gamma.log", u"README"}},
+        {u"C:\\docs\\*.*",
+         {u".", u"..", u"a1.txt", u"Alpha.txt", u"beta.TXT", u"gamma.log", u"README"}},
         {u"C:\\docs\\GAMMA.LOG", {u"gamma.log"}},
         {u"C:\\docs\\*a*.t?t", {u"a1.txt", u"Alpha.txt", u"beta.TXT"}},
     };

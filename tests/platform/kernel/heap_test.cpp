@@ -24,7 +24,8 @@ TEST(Heaps, DestroyFreesEveryBlockStillAllocated) {
     HANDLE heap = HeapCreate(0, 0, 0);
     ASSERT_NE(heap, nullptr);
     EXPECT_LT(reinterpret_cast<uintptr_t>(heap), 0x10000u);
-    for (int i = 0; i < 50; ++i) ASSERT_NE(HeapAlloc(heap, 0, 100 + i), nullptr);
+    for (int i = 0; i < 50; ++i)
+        ASSERT_NE(HeapAlloc(heap, 0, 100 + i), nullptr);
     void* freed = HeapAlloc(heap, 0, 10);
     EXPECT_TRUE(HeapFree(heap, 0, freed));
     EXPECT_TRUE(HeapDestroy(heap));

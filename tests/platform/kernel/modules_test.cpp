@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class Modules : public testing::Test {
-protected:
+  protected:
     void SetUp() override { plat::ClearDebugLines(); }
     static long Count(const std::string& line) {
         auto lines = plat::DebugLines();
@@ -72,7 +72,8 @@ TEST_F(Modules, ModuleInTheRootAnswersWithItsPlatformPath) {
 
     HMODULE m = LoadLibraryW(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\TrvTestMod.dll");
     ASSERT_NE(m, nullptr);
-    const std::u16string expected = u"C:\\windows\\system32\\spool\\drivers\\x64\\3\\TRVTESTMOD.dll";
+    const std::u16string expected =
+        u"C:\\windows\\system32\\spool\\drivers\\x64\\3\\TRVTESTMOD.dll";
     WCHAR name[MAX_PATH];
     EXPECT_EQ(GetModuleFileNameW(m, nullptr, 0), 0u);
     EXPECT_EQ(GetModuleFileNameW(m, name, MAX_PATH), expected.size());

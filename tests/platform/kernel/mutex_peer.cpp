@@ -13,7 +13,8 @@
 namespace {
 std::u16string Widen(const char* s) {
     std::u16string out;
-    for (; *s; ++s) out.push_back(static_cast<unsigned char>(*s));
+    for (; *s; ++s)
+        out.push_back(static_cast<unsigned char>(*s));
     return out;
 }
 } // namespace

@@ -19,11 +19,13 @@ namespace {
 const char16_t kName[] = u"Global\\{9DA0BDED-7148-451a-B27D-C0419BDD378D}";
 const char kNameNarrow[] = "Global\\{9DA0BDED-7148-451a-B27D-C0419BDD378D}";
 
-std::string PeerPath() { return std::string(TRV_OUT_DIR) + "/trv_mutex_peer"; }
+std::string PeerPath() {
+    return std::string(TRV_OUT_DIR) + "/trv_mutex_peer";
+}
 
 // A peer process; its standard input and output are pipes of ours.
 class Peer {
-public:
+  public:
     explicit Peer(const std::vector<std::string>& args) {
         int in[2], out[2];
         EXPECT_EQ(pipe(in), 0);
@@ -36,7 +38,8 @@ public:
         posix_spawn_file_actions_addclose(&actions, out[0]);
         std::string path = PeerPath();
         std::vector<char*> argv{path.data()};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         EXPECT_EQ(posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ), 0);
         posix_spawn_file_actions_destroy(&actions);
@@ -53,7 +56,8 @@ public:
     std::string ReadLine() {
         std::string line;
         char c;
-        while (read(stdout_, &c, 1) == 1 && c != '\n') line.push_back(c);
+        while (read(stdout_, &c, 1) == 1 && c != '\n')
+            line.push_back(c);
         return line;
     }
     int Wait() {
@@ -68,17 +72,19 @@ public:
     }
     void Kill() { kill(pid_, SIGKILL); }
 
-private:
+  private:
     pid_t pid_ = -1;
     int stdin_ = -1;
     int stdout_ = -1;
 };
 
 // 0: the peer found the name, 1: ERROR_FILE_NOT_FOUND.
-int PeerOpens() { return Peer({"open", kNameNarrow}).Wait(); }
+int PeerOpens() {
+    return Peer({"open", kNameNarrow}).Wait();
+}
 
 class NamedMutex : public testing::Test {
-protected:
+  protected:
     void SetUp() override { setenv("TRV_ROOT", root.path().c_str(), 1); }
     void TearDown() override { unsetenv("TRV_ROOT"); }
     TempRoot root;
@@ -143,9 +149,11 @@ TEST_F(NamedMutex, NameCannotReachOutsideTheRunFolder) {
     ASSERT_NE(m, nullptr);
     // The whole name is one file of the mutex folder, whatever separators it holds.
     std::vector<std::filesystem::path> made;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path())) made.push_back(entry.path());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path()))
+        made.push_back(entry.path());
     EXPECT_EQ(made.size(), 3u) << made.size(); // run, run/mutex and the lock file
-    EXPECT_TRUE(std::filesystem::is_regular_file(root.path() / "run/mutex" / "%2E.%2F..%2Fescape%2F..%5Cx"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(root.path() / "run/mutex" /
+                                                 "%2E.%2F..%2Fescape%2F..%5Cx"));
     CloseHandle(m);
 }
 

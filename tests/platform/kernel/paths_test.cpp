@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 class PathMapping : public testing::Test {
-protected:
+  protected:
     TempRoot root;
 };
 
@@ -35,7 +35,8 @@ TEST_F(PathMapping, ExistingComponentsAreFoundWhateverTheirCase) {
 }
 
 TEST_F(PathMapping, DotsStayInsideTheRoot) {
-    EXPECT_EQ(plat::MapPath(u"C:\\Windows\\.\\..\\Windows\\System32\\"), root.path() / "c/windows/system32");
+    EXPECT_EQ(plat::MapPath(u"C:\\Windows\\.\\..\\Windows\\System32\\"),
+              root.path() / "c/windows/system32");
     EXPECT_EQ(plat::MapPath(u"C:\\..\\..\\..\\etc\\passwd"), root.path() / "c/etc/passwd");
     EXPECT_EQ(plat::MapPath(u"\\\\..\\..\\x"), root.path() / "unc/x");
 }
@@ -59,7 +60,8 @@ TEST_F(PathMapping, PlatformPathOfReversesTheMapping) {
     EXPECT_EQ(plat::PlatformPathOf(root.path() / "unc/server/share"), u"\\\\server\\share");
     // Outside the root's drives a host path stays a host path.
     EXPECT_EQ(plat::PlatformPathOf("/usr/lib/x.so"), u"/usr/lib/x.so");
-    EXPECT_EQ(plat::MapPath(plat::PlatformPathOf(root.path() / "system.db")), root.path() / "system.db");
+    EXPECT_EQ(plat::MapPath(plat::PlatformPathOf(root.path() / "system.db")),
+              root.path() / "system.db");
 }
 
 } // namespace

@@ -22,7 +22,7 @@ TEST_F(Sync, EventsByResetKind) {
         BOOL initial;
         DWORD first, second; // two waits in a row
     } cases[] = {
-        {TRUE, TRUE, kObject0, kObject0}, // a manual-reset event stays set
+        {TRUE, TRUE, kObject0, kObject0},  // a manual-reset event stays set
         {FALSE, TRUE, kObject0, kTimeout}, // an auto-reset event lets one wait through
         {TRUE, FALSE, kTimeout, kTimeout},
         {FALSE, FALSE, kTimeout, kTimeout},
@@ -55,7 +55,8 @@ TEST_F(Sync, NamedEventsAreSharedWithinTheProcess) {
     EXPECT_EQ(WaitForSingleObject(a, 0), kObject0);
     EXPECT_EQ(WaitForSingleObject(b, 0), kObject0); // manual reset, as first created
 
-    EXPECT_EQ(CreateMutexW(nullptr, FALSE, u"TrvTestEvent"), nullptr); // one namespace for all kinds
+    EXPECT_EQ(CreateMutexW(nullptr, FALSE, u"TrvTestEvent"),
+              nullptr); // one namespace for all kinds
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
     CloseHandle(a);
     CloseHandle(b);
@@ -78,7 +79,8 @@ TEST_F(Sync, SemaphoresCountDownAndUp) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TOO_MANY_POSTS));
     EXPECT_FALSE(ReleaseSemaphore(s, 0, &previous));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(WaitForSingleObject(s, 0), kObject0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(WaitForSingleObject(s, 0), kObject0);
     EXPECT_EQ(WaitForSingleObject(s, 0), kTimeout);
     CloseHandle(s);
 
@@ -122,7 +124,9 @@ TEST_F(Sync, MutexBelongsToOneThreadRecursively) {
 
 TEST_F(Sync, MutexAbandonedByACreatedThread) {
     HANDLE m = CreateMutexW(nullptr, FALSE, nullptr);
-    HANDLE t = CreateThread(nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(p, INFINITE); }, m, 0, nullptr);
+    HANDLE t = CreateThread(
+        nullptr, 0, [](LPVOID p) -> DWORD { return WaitForSingleObject(p, INFINITE); }, m, 0,
+        nullptr);
     ASSERT_NE(t, nullptr);
     // The mutex is free again by the time the thread counts as ended.
     HANDLE both[] = {t, m};
@@ -137,7 +141,8 @@ TEST_F(Sync, MutexAbandonedByACreatedThread) {
 
 TEST_F(Sync, WaitForAnyAndAll) {
     HANDLE events[3];
-    for (auto& e : events) e = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    for (auto& e : events)
+        e = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     EXPECT_EQ(WaitForMultipleObjects(3, events, FALSE, 100), kTimeout);
     SetEvent(events[2]);
     SetEvent(events[1]);
@@ -169,7 +174,8 @@ TEST_F(Sync, WaitForAnyAndAll) {
     HANDLE bogus[] = {events[0], reinterpret_cast<HANDLE>(0xFFF0)};
     EXPECT_EQ(WaitForMultipleObjects(2, bogus, FALSE, 0), WAIT_FAILED);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
-    for (auto e : events) CloseHandle(e);
+    for (auto e : events)
+        CloseHandle(e);
 }
 
 TEST(CriticalSections, RecursiveForTheOwnerExclusiveForOthers) {
@@ -204,9 +210,11 @@ TEST(Interlocked, ReturnsWhatThePlatformDocuments) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t)
         threads.emplace_back([&] {
-            for (int i = 0; i < 10000; ++i) InterlockedIncrement(&counter);
+            for (int i = 0; i < 10000; ++i)
+                InterlockedIncrement(&counter);
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     EXPECT_EQ(counter, 40000);
 }
 

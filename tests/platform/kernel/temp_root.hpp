@@ -8,7 +8,7 @@
 #include "plat/process.h"
 
 class TempRoot {
-public:
+  public:
     TempRoot() {
         std::string pattern = (std::filesystem::temp_directory_path() / "trvroot-XXXXXX").string();
         path_ = mkdtemp(pattern.data());
@@ -22,6 +22,6 @@ public:
     TempRoot& operator=(const TempRoot&) = delete;
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };

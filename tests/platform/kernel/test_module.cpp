@@ -20,7 +20,9 @@ DRVEXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     return TRUE;
 }
 
-DRVEXPORT int TestModuleAnswer(void) { return 42; }
+DRVEXPORT int TestModuleAnswer(void) {
+    return 42;
+}
 
 // The resource blob the layer finds by these two names.
 DRVEXPORT const unsigned char TrvResourceBlob[] = {'T', 'R', 'V', 0x00, 0x01, 0x02, 0xFE, 0xFF};

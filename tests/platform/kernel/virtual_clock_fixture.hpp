@@ -6,7 +6,7 @@
 #include "plat/clock.hpp"
 
 class WithVirtualClock : public testing::Test {
-protected:
+  protected:
     void SetUp() override { plat::SetClock(clock); }
     void TearDown() override { plat::ResetClock(); }
     std::shared_ptr<plat::VirtualClock> clock = std::make_shared<plat::VirtualClock>();

@@ -32,7 +32,7 @@ TEST(WideStrings, Comparisons) {
         int cmpi; // lstrcmpiW
     } cases[] = {
         {u"abc", u"abc", 0, 0},
-        {u"abc", u"ABC", -1, 0}, // differing only in case: lower case first
+        {u"abc", u"ABC", -1, 0},       // differing only in case: lower case first
         {u"apple", u"Banana", -1, -1}, // case does not decide the order otherwise
         {u"b", u"a", 1, 1},
         {u"ab", u"abc", -1, -1},
@@ -58,7 +58,8 @@ TEST(WideStrings, CaseMapping) {
     CharLowerW(text);
     EXPECT_EQ(std::u16string(text), u"stra\u00DFe \u00E9t\u00E9 \u0436\u0443\u043A \u00FF");
     // A value below 0x10000 is one character carried in the pointer.
-    auto single = reinterpret_cast<uintptr_t>(CharLowerW(reinterpret_cast<LPWSTR>(uintptr_t{0xC4})));
+    auto single =
+        reinterpret_cast<uintptr_t>(CharLowerW(reinterpret_cast<LPWSTR>(uintptr_t{0xC4})));
     EXPECT_EQ(single, 0xE4u);
     single = reinterpret_cast<uintptr_t>(CharUpperW(reinterpret_cast<LPWSTR>(uintptr_t{'q'})));
     EXPECT_EQ(single, static_cast<uintptr_t>('Q'));

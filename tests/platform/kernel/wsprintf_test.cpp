@@ -12,7 +12,8 @@ TEST(Wsprintf, NumbersWithFlagsAndWidths) {
     WCHAR out[128];
     EXPECT_EQ(wsprintfW(out, u"%d|%5d|%-5d|%05d|%i", -42, 42, 42, 42, 0), 23);
     EXPECT_EQ(std::u16string(out), u"-42|   42|42   |00042|0");
-    wsprintfW(out, u"%u %x %X %#x %08lX %hd %hu", 4000000000u, 255u, 255u, 255u, 0xBEEFu, 65537, 65537);
+    wsprintfW(out, u"%u %x %X %#x %08lX %hd %hu", 4000000000u, 255u, 255u, 255u, 0xBEEFu, 65537,
+              65537);
     EXPECT_EQ(std::u16string(out), u"4000000000 ff FF 0xff 0000BEEF 1 1");
     wsprintfW(out, u"%.4d|%d%%|%q", 7, 100);
     EXPECT_EQ(std::u16string(out), u"0007|100%|q");
@@ -20,8 +21,8 @@ TEST(Wsprintf, NumbersWithFlagsAndWidths) {
 
 TEST(Wsprintf, TextWidthsFollowTheFunction) {
     WCHAR wide[64];
-    wsprintfW(wide, u"%s|%S|%ls|%hs|%c|%C|%.3s|%-4s|", u"wide", "narrow", u"long", "short", u'W', 'n',
-              u"abcdef", u"ab");
+    wsprintfW(wide, u"%s|%S|%ls|%hs|%c|%C|%.3s|%-4s|", u"wide", "narrow", u"long", "short", u'W',
+              'n', u"abcdef", u"ab");
     EXPECT_EQ(std::u16string(wide), u"wide|narrow|long|short|W|n|abc|ab  |");
     char narrow[64];
     EXPECT_EQ(wsprintfA(narrow, "%s|%S|%c|%ls", "narrow", u"wide", 'x', u"long"), 18);
