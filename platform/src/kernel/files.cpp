@@ -107,7 +107,14 @@ bool FileObject::Seek(LONGLONG distance, DWORD method, ULONGLONG& position) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    off_t base = whence == SEEK_SET ? 0 : lseek(fd_, 0, whence);
+    // The base is read without moving the pointer, so a refused move leaves it where it was.
+    off_t base = 0;
+    if (whence == SEEK_CUR) {
+        base = lseek(fd_, 0, SEEK_CUR);
+    } else if (whence == SEEK_END) {
+        struct stat st {};
+        base = fstat(fd_, &st) == 0 ? st.st_size : -1;
+    }
     if (base < 0) return FailWithErrno(errno);
     if (distance < 0 && base < -distance) {
         SetLastError(ERROR_NEGATIVE_SEEK);

@@ -131,8 +131,9 @@ TEST_F(Files, PointerSizeAndEnd) {
     char c;
     EXPECT_TRUE(ReadFile(h, &c, 1, &n, nullptr));
     EXPECT_EQ(c, '7');
-    EXPECT_EQ(SetFilePointer(h, -1, nullptr, FILE_BEGIN), INVALID_SET_FILE_POINTER);
+    EXPECT_EQ(SetFilePointer(h, -20, nullptr, FILE_END), INVALID_SET_FILE_POINTER);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NEGATIVE_SEEK));
+    EXPECT_EQ(SetFilePointer(h, 0, nullptr, FILE_CURRENT), 8u); // a refused move moves nothing
     LONG moveHigh = 1; // 4 GiB + 2: the high part travels through the third argument
     EXPECT_EQ(SetFilePointer(h, 2, &moveHigh, FILE_BEGIN), 2u);
     EXPECT_EQ(moveHigh, 1);
