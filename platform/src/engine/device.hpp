@@ -53,6 +53,7 @@ struct Device {
     GDIINFO gdi{};
     DEVINFO devinfo{};
     HSURF surface = nullptr;   // the driver's surface
+    std::shared_ptr<gdi::Surface> surf;
     bool rgbPalette = false;   // device palette PAL_RGB: red in the pixel value's low byte
     // The open document's output: a file named by the document, else the spooler job.
     HANDLE outputFile = nullptr;
