@@ -24,6 +24,7 @@ function(trv_test name)
     add_dependencies(${name} ${T_DEPENDS})
   endif()
   gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
     WORKING_DIRECTORY ${TRV_OUT_DIR}
     PROPERTIES ENVIRONMENT "TRV_OUT_DIR=${TRV_OUT_DIR}"
     DISCOVERY_TIMEOUT 60)
