@@ -192,7 +192,8 @@ HDC CreatePrinterDC(LPCWSTR driver, LPCWSTR deviceName, LPCWSTR output, const DE
             DOCUMENTEVENT_SUCCESS) {
             pc->filtered = true;
             UINT n = std::min<UINT>(filter.f.cElementsReturned, 32);
-            for (UINT i = 0; i < n; ++i) pc->filter.push_back(filter.f.aDocEventCall[i]);
+            const DWORD* calls = filter.f.aDocEventCall; // the record's list runs into `more`
+            for (UINT i = 0; i < n; ++i) pc->filter.push_back(calls[i]);
         }
         std::u16string drv = driver ? std::u16string(driver) : std::u16string(u"WINSPOOL");
         DOCEVENT_CREATEDCPRE pre{drv.data(), name.data(),

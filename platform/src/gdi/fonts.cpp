@@ -57,6 +57,24 @@ FT_Library Library() {
 
 std::atomic<ULONG> g_fontUniq{1};
 
+// The layer's own font configuration: the system's font folders scanned directly, without the
+// system's configuration files (faces are mapped by the table above; parsing those files also
+// leaks memory inside fontconfig). Called under FtLock.
+FcConfig* Config() {
+    static FcConfig* config = [] {
+        FcConfig* c = FcConfigCreate();
+        static const char kConfig[] =
+            "<?xml version=\"1.0\"?><fontconfig>"
+            "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
+            "<cachedir prefix=\"xdg\">fontconfig</cachedir>"
+            "<cachedir>/tmp/trv-fontconfig-cache</cachedir></fontconfig>";
+        FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kConfig), FcFalse);
+        FcConfigBuildFonts(c);
+        return c;
+    }();
+    return config;
+}
+
 const char* MappedFamily(const std::u16string& face) {
     for (const FaceMap& m : kFaceMap)
         if (EqualsNoCase(face, m.face)) return m.family;
@@ -67,7 +85,7 @@ bool FamilyInstalled(const std::string& family, std::string* exact = nullptr) {
     std::lock_guard<std::mutex> g(FtLock());
     FcPattern* pat = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* fs = FcFontList(nullptr, pat, os);
+    FcFontSet* fs = FcFontList(Config(), pat, os);
     bool found = false;
     std::u16string want = Utf8ToUtf16(family);
     for (int i = 0; fs && i < fs->nfont && !found; ++i) {
@@ -101,10 +119,10 @@ bool FindFile(const std::string& family, bool bold, bool italic, Match* m) {
     FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
     FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
     FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcConfigSubstitute(Config(), pat, FcMatchPattern);
     FcDefaultSubstitute(pat);
     FcResult res;
-    FcPattern* font = FcFontMatch(nullptr, pat, &res);
+    FcPattern* font = FcFontMatch(Config(), pat, &res);
     bool ok = false;
     if (font) {
         FcChar8* file = nullptr;
@@ -161,7 +179,7 @@ std::vector<std::u16string> AllFaces() {
         FcPattern* pat = FcPatternCreate();
         FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
         FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
-        FcFontSet* fs = FcFontList(nullptr, pat, os);
+        FcFontSet* fs = FcFontList(Config(), pat, os);
         for (int i = 0; fs && i < fs->nfont; ++i) {
             FcChar8* fam = nullptr;
             if (FcPatternGetString(fs->fonts[i], FC_FAMILY, 0, &fam) == FcResultMatch)

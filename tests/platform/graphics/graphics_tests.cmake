@@ -1,0 +1,22 @@
+# Graphics suites of the platform layer: a small rendering library and user-interface library for
+# the engine tests, and the GDI and engine suites.
+set(GFX_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
+add_library(trvgfxdrv MODULE ${GFX_TEST_DIR}/../testdriver/test_driver.cpp)
+set_target_properties(trvgfxdrv PROPERTIES PREFIX "")
+target_link_libraries(trvgfxdrv PRIVATE trvplatform)
+add_library(trvgfxui MODULE ${GFX_TEST_DIR}/../testdriver/test_ui.cpp)
+set_target_properties(trvgfxui PROPERTIES PREFIX "")
+target_link_libraries(trvgfxui PRIVATE trvplatform)
+
+trv_test(platform_engine_driver SOURCES ${GFX_TEST_DIR}/engine_driver_test.cpp
+  LIBS trvplatform DEPENDS trvgfxdrv trvgfxui)
+foreach(suite raster stretch text objects image)
+  if(EXISTS ${GFX_TEST_DIR}/${suite}_test.cpp)
+    trv_test(platform_gdi_${suite} SOURCES ${GFX_TEST_DIR}/${suite}_test.cpp
+      LIBS trvplatform trvplatform_internal)
+  endif()
+endforeach()
+if(EXISTS ${GFX_TEST_DIR}/engine_services_test.cpp)
+  trv_test(platform_engine_services SOURCES ${GFX_TEST_DIR}/engine_services_test.cpp
+    LIBS trvplatform trvplatform_internal)
+endif()
