@@ -130,7 +130,12 @@ PLATAPI BOOL BitBlt(HDC dst, int x, int y, int cx, int cy, HDC src, int x1, int 
 PLATAPI BOOL StretchBlt(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src, int xSrc,
                         int ySrc, int wSrc, int hSrc, DWORD rop) {
     BYTE code = RopCode(rop);
-    if (wDst == wSrc && hDst == hSrc && wDst > 0 && hDst > 0) return BitBlt(dst, xDst, yDst, wDst, hDst, src, xSrc, ySrc, rop);
+    // Unscaled copies are plain blits, except in HALFTONE mode, whose colour adjustment applies
+    // at any scale.
+    auto dd = DcOf(dst);
+    if (!dd) return FALSE;
+    if (wDst == wSrc && hDst == hSrc && wDst > 0 && hDst > 0 && dd->st.stretchMode != HALFTONE)
+        return BitBlt(dst, xDst, yDst, wDst, hDst, src, xSrc, ySrc, rop);
     if (!RopUsesSource(code)) return PatBlt(dst, xDst, yDst, wDst, hDst, rop);
     DrawCall c;
     if (!c.Begin(dst)) return FALSE;
@@ -163,7 +168,7 @@ PLATAPI int StretchDIBits(HDC dc, int xDst, int yDst, int wDst, int hDst, int xS
     RECT dr{d0.x, d0.y, d0.x + wDst, d0.y + hDst};
     BYTE code = RopCode(rop);
     BOOL ok;
-    if (wDst == wSrc && hDst == hSrc && wDst > 0 && hDst > 0) {
+    if (wDst == wSrc && hDst == hSrc && wDst > 0 && hDst > 0 && c.dc->st.stretchMode != HALFTONE) {
         const DcState& st = c.dc->st;
         Xlate xl = Xlate::Build(*src, *c.target, ResolveColor(st, st.bk), ResolveColor(st, st.text),
                                 ResolveColor(st, st.bk));
