@@ -57,15 +57,16 @@ PLATAPI HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int w,
     double rx = std::min<double>(w, r.right - r.left) / 2, ry = std::min<double>(h, r.bottom - r.top) / 2;
     double l = r.left, t = r.top, rr = r.right - 1, b = r.bottom - 1;
     Path p;
-    p.MoveTo(l + rx, t);
-    p.LineTo(rr - rx, t);
-    p.AddArc(rr - 2 * rx, t, rr, t + 2 * ry, rr, t, rr, t + ry, true);
-    p.LineTo(rr, b - ry);
-    p.AddArc(rr - 2 * rx, b - 2 * ry, rr, b, rr, b, rr - rx, b, true);
-    p.LineTo(l + rx, b);
-    p.AddArc(l, b - 2 * ry, l + 2 * rx, b, l, b, l, b - ry, true);
-    p.LineTo(l, t + ry);
-    p.AddArc(l, t, l + 2 * rx, t + 2 * ry, l, t, l + rx, t, true);
+    // Counter-clockwise on the screen, so that each corner is an arc in the arcs' direction.
+    p.MoveTo(rr - rx, t);
+    p.LineTo(l + rx, t);
+    p.AddArc(l, t, l + 2 * rx, t + 2 * ry, l + rx, t, l, t + ry, true);
+    p.LineTo(l, b - ry);
+    p.AddArc(l, b - 2 * ry, l + 2 * rx, b, l, b - ry, l + rx, b, true);
+    p.LineTo(rr - rx, b);
+    p.AddArc(rr - 2 * rx, b - 2 * ry, rr, b, rr - rx, b, rr, b - ry, true);
+    p.LineTo(rr, t + ry);
+    p.AddArc(rr - 2 * rx, t, rr, t + 2 * ry, rr, t + ry, rr - rx, t, true);
     p.Close();
     return AddRegion(ShapeRegion(p, WINDING));
 }

@@ -105,15 +105,16 @@ PLATAPI BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int w, 
     if (rx < 0.5 || ry < 0.5) {
         p.AddRectangle(l, t, r, b);
     } else {
-        p.MoveTo(l + rx, t);
-        p.LineTo(r - rx, t);
-        p.AddArc(r - 2 * rx, t, r, t + 2 * ry, r, t, r, t + ry, true);
-        p.LineTo(r, b - ry);
-        p.AddArc(r - 2 * rx, b - 2 * ry, r, b, r, b, r - rx, b, true);
-        p.LineTo(l + rx, b);
-        p.AddArc(l, b - 2 * ry, l + 2 * rx, b, l, b, l, b - ry, true);
-        p.LineTo(l, t + ry);
-        p.AddArc(l, t, l + 2 * rx, t + 2 * ry, l, t, l + rx, t, true);
+        // Counter-clockwise on the screen, so that each corner is an arc in the arcs' direction.
+        p.MoveTo(r - rx, t);
+        p.LineTo(l + rx, t);
+        p.AddArc(l, t, l + 2 * rx, t + 2 * ry, l + rx, t, l, t + ry, true);
+        p.LineTo(l, b - ry);
+        p.AddArc(l, b - 2 * ry, l + 2 * rx, b, l, b - ry, l + rx, b, true);
+        p.LineTo(r - rx, b);
+        p.AddArc(r - 2 * rx, b - 2 * ry, r, b, r - rx, b, r, b - ry, true);
+        p.LineTo(r, t + ry);
+        p.AddArc(r - 2 * rx, t, r, t + 2 * ry, r, t + ry, r - rx, t, true);
         p.Close();
     }
     return DrawShape(c, std::move(p), true);
