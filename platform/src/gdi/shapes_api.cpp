@@ -208,9 +208,12 @@ COLORREF SysColour(uintptr_t index) {
 std::unique_ptr<BrushImpl> BrushArg(DrawCall& c, HBRUSH brush) {
     uintptr_t v = reinterpret_cast<uintptr_t>(brush);
     if (v >= 1 && v <= 31) return c.SolidBrush(SysColour(v - 1));
-    auto b = c.BrushFromHandle(brush);
-    if (!b && !FindObject(brush)) SetInvalidHandle();
-    return b;
+    auto o = FindObject(brush);
+    if (!o || o->Type() != OBJ_BRUSH) {
+        SetInvalidHandle();
+        return nullptr;
+    }
+    return c.BrushFromHandle(brush);
 }
 
 BOOL FillDeviceRect(DrawCall& c, RECT r, BRUSHOBJ* brush, ROP4 rop) {
@@ -230,8 +233,9 @@ PLATAPI int FillRect(HDC dc, const RECT* rect, HBRUSH brush) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    SetLastError(ERROR_SUCCESS);
     auto b = BrushArg(c, brush);
-    if (!b) return FindObject(brush) ? 1 : 0; // a hollow brush draws nothing
+    if (!b) return GetLastError() == ERROR_INVALID_HANDLE ? 0 : 1; // a hollow brush draws nothing
     return FillDeviceRect(c, ToDevice(c.dc->st, *rect), &b->pub, 0xF0F0);
 }
 
