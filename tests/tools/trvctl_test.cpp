@@ -1,0 +1,298 @@
+// trvctl run as a program against temporary machine roots: init, printer add with a stand-in
+// user-interface library, printer data and registry round trips, and its exit codes.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/model_table.h"
+#include "plat/platform.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+class TrvctlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/trv-trvctl-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base_ = pattern;
+        root_ = base_ / "root";
+        modules_ = base_ / "modules";
+        fs::create_directories(modules_);
+        // The built modules trvctl init installs: the stand-in user-interface library under its
+        // product name, plus a few files of the right names and one it must leave alone.
+        fs::copy_file(fs::path(TRV_OUT_DIR) / "trvfakeui.so", modules_ / "TRVUI.so");
+        for (const char* name : {"TRVMON.so", "trvmeng.so", "status", "unrelated.so"})
+            std::ofstream(modules_ / name) << name;
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+    }
+    void TearDown() override {
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+        std::error_code ec;
+        fs::remove_all(base_, ec);
+    }
+
+    // Runs trvctl --root ROOT args... with TRV_OUT_DIR at the test's module folder.
+    Outcome Trvctl(std::vector<std::string> args, const char* identity = "admin", bool withRoot = true) {
+        if (withRoot) args.insert(args.begin(), {"--root", root_.string()});
+        fs::path errFile = base_ / "stderr.txt";
+        int pipeFds[2];
+        Outcome run;
+        if (pipe(pipeFds) != 0) return run;
+        pid_t pid = fork();
+        if (pid == 0) {
+            dup2(pipeFds[1], 1);
+            close(pipeFds[0]);
+            close(pipeFds[1]);
+            int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(err, 2);
+            setenv("TRV_OUT_DIR", modules_.c_str(), 1);
+            setenv("TRV_IDENTITY", identity, 1);
+            unsetenv("TRV_ROOT");
+            std::vector<char*> argv;
+            std::string program = std::string(TRV_OUT_DIR) + "/trvctl";
+            argv.push_back(program.data());
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(program.c_str(), argv.data());
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.out.append(buffer, n);
+        close(pipeFds[0]);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::ifstream in(errFile);
+        run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return run;
+    }
+
+    // Looks at the root from this process, as another program on the machine would.
+    void UseRoot() { ASSERT_TRUE(TrvSetRoot(root_.c_str())); }
+
+    void InitAndAddPrinter() {
+        ASSERT_EQ(Trvctl({"init"}).code, 0);
+        Outcome add = Trvctl({"printer", "add", "Card Printer GA", "--model", "Trelvo M200 (V2)",
+                          "--port", "FILE:"});
+        ASSERT_EQ(add.code, 0) << add.err;
+    }
+
+    fs::path base_, root_, modules_;
+};
+
+std::vector<BYTE> ParseHexDump(const std::string& dump) {
+    std::vector<BYTE> bytes;
+    std::istringstream lines(dump);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string offset, byte;
+        words >> offset;
+        EXPECT_EQ(std::stoul(offset, nullptr, 16), bytes.size());
+        while (words >> byte) bytes.push_back(static_cast<BYTE>(std::stoul(byte, nullptr, 16)));
+    }
+    return bytes;
+}
+
+TEST_F(TrvctlTest, InitInstallsTheModulesAndRegistersEveryModelNameOnce) {
+    Outcome first = Trvctl({"init"});
+    ASSERT_EQ(first.code, 0) << first.err;
+    ASSERT_EQ(Trvctl({"init"}).code, 0); // a second run is harmless
+
+    fs::path drivers = root_ / "c/windows/system32/spool/drivers/x64/3";
+    for (const char* name : {"TRVUI.so", "TRVMON.so", "trvmeng.so", "status"})
+        EXPECT_TRUE(fs::exists(drivers / name)) << name;
+    EXPECT_FALSE(fs::exists(drivers / "unrelated.so"));
+
+    UseRoot();
+    DWORD needed = 0, count = 0;
+    EnumPrinterDriversW(nullptr, nullptr, 3, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(EnumPrinterDriversW(nullptr, nullptr, 3, buffer.data(), needed, &needed, &count));
+    ASSERT_EQ(count, static_cast<DWORD>(MODEL_TABLE_ROWS));
+    auto* listed = reinterpret_cast<DRIVER_INFO_3W*>(buffer.data());
+    for (const ModelTableRow& row : ModelTable) {
+        const DRIVER_INFO_3W* found = nullptr;
+        for (DWORD i = 0; i < count; ++i)
+            if (std::u16string(listed[i].pName) == row.DriverName) found = &listed[i];
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(std::u16string(found->pDriverPath),
+                  u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\TRVU.dll");
+        EXPECT_EQ(std::u16string(found->pConfigFile),
+                  u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\TRVUI.dll");
+        bool secondFamily = row.ModelNumber == 53 || row.ModelNumber == 54;
+        EXPECT_EQ(std::u16string(found->pMonitorName), secondFamily ? u"SRNMON" : u"TRVMON");
+    }
+    EnumMonitorsW(nullptr, 2, nullptr, 0, &needed, &count);
+    buffer.assign(needed, 0);
+    ASSERT_TRUE(EnumMonitorsW(nullptr, 2, buffer.data(), needed, &needed, &count));
+    ASSERT_EQ(count, 2u);
+    auto* monitors = reinterpret_cast<MONITOR_INFO_2W*>(buffer.data());
+    EXPECT_EQ(std::u16string(monitors[0].pDLLName), u"SRNMON.dll");
+    EXPECT_EQ(std::u16string(monitors[1].pDLLName), u"TRVMON.dll");
+}
+
+TEST_F(TrvctlTest, PrinterAddStoresTheDriverDefaultAndRunsTheInitialiseEvent) {
+    InitAndAddPrinter();
+    Outcome list = Trvctl({"printer", "list"});
+    EXPECT_NE(list.out.find("Card Printer GA  Trelvo M200 (V2)  FILE:"), std::string::npos) << list.out;
+
+    // The 3324-byte default record is stored as 3328 bytes, the last four zero.
+    Outcome hex = Trvctl({"devmode", "Card Printer GA", "--hex"});
+    ASSERT_EQ(hex.code, 0) << hex.err;
+    std::vector<BYTE> record = ParseHexDump(hex.out);
+    ASSERT_EQ(record.size(), 3328u);
+    EXPECT_EQ(record[0], 'C'); // the device name the driver wrote: the printer's name
+    EXPECT_EQ(record[68], 220); // dmSize
+    EXPECT_EQ(record[70] | (record[71] << 8), 3104); // dmDriverExtra
+    EXPECT_EQ(std::vector<BYTE>(record.begin() + 220, record.begin() + 3324),
+              std::vector<BYTE>(3104, 0xC5));
+    EXPECT_EQ(std::vector<BYTE>(record.begin() + 3324, record.end()), std::vector<BYTE>(4, 0));
+
+    Outcome fields = Trvctl({"devmode", "Card Printer GA"});
+    ASSERT_EQ(fields.code, 0);
+    EXPECT_NE(fields.out.find("dmDriverExtra = 3104"), std::string::npos) << fields.out;
+
+    // The initialise event runs in a process of its own; the stand-in marks printer data at once.
+    UseRoot();
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
+    HANDLE printer = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Card Printer GA"), &printer, &defaults));
+    DWORD seen = 0, type = 0, needed = 0, rc = ERROR_FILE_NOT_FOUND;
+    for (int i = 0; i < 500 && rc != ERROR_SUCCESS; ++i) {
+        rc = GetPrinterDataW(printer, const_cast<LPWSTR>(u"FakeEventSeen"), &type,
+                             reinterpret_cast<BYTE*>(&seen), 4, &needed);
+        if (rc != ERROR_SUCCESS) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(rc, ERROR_SUCCESS);
+    EXPECT_EQ(seen, 3u);
+    ClosePrinter(printer);
+
+    EXPECT_EQ(Trvctl({"printer", "remove", "Card Printer GA"}).code, 0);
+    EXPECT_EQ(Trvctl({"printer", "list"}).out, "no printers\n");
+}
+
+TEST_F(TrvctlTest, PrinterDataRoundTripsEveryValueKind) {
+    InitAndAddPrinter();
+    struct Case {
+        std::vector<std::string> set;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {{"--dword", "42"}, "REG_DWORD 0x0000002a (42)\n"},
+        {{"--dword", "0xFFFF"}, "REG_DWORD 0x0000ffff (65535)\n"},
+        {{"--sz", "Grüße aus Köln"}, "REG_SZ Grüße aus Köln\n"},
+        {{"--binary", "00ff10A0"}, "REG_BINARY 00ff10a0\n"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"data", "set", "Card Printer GA", "Value"};
+        args.insert(args.end(), c.set.begin(), c.set.end());
+        ASSERT_EQ(Trvctl(args).code, 0);
+        Outcome get = Trvctl({"data", "get", "Card Printer GA", "value"});
+        EXPECT_EQ(get.code, 0);
+        EXPECT_EQ(get.out, c.shown);
+    }
+    EXPECT_EQ(Trvctl({"data", "delete", "Card Printer GA", "Value"}).code, 0);
+    Outcome gone = Trvctl({"data", "get", "Card Printer GA", "Value"});
+    EXPECT_EQ(gone.code, 1);
+    EXPECT_NE(gone.err.find("not found"), std::string::npos);
+    // A standard user reads printer data but does not write it.
+    EXPECT_EQ(Trvctl({"data", "set", "Card Printer GA", "Value", "--dword", "1"}, "user").code, 1);
+}
+
+TEST_F(TrvctlTest, RegistryCommandsKeepTheRegistrysRules) {
+    ASSERT_EQ(Trvctl({"init"}).code, 0);
+    ASSERT_EQ(Trvctl({"reg", "set", "HKLM\\Software\\Trelvo\\Sub", "Level", "--dword", "3"}).code, 0);
+    Outcome get = Trvctl({"reg", "get", "hklm\\SOFTWARE\\trelvo\\sub", "LEVEL"});
+    EXPECT_EQ(get.out, "REG_DWORD 0x00000003 (3)\n");
+    Outcome key = Trvctl({"reg", "get", "HKLM\\Software\\Trelvo"});
+    EXPECT_EQ(key.out, "[Sub]\n");
+
+    Outcome denied = Trvctl({"reg", "set", "HKLM\\Software\\Trelvo", "X", "--dword", "1"}, "user");
+    EXPECT_EQ(denied.code, 1);
+    EXPECT_NE(denied.err.find("access denied"), std::string::npos);
+    EXPECT_EQ(Trvctl({"reg", "set", "HKCU\\Software\\Trelvo", "UITYPE", "--dword", "1"}, "user").code, 0);
+
+    Outcome parent = Trvctl({"reg", "delete", "HKLM\\Software\\Trelvo"});
+    EXPECT_EQ(parent.code, 1); // it has a subkey
+    EXPECT_EQ(Trvctl({"reg", "delete", "HKLM\\Software\\Trelvo\\Sub"}).code, 0);
+    EXPECT_EQ(Trvctl({"reg", "delete", "HKLM\\Software\\Trelvo"}).code, 0);
+}
+
+TEST_F(TrvctlTest, FailuresExplainThemselvesWithExitCodeOne) {
+    ASSERT_EQ(Trvctl({"init"}).code, 0);
+    Outcome unknownModel = Trvctl({"printer", "add", "P", "--model", "Trelvo Z999 (V2)", "--port", "FILE:"});
+    EXPECT_EQ(unknownModel.code, 1);
+    EXPECT_NE(unknownModel.err.find("Trelvo Z999 (V2)"), std::string::npos);
+    Outcome noPrinter = Trvctl({"data", "get", "Nobody", "Value"});
+    EXPECT_EQ(noPrinter.code, 1);
+    EXPECT_NE(noPrinter.err.find("no such printer"), std::string::npos);
+
+    // A user-interface library without the conversion entry point: no printer is left behind.
+    fs::path drivers = root_ / "c/windows/system32/spool/drivers/x64/3";
+    fs::copy_file(fs::path(TRV_OUT_DIR) / "trvfakeui_noconvert.so", drivers / "TRVUI.so",
+                  fs::copy_options::overwrite_existing);
+    Outcome noEntry = Trvctl({"printer", "add", "P", "--model", "Trelvo M200 (V2)", "--port", "FILE:"});
+    EXPECT_EQ(noEntry.code, 1);
+    EXPECT_NE(noEntry.err.find("DrvConvertDevMode"), std::string::npos) << noEntry.err;
+    EXPECT_EQ(Trvctl({"printer", "list"}).out, "no printers\n");
+}
+
+TEST_F(TrvctlTest, BadArgumentsGetAMessageAndExitCodeTwo) {
+    const std::vector<std::vector<std::string>> cases = {
+        {},
+        {"frobnicate"},
+        {"--frobnicate", "init"},
+        {"init", "extra"},
+        {"printer"},
+        {"printer", "add", "P", "--port", "FILE:"},
+        {"printer", "add", "P", "--model", "Trelvo M200 (V2)"},
+        {"printer", "add", "P", "--model", "Trelvo M200 (V2)", "--port", "somewhere"},
+        {"printer", "add", "P", "--model"},
+        {"data", "set", "P", "V"},
+        {"data", "set", "P", "V", "--dword", "-1"},
+        {"data", "set", "P", "V", "--dword", "4294967296"},
+        {"data", "set", "P", "V", "--binary", "abc"},
+        {"data", "set", "P", "V", "--dword", "1", "--sz", "x"},
+        {"data", "get", "P"},
+        {"reg", "get", "HKXX\\Software"},
+        {"reg", "set", "HKLM\\Software", "--sz", "x"},
+        {"devmode"},
+        {"devmode", "P", "--frob"},
+    };
+    for (const auto& args : cases) {
+        Outcome run = Trvctl(args);
+        std::string shown;
+        for (const auto& a : args) shown += a + " ";
+        EXPECT_EQ(run.code, 2) << shown;
+        EXPECT_FALSE(run.err.empty()) << shown;
+    }
+    Outcome noRoot = Trvctl({"--root"}, "admin", false);
+    EXPECT_EQ(noRoot.code, 2);
+    Outcome help = Trvctl({"--help"}, "admin", false);
+    EXPECT_EQ(help.code, 0);
+    for (const char* command : {"init", "printer add", "data get", "reg set", "devmode"})
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// Shared pieces of trvctl's commands: exit codes, messages, text conversions and argument reading.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plat/platform.h"
+
+namespace trvctl {
+
+constexpr int kOk = 0;
+constexpr int kFailed = 1;  // the operation failed; the reason is printed
+constexpr int kBadArgs = 2; // the command line is wrong
+
+// Prints "trvctl: <message>" and a pointer to --help on stderr; returns kBadArgs.
+int BadArgs(const std::string& message);
+// Prints "trvctl: <message>: <reason of error>" on stderr; returns kFailed.
+int Failed(const std::string& message, DWORD error);
+// Prints "trvctl: <message>" on stderr; returns kFailed.
+int Failed(const std::string& message);
+// A short reason for a platform error value.
+std::string ErrorText(DWORD error);
+
+std::u16string Wide(std::string_view utf8);
+std::string Utf8(std::u16string_view wide);
+
+// The command's words after the command name, with "--name value" options taken out.
+class Args {
+public:
+    Args(int argc, char** argv, int first);
+    // Takes "--name VALUE" out of the words; empty when absent. A name without a value is an error.
+    std::optional<std::string> Option(const std::string& name);
+    bool Flag(const std::string& name);
+    // Words left once the options are taken; an unknown "--x" left over is reported by Finish.
+    const std::vector<std::string>& Words() const { return words_; }
+    std::string error; // set when an option lacks its value
+    // kOk when no unknown option is left, else the bad-arguments exit code after the message.
+    int Finish() const;
+
+private:
+    std::vector<std::string> words_;
+};
+
+// Commands: each returns the process's exit code.
+int RunInit(Args& args);
+int RunPrinter(Args& args);
+int RunData(Args& args);
+int RunReg(Args& args);
+int RunDevmode(Args& args);
+
+} // namespace trvctl

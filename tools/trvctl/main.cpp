@@ -1,0 +1,90 @@
+// trvctl: administers a machine root. `trvctl [--root DIR] <command> ...`; TRV_ROOT chooses the
+// root otherwise. Exit codes: 0 done, 1 the operation failed, 2 the command line is wrong.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "cli.hpp"
+#ifdef TRVCTL_HAVE_RES
+#include "res_commands.h"
+#endif
+
+using namespace trvctl;
+
+namespace {
+
+const char* const kUsage =
+    "usage: trvctl [--root DIR] <command> ...\n"
+    "The machine root is DIR, else $TRV_ROOT, else ~/.local/share/trv.\n"
+    "\n"
+    "commands:\n"
+    "  init                                make the root, install the built modules into the\n"
+    "                                      driver directory, register the monitors and the\n"
+    "                                      driver under every model name (modules are taken\n"
+    "                                      from $TRV_OUT_DIR, else trvctl's own folder)\n"
+    "  printer add NAME --model DRIVER --port PORT\n"
+    "                                      add a printer with the driver's default settings;\n"
+    "                                      PORT: FILE:, a file path, USB001, LPT1:,\n"
+    "                                      IP_<address> or <host>:<port>\n"
+    "  printer list                        name, driver and port of every printer\n"
+    "  printer remove NAME                 delete a printer\n"
+    "  data get PRINTER VALUE              show a printer-data value\n"
+    "  data set PRINTER VALUE (--dword N | --sz TEXT | --binary HEX)\n"
+    "  data delete PRINTER VALUE\n"
+    "  reg get HKLM|HKCU\\PATH [VALUE]      show a value, or the key's values and subkeys\n"
+    "  reg set HKLM|HKCU\\PATH VALUE (--dword N | --sz TEXT | --binary HEX)\n"
+    "  reg delete HKLM|HKCU\\PATH [VALUE]   delete a value, or the key (when it has no subkeys)\n"
+    "  devmode PRINTER [--hex]             the printer's default settings record as fields,\n"
+    "                                      or its stored bytes in hex\n"
+#ifdef TRVCTL_HAVE_RES
+    "  res strings|string|dialogs|bitmaps MODULE ...\n"
+    "                                      what a built resource module holds\n"
+#endif
+    "  help                                this text\n";
+
+int Usage() {
+    std::fputs(kUsage, stdout);
+    return kOk;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int i = 1;
+    std::string root;
+    while (i < argc && argv[i][0] == '-') {
+        std::string option = argv[i];
+        if (option == "--help" || option == "-h") return Usage();
+        if (option == "--root") {
+            if (i + 1 >= argc || !*argv[i + 1]) return BadArgs("--root needs a folder");
+            root = argv[i + 1];
+            i += 2;
+            continue;
+        }
+        return BadArgs("unknown option " + option);
+    }
+    if (i >= argc) return BadArgs("no command given");
+    if (!root.empty()) {
+        std::error_code ec;
+        std::string absolute = std::filesystem::absolute(root, ec).lexically_normal().string();
+        if (ec) return BadArgs("--root: bad folder " + root);
+        // Programs that trvctl starts (the printer's initialise event) work on the same root.
+        setenv("TRV_ROOT", absolute.c_str(), 1);
+        TrvSetRoot(absolute.c_str());
+    }
+
+    std::string command = argv[i];
+    Args args(argc, argv, i + 1);
+    if (command == "help") return Usage();
+    if (command == "init") return RunInit(args);
+    if (command == "printer") return RunPrinter(args);
+    if (command == "data") return RunData(args);
+    if (command == "reg") return RunReg(args);
+    if (command == "devmode") return RunDevmode(args);
+#ifdef TRVCTL_HAVE_RES
+    if (command == "res") return RunResCommand(argc - i, argv + i);
+#endif
+    return BadArgs("unknown command " + command);
+}
