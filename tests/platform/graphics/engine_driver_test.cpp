@@ -121,7 +121,8 @@ TEST_F(EngineDriverTest, DrawingCallsReachTheHooksAndTheEngineDraws) {
     ASSERT_TRUE(LineTo(dc, 6, 50));
     SelectObject(dc, GetStockObject(NULL_PEN));
     ASSERT_TRUE(Ellipse(dc, 50, 50, 60, 60));
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"StrokeAndFillPath", "LineTo 1,50 6,50", "FillPath"}));
+    EXPECT_EQ(Only(Calls(), {"StrokeAndFillPath", "LineTo"}),
+              (std::vector<std::string>{"StrokeAndFillPath", "LineTo 1,50 6,50"}));
 
     HDC mem = CreateCompatibleDC(dc);
     HBITMAP bm = CreateCompatibleBitmap(dc, 4, 4);
@@ -139,6 +140,37 @@ TEST_F(EngineDriverTest, DrawingCallsReachTheHooksAndTheEngineDraws) {
     DeleteDC(mem);
     DeleteObject(bm);
     DeleteObject(red);
+    DeleteDC(dc);
+}
+
+TEST_F(EngineDriverTest, DriversEnumerateThePathTheClipAndTheTranslation) {
+    HDC dc = Create();
+    ASSERT_NE(dc, nullptr);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    POINT tri[] = {{10, 10}, {20, 10}, {15, 18}};
+    ASSERT_TRUE(Polygon(dc, tri, 3));
+    ASSERT_TRUE(Ellipse(dc, 0, 0, 9, 9));
+    auto fills = Only(Calls(), {"FillPath"});
+    ASSERT_EQ(fills.size(), 2u);
+    // One closed figure of three points; the ellipse as Béziers after its start point.
+    EXPECT_EQ(fills[0], "FillPath 11:3@10,10");
+    EXPECT_EQ(fills[1].rfind("FillPath 1:1@8,4 26:12@", 0), 0u) << fills[1];
+    HRGN a = CreateRectRgn(0, 0, 2, 2), b = CreateRectRgn(4, 4, 6, 6);
+    CombineRgn(a, a, b, RGN_OR);
+    ASSERT_TRUE(FillRgn(dc, a, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"Paint 0,0,2,2 4,4,6,6"});
+    // A monochrome source reaches the driver with the table of its two colours, in the
+    // device's red-first pixel format.
+    HDC mem = CreateCompatibleDC(dc);
+    HBITMAP mono = CreateBitmap(8, 8, 1, 1, nullptr);
+    SelectObject(mem, mono);
+    SetTextColor(dc, RGB(255, 0, 0));
+    ASSERT_TRUE(BitBlt(dc, 0, 0, 8, 8, mem, 0, 0, SRCAND));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"BitBlt rop=8888 colour=00000000 0000FF FFFFFF"});
+    DeleteDC(mem);
+    DeleteObject(mono);
+    DeleteObject(a);
+    DeleteObject(b);
     DeleteDC(dc);
 }
 

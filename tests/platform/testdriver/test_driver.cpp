@@ -106,7 +106,14 @@ BOOL BitBlt(SURFOBJ* dst, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* clip, XLATEOBJ* 
     char line[128];
     std::snprintf(line, sizeof line, "BitBlt rop=%04X colour=%08X", unsigned(rop4),
                   brush ? unsigned(brush->iSolidColor) : 0u);
-    Log(line);
+    std::string text = line;
+    // A source's translation table, as the driver reads it to tell grey pictures from colour.
+    if (src && xlate && (xlate->flXlate & XO_TABLE))
+        for (ULONG i = 0; i < xlate->cEntries; ++i) {
+            std::snprintf(line, sizeof line, " %06X", unsigned(xlate->pulXlate[i]));
+            text += line;
+        }
+    Log(text);
     return EngBitBlt(dst, src, mask, clip, xlate, r, sp, mp, brush, bo, rop4);
 }
 
@@ -152,7 +159,18 @@ BOOL StrokePath(SURFOBJ* dst, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xo, BRUSHO
 BOOL FillPath(SURFOBJ* dst, PATHOBJ* path, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* org, MIX mix,
               FLONG options) {
     if (!PdevOf(dst)) return FALSE;
-    Log("FillPath");
+    std::string line = "FillPath";
+    // The path's records: flags (begin 1, end 2, close 8, Béziers 16) and point counts.
+    PATHDATA pd{};
+    PATHOBJ_vEnumStart(path);
+    bool more;
+    do {
+        more = PATHOBJ_bEnum(path, &pd);
+        line += " " + std::to_string(pd.flags & (PD_BEGINSUBPATH | PD_ENDSUBPATH | PD_CLOSEFIGURE | PD_BEZIERS)) +
+                ":" + std::to_string(pd.count);
+        if (pd.count) line += "@" + std::to_string(pd.pptfx[0].x / 16) + "," + std::to_string(pd.pptfx[0].y / 16);
+    } while (more);
+    Log(line);
     return EngFillPath(dst, path, clip, brush, org, mix, options);
 }
 
@@ -165,7 +183,21 @@ BOOL StrokeAndFillPath(SURFOBJ* dst, PATHOBJ* path, CLIPOBJ* clip, XFORMOBJ* xo,
 
 BOOL Paint(SURFOBJ* dst, CLIPOBJ* clip, BRUSHOBJ* brush, POINTL* org, MIX mix) {
     if (!PdevOf(dst)) return FALSE;
-    Log("Paint");
+    std::string line = "Paint";
+    // The clip's rectangles, a few at a time.
+    struct {
+        ULONG c;
+        RECTL r[2];
+    } batch;
+    CLIPOBJ_cEnumStart(clip, FALSE, CT_RECTANGLES, CD_RIGHTDOWN, 0);
+    bool more;
+    do {
+        more = CLIPOBJ_bEnum(clip, sizeof(batch), reinterpret_cast<ULONG*>(&batch));
+        for (ULONG i = 0; i < batch.c; ++i)
+            line += " " + std::to_string(batch.r[i].left) + "," + std::to_string(batch.r[i].top) + "," +
+                    std::to_string(batch.r[i].right) + "," + std::to_string(batch.r[i].bottom);
+    } while (more);
+    Log(line);
     return EngPaint(dst, clip, brush, org, mix);
 }
 
