@@ -14,41 +14,25 @@ constexpr int kPathChars = 520;
 constexpr int kSystemDirChars = 260;
 WCHAR TextBuffer[LANGUAGE_TEXT_BUFFER_CHARS];
 
-// Ends the path at its last '\' (the folder, with the separator).
-int FolderLength(const WCHAR* path) {
-    int cut = -1;
-    for (int i = 0; path[i]; ++i)
-        if (path[i] == u'\\') cut = i;
-    return cut + 1;
-}
-
-// Loads "<system>\spool\drivers\x64\3\trvm<code>.dll". Only a library that really lies in the
-// driver directory is taken: the layer's module search would otherwise find a library of that
-// name in other folders, and a missing library must fall back to English.
+// Loads "<system>\spool\drivers\x64\3\trvm<code>.dll". A library counts only when the driver
+// directory holds it: the layer's module search goes on to other folders for a name it does not
+// find there, and a language whose library is missing must fall back to English.
 HMODULE LoadLibraryOfCode(const WCHAR* code) {
     WCHAR system[kSystemDirChars + 1];
     UINT n = GetSystemDirectoryW(system, kSystemDirChars);
     if (n == 0 || n >= kSystemDirChars) return nullptr;
-    WCHAR path[kPathChars];
-    wsprintfW(path, u"%s\\spool\\drivers\\x64\\3\\%s%s.dll", system, u"trvm", code);
-    HMODULE module = LoadLibraryW(path);
-    if (!module) return nullptr;
-    WCHAR loaded[kPathChars];
-    DWORD length = GetModuleFileNameW(module, loaded, kPathChars);
-    int folder = FolderLength(path);
-    bool inDriverFolder = length > 0 && length < kPathChars && FolderLength(loaded) == folder;
-    if (inDriverFolder) {
-        WCHAR a[kPathChars], b[kPathChars];
-        lstrcpynW(a, path, folder + 1);
-        lstrcpynW(b, loaded, folder + 1);
-        inDriverFolder = lstrcmpiW(a, b) == 0;
-    }
-    if (!inDriverFolder) {
-        FreeLibrary(module);
+    WCHAR pattern[kPathChars];
+    wsprintfW(pattern, u"%s\\spool\\drivers\\x64\\3\\%s%s.*", system, u"trvm", code);
+    WIN32_FIND_DATAW found;
+    HANDLE find = FindFirstFileW(pattern, &found);
+    if (find == INVALID_HANDLE_VALUE) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    return module;
+    FindClose(find);
+    WCHAR path[kPathChars];
+    wsprintfW(path, u"%s\\spool\\drivers\\x64\\3\\%s%s.dll", system, u"trvm", code);
+    return LoadLibraryW(path);
 }
 
 void KeepLibrary(HMODULE module, CardDevmode* record) {

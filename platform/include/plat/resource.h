@@ -156,7 +156,11 @@ struct DialogTemplateData {
     std::vector<DialogItemTemplate> items;
 
     // The control with this id, or nullptr.
-    const DialogItemTemplate* FindItem(DWORD id) const;
+    const DialogItemTemplate* FindItem(DWORD id) const {
+        for (const auto& item : items)
+            if (item.id == id) return &item;
+        return nullptr;
+    }
 };
 
 // Parses a dialog template (plain or extended). False when the data is damaged or truncated.

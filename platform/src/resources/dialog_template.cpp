@@ -1,6 +1,8 @@
 // Dialog templates, plain (DIALOG) and extended (DIALOGEX), parsed into DialogTemplateData and
 // written back in the same layout. The composition step of the language libraries writes with
 // the same code that the window system reads with.
+#include <algorithm>
+
 #include "byte_reader.hpp"
 #include "byte_writer.hpp"
 #include "plat/resource.h"
@@ -43,12 +45,6 @@ bool ParseItem(ByteReader& r, bool extended, DialogItemTemplate* item) {
 
 } // namespace
 
-const DialogItemTemplate* DialogTemplateData::FindItem(DWORD id) const {
-    for (const auto& item : items)
-        if (item.id == id) return &item;
-    return nullptr;
-}
-
 bool ParseDialogTemplate(const void* data, size_t size, DialogTemplateData* out) {
     ByteReader r(data, size);
     DialogTemplateData d;
@@ -85,7 +81,8 @@ bool ParseDialogTemplate(const void* data, size_t size, DialogTemplateData* out)
         d.typeface = r.String();
         if (!r.ok()) return false;
     }
-    d.items.reserve(count);
+    // Each control takes at least 18 bytes: never reserve more than the data can hold.
+    d.items.reserve(std::min<size_t>(count, r.remaining() / 18));
     for (WORD i = 0; i < count; ++i) {
         DialogItemTemplate item;
         if (!ParseItem(r, d.extended, &item)) return false;

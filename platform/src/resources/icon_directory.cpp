@@ -1,54 +1,14 @@
-// Group-icon (and group-cursor) directories: which RT_ICON entries make up an icon, with their
-// sizes and depths, and the choice of the entry that fits a wanted size.
+// The choice of the group-icon entry that fits a wanted size.
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
-#include "byte_reader.hpp"
 #include "plat/kernel.h"
 #include "plat/resource.h"
 
-using namespace plat::res;
-
-namespace plat {
-
-constexpr WORD kIconType = 1, kCursorType = 2;
-constexpr size_t kEntrySize = 14;
+namespace {
 constexpr int kDefaultIconSide = 32;
-
-bool ParseIconDirectory(const void* data, size_t size, std::vector<IconDirEntry>* out) {
-    ByteReader r(data, size);
-    WORD reserved = r.U16();
-    WORD type = r.U16();
-    WORD count = r.U16();
-    if (!r.ok() || reserved != 0 || (type != kIconType && type != kCursorType)) return false;
-    if (size_t(count) * kEntrySize > r.remaining()) return false;
-    std::vector<IconDirEntry> entries;
-    for (WORD i = 0; i < count; ++i) {
-        IconDirEntry e;
-        if (type == kIconType) {
-            e.width = r.U8();
-            e.height = r.U8();
-            e.colourCount = r.U8();
-            r.U8();
-        } else {
-            // Cursor entries hold 16-bit sizes, the height counting both masks.
-            WORD w = r.U16(), h = r.U16();
-            e.width = BYTE(w);
-            e.height = BYTE(h / 2);
-        }
-        e.planes = r.U16();
-        e.bitCount = r.U16();
-        e.bytesInRes = r.U32();
-        e.id = r.U16();
-        entries.push_back(e);
-    }
-    if (!r.ok()) return false;
-    *out = std::move(entries);
-    return true;
-}
-
-} // namespace plat
+} // namespace
 
 PLATAPI int LookupIconIdFromDirectoryEx(PBYTE directory, BOOL icon, int cx, int cy, UINT flags) {
     if (!directory) {
@@ -64,8 +24,8 @@ PLATAPI int LookupIconIdFromDirectoryEx(PBYTE directory, BOOL icon, int cx, int 
         return 0;
     }
     (void)icon;
-    if (cx == 0) cx = plat::kDefaultIconSide;
-    if (cy == 0) cy = plat::kDefaultIconSide;
+    if (cx == 0) cx = kDefaultIconSide;
+    if (cy == 0) cy = kDefaultIconSide;
     bool mono = (flags & LR_MONOCHROME) != 0;
     const plat::IconDirEntry* best = nullptr;
     long bestScore = std::numeric_limits<long>::max();

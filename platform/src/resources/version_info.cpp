@@ -1,70 +1,18 @@
-// Version blocks: a tree of nodes (length, value length, type, key, value, children), the root
-// "VS_VERSION_INFO" holding the fixed file information, "StringFileInfo" with one table of texts
-// per language and code page, and "VarFileInfo" with the "Translation" pairs.
-#include <algorithm>
+// GetFileVersionInfoSizeW, GetFileVersionInfoW and VerQueryValueW over the version block of a
+// module file.
 #include <cstring>
 
-#include "byte_reader.hpp"
 #include "plat/kernel.h"
 #include "plat/resource.h"
 #include "text.hpp"
+#include "version_nodes.hpp"
 
-using namespace plat::res;
-
-namespace plat {
+using plat::res::VersionNode;
 
 namespace {
 
+// Paths have at most three keys ("\StringFileInfo\040904B0\FileVersion").
 constexpr int kMaxDepth = 4;
-constexpr DWORD kFixedSignature = 0xFEEF04BD;
-
-size_t Align4(size_t v) { return (v + 3) / 4 * 4; }
-
-struct Node {
-    size_t start = 0, end = 0;    // of the whole node, inside the block
-    WORD valueLength = 0;
-    WORD type = 0;                // 1 text, 0 binary
-    std::u16string key;
-    size_t valueOffset = 0;
-    size_t valueBytes = 0;
-    size_t childrenOffset = 0;
-};
-
-// Reads the node at offset, bounded by limit; false when it does not fit.
-bool ReadNode(const BYTE* block, size_t limit, size_t offset, Node* n) {
-    ByteReader r(block, limit);
-    if (!r.Seek(offset)) return false;
-    WORD length = r.U16();
-    n->valueLength = r.U16();
-    n->type = r.U16();
-    if (!r.ok() || length < 6 || length > limit - offset) return false;
-    ByteReader in(block, offset + length);
-    in.Seek(offset + 6);
-    n->start = offset;
-    n->end = offset + length;
-    n->key = in.String();
-    if (!in.ok()) return false;
-    // The value starts on the next 4-byte boundary; a value that claims more than the node
-    // holds is cut at the node's end (some writers count a text's length in bytes).
-    size_t value = std::min(Align4(in.offset()), n->end);
-    n->valueOffset = value;
-    n->valueBytes = n->type == 1 ? size_t(n->valueLength) * 2 : n->valueLength;
-    n->valueBytes = std::min(n->valueBytes, n->end - value);
-    n->childrenOffset = std::min(Align4(value + n->valueBytes), n->end);
-    return true;
-}
-
-// Calls fn for each child of a node; false when a child is damaged.
-template <class Fn> bool ForEachChild(const BYTE* block, const Node& parent, Fn fn) {
-    size_t offset = parent.childrenOffset;
-    while (offset + 6 <= parent.end) {
-        Node child;
-        if (!ReadNode(block, parent.end, offset, &child)) return false;
-        if (!fn(child)) return true;
-        offset = (child.end + 3) / 4 * 4;
-    }
-    return true;
-}
 
 size_t BlockLength(const BYTE* block) {
     WORD length;
@@ -73,51 +21,6 @@ size_t BlockLength(const BYTE* block) {
 }
 
 } // namespace
-
-bool ParseVersionInfo(const void* data, size_t size, VersionInfoData* out) {
-    const BYTE* block = static_cast<const BYTE*>(data);
-    Node root;
-    if (!block || !ReadNode(block, size, 0, &root) || root.key != u"VS_VERSION_INFO") return false;
-    VersionInfoData v;
-    if (root.valueBytes >= sizeof(VS_FIXEDFILEINFO)) {
-        std::memcpy(&v.fixed, block + root.valueOffset, sizeof(VS_FIXEDFILEINFO));
-        if (v.fixed.dwSignature != kFixedSignature) return false;
-    }
-    bool ok = ForEachChild(block, root, [&](const Node& section) {
-        if (section.key == u"StringFileInfo") {
-            return ForEachChild(block, section, [&](const Node& table) {
-                if (!v.stringTableKey.empty()) return false; // first table only
-                v.stringTableKey = table.key;
-                return ForEachChild(block, table, [&](const Node& s) {
-                    std::u16string value(s.valueBytes / 2, u'\0');
-                    std::memcpy(value.data(), block + s.valueOffset, value.size() * 2);
-                    while (!value.empty() && value.back() == 0) value.pop_back();
-                    v.strings.emplace_back(s.key, std::move(value));
-                    return true;
-                });
-            });
-        }
-        if (section.key == u"VarFileInfo") {
-            return ForEachChild(block, section, [&](const Node& var) {
-                for (size_t i = 0; i + 4 <= var.valueBytes; i += 4) {
-                    WORD lang, cp;
-                    std::memcpy(&lang, block + var.valueOffset + i, 2);
-                    std::memcpy(&cp, block + var.valueOffset + i + 2, 2);
-                    v.translations.push_back(DWORD(lang) | (DWORD(cp) << 16));
-                }
-                return true;
-            });
-        }
-        return true;
-    });
-    if (!ok) return false;
-    *out = std::move(v);
-    return true;
-}
-
-} // namespace plat
-
-using namespace plat;
 
 PLATAPI DWORD GetFileVersionInfoSizeW(LPCWSTR file, LPDWORD handle) {
     if (handle) *handle = 0;
@@ -169,8 +72,8 @@ PLATAPI BOOL VerQueryValueW(LPCVOID blockPtr, LPCWSTR subBlock, LPVOID* buffer, 
     }
     const BYTE* block = static_cast<const BYTE*>(blockPtr);
     size_t limit = BlockLength(block);
-    Node node;
-    if (!ReadNode(block, limit, 0, &node)) {
+    VersionNode node;
+    if (!plat::res::ReadVersionNode(block, limit, 0, &node)) {
         SetLastError(ERROR_INVALID_DATA);
         return FALSE;
     }
@@ -184,20 +87,17 @@ PLATAPI BOOL VerQueryValueW(LPCVOID blockPtr, LPCWSTR subBlock, LPVOID* buffer, 
         std::u16string key = path.substr(pos, next - pos);
         pos = next + 1;
         if (key.empty()) continue;
-        if (++depth > kMaxDepth) {
-            SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
-            return FALSE;
-        }
         bool found = false;
-        Node match;
-        ForEachChild(block, node, [&](const Node& child) {
-            if (EqualsNoCase(child.key, key)) {
-                match = child;
-                found = true;
-                return false;
-            }
-            return true;
-        });
+        VersionNode match;
+        if (++depth <= kMaxDepth)
+            plat::res::ForEachVersionChild(block, node, [&](const VersionNode& child) {
+                if (plat::EqualsNoCase(child.key, key)) {
+                    match = child;
+                    found = true;
+                    return false;
+                }
+                return true;
+            });
         if (!found) {
             SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
             return FALSE;
