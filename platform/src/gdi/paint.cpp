@@ -114,11 +114,20 @@ static void FillSpan(Surface& dst, LONG y, LONG x0, LONG x1, uint32_t pixel) {
             std::memset(p, b0, size_t(x1 - x0) * 3);
             return;
         }
-        for (LONG x = x0; x < x1; ++x, p += 3) {
-            p[0] = b0;
-            p[1] = b1;
-            p[2] = b2;
+        // One run of the three-byte pattern, kept per thread, copied into each span.
+        thread_local std::vector<BYTE> run;
+        thread_local uint32_t runPixel = 0;
+        size_t bytes = size_t(x1 - x0) * 3;
+        if (run.size() < bytes || runPixel != (pixel & 0xFFFFFF)) {
+            run.resize(std::max(bytes, run.size()));
+            for (size_t i = 0; i + 2 < run.size(); i += 3) {
+                run[i] = b0;
+                run[i + 1] = b1;
+                run[i + 2] = b2;
+            }
+            runPixel = pixel & 0xFFFFFF;
         }
+        std::memcpy(p, run.data(), bytes);
         return;
     }
     case 32: {

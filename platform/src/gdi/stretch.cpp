@@ -101,6 +101,26 @@ void Stretch(Surface& dst, const Surface& src, const Region& clip, const Stretch
         tmp = MakeSurface(bw, bh, 32);
         if (!tmp) return;
         ColorAdjuster adjust(p.adjust);
+        if (ax.srcLen == ax.dstLen && ay.srcLen == ay.dstLen && !ax.flip && !ay.flip) {
+            // Unscaled: each pixel's colour, adjusted.
+            for (LONG j = 0; j < bh; ++j) {
+                LONG sy = ay.src0 + (box.top - ay.dst0) + j;
+                BYTE* drow = tmp->Row(j);
+                for (LONG i = 0; i < bw; ++i) {
+                    LONG sx = ax.src0 + (box.left - ax.dst0) + i;
+                    BYTE r = 0, g = 0, b = 0;
+                    if (sx >= 0 && sy >= 0 && sx < src.width && sy < src.height) ColourAt(src, sx, sy, p, &r, &g, &b);
+                    adjust.Apply(r, g, b);
+                    BYTE* px = drow + size_t(i) * 4;
+                    px[0] = b;
+                    px[1] = g;
+                    px[2] = r;
+                    px[3] = 0;
+                }
+            }
+            xl = Xlate::Build(*tmp, dst, p.srcBk, p.dstText, p.dstBk);
+            goto paint;
+        }
         auto wx = AreaWeights(ax, box.left - ax.dst0, box.right - ax.dst0, src.width);
         auto wy = AreaWeights(ay, box.top - ay.dst0, box.bottom - ay.dst0, src.height);
         // Colours of the source rows that the box needs, filtered horizontally.
@@ -179,6 +199,7 @@ void Stretch(Surface& dst, const Surface& src, const Region& clip, const Stretch
         }
         xl = p.xlate ? *p.xlate : Xlate::Build(*tmp, dst, p.srcBk, p.dstText, p.dstBk);
     }
+paint:
     PaintOp op;
     op.rop = p.rop;
     op.brush = p.brush;
