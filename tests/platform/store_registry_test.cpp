@@ -354,13 +354,20 @@ TEST_F(RegistryTest, ProcessesSeeEachOthersWrites) {
 }
 
 TEST_F(RegistryTest, ChangingTheRootOpensTheOtherRootsStore) {
-    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Trelvo");
-    ASSERT_EQ(SetDword(key, u"Here", 1), ERROR_SUCCESS);
-    RegCloseKey(key);
+    HKEY old = Create(HKEY_LOCAL_MACHINE, u"Software\\Trelvo");
+    ASSERT_EQ(SetDword(old, u"Here", 1), ERROR_SUCCESS);
     std::string other = root_ + "/other";
     ASSERT_TRUE(TrvSetRoot(other.c_str()));
+    HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Trelvo", 0, KEY_READ, &key),
               ERROR_FILE_NOT_FOUND);
+    // A handle of the old root reaches nothing in the new one, even where the ids match.
+    HKEY fresh = Create(HKEY_LOCAL_MACHINE, u"Software\\Trelvo");
+    DWORD v = 0;
+    EXPECT_EQ(SetDword(old, u"Stray", 1), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(GetDword(fresh, u"Stray", &v), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(fresh);
+    RegCloseKey(old);
     EXPECT_TRUE(std::filesystem::exists(other + "/system.db"));
     ASSERT_TRUE(TrvSetRoot(root_.c_str()));
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Trelvo", 0, KEY_READ, &key),

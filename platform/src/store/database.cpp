@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <system_error>
 
@@ -18,6 +19,7 @@ struct Connection {
     pid_t owner = 0; // the process that opened it: a forked child must open its own
     std::filesystem::path root;
     bool listening = false;
+    std::atomic<uint64_t> generation{1};
     // Connections inherited across fork() are dropped without closing (closing would touch the
     // parent's files and locks); kept here so that they stay reachable.
     std::vector<sqlite3*> inherited;
@@ -42,7 +44,9 @@ sqlite3* OpenLocked(Connection& c) {
         OnRootChanged([] {
             Connection& cc = C();
             std::lock_guard<std::recursive_mutex> g(cc.lock);
+            if (RootPath() == cc.root) return; // set again to the same root: nothing changes
             CloseLocked(cc);
+            ++cc.generation;
         });
     }
     std::filesystem::path root = RootPath();
@@ -165,6 +169,8 @@ bool Transaction::Commit() {
     session_.Exec("ROLLBACK");
     return false;
 }
+
+uint64_t RootGeneration() { return C().generation.load(); }
 
 std::filesystem::path SpoolFolder() { return RootPath() / "spool"; }
 

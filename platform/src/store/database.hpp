@@ -82,6 +82,9 @@ private:
 // The folder of spool files of the current root ($ROOT/spool), created when the store opens.
 std::filesystem::path SpoolFolder();
 
+// Counts the changes of the machine root: a handle opened on one root is refused on another.
+uint64_t RootGeneration();
+
 // Milliseconds since 1970 (UTC), the store's time stamp.
 int64_t NowMs();
 

@@ -139,7 +139,7 @@ LONG ResolveKeyHandle(Session& s, HKEY key, KeyRef* out) {
         return PredefinedKey(s, key, out);
     auto object = LookupHandleAs<RegistryKeyObject>(reinterpret_cast<HANDLE>(key),
                                                     ObjectKind::RegistryKey);
-    if (!object) return ERROR_INVALID_HANDLE;
+    if (!object || object->ref.generation != RootGeneration()) return ERROR_INVALID_HANDLE;
     if (!KeyExists(s, object->ref.id)) return ERROR_KEY_DELETED;
     *out = object->ref;
     return ERROR_SUCCESS;

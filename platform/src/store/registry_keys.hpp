@@ -26,6 +26,7 @@ struct KeyRef {
     std::u16string user;   // the hive's user for HiveKind::User
     std::u16string path;   // full path as created, from the hive's root name
     DWORD access = 0;      // rights granted to this handle
+    uint64_t generation = RootGeneration(); // the root the key belongs to
 };
 
 class RegistryKeyObject : public KernelObject {

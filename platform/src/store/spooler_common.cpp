@@ -14,6 +14,12 @@ std::shared_ptr<PrinterObject> PrinterFromHandle(HANDLE h) {
     return printer;
 }
 
+bool SameRoot(const PrinterObject& printer) {
+    if (printer.generation == RootGeneration()) return true;
+    SetLastError(ERROR_INVALID_HANDLE);
+    return false;
+}
+
 bool HasUse(DWORD access) {
     return (access & (PRINTER_ACCESS_USE | PRINTER_ACCESS_ADMINISTER)) != 0;
 }
@@ -22,7 +28,8 @@ bool HasAdminister(DWORD access) { return (access & PRINTER_ACCESS_ADMINISTER) !
 
 bool CheckPrinter(Session& s, const PrinterObject& printer, DWORD needed) {
     if (!s.Ok()) return Fail(ERROR_CANTOPEN);
-    if (printer.target != PrinterObject::Target::Printer) return Fail(ERROR_INVALID_HANDLE);
+    if (printer.target != PrinterObject::Target::Printer || !SameRoot(printer))
+        return Fail(ERROR_INVALID_HANDLE);
     Stmt q(s.Db(), "SELECT 1 FROM printers WHERE id = ?1");
     if (!q.Bind(1, printer.printerId).Step()) return Fail(ERROR_PRINTER_DELETED);
     if ((needed & PRINTER_ACCESS_ADMINISTER) && !HasAdminister(printer.access))

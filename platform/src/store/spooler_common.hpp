@@ -27,6 +27,7 @@ public:
     DWORD access = 0;
     std::vector<BYTE> devmode; // the record given in the defaults, for the handle's jobs
     std::u16string datatype;
+    uint64_t generation = RootGeneration(); // the root the printer belongs to
 
     // The raw document in progress on this handle (StartDocPrinterW to EndDocPrinter).
     std::mutex docLock;
@@ -43,6 +44,8 @@ std::shared_ptr<PrinterObject> PrinterFromHandle(HANDLE h);
 // administer): otherwise FALSE with ERROR_INVALID_HANDLE, ERROR_PRINTER_DELETED or
 // ERROR_ACCESS_DENIED as the last error.
 bool CheckPrinter(Session& s, const PrinterObject& printer, DWORD needed);
+// False with ERROR_INVALID_HANDLE when the handle was opened on another machine root.
+bool SameRoot(const PrinterObject& printer);
 
 bool HasUse(DWORD access);
 bool HasAdminister(DWORD access);
