@@ -600,6 +600,11 @@ PLATAPI BOOL EngWritePrinter(HANDLE printer, LPVOID buffer, DWORD size, LPDWORD 
 PLATAPI LPWSTR EngGetDriverName(HDEV hdev); // the rendering library's path
 PLATAPI LPWSTR EngGetPrinterDataFileName(HDEV hdev);
 
+// A clip object of the driver's own (it sets iDComplexity and rclBounds); engine services honour
+// DC_TRIVIAL and DC_RECT clips given this way.
+PLATAPI CLIPOBJ* EngCreateClip(void);
+PLATAPI void EngDeleteClip(CLIPOBJ* clip);
+
 // Object services.
 PLATAPI IFIMETRICS* FONTOBJ_pifi(FONTOBJ* font);
 PLATAPI ULONG FONTOBJ_cGetGlyphs(FONTOBJ* font, ULONG mode, ULONG count, HGLYPH* glyphs,

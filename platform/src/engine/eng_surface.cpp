@@ -1,5 +1,6 @@
 // Engine services for surfaces, palettes, the device registry and the job output.
 #include <cstring>
+#include <new>
 #include <map>
 #include <mutex>
 #include <unordered_set>
@@ -232,3 +233,17 @@ PLATAPI LPWSTR EngGetPrinterDataFileName(HDEV hdev) {
     Device* d = DeviceFromHdev(hdev);
     return d ? const_cast<LPWSTR>(d->dataFile.c_str()) : nullptr;
 }
+
+PLATAPI CLIPOBJ* EngCreateClip(void) {
+    auto* c = new (std::nothrow) CLIPOBJ{};
+    if (!c) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    c->iDComplexity = DC_TRIVIAL;
+    c->iFComplexity = FC_RECT;
+    c->iMode = TC_RECTANGLES;
+    return c;
+}
+
+PLATAPI void EngDeleteClip(CLIPOBJ* clip) { delete clip; }

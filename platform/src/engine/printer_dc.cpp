@@ -254,7 +254,7 @@ PLATAPI HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVM
 
 PLATAPI HDC CreateICW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* initData) {
     if (driver && plat::EqualsNoCase(driver, u"DISPLAY")) return CreateDCW(driver, device, output, initData);
-    return CreatePrinterDC(driver, device, output, initData, false);
+    return CreatePrinterDC(driver, device, output, initData, true);
 }
 
 PLATAPI int GetDeviceCaps(HDC dc, int index) {

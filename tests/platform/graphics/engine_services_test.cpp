@@ -43,10 +43,15 @@ TEST(EngineMarks, PlainMarksReplaceAndMaskedMarksOr) {
     RECTL part{1, 0, 3, 1};
     ASSERT_TRUE(EngBitBlt(map.so, nullptr, nullptr, nullptr, nullptr, &part, nullptr, nullptr, &kind, &zero, 0xF0F0));
     EXPECT_EQ(std::vector<BYTE>(map.Row(0), map.Row(0) + 4), (std::vector<BYTE>{10, 32, 32, 0}));
-    // EngPaint with the driver's clip-less call marks the whole surface.
+    // EngPaint with the driver's own rectangular clip marks inside it only.
+    CLIPOBJ* clip = EngCreateClip();
+    ASSERT_NE(clip, nullptr);
+    clip->iDComplexity = DC_RECT;
+    clip->rclBounds = RECTL{2, 0, 9, 1};
     kind.iSolidColor = 16;
-    ASSERT_TRUE(EngPaint(map.so, nullptr, &kind, &zero, 0x0D0D));
-    EXPECT_EQ(std::vector<BYTE>(map.Row(0), map.Row(0) + 4), (std::vector<BYTE>{16, 16, 16, 16}));
+    ASSERT_TRUE(EngPaint(map.so, clip, &kind, &zero, 0x0D0D));
+    EXPECT_EQ(std::vector<BYTE>(map.Row(0), map.Row(0) + 4), (std::vector<BYTE>{10, 32, 16, 16}));
+    EngDeleteClip(clip);
 }
 
 TEST(EngineSurfaces, EveryFormatTakesAFillAtItsOwnPixelSize) {
