@@ -357,3 +357,47 @@ TEST(GdiRegions, CombinationsAndQueries) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiGradients, RectanglesRunFromOneColourToTheOtherAndTrianglesStayInside) {
+    Canvas c(4, 2);
+    TRIVERTEX v[2] = {{0, 0, 0, 0, 0, 0}, {4, 2, 0xFF00, 0, 0, 0}};
+    GRADIENT_RECT r{0, 1};
+    ASSERT_TRUE(GradientFill(c.dc, v, 2, &r, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_EQ(c.At(0, 0), 0x000000u); // the first column has the first vertex's colour
+    for (int x = 1; x < 4; ++x) {
+        EXPECT_GT(c.At(x, 0), c.At(x - 1, 0)) << x; // red rises to the right
+        EXPECT_EQ(c.At(x, 0) & 0x00FFFF, 0u) << x;
+        EXPECT_EQ(c.At(x, 1), c.At(x, 0)) << x; // the same down each column
+    }
+    Canvas t(8, 8);
+    TRIVERTEX tv[3] = {{0, 0, 0, 0, 0xFF00, 0}, {8, 0, 0, 0, 0xFF00, 0}, {0, 8, 0, 0, 0xFF00, 0}};
+    GRADIENT_TRIANGLE tri{0, 1, 2};
+    ASSERT_TRUE(GradientFill(t.dc, tv, 3, &tri, 1, GRADIENT_FILL_TRIANGLE));
+    EXPECT_EQ(t.At(1, 1), 0x0000FFu);
+    EXPECT_EQ(t.At(7, 7), kWhite);
+    // A mesh naming a vertex that does not exist is refused.
+    GRADIENT_RECT bad{0, 5};
+    EXPECT_FALSE(GradientFill(c.dc, v, 2, &bad, 1, GRADIENT_FILL_RECT_H));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+}
+
+TEST(GdiContexts, OriginsAndSavedStatesMoveAndComeBack) {
+    Canvas c(6, 6);
+    int saved = SaveDC(c.dc);
+    ASSERT_GT(saved, 0);
+    SetViewportOrgEx(c.dc, 2, 2, nullptr);
+    SelectObject(c.dc, GetStockObject(BLACK_BRUSH));
+    RECT r{0, 0, 1, 1};
+    FillRect(c.dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(c.At(2, 2), kBlack);
+    EXPECT_EQ(c.At(0, 0), kWhite);
+    ASSERT_TRUE(RestoreDC(c.dc, -1));
+    FillRect(c.dc, &r, reinterpret_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+    EXPECT_EQ(c.At(0, 0), kBlack);
+    EXPECT_EQ(GetCurrentObject(c.dc, OBJ_BRUSH), GetStockObject(WHITE_BRUSH));
+    EXPECT_FALSE(RestoreDC(c.dc, 5));
+}
+
+} // namespace
