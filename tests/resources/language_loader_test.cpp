@@ -8,6 +8,7 @@
 #include "common/language_table.h"
 #include "fake_windows.h"
 #include "plat/locale.h"
+#include "plat/resource.h"
 
 namespace {
 
@@ -143,6 +144,55 @@ TEST_F(LanguageLoader, MissingTextKeepsTheTemplateTextOfItsControl) {
     EXPECT_EQ(untitled.text, u"kept");
     EXPECT_EQ(MeasureRotateLabel(dialog.Handle()), 0);
 }
+
+#ifdef TRV_LANGUAGE_LIBRARIES_BUILT
+// The built Korean library lacks the rotate label 10721: its control keeps the template's text
+// while the other controls of the same Korean template take their strings.
+TEST_F(LanguageLoader, BuiltKoreanLibraryKeepsTheTemplateTextOfTheRotateLabel) {
+    machine_.Install("trvmkor.so", "kor");
+    machine_.Install("trvmeng.so", "eng");
+    LanguageMachine::SetLangId(0x0412);
+    ASSERT_TRUE(LoadLanguageLibrary(nullptr, &record_));
+    ASSERT_EQ(CodeOfLibrary(CurrentLanguageLibrary), u"kor");
+    EXPECT_EQ(LoadText(10721), nullptr);
+    ASSERT_NE(LoadText(4000), nullptr);
+    EXPECT_EQ(std::u16string(LoadText(4000)), u"KOR");
+
+    std::vector<WORD> templates;
+    EnumResourceNamesW(
+        CurrentLanguageLibrary, RT_DIALOG,
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR p) -> BOOL {
+            if (IS_INTRESOURCE(name))
+                reinterpret_cast<std::vector<WORD>*>(p)->push_back(WORD(reinterpret_cast<ULONG_PTR>(name)));
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&templates));
+    plat::DialogTemplateData d;
+    bool found = false;
+    for (WORD id : templates)
+        if (plat::LoadDialogTemplate(CurrentLanguageLibrary, MAKEINTRESOURCEW(id), &d) &&
+            d.FindItem(10721)) {
+            found = true;
+            break;
+        }
+    ASSERT_TRUE(found) << "no template holds control 10721";
+    FakeWindow dialog;
+    for (const auto& item : d.items)
+        dialog.AddChild(int(int32_t(item.id)), item.title.isOrdinal ? u"" : item.title.text);
+    LocalizeDialog(dialog.Handle(), 0);
+    for (size_t i = 0; i < d.items.size(); ++i) {
+        int id = int(int32_t(d.items[i].id));
+        if (id == 10721) {
+            EXPECT_EQ(dialog.children[i]->text, d.items[i].title.text);
+        } else if (id > 0 && id <= 0xFFFF) {
+            WCHAR text[LANGUAGE_CONTROL_TEXT_CHARS];
+            if (LoadStringW(CurrentLanguageLibrary, UINT(id), text, LANGUAGE_CONTROL_TEXT_CHARS) > 0) {
+                EXPECT_EQ(dialog.children[i]->text, std::u16string(text)) << id;
+            }
+        }
+    }
+}
+#endif
 
 TEST_F(LanguageLoader, TextsComeFromTheSharedBufferAndStopAt999Characters) {
     InstallAll();

@@ -1,6 +1,7 @@
 // FindResource, LoadResource, LockResource, SizeofResource and the enumerations. A resource
 // handle points at the entry's header inside the module's data; every use checks that it is
-// the start of an entry of that module before reading it.
+// the start of an entry of that module before reading it. Lookups go through the index of the
+// module's data (res_index.hpp).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "plat/kernel.h"
 #include "plat/resource.h"
 #include "res_file.hpp"
+#include "res_index.hpp"
 
 using plat::ResName;
 using namespace plat::res;
@@ -24,16 +26,9 @@ bool EntryOfHandle(HMODULE module, HRSRC resource, ResEntry* out) {
     auto b = reinterpret_cast<uintptr_t>(blob);
     if (p < b || p >= b + size) return false;
     size_t offset = p - b;
-    bool found = false;
-    ForEachEntry(blob, size, [&](const ResEntry& e) {
-        if (e.offset < offset) return true;
-        if (e.offset == offset) {
-            *out = e;
-            found = true;
-        }
-        return false;
-    });
-    return found;
+    if (!IndexOf(blob, size, false)->HasEntryAt(offset)) return false;
+    size_t next = 0;
+    return ReadEntryAt(blob, size, offset, out, &next);
 }
 
 // Wide copy of an ANSI name, or the ordinal unchanged.
@@ -71,56 +66,69 @@ bool SameName(const ResName& a, const ResName& b) {
     return a.isOrdinal ? a.ordinal == b.ordinal : a.text == b.text;
 }
 
-bool IsValidName(LPCWSTR name) { return name != nullptr; }
 
 } // namespace
 
-PLATAPI HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
-    if (!IsValidName(type) || !IsValidName(name)) {
+namespace plat::res {
+
+bool FindModuleEntry(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language, ResEntry* out) {
+    IndexKey typeKey, nameKey;
+    if (!type || !KeyOfName(type, &typeKey)) {
+        SetLastError(ERROR_RESOURCE_TYPE_NOT_FOUND);
+        return false;
+    }
+    if (!name || !KeyOfName(name, &nameKey)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
+        return false;
     }
     size_t size = 0;
     const BYTE* blob = ModuleBlob(module, &size);
     if (!blob) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
-        return nullptr;
+        return false;
     }
-    // Without a language the neutral one wins, then the user's, then US English, then any.
-    bool neutral = language == 0;
-    LANGID preferred[] = {0, GetUserDefaultUILanguage(), 0x0409};
-    bool typeSeen = false, nameSeen = false;
-    size_t best = SIZE_MAX;
-    int bestRank = 99;
-    ForEachEntry(blob, size, [&](const ResEntry& e) {
-        if (!NameMatches(type, e.type)) return true;
-        typeSeen = true;
-        if (!NameMatches(name, e.name)) return true;
-        nameSeen = true;
-        if (!neutral) {
-            if (e.language != language) return true;
-            best = e.offset;
+    const LANGID preferred[] = {0, GetUserDefaultUILanguage(), 0x0409};
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto index = IndexOf(blob, size, attempt > 0);
+        const IndexedEntry* best = nullptr;
+        int bestRank = 99;
+        auto candidates = index->Find(typeKey, nameKey);
+        for (const IndexedEntry* e : candidates) {
+            int rank = 3;
+            if (language != 0) {
+                if (e->language != language) continue;
+                rank = 0;
+            } else {
+                for (int i = 0; i < 3; ++i)
+                    if (e->language == preferred[i]) {
+                        rank = i;
+                        break;
+                    }
+            }
+            if (rank < bestRank) bestRank = rank, best = e;
+        }
+        if (!best) {
+            SetLastError(!index->HasType(typeKey) ? ERROR_RESOURCE_TYPE_NOT_FOUND
+                         : candidates.empty()     ? ERROR_RESOURCE_NAME_NOT_FOUND
+                                                  : ERROR_RESOURCE_LANG_NOT_FOUND);
             return false;
         }
-        int rank = 3;
-        for (int i = 0; i < 3; ++i)
-            if (e.language == preferred[i]) {
-                rank = i;
-                break;
-            }
-        if (rank < bestRank) {
-            bestRank = rank;
-            best = e.offset;
-        }
-        return rank != 0;
-    });
-    if (best == SIZE_MAX) {
-        SetLastError(!typeSeen   ? ERROR_RESOURCE_TYPE_NOT_FOUND
-                     : !nameSeen ? ERROR_RESOURCE_NAME_NOT_FOUND
-                                 : ERROR_RESOURCE_LANG_NOT_FOUND);
-        return nullptr;
+        // The entry must still be there as indexed; if not, the module changed: index again.
+        if (EntryStillIs(blob, size, *best, out)) return true;
     }
-    return reinterpret_cast<HRSRC>(const_cast<BYTE*>(blob + best));
+    SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+    return false;
+}
+
+} // namespace plat::res
+
+PLATAPI HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, WORD language) {
+    // Without a language the neutral one wins, then the user's, then US English, then any.
+    ResEntry e;
+    if (!FindModuleEntry(module, type, name, language, &e)) return nullptr;
+    size_t size = 0;
+    const BYTE* blob = ModuleBlob(module, &size);
+    return reinterpret_cast<HRSRC>(const_cast<BYTE*>(blob + e.offset));
 }
 
 PLATAPI HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {

@@ -10,6 +10,7 @@
 #include "plat/kernel.h"
 #include "plat/resource.h"
 #include "res_file.hpp"
+#include "res_index.hpp"
 #include "string_blocks.hpp"
 
 using namespace plat::res;
@@ -30,11 +31,10 @@ bool TextInBlock(const BYTE* data, size_t size, UINT index, const BYTE** text, W
 
 // Finds the text of a string id; false (last error set) when it is missing or empty.
 bool FindText(HINSTANCE module, UINT id, const BYTE** text, WORD* length) {
-    HRSRC block = FindResourceW(module, MAKEINTRESOURCEW((id >> 4) + 1), RT_STRING);
-    if (!block) return false;
-    const BYTE* data = static_cast<const BYTE*>(LockResource(LoadResource(module, block)));
-    DWORD size = SizeofResource(module, block);
-    if (!data || !TextInBlock(data, size, id & 15, text, length)) {
+    ResEntry block;
+    if (!FindModuleEntry(module, RT_STRING, MAKEINTRESOURCEW((id >> 4) + 1), 0, &block))
+        return false;
+    if (!TextInBlock(block.data, block.dataSize, id & 15, text, length)) {
         SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
         return false;
     }
