@@ -84,7 +84,7 @@ bool WriteBmp(cairo_surface_t* surface, int bitCount, Backdrop backdrop, const s
                 colours[i] = {r, g, b}; // stays premultiplied, as alpha blending wants it
                 continue;
             }
-            if (backdrop == Backdrop::KeyColour && a < 128) {
+            if (backdrop == Backdrop::KeyColour && a < 64) {
                 transparent[i] = true;
                 colours[i] = {kKeyRed, kKeyGreen, kKeyBlue};
                 continue;

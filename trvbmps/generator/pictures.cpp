@@ -127,7 +127,7 @@ void DrawNavigationButton(cairo_t* cr, double w, double h, int variant) {
 void DrawLogo(cairo_t* cr, double w, double h, int variant) {
     static const char* names[] = {"Trelvo", "Trelvo Pro", "Trelvo Duo", "Trelvo Lite",
                                   "Trelvo Secure", "Trelvo Go", "Trelvo Flex", "Trelvo XT"};
-    const Colour colours[] = {kBlue, {0.8, 0.2, 0.15}, {0.15, 0.55, 0.3}, {0.35, 0.2, 0.6}};
+    const Colour colours[] = {kBlue, {0.8, 0.2, 0.15}, {0.85, 0.45, 0.05}, {0.35, 0.2, 0.6}};
     Colour c = colours[variant % 4];
     SetColour(cr, c);
     cairo_set_line_width(cr, std::max(1.0, h / 10));
