@@ -2,6 +2,7 @@
 // its only entry point and its version block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -145,6 +146,49 @@ TEST(BitmapLibrary, EveryPictureThePagesLoadIsThere) {
         11230, 11231, 11232, 11233,
     };
     for (int id : ids) EXPECT_TRUE(pictures.count(id)) << id;
+}
+
+// Pixel (x, y) from the top of a 24- or 32-bit bitmap as blue, green, red (and alpha).
+const BYTE* PixelAt(const plat::DibView& dib, int x, int y) {
+    int row = dib.height > 0 ? dib.height - 1 - y : y;
+    return dib.bits + size_t(row) * dib.strideBytes + size_t(x) * (dib.bitCount / 8);
+}
+
+TEST(BitmapLibrary, PicturesOnThePagesShowThePageThroughTheKeyColour) {
+    // Card and option pictures leave their corners to the page: pure green 0x008000.
+    for (int id : {23043, 24301, 24424, 10839, 12000}) {
+        plat::DibView dib;
+        ASSERT_TRUE(plat::LoadDibResource(BitmapLibrary(), MAKEINTRESOURCEW(id), &dib)) << id;
+        ASSERT_EQ(dib.bitCount, 24) << id;
+        const BYTE* corner = PixelAt(dib, 0, 0);
+        EXPECT_EQ(corner[0], 0) << id;
+        EXPECT_EQ(corner[1], 0x80) << id;
+        EXPECT_EQ(corner[2], 0) << id;
+        const BYTE* middle = PixelAt(dib, dib.width / 2, dib.height / 2);
+        EXPECT_FALSE(middle[0] == 0 && middle[1] == 0x80 && middle[2] == 0) << id;
+    }
+}
+
+TEST(BitmapLibrary, IconsCarryRealAlpha) {
+    for (int id : {24310, 24530, 24632}) {
+        plat::DibView dib;
+        ASSERT_TRUE(plat::LoadDibResource(BitmapLibrary(), MAKEINTRESOURCEW(id), &dib)) << id;
+        ASSERT_EQ(dib.bitCount, 32) << id;
+        int clear = 0, solid = 0, partial = 0;
+        for (int y = 0; y < (dib.height < 0 ? -dib.height : dib.height); ++y)
+            for (int x = 0; x < dib.width; ++x) {
+                const BYTE* p = PixelAt(dib, x, y);
+                BYTE alpha = p[3];
+                // Colours are premultiplied, as alpha blending with source alpha takes them.
+                EXPECT_LE(std::max({p[0], p[1], p[2]}), alpha) << id << " at " << x << "," << y;
+                if (alpha == 0) ++clear;
+                else if (alpha == 255) ++solid;
+                else ++partial;
+            }
+        EXPECT_GT(clear, 0) << id;
+        EXPECT_GT(solid, 0) << id;
+        EXPECT_GT(partial, 0) << id; // smooth edges
+    }
 }
 
 TEST(BitmapLibrary, OnlyEntryPointAndVersionBlock) {
