@@ -725,6 +725,17 @@ PLATAPI BOOL AlphaBlend(HDC dst, int xDst, int yDst, int wDst, int hDst, HDC src
 PLATAPI BOOL GradientFill(HDC dc, TRIVERTEX* vertices, ULONG vertexCount, PVOID mesh,
                           ULONG meshCount, ULONG mode);
 
+// Image colour management of a context: the mode (ICM_OFF, ICM_ON; ICM_QUERY reads it) and the
+// colour profile the context uses (a path; two-call pattern with *size in characters). The layer
+// keeps them for the context; colours are drawn unconverted.
+#define ICM_OFF 1
+#define ICM_ON 2
+#define ICM_QUERY 3
+#define ICM_DONE_OUTSIDEDC 4
+PLATAPI int SetICMMode(HDC dc, int mode);
+PLATAPI BOOL GetICMProfileW(HDC dc, LPDWORD size, LPWSTR name);
+PLATAPI BOOL SetICMProfileW(HDC dc, LPWSTR name);
+
 // Layer administration: write any bitmap or device context's surface out as a PNG file.
 PLATAPI BOOL TrvSaveBitmapPng(HBITMAP bitmap, LPCSTR hostPath);
 PLATAPI BOOL TrvSaveDCPng(HDC dc, LPCSTR hostPath);

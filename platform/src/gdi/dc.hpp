@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "gdi/objects.hpp"
@@ -55,6 +56,8 @@ struct DcObj : GdiObject {
     std::shared_ptr<engine::PrinterContext> printer;
     int dpiX = 96, dpiY = 96;
     int compatibleBpp = 32; // depth of compatible bitmaps
+    int icmMode = ICM_OFF;
+    std::u16string icmProfile;
 
     // The surface drawing goes to (nullptr for an information context).
     Surface* Target() const;

@@ -179,3 +179,28 @@ TEST(GdiObjects, PngOutputOfABitmap) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiObjects, ColourManagementSettingsAreKeptPerContext) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SetICMMode(dc, ICM_QUERY), ICM_OFF);
+    EXPECT_EQ(SetICMMode(dc, ICM_ON), ICM_OFF);
+    EXPECT_EQ(SetICMMode(dc, ICM_QUERY), ICM_ON);
+    DWORD size = 0;
+    EXPECT_FALSE(GetICMProfileW(dc, &size, nullptr));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    std::u16string profile = u"C:\\Windows\\System32\\spool\\drivers\\color\\card.icc";
+    ASSERT_TRUE(SetICMProfileW(dc, profile.data()));
+    size = 0;
+    GetICMProfileW(dc, &size, nullptr);
+    EXPECT_EQ(size, profile.size() + 1);
+    std::vector<WCHAR> name(size);
+    ASSERT_TRUE(GetICMProfileW(dc, &size, name.data()));
+    EXPECT_EQ(std::u16string(name.data()), profile);
+    EXPECT_EQ(SetICMMode(kBadDc, ICM_ON), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    DeleteDC(dc);
+}
+
+} // namespace
