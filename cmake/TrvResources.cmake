@@ -51,7 +51,9 @@ function(trv_compile_rc out_var)
   foreach(def ${RC_DEFINES})
     list(APPEND args -D ${def})
   endforeach()
+  get_filename_component(out_dir ${RC_OUTPUT} DIRECTORY)
   add_custom_command(OUTPUT ${RC_OUTPUT}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
     COMMAND ${TRV_WINDRES} ${args} -i ${src} -O res -o ${RC_OUTPUT}
     DEPENDS ${src} ${RC_DEPENDS}
     DEPFILE ${RC_OUTPUT}.d

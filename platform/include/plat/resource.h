@@ -14,9 +14,15 @@
 #include "errors.h"
 #include "types.h"
 
+#ifndef MAKEINTRESOURCEW
 #define MAKEINTRESOURCEW(i) ((LPWSTR)(ULONG_PTR)((WORD)(i)))
+#endif
+#ifndef MAKEINTRESOURCEA
 #define MAKEINTRESOURCEA(i) ((LPSTR)(ULONG_PTR)((WORD)(i)))
+#endif
+#ifndef IS_INTRESOURCE
 #define IS_INTRESOURCE(r) ((((ULONG_PTR)(r)) >> 16) == 0)
+#endif
 
 // Resource types (ordinals).
 #define RT_CURSOR MAKEINTRESOURCEW(1)
@@ -35,11 +41,19 @@
 #define RT_VERSION MAKEINTRESOURCEW(16)
 #define RT_MANIFEST MAKEINTRESOURCEW(24)
 
+#ifndef LANG_NEUTRAL
 #define LANG_NEUTRAL 0x00
+#endif
+#ifndef SUBLANG_NEUTRAL
 #define SUBLANG_NEUTRAL 0x00
+#endif
 
+#ifndef LR_DEFAULTCOLOR
 #define LR_DEFAULTCOLOR 0x0000
+#endif
+#ifndef LR_MONOCHROME
 #define LR_MONOCHROME 0x0001
+#endif
 
 // ---- finding and reading resources ----------------------------------------------------------
 // Names and types are ordinals (MAKEINTRESOURCE) or case-insensitive strings; "#123" is ordinal
