@@ -491,16 +491,21 @@ PLATAPI HDC ResetDCW(HDC dc, const DEVMODEW* devmode) {
     fresh->dataFile = old.dataFile;
     fresh->configFile = old.configFile;
     if (!EnableDevice(*fresh, copy, false)) return nullptr;
+    // Both records write to the document's output while the old one hands over (it writes out
+    // what it has buffered), whichever of them the printer handle finds.
+    fresh->outputFile = old.outputFile;
+    fresh->spoolerDoc = old.spoolerDoc;
     // The new record takes over the running document before the old one is disabled.
     if (old.fn.resetPdev && !old.fn.resetPdev(old.dhpdev, fresh->dhpdev)) {
         DWORD err = GetLastError();
+        fresh->outputFile = nullptr;
+        fresh->spoolerDoc = false;
         fresh->fn.disablePdev(fresh->dhpdev);
         UnregisterDevice(fresh.get());
         SetLastError(err ? err : ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    fresh->outputFile = old.outputFile;
-    fresh->spoolerDoc = old.spoolerDoc;
+    fresh->writeFailed = old.writeFailed;
     old.outputFile = nullptr;
     old.spoolerDoc = false;
     DisableDevice(old);

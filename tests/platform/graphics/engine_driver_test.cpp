@@ -245,8 +245,9 @@ TEST_F(EngineDriverTest, ResetMovesTheOpenDocumentToANewDeviceRecord) {
     ASSERT_GT(StartPage(dc), 0);
     ASSERT_GT(EndPage(dc), 0);
     ASSERT_GT(EndDoc(dc), 0);
-    // The page count went over with the document.
-    EXPECT_EQ(ReadOutput(), "PAGE 1\nPAGE 2\n");
+    // The page count went over with the document, and what the old record wrote out at the
+    // reset went to the same output.
+    EXPECT_EQ(ReadOutput(), "PAGE 1\nRESET\nPAGE 2\n");
     DeleteDC(dc);
 }
 

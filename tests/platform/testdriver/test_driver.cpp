@@ -68,9 +68,12 @@ void CompletePDEV(DHPDEV dh, HDEV hdev) {
 }
 
 BOOL ResetPDEV(DHPDEV oldPdev, DHPDEV newPdev) {
-    static_cast<TdPdev*>(newPdev)->pages = static_cast<TdPdev*>(oldPdev)->pages;
+    auto* from = static_cast<TdPdev*>(oldPdev);
+    static_cast<TdPdev*>(newPdev)->pages = from->pages;
     Log("ResetPDEV");
-    return TRUE;
+    // The old record writes out what it holds, as a driver with an output buffer does.
+    DWORD written = 0;
+    return EngWritePrinter(from->printer, const_cast<char*>("RESET\n"), 6, &written);
 }
 
 void DisablePDEV(DHPDEV dh) {
