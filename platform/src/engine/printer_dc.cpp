@@ -38,11 +38,6 @@ template <class T> std::vector<BYTE> TwoCall(T&& call) {
     return buf;
 }
 
-struct Loaded {
-    PrinterContext* pc;
-    HDC dc;
-};
-
 // Enables a device record for the settings record on an already loaded driver.
 bool EnableDevice(Device& d, std::vector<BYTE> devmode, bool withSurface) {
     d.devmode = std::move(devmode);
@@ -132,7 +127,7 @@ void PrinterContext::Delete(HDC dc) {
 
 HDC CreatePrinterDC(LPCWSTR driver, LPCWSTR deviceName, LPCWSTR output, const DEVMODEW* dm,
                     bool infoOnly) {
-    (void)output;
+    (void)output; // the document names its output at StartDoc
     if (!deviceName || !*deviceName) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;

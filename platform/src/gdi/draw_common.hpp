@@ -4,7 +4,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 
 #include "engine/ddi_objects.hpp"
 #include "engine/dispatch.hpp"
@@ -24,7 +23,7 @@ struct DrawCall {
     // A clip object limited further to a region (device units).
     std::unique_ptr<engine::ClipImpl> ClipTo(const Region& r) const;
     MIX Mix() const { return MIX((dc->st.rop2 << 8) | dc->st.rop2); }
-    // The selected brush (nullopt when hollow) and a solid brush of a colour.
+    // The selected brush (nullptr when hollow), a solid brush of a colour, a brush by handle.
     std::unique_ptr<engine::BrushImpl> SelectedBrush() const;
     std::unique_ptr<engine::BrushImpl> SolidBrush(COLORREF c) const;
     std::unique_ptr<engine::BrushImpl> BrushFromHandle(HBRUSH b) const;

@@ -47,7 +47,6 @@ public:
         Region Finish();
 
     private:
-        Region* out_ = nullptr;
         std::vector<Band> bands_;
     };
 
