@@ -20,3 +20,19 @@ if(EXISTS ${GFX_TEST_DIR}/engine_services_test.cpp)
   trv_test(platform_engine_services SOURCES ${GFX_TEST_DIR}/engine_services_test.cpp
     LIBS trvplatform trvplatform_internal)
 endif()
+
+# The fuzz target of the image decoders: libFuzzer under clang with TRV_BUILD_FUZZ, else a replay
+# program that ctest runs over the sample files (each cut short and each with bytes flipped).
+if(TRV_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_executable(platform_gdi_image_fuzz ${GFX_TEST_DIR}/fuzz/image_decode_fuzz.cpp)
+  target_compile_options(platform_gdi_image_fuzz PRIVATE -fsanitize=fuzzer)
+  target_link_options(platform_gdi_image_fuzz PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(platform_gdi_image_fuzz PRIVATE trvplatform)
+else()
+  add_executable(platform_gdi_image_replay ${GFX_TEST_DIR}/fuzz/image_decode_fuzz.cpp)
+  target_compile_definitions(platform_gdi_image_replay PRIVATE TRV_FUZZ_REPLAY)
+  target_link_libraries(platform_gdi_image_replay PRIVATE trvplatform)
+  add_test(NAME platform_gdi_image_replay
+    COMMAND platform_gdi_image_replay ${GFX_TEST_DIR}/data/small.bmp ${GFX_TEST_DIR}/data/small.png
+            ${GFX_TEST_DIR}/data/red_150dpi.jpg)
+endif()
