@@ -68,7 +68,8 @@ int RunInit(Args& args) {
         fs::create_directories(folder, ec);
         if (ec) return Failed("cannot make " + folder.string() + ": " + ec.message());
     }
-    if (!TrvAddPortW(u"FILE:")) return Failed("opening the machine root's store", GetLastError());
+    // The file port every machine has; the first write also makes the store.
+    if (!TrvAddPortW(u"FILE:")) return Failed("adding the port FILE: to the store", GetLastError());
 
     fs::path modules = ModulesFolder();
     std::vector<fs::path> found;
