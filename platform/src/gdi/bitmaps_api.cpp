@@ -23,11 +23,14 @@ std::shared_ptr<Surface> NewDeviceBitmap(int width, int height, int bpp) {
     return s;
 }
 
-int CompatibleDepth(HDC dc, bool* rgb) {
+// The depth of bitmaps made for a context: a memory context's selected bitmap for compatible
+// bitmaps (a fresh memory context makes monochrome ones), its device's depth when deviceOnly.
+int CompatibleDepth(HDC dc, bool* rgb, bool deviceOnly = false) {
     *rgb = false;
     if (!dc) return 32;
     auto d = DcOf(dc);
     if (!d) return 0;
+    if (d->kind == DcObj::Kind::Memory && deviceOnly) return d->compatibleBpp;
     if (d->kind == DcObj::Kind::Memory) {
         if (d->bitmap && d->bitmap->surface) {
             *rgb = d->bitmap->surface->rgbOrder;
@@ -98,7 +101,8 @@ PLATAPI HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD ini
         return nullptr;
     }
     bool rgb = false;
-    int bpp = CompatibleDepth(dc, &rgb);
+    // A device-independent bitmap becomes a bitmap of the context's device format.
+    int bpp = CompatibleDepth(dc, &rgb, true);
     if (!bpp) return nullptr;
     LONG h = header->biHeight < 0 ? -header->biHeight : header->biHeight;
     auto s = NewDeviceBitmap(header->biWidth, h, bpp);

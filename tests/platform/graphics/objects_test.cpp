@@ -204,3 +204,29 @@ TEST(GdiObjects, ColourManagementSettingsAreKeptPerContext) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiObjects, CompatibleBitmapsTakeTheFormatTheContextGives) {
+    // A fresh memory context holds a monochrome bitmap: bitmaps compatible with it are
+    // monochrome; a device-independent bitmap becomes one of the device's (screen) format.
+    HDC mem = CreateCompatibleDC(nullptr);
+    BITMAP b{};
+    HBITMAP compat = CreateCompatibleBitmap(mem, 4, 4);
+    GetObjectW(compat, sizeof(b), &b);
+    EXPECT_EQ(b.bmBitsPixel, 1);
+    struct {
+        BITMAPINFOHEADER h;
+    } bi{{sizeof(BITMAPINFOHEADER), 1, 1, 1, 24, BI_RGB, 0, 0, 0, 0, 0}};
+    BYTE px[4] = {10, 20, 30, 0};
+    HBITMAP dib = CreateDIBitmap(mem, &bi.h, CBM_INIT, px, reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS);
+    GetObjectW(dib, sizeof(b), &b);
+    EXPECT_EQ(b.bmBitsPixel, 32);
+    SelectObject(mem, dib);
+    EXPECT_EQ(GetPixel(mem, 0, 0), RGB(30, 20, 10));
+    DeleteDC(mem);
+    DeleteObject(compat);
+    DeleteObject(dib);
+}
+
+} // namespace
