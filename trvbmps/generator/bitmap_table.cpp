@@ -18,7 +18,9 @@ struct Builder {
 };
 
 // Printer pictures of the classic look by model, as the printer picture and the About picture
-// load them; the variant picks a body style.
+// load them; the variant picks a body style. The pages ask for 51 different pictures in this
+// range (one more than the range was once counted with); every one is here, so that no model's
+// printer page shows an empty picture, and so is the range's thin strip.
 const int kClassicPrinterPictures[] = {
     23450, 23451, 23452, 23453, 23454, 23455,                                    // 10 20 21 17 30 22
     23500, 23501, 23502, 23503, 23504, 23505, 23506, 23507, 23508, 23509, 23510, // 53 7 8 11 19 ...
