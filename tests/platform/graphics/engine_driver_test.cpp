@@ -104,6 +104,30 @@ TEST_F(EngineDriverTest, DocumentEventsSurroundTheDriversDocumentAndPageCalls) {
     DeleteDC(dc);
 }
 
+TEST_F(EngineDriverTest, WithoutAnOutputFileTheJobGoesThroughTheSpooler) {
+    HDC dc = Create();
+    ASSERT_NE(dc, nullptr);
+    DOCINFOW doc{sizeof(DOCINFOW), u"Card", nullptr, nullptr, 0};
+    int job = StartDocW(dc, &doc);
+    ASSERT_GT(job, 0);
+    ASSERT_GT(StartPage(dc), 0);
+    ASSERT_GT(EndPage(dc), 0);
+    ASSERT_GT(EndDoc(dc), 0);
+    EXPECT_EQ(Only(Calls(), {"StartDoc"}), std::vector<std::string>{"StartDoc 'Card'"});
+    HANDLE h = nullptr;
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &h, nullptr));
+    DWORD needed = 0;
+    GetJobW(h, DWORD(job), 2, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    ASSERT_TRUE(GetJobW(h, DWORD(job), 2, buffer.data(), needed, &needed));
+    auto* info = reinterpret_cast<JOB_INFO_2W*>(buffer.data());
+    EXPECT_EQ(std::u16string(info->pDocument), u"Card");
+    EXPECT_EQ(info->TotalPages, 1u);
+    EXPECT_EQ(info->Size, 7u); // "PAGE 1\n", written by the driver through the engine
+    ClosePrinter(h);
+    DeleteDC(dc);
+}
+
 TEST_F(EngineDriverTest, DrawingCallsReachTheHooksAndTheEngineDraws) {
     HDC dc = Create();
     ASSERT_NE(dc, nullptr);
