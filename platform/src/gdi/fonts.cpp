@@ -59,15 +59,15 @@ std::atomic<ULONG> g_fontUniq{1};
 
 // The layer's own font configuration: the system's font folders scanned directly, without the
 // system's configuration files (faces are mapped by the table above; parsing those files also
-// leaks memory inside fontconfig). Called under FtLock.
+// leaks memory inside fontconfig). The font cache is the user's own (never a shared folder that
+// another user could fill). Called under FtLock.
 FcConfig* Config() {
     static FcConfig* config = [] {
         FcConfig* c = FcConfigCreate();
         static const char kConfig[] =
             "<?xml version=\"1.0\"?><fontconfig>"
             "<dir>/usr/share/fonts</dir><dir>/usr/local/share/fonts</dir>"
-            "<cachedir prefix=\"xdg\">fontconfig</cachedir>"
-            "<cachedir>/tmp/trv-fontconfig-cache</cachedir></fontconfig>";
+            "<cachedir prefix=\"xdg\">fontconfig</cachedir></fontconfig>";
         FcConfigParseAndLoadFromMemory(c, reinterpret_cast<const FcChar8*>(kConfig), FcFalse);
         FcConfigBuildFonts(c);
         return c;
