@@ -7,7 +7,8 @@
 // Each template gets the language's texts: a control whose id is a string id takes that string
 // (the id doubles as a text id, as at run time); the caption and every other text that equals an
 // English string take the language's string of the same id; what matches nothing keeps its
-// English text. Then the language's layout changes are applied. All resources are marked with
+// English text. Then the language's layout changes are applied; a text or caption they give
+// takes the place of one that stayed in English. All resources are marked with
 // language 1033, whatever language they hold: the file name alone tells the language.
 #include <cstdio>
 #include <fstream>
@@ -73,25 +74,38 @@ struct Translator {
     const std::map<UINT, std::u16string>& english;
     const std::map<UINT, std::u16string>& language;
     std::map<std::u16string, UINT> idOfEnglish;
-    std::vector<std::string> untranslated;
+    // A text that matched no string: where it is (the caption, or the control by id and by
+    // which of the controls with that id it is) and what it says.
+    struct Untranslated {
+        size_t dialog;
+        bool caption;
+        DWORD id;
+        int occurrence;
+        std::u16string text;
+        std::string line;
+    };
+    std::vector<Untranslated> untranslated;
 
     Translator(const std::map<UINT, std::u16string>& e, const std::map<UINT, std::u16string>& l)
         : english(e), language(l) {
         for (const auto& [id, text] : english) idOfEnglish.emplace(text, id); // lowest id wins
     }
 
-    // The language's text for an English text, or the English text when none is known.
-    std::u16string ByText(const std::u16string& text, const std::string& where) {
-        if (text.empty()) return text;
+    // The language's text for an English text, or nullptr when none is known.
+    const std::u16string* ByText(const std::u16string& text) {
         if (auto id = idOfEnglish.find(text); id != idOfEnglish.end())
-            if (auto t = language.find(id->second); t != language.end()) return t->second;
-        untranslated.push_back(where + ": " + plat::Utf16ToUtf8(text));
-        return text;
+            if (auto t = language.find(id->second); t != language.end()) return &t->second;
+        return nullptr;
     }
 
-    void Dialog(const std::string& name, plat::DialogTemplateData* d) {
-        d->title = ByText(d->title, name + " caption");
+    void Dialog(size_t index, const std::string& name, plat::DialogTemplateData* d) {
+        if (!d->title.empty()) {
+            if (const auto* t = ByText(d->title)) d->title = *t;
+            else untranslated.push_back({index, true, 0, 0, d->title, name + " caption"});
+        }
+        std::map<DWORD, int> seen;
         for (auto& item : d->items) {
+            int occurrence = ++seen[item.id];
             if (item.title.isOrdinal || item.title.text.empty()) continue;
             DWORD id = item.id;
             bool named = id != 0 && id != 0xFFFF && id != 0xFFFFFFFF && id <= 0xFFFF;
@@ -101,9 +115,36 @@ struct Translator {
                     continue;
                 }
             }
-            item.title.text = ByText(item.title.text, name + " control " +
-                                                          std::to_string(int32_t(id)));
+            if (const auto* t = ByText(item.title.text)) {
+                item.title.text = *t;
+                continue;
+            }
+            untranslated.push_back({index, false, id, occurrence, item.title.text,
+                                    name + " control " + std::to_string(int32_t(id))});
         }
+    }
+
+    // The report lines of the texts that are still the English ones after the layout changes
+    // (a layout file may give a text or caption that the language's table lacks).
+    std::vector<std::string> Report(
+        const std::vector<std::pair<plat::ResName, plat::DialogTemplateData>>& dialogs) const {
+        std::vector<std::string> lines;
+        for (const auto& u : untranslated) {
+            const plat::DialogTemplateData& d = dialogs[u.dialog].second;
+            bool still = false;
+            if (u.caption) {
+                still = d.title == u.text;
+            } else {
+                int seen = 0;
+                for (const auto& item : d.items)
+                    if (item.id == u.id && ++seen == u.occurrence) {
+                        still = !item.title.isOrdinal && item.title.text == u.text;
+                        break;
+                    }
+            }
+            if (still) lines.push_back(u.line + ": " + plat::Utf16ToUtf8(u.text));
+        }
+        return lines;
     }
 };
 
@@ -135,7 +176,8 @@ bool Run(const Options& o) {
         dialogs.emplace_back(e.name, std::move(d));
     }
     Translator translator(english, language);
-    for (auto& [name, d] : dialogs) translator.Dialog(NameText(name), &d);
+    for (size_t i = 0; i < dialogs.size(); ++i)
+        translator.Dialog(i, NameText(dialogs[i].first), &dialogs[i].second);
     if (!o.layout.empty()) {
         std::vector<compose::LayoutChange> changes;
         if (!compose::ReadLayoutFile(o.layout, &changes, &error)) return Fail(error);
@@ -165,7 +207,7 @@ bool Run(const Options& o) {
     if (!o.report.empty()) {
         std::ofstream report(o.report, std::ios::trunc);
         report << "# texts of the templates that match no string and stay in English\n";
-        for (const auto& line : translator.untranslated) report << line << "\n";
+        for (const auto& line : translator.Report(dialogs)) report << line << "\n";
     }
     return true;
 }

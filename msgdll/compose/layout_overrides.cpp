@@ -111,8 +111,8 @@ bool ParseGeometry(const std::vector<std::string>& w, size_t i, LayoutChange* c,
             if (!ParseNumber(w[i + 1], &c->after)) break;
             c->hasAfter = true;
             i += 2;
-        } else if (c->kind == LayoutChange::AddControl && key == "text" && i + 1 < w.size() &&
-                   !w[i + 1].empty() && w[i + 1][0] == '"') {
+        } else if ((key == (c->kind == LayoutChange::DialogGeometry ? "caption" : "text")) &&
+                   !c->hasText && i + 1 < w.size() && !w[i + 1].empty() && w[i + 1][0] == '"') {
             c->text = plat::Utf8ToUtf16(w[i + 1].substr(1));
             c->hasText = true;
             i += 2;
@@ -124,8 +124,8 @@ bool ParseGeometry(const std::vector<std::string>& w, size_t i, LayoutChange* c,
         *error = "cannot read '" + w[i] + "'";
         return false;
     }
-    if (!c->hasPos && !c->hasSize) {
-        *error = "nothing to change (pos or size missing)";
+    if (!c->hasPos && !c->hasSize && !c->hasText) {
+        *error = "nothing to change (pos, size, text or caption missing)";
         return false;
     }
     if (c->kind == LayoutChange::AddControl && (!c->like || !c->hasPos || !c->hasSize)) {
@@ -207,6 +207,7 @@ bool ApplyLayout(const std::vector<LayoutChange>& changes,
         if (c.kind == LayoutChange::DialogGeometry) {
             if (c.hasPos) dialog->x = c.x, dialog->y = c.y;
             if (c.hasSize) dialog->cx = c.cx, dialog->cy = c.cy;
+            if (c.hasText) dialog->title = c.text;
             continue;
         }
         if (c.kind == LayoutChange::ControlGeometry) {
@@ -218,6 +219,7 @@ bool ApplyLayout(const std::vector<LayoutChange>& changes,
             auto& item = dialog->items[i];
             if (c.hasPos) item.x = c.x, item.y = c.y;
             if (c.hasSize) item.cx = c.cx, item.cy = c.cy;
+            if (c.hasText) item.title = plat::ResName::Text(c.text);
             continue;
         }
         // AddControl

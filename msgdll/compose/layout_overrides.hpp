@@ -22,7 +22,8 @@ struct LayoutChange {
     long after = 0;         // AddControl: insert after this control (tab order); 0 = at the end
     bool hasAfter = false;
     bool hasText = false;
-    std::u16string text;    // AddControl: explicit text instead of the language's string
+    std::u16string text;    // the control's text (AddControl: instead of the language's
+                            // string), or the dialog's caption
 };
 
 // Parses the file; false with "file:line: message" on the first error.

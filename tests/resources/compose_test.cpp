@@ -5,12 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "plat/kernel.h"
 #include "plat/resource.h"
 #include "plat/winstyles.h"
+#include "res_io.hpp"
 
 namespace {
 
@@ -110,6 +112,9 @@ TEST(Composition, LayoutMistakesFailTheBuildStep) {
         "add 20000 11300 pos 1 1 size 2 2\n",    // nothing to model it on
         "move 20000 10720 pos 1 1\n",            // unknown word
         "add 20000 11300 like 10722 pos 1 1 size 2 2 text \"open\n", // unterminated text
+        "control 20000 10721 caption \"Rotation\"\n", // a control has a text, not a caption
+        "dialog 20002 text \"Bo\xC3\xAEte\"\n",      // and a dialog a caption
+        "dialog 20002 caption\n",                  // the caption itself is missing
     };
     int n = 0;
     for (const char* layout : layouts) {
@@ -122,6 +127,48 @@ TEST(Composition, LayoutMistakesFailTheBuildStep) {
                               "/bad_layout.res 2>/dev/null";
         EXPECT_NE(std::system(command.c_str()), 0) << layout;
     }
+}
+
+// Where the language's table lacks a text, the layout file gives the control's text or the
+// dialog's caption in that language; the report then no longer lists them, and still lists what
+// stays in English.
+TEST(Composition, LayoutGivesTextsAndCaptionsTheTableLacks) {
+    const std::string gen = TRV_RES_GENERATED;
+    const std::string layout = gen + "/text_layout.txt", out = gen + "/text_layout.res",
+                      report = gen + "/text_layout_untranslated.txt";
+    std::ofstream(layout) << "control 20000 10721 size 130 10 text \"Rotation 180\xC2\xB0\"\n"
+                             "dialog 20002 caption \"Bo\xC3\xAEte \"\"simple\"\"\"\n";
+    std::string command = std::string(TRV_RESCOMPOSE) + " --english-strings " + gen +
+                          "/sample_strings.res --strings " + gen +
+                          "/sample_translated_strings.res --dialogs " + gen +
+                          "/sample_dialogs.res --layout " + layout + " --report " + report +
+                          " -o " + out;
+    ASSERT_EQ(std::system(command.c_str()), 0);
+
+    std::vector<compose::OwnedEntry> entries;
+    std::string error;
+    ASSERT_TRUE(compose::ReadResFile(out, &entries, &error)) << error;
+    std::map<WORD, plat::DialogTemplateData> dialogs;
+    for (const auto& e : entries)
+        if (e.type.isOrdinal && e.type.ordinal == 5 && e.name.isOrdinal)
+            ASSERT_TRUE(plat::ParseDialogTemplate(e.data.data(), e.data.size(),
+                                                  &dialogs[e.name.ordinal]));
+    ASSERT_EQ(dialogs.count(20000), 1u);
+    ASSERT_EQ(dialogs.count(20002), 1u);
+    const auto& sample = dialogs[20000];
+    EXPECT_EQ(sample.items[1].title.text, u"Rotation 180\u00B0"); // text and size at once
+    EXPECT_EQ(sample.items[1].cx, 130);
+    EXPECT_EQ(sample.items[1].y, 24);
+    EXPECT_EQ(sample.items[4].title.text, u"Not a text of the table");
+    EXPECT_EQ(sample.title, u"Bo\u00EEte d'exemple");
+    EXPECT_EQ(dialogs[20002].title, u"Bo\u00EEte \"simple\"");
+
+    std::ifstream in(report);
+    std::stringstream lines;
+    lines << in.rdbuf();
+    EXPECT_EQ(lines.str().find("10721"), std::string::npos);
+    EXPECT_EQ(lines.str().find("Plain dialog"), std::string::npos);
+    EXPECT_NE(lines.str().find("20000 control -1: Not a text of the table"), std::string::npos);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,4 +58,33 @@ inline std::string Utf8(const std::u16string& s) {
                 out += char(0x80 | ((c >> 6) & 0x3F)), out += char(0x80 | (c & 0x3F));
     }
     return out;
+}
+
+// The names of a library's dialog templates, numbers written out in decimal.
+inline std::set<std::u16string> TemplateNames(HMODULE module) {
+    std::set<std::u16string> names;
+    EnumResourceNamesW(
+        module, RT_DIALOG,
+        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR p) -> BOOL {
+            auto* out = reinterpret_cast<std::set<std::u16string>*>(p);
+            if (IS_INTRESOURCE(name)) {
+                std::string digits = std::to_string(reinterpret_cast<ULONG_PTR>(name));
+                out->insert(std::u16string(digits.begin(), digits.end()));
+            } else {
+                out->insert(name);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LONG_PTR>(&names));
+    return names;
+}
+
+// The name of a template as the resource functions take it.
+inline LPCWSTR NameArg(const std::u16string& name) {
+    if (name[0] >= u'0' && name[0] <= u'9') {
+        WORD id = 0;
+        for (char16_t c : name) id = WORD(id * 10 + (c - u'0'));
+        return MAKEINTRESOURCEW(id);
+    }
+    return name.c_str();
 }

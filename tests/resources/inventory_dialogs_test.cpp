@@ -43,24 +43,6 @@ const std::vector<WORD> kModernDialogs =
           {21700, 21710, 21720, 21725, 21726, 21730, 21750, 21760}});
 const char16_t kNamedTemplate[] = u"IDB_REWRITABLEDEFINEAREA_NG";
 
-std::set<std::u16string> TemplateNames(HMODULE module) {
-    std::set<std::u16string> names;
-    EnumResourceNamesW(
-        module, RT_DIALOG,
-        [](HMODULE, LPCWSTR, LPWSTR name, LONG_PTR p) -> BOOL {
-            auto* out = reinterpret_cast<std::set<std::u16string>*>(p);
-            if (IS_INTRESOURCE(name)) {
-                std::string digits = std::to_string(reinterpret_cast<ULONG_PTR>(name));
-                out->insert(std::u16string(digits.begin(), digits.end()));
-            } else {
-                out->insert(name);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LONG_PTR>(&names));
-    return names;
-}
-
 std::set<std::u16string> ExpectedNames() {
     std::set<std::u16string> names{kNamedTemplate};
     for (const auto* list : {&kClassicPages, &kClassicDialogs, &kModernPages, &kModernDialogs})
@@ -69,15 +51,6 @@ std::set<std::u16string> ExpectedNames() {
             names.insert(std::u16string(digits.begin(), digits.end()));
         }
     return names;
-}
-
-LPCWSTR NameArg(const std::u16string& name) {
-    if (name[0] >= u'0' && name[0] <= u'9') {
-        WORD id = 0;
-        for (char16_t c : name) id = WORD(id * 10 + (c - u'0'));
-        return MAKEINTRESOURCEW(id);
-    }
-    return name.c_str();
 }
 
 std::vector<DWORD> SortedControlIds(const plat::DialogTemplateData& d) {

@@ -1,6 +1,6 @@
 // The sixteen language libraries: the string ids each holds, the language word of string 4000,
-// the quoted English texts, the United States variant, and no text left empty or in English
-// where a translation is due.
+// the quoted English texts, the United States variant, and no text of the tables or of the
+// templates left empty or in English where a translation is due.
 #include "inventory.h"
 
 #include <algorithm>
@@ -325,6 +325,47 @@ TEST(LanguageLibraries, TranslationsLeaveNothingInEnglish) {
         for (const auto& [id, text] : TextsOf(code)) {
             if (id == 4000 || text != english[id] || NeedsNoTranslation(code, text)) continue;
             if (++left <= 10) ADD_FAILURE() << "text " << id << " left in English: " << Utf8(text);
+        }
+        EXPECT_EQ(left, 0);
+    }
+}
+
+// The templates too: a caption or control text identical to the English template's is allowed
+// only where the words need no translation (a control whose string the language lacks keeps its
+// template text, so that text must already be in the language).
+TEST(LanguageLibraries, TemplatesLeaveNothingInEnglish) {
+    HMODULE english = LanguageLibrary("eng");
+    ASSERT_NE(english, nullptr);
+    const auto names = TemplateNames(english);
+    for (const auto& code : AllLanguageCodes()) {
+        if (code == "eng" || code == "usa" || WithoutOwnTexts(code)) continue;
+        SCOPED_TRACE(code);
+        HMODULE module = LanguageLibrary(code);
+        ASSERT_NE(module, nullptr);
+        int left = 0;
+        auto check = [&](const std::u16string& mine, const std::u16string& theirs,
+                         const std::string& where) {
+            if (mine.empty() || mine != theirs || NeedsNoTranslation(code, mine)) return;
+            if (++left <= 10) ADD_FAILURE() << where << " left in English: " << Utf8(mine);
+        };
+        for (const auto& name : names) {
+            plat::DialogTemplateData mine, reference;
+            ASSERT_TRUE(plat::LoadDialogTemplate(module, NameArg(name), &mine)) << Utf8(name);
+            ASSERT_TRUE(plat::LoadDialogTemplate(english, NameArg(name), &reference));
+            check(mine.title, reference.title, Utf8(name) + " caption");
+            // Controls by id and by which of the controls with that id they are.
+            std::map<std::pair<DWORD, int>, std::u16string> englishTexts;
+            std::map<DWORD, int> seen;
+            for (const auto& item : reference.items)
+                if (!item.title.isOrdinal)
+                    englishTexts[{item.id, ++seen[item.id]}] = item.title.text;
+            seen.clear();
+            for (const auto& item : mine.items) {
+                auto it = englishTexts.find({item.id, ++seen[item.id]});
+                if (it == englishTexts.end() || item.title.isOrdinal) continue;
+                check(item.title.text, it->second,
+                      Utf8(name) + " control " + std::to_string(int32_t(item.id)));
+            }
         }
         EXPECT_EQ(left, 0);
     }
