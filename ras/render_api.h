@@ -1,0 +1,67 @@
+// What the document and page frame calls in the page pipeline and the job writers: colour
+// separation and resin extraction, colour matching, halftoning and sharpening, printhead plane
+// packing, the text command job, the binary job and the job output writer. Every function takes
+// the checked device record; BOOL results carry the reason in the thread's last-error value.
+#pragma once
+
+#include "ras/render_pdev.h"
+
+// ---- colour separation and resin extraction -----------------------------------------------------
+// The colour format of a side (COLOUR_FORMAT_*); back selects the back side's setting.
+SHORT GetSideColourFormat(RenderPdev* pdev, BOOL back);
+// Page end, step one: the object-map steps of the side (resin from black objects and grey
+// pictures) and the colour-matching choice for the page.
+BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card);
+// Page end, step two: the separation loop that fills the work bitmap, or the K surface of a
+// K-only side, from the card surface.
+BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card);
+
+// ---- colour matching ----------------------------------------------------------------------------
+// Loads the outside colour table once per document; FALSE when it cannot be had.
+BOOL LoadExternalColourTable(RenderPdev* pdev, CardDevmode* settings);
+// Clears the table's loaded flag at the end of a document, so that the next document loads it
+// again (and may choose another file when the film changed).
+void ForgetExternalColourTable(void);
+// The cyan, magenta and yellow adjust percentages of the built-in matching (process-wide, 100 at
+// start); the document start (which defines them) replaces them from the user's registry values.
+extern SHORT CyanAdjustPercent;
+extern SHORT MagentaAdjustPercent;
+extern SHORT YellowAdjustPercent;
+
+// ---- halftoning and sharpening ------------------------------------------------------------------
+// Page end, step three: the resin data of the side become dots (workOrK is the work surface, or
+// the K surface of a K-only side).
+void BuildKPlane(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* workOrK);
+// YMCK sides: colour under the edges of resin, sharpening, and packing of every line.
+void ColourUnderK(RenderPdev* pdev);
+// Sharpens the yellow, magenta and cyan page planes; sixBit for families 1 and 3.
+void SharpenPlanes(RenderPdev* pdev, int sharpness, BOOL sixBit);
+
+// ---- printhead plane packing --------------------------------------------------------------------
+// Packs one line of a colour plane (plane PLANE_YELLOW..PLANE_CYAN; stride 1 for a page plane,
+// 4 for the work bitmap) and appends it to the current side's plane.
+void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride);
+// Packs one resin line and appends it (source null for K-only sides: line of the K surface).
+void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line);
+// Appends bytes to plane index 0..3 of the current side (FrontSide chooses the set).
+void AppendPlaneLine(RenderPdev* pdev, const BYTE* bytes, DWORD length, int plane, BOOL hasInk);
+
+// ---- text command job ---------------------------------------------------------------------------
+// The header of one side (front TRUE, back FALSE), flushed at its end.
+BOOL WriteJobHeader(RenderPdev* pdev, BOOL front);
+// The plane size list of a side and its closing 0x1C.
+BOOL WritePlaneSizes(RenderPdev* pdev, BOOL front);
+// The planes of a side and the final 0x03 (for the binary job: the planes and the preview).
+BOOL WriteSidePlanes(RenderPdev* pdev, BOOL front);
+
+// ---- binary job ---------------------------------------------------------------------------------
+// The packet header, the job record and the magnetic record of a card; BackFollows tells whether
+// both sides follow.
+BOOL WriteSarnetJobHeader(RenderPdev* pdev, BOOL front);
+
+// ---- job output ---------------------------------------------------------------------------------
+// Appends bytes to the job (buffered, large blocks straight to the spooler, or to the per-card
+// file when one is set); FALSE and the abort flag after a failed write.
+BOOL WriteJobData(RenderPdev* pdev, const void* bytes, DWORD length);
+// Hands the buffered bytes to the spooler; an empty buffer or an aborted record succeeds.
+BOOL FlushJobBuffer(RenderPdev* pdev);
