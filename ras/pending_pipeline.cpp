@@ -11,20 +11,6 @@ BOOL NotYet() {
 }
 } // namespace
 
-SHORT GetSideColourFormat(RenderPdev*, BOOL) { return NotYet(); }
-BOOL ExtractResin(RenderPdev*, SURFOBJ*) { return NotYet(); }
-BOOL SeparateColours(RenderPdev*, SURFOBJ*) { return NotYet(); }
-
-BOOL LoadExternalColourTable(RenderPdev*, CardDevmode*) { return NotYet(); }
-void ForgetExternalColourTable(void) {}
-
-void BuildKPlane(RenderPdev*, SURFOBJ*, SURFOBJ*) { NotYet(); }
-void ColourUnderK(RenderPdev*) { NotYet(); }
-void SharpenPlanes(RenderPdev*, int, BOOL) { NotYet(); }
-
-void PackColourLine(RenderPdev*, const BYTE*, int, int) { NotYet(); }
-void PackKLine(RenderPdev*, const BYTE*, SURFOBJ*, int) { NotYet(); }
-void AppendPlaneLine(RenderPdev*, const BYTE*, DWORD, int, BOOL) { NotYet(); }
 
 BOOL WriteJobHeader(RenderPdev*, BOOL) { return NotYet(); }
 BOOL WritePlaneSizes(RenderPdev*, BOOL) { return NotYet(); }

@@ -1,0 +1,199 @@
+#include "ras/pipeline/external_colour_table.h"
+
+#include <zlib.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "common/devmode_defaults.h"
+#include "plat/kernel.h"
+#include "ras/pipeline/printer_data_reads.h"
+#include "ras/render_api.h"
+
+ExternalColourTable ExternalTable;
+
+namespace {
+
+#define RECORDS_PER_ROW_VARIANT4 ((EXTERNAL_GRID_POINTS + 3) / 4) // 17 records of four blue points
+
+DWORD Le32(const BYTE* p) {
+    return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
+}
+
+size_t GridIndex(int r, int g, int b) {
+    return ((static_cast<size_t>(r) * EXTERNAL_GRID_POINTS + g) * EXTERNAL_GRID_POINTS + b) *
+           EXTERNAL_VARIANTS;
+}
+
+// Appends out bytes to the block, growing it by whole chunks whenever the data would reach its size.
+BOOL AppendToBlock(HGLOBAL* block, SIZE_T* used, const BYTE* out, SIZE_T count) {
+    SIZE_T capacity = GlobalSize(*block);
+    if (*used + count >= capacity) {
+        SIZE_T grown = capacity;
+        while (*used + count >= grown) grown += INFLATE_CHUNK;
+        HGLOBAL bigger = GlobalReAlloc(*block, grown, GMEM_MOVEABLE | GMEM_ZEROINIT);
+        if (!bigger) return FALSE;
+        *block = bigger;
+    }
+    BYTE* p = static_cast<BYTE*>(GlobalLock(*block));
+    if (!p) return FALSE;
+    memcpy(p + *used, out, count);
+    GlobalUnlock(*block);
+    *used += count;
+    return TRUE;
+}
+
+BOOL Lookup(BYTE* rgbCmy, int variant, BOOL rounded) {
+    if (variant < 0 || variant >= EXTERNAL_VARIANTS) return FALSE;
+    // No table was ever loaded: every entry reads as zero.
+    const int s = ExternalTable.GridStep ? ExternalTable.GridStep : EXTERNAL_GRID_STEP;
+    const int r = rgbCmy[0], g = rgbCmy[1], b = rgbCmy[2];
+    const size_t base = GridIndex(r / s, g / s, b / s) + variant;
+    const size_t diag = GridIndex(r / s + 1, g / s + 1, b / s + 1) + variant;
+    const BYTE* channel[3] = {ExternalTable.Cyan, ExternalTable.Magenta, ExternalTable.Yellow};
+    const int remainder[3] = {r % s, g % s, b % s};
+    for (int c = 0; c < 3; ++c) {
+        int value = channel[c][base];
+        if (remainder[c]) {
+            double correction =
+                (static_cast<double>(channel[c][diag]) - channel[c][base]) * remainder[c] / s;
+            value += static_cast<int>(rounded ? std::round(correction) : std::trunc(correction));
+        }
+        rgbCmy[3 + c] = static_cast<BYTE>(value);
+    }
+    return TRUE;
+}
+
+} // namespace
+
+const char* ExternalTableFileName(const CardDevmode* settings, BOOL film4) {
+    const PrivateSettings& ps = settings->Private;
+    if (ps.PrinterFamily == PRINTER_FAMILY_SARNET && (ps.ModelNumber == 53 || ps.ModelNumber == 54))
+        return "TRVIOX.dll";
+    if (PrinterLine(ps.ModelNumber) == LINE_GDQ) return film4 ? "TRVIEY.dll" : "TRVIEX.dll";
+    return film4 ? "TRVIRY.dll" : "TRVIRX.dll";
+}
+
+int InflateFileToMemory(HANDLE file, HGLOBAL* block, SIZE_T* size) {
+    *size = 0;
+    z_stream stream = {};
+    if (inflateInit(&stream) != Z_OK) return Z_MEM_ERROR;
+    BYTE input[INFLATE_CHUNK];
+    BYTE window[INFLATE_CHUNK];
+    int status = Z_OK;
+    while (status != Z_STREAM_END) {
+        DWORD got = 0;
+        if (!ReadFile(file, input, sizeof input, &got, nullptr)) {
+            inflateEnd(&stream);
+            return Z_ERRNO;
+        }
+        if (got == 0) break;
+        stream.next_in = input;
+        stream.avail_in = got;
+        do {
+            stream.next_out = window;
+            stream.avail_out = sizeof window;
+            status = inflate(&stream, Z_NO_FLUSH);
+            if (status == Z_NEED_DICT) status = Z_DATA_ERROR;
+            if (status == Z_DATA_ERROR || status == Z_MEM_ERROR || status == Z_STREAM_ERROR) {
+                inflateEnd(&stream);
+                return status == Z_MEM_ERROR ? Z_MEM_ERROR : Z_DATA_ERROR;
+            }
+            if (!AppendToBlock(block, size, window, sizeof window - stream.avail_out)) {
+                inflateEnd(&stream);
+                return Z_MEM_ERROR;
+            }
+        } while (stream.avail_out == 0 && status != Z_STREAM_END);
+    }
+    inflateEnd(&stream);
+    return status == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
+}
+
+BOOL ParseExternalColourTable(const BYTE* data, SIZE_T size, BOOL film4) {
+    if (size < EXTERNAL_RECORD_BYTES) return FALSE;
+    // Finer grids would not fit the 65 points per axis; other steps are not tables of these
+    // printers.
+    if (Le32(data) != EXTERNAL_GRID_STEP) return FALSE;
+    const int n = EXTERNAL_GRID_POINTS;
+    const SIZE_T gridRecords = static_cast<SIZE_T>(n) * n * n;
+    const SIZE_T variant4Records = film4 ? static_cast<SIZE_T>(n) * n * RECORDS_PER_ROW_VARIANT4 : 0;
+    if (size < (1 + gridRecords + variant4Records) * EXTERNAL_RECORD_BYTES) return FALSE;
+
+    const BYTE* p = data + EXTERNAL_RECORD_BYTES;
+    for (int r = 0; r < n; ++r)
+        for (int g = 0; g < n; ++g)
+            for (int b = 0; b < n; ++b, p += EXTERNAL_RECORD_BYTES) {
+                const size_t at = GridIndex(r, g, b);
+                for (int v = 0; v < 4; ++v) {
+                    ExternalTable.Cyan[at + v] = p[v];
+                    ExternalTable.Magenta[at + v] = p[4 + v];
+                    ExternalTable.Yellow[at + v] = p[8 + v];
+                }
+            }
+    if (film4) {
+        // Per red and green row: records of four consecutive blue points; the last record of a
+        // row supplies its first point only.
+        for (int r = 0; r < n; ++r)
+            for (int g = 0; g < n; ++g)
+                for (int first = 0; first < n; first += 4, p += EXTERNAL_RECORD_BYTES)
+                    for (int k = 0; k < 4 && first + k < n; ++k) {
+                        const size_t at = GridIndex(r, g, first + k) + 4;
+                        ExternalTable.Cyan[at] = p[k];
+                        ExternalTable.Magenta[at] = p[4 + k];
+                        ExternalTable.Yellow[at] = p[8 + k];
+                    }
+    }
+    ExternalTable.GridStep = EXTERNAL_GRID_STEP;
+    return TRUE;
+}
+
+BOOL LookupExternalColour(BYTE* rgbCmy, int variant) { return Lookup(rgbCmy, variant, FALSE); }
+
+BOOL LookupExternalColourRounded(BYTE* rgbCmy, int variant) {
+    return Lookup(rgbCmy, variant, TRUE);
+}
+
+BOOL LoadExternalColourTable(RenderPdev* pdev, CardDevmode* settings) {
+    if (ExternalTable.Loaded) return TRUE;
+    const PrivateSettings& ps = settings->Private;
+    const BOOL sarnet = ps.PrinterFamily == PRINTER_FAMILY_SARNET;
+    const BOOL film4 = !sarnet && ReadFilmManufacturer(pdev) == 4;
+
+    char directory[MAX_PATH + 1] = {};
+    if (!GetSystemDirectoryA(directory, MAX_PATH)) return FALSE;
+    // A path that does not fit is not opened cut short.
+    char path[259 + 1];
+    int length = snprintf(path, 259, "%s\\spool\\drivers\\x64\\3\\%s", directory,
+                          ExternalTableFileName(settings, film4));
+    if (length < 0 || length >= 259) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FALSE;
+
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, INFLATE_CHUNK);
+    if (!block) {
+        CloseHandle(file);
+        return FALSE;
+    }
+    SIZE_T size = 0;
+    int status = InflateFileToMemory(file, &block, &size);
+    CloseHandle(file);
+    BOOL ok = FALSE;
+    if (status == Z_OK) {
+        const BYTE* data = static_cast<const BYTE*>(GlobalLock(block));
+        ok = data && ParseExternalColourTable(data, size, film4);
+        if (data) GlobalUnlock(block);
+    }
+    GlobalFree(block);
+    if (!ok) {
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
+    ExternalTable.Loaded = TRUE;
+    return TRUE;
+}
+
+void ForgetExternalColourTable(void) { ExternalTable.Loaded = FALSE; }

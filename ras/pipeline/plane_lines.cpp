@@ -1,0 +1,108 @@
+// Finished work lines become printhead lines and are appended to the current side's planes, top
+// line first. Lines without ink are appended as zero bytes, so that every plane keeps one line per
+// work line; a plane is only marked as carrying ink when some line had ink.
+#include <algorithm>
+#include <cstring>
+
+#include "ras/pipeline/head_packing.h"
+#include "ras/pipeline/page_mapping.h"
+#include "plat/kernel.h"
+#include "ras/render_api.h"
+
+namespace {
+
+const BYTE kZeroLine[SARNET_LINE_BYTES] = {};
+
+HeadPlacement PlacementOf(RenderPdev* pdev, int lineDots) {
+    HeadPlacement p = HeadPlacementFor(GetPrintheadPosition(pdev), pdev->Devmode.Public.dmPaperSize == 258);
+    p.Dots = std::min(p.Dots, lineDots);
+    return p;
+}
+
+void AppendZeroLine(RenderPdev* pdev, DWORD length, int plane) {
+    AppendPlaneLine(pdev, kZeroLine, std::min<DWORD>(length, sizeof kZeroLine), plane, FALSE);
+}
+
+} // namespace
+
+void AppendPlaneLine(RenderPdev* pdev, const BYTE* bytes, DWORD length, int plane, BOOL hasInk) {
+    if (plane < 0 || plane >= PLANES_PER_SIDE) return;
+    PlaneBuffer& buffer = pdev->Planes[(pdev->FrontSide ? FRONT_PLANES : BACK_PLANES) + plane];
+    if (!buffer.Data) return;
+    // Never more than the WorkHeight lines the plane was sized for.
+    DWORD capacity = SidePlaneCapacity(pdev, plane);
+    SIZE_T allocated = GlobalSize(buffer.Data);
+    if (allocated && allocated < capacity) capacity = static_cast<DWORD>(allocated);
+    if (length > capacity || buffer.Length > capacity - length) return;
+    memcpy(buffer.Data + buffer.Length, bytes, length);
+    buffer.Length += length;
+    if (hasInk) buffer.HasData = 1;
+}
+
+void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride) {
+    if (plane < PLANE_YELLOW || plane > PLANE_CYAN || !source || stride < 1) return;
+    const int family = pdev->Devmode.Private.PrinterFamily;
+    const DWORD lineBytes = ColourPlaneLineBytes(family);
+    BYTE* line = pdev->LineBuffers[plane];
+    const int width = pdev->LineWidth;
+    if (!line || width <= 0) return;
+    BOOL ink = FALSE;
+    for (int x = 0; x < width; ++x) {
+        line[x] = source[static_cast<size_t>(x) * stride];
+        ink |= line[x] != 0;
+    }
+    if (!ink) {
+        AppendZeroLine(pdev, lineBytes, plane);
+        return;
+    }
+    if (family == PRINTER_FAMILY_SARNET) {
+        AppendPlaneLine(pdev, line, static_cast<DWORD>(width), plane, TRUE);
+        return;
+    }
+    BYTE* packed = pdev->PackedLines[plane];
+    if (!packed || pdev->PackedLineBytes < lineBytes) return;
+    PackHeadColour(family, PlacementOf(pdev, width), line, packed);
+    AppendPlaneLine(pdev, packed, lineBytes, plane, TRUE);
+}
+
+void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line) {
+    if (!kSurface || !kSurface->pvScan0) return;
+    const int family = pdev->Devmode.Private.PrinterFamily;
+    const int width = kSurface->sizlBitmap.cx;
+    BYTE* dots;
+    if (source) {
+        // The first line of the K surface is free by now and holds the line to pack; families 1
+        // and 3 take lightness there (255 no resin).
+        dots = SurfaceRow(kSurface, 0);
+        const int count = std::min<int>(width, pdev->LineWidth);
+        for (int x = 0; x < count; ++x)
+            dots[x] = family == PRINTER_FAMILY_SARNET ? source[x] : static_cast<BYTE>(255 - source[x]);
+    } else {
+        if (line < 0 || line >= kSurface->sizlBitmap.cy) return;
+        dots = SurfaceRow(kSurface, line);
+    }
+
+    if (family == PRINTER_FAMILY_SARNET) {
+        const DWORD count = std::min<DWORD>(static_cast<DWORD>(width), SARNET_LINE_BYTES);
+        BOOL ink = std::any_of(dots, dots + count, [](BYTE b) { return b != 0; });
+        if (ink && count == SARNET_LINE_BYTES)
+            AppendPlaneLine(pdev, dots, SARNET_LINE_BYTES, PLANE_RESIN, TRUE);
+        else
+            AppendZeroLine(pdev, SARNET_LINE_BYTES, PLANE_RESIN);
+        return;
+    }
+
+    const DWORD lineBytes = static_cast<DWORD>(HeadBitPlaneBytes(family));
+    BOOL ink = std::any_of(dots, dots + width, [](BYTE b) { return b != 255; });
+    if (!ink || !pdev->KLineBits || !pdev->PackedKLine || pdev->PackedKLineBytes < lineBytes) {
+        AppendZeroLine(pdev, lineBytes, PLANE_RESIN);
+        return;
+    }
+    BYTE* bits = SurfaceRow(pdev->KLineBits, 0);
+    const int bitWidth = std::min<int>(width, pdev->KLineBits->sizlBitmap.cx);
+    memset(bits, 0, static_cast<size_t>(bitWidth + 7) / 8);
+    for (int x = 0; x < bitWidth; ++x)
+        if (dots[x] != 255) bits[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    PackHeadResin(family, PlacementOf(pdev, bitWidth), bits, pdev->PackedKLine);
+    AppendPlaneLine(pdev, pdev->PackedKLine, lineBytes, PLANE_RESIN, TRUE);
+}

@@ -1,0 +1,169 @@
+#include "ras/pipeline/separation.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/devmode_defaults.h"
+#include "ras/pipeline/external_colour_table.h"
+#include "ras/pipeline/hsv_match.h"
+#include "ras/pipeline/printer_data_reads.h"
+#include "plat/kernel.h"
+#include "ras/render_api.h"
+
+namespace {
+
+// The matched cyan, magenta and yellow of a colour; FALSE when the choice has no usable match.
+BOOL MatchColour(const ColourMatchChoice& match, const BYTE* rgb, BYTE* cmy) {
+    switch (match.Kind) {
+    case MATCH_HSV: {
+        double h, s, v;
+        RgbToHsv(rgb[0], rgb[1], rgb[2], &h, &s, &v);
+        DWORD packed = MatchColourHsv(static_cast<int>(h), static_cast<int>(s), static_cast<int>(v),
+                                      HsvMatchTable(match.HsvTable));
+        cmy[0] = static_cast<BYTE>(packed >> 24);
+        cmy[1] = static_cast<BYTE>(packed >> 16);
+        cmy[2] = static_cast<BYTE>(packed >> 8);
+        return TRUE;
+    }
+    case MATCH_EXTERNAL:
+    case MATCH_EXTERNAL_ROUNDED: {
+        BYTE io[6] = {rgb[0], rgb[1], rgb[2], 0, 0, 0};
+        BOOL ok = match.Kind == MATCH_EXTERNAL_ROUNDED ? LookupExternalColourRounded(io, match.Variant)
+                                                       : LookupExternalColour(io, match.Variant);
+        if (!ok) return FALSE;
+        memcpy(cmy, io + 3, 3);
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+// Neighbouring pixels of a page are mostly alike: the last match is kept.
+struct MatchMemo {
+    BOOL Valid = FALSE;
+    BOOL Matched = FALSE;
+    BYTE Rgb[3] = {};
+    BYTE Cmy[3] = {};
+    BOOL Match(const ColourMatchChoice& match, const BYTE* rgb, BYTE* cmy) {
+        if (!Valid || memcmp(Rgb, rgb, 3) != 0) {
+            memcpy(Rgb, rgb, 3);
+            Matched = MatchColour(match, rgb, Cmy);
+            Valid = TRUE;
+        }
+        if (Matched) memcpy(cmy, Cmy, 3);
+        return Matched;
+    }
+};
+
+BOOL UsesOutsideTablesOnFamily3(SHORT model) {
+    PrinterLineId line = PrinterLine(model);
+    return line == LINE_GC || line == LINE_GCX || line == LINE_GDQ;
+}
+
+SeparatedPixel Separate(const RenderPdev* pdev, int row, int column, const BYTE* rgb) {
+    const BYTE r = rgb[0], g = rgb[1], b = rgb[2];
+    if (pdev->BlackPrintedWith != 1 && pdev->SideFormat != COLOUR_FORMAT_YMC) {
+        if (IsInResinArea(pdev, column, row)) {
+            if (r < 255 && g < 255 && b < 255) return {0, 0, 0, 255, TRUE};
+            return {0, 0, 0, 0, FALSE};
+        }
+        if (r == 0 && g == 0 && b == 0) return {0, 0, 0, 255, TRUE};
+    }
+    return {static_cast<BYTE>(255 - r), static_cast<BYTE>(255 - g), static_cast<BYTE>(255 - b), 0, FALSE};
+}
+
+} // namespace
+
+BOOL IsInResinArea(const RenderPdev* pdev, int x, int y) {
+    const int count = std::clamp<int>(pdev->ResinAreaRectCount, 0, RESIN_AREA_MAX);
+    for (int i = 0; i < count; ++i) {
+        const RECTL& a = pdev->ResinAreaRects[i];
+        if (x >= a.left && x < a.right && y >= a.top && y < a.bottom) return TRUE;
+    }
+    return FALSE;
+}
+
+ColourMatchChoice ChooseColourMatch(const CardDevmode* settings, BOOL film4) {
+    const PrivateSettings& ps = settings->Private;
+    const int cc = ps.ColourCorrection;
+    ColourMatchChoice none = {MATCH_NONE, 0, HSV_TABLE_OTHER};
+    if (ps.PrinterFamily == PRINTER_FAMILY_SARNET) {
+        if (cc < 1 || cc > 4) return none;
+        return {MATCH_EXTERNAL_ROUNDED, cc - 1, HSV_TABLE_OTHER};
+    }
+    const BOOL matchingModel = (ps.PrinterFamily == PRINTER_FAMILY_MAIN && UsesOutsideTablesOnFamily3(ps.ModelNumber)) ||
+                               (ps.PrinterFamily == PRINTER_FAMILY_OLDER && ps.ModelNumber == 1);
+    if (!matchingModel || !(cc == 3 || cc > 4)) return none;
+    film4 = film4 && ps.PrinterFamily == PRINTER_FAMILY_MAIN;
+    const int table = PrinterLine(ps.ModelNumber) == LINE_GDQ ? HSV_TABLE_GDQ : HSV_TABLE_OTHER;
+    if (!film4 && cc == 3) return {MATCH_HSV, 0, table};
+    return {MATCH_EXTERNAL, film4 && cc == 3 ? 4 : cc - 5, table};
+}
+
+SeparatedPixel SeparatePixel(const RenderPdev* pdev, const ColourMatchChoice& match, int row,
+                             int column, const BYTE* rgb) {
+    SeparatedPixel p = Separate(pdev, row, column, rgb);
+    BYTE cmy[3];
+    if (!p.KOnly && match.Kind != MATCH_NONE && MatchColour(match, rgb, cmy)) p = {cmy[0], cmy[1], cmy[2], 0, FALSE};
+    return p;
+}
+
+BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
+    if (!card || !card->pvScan0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const int family = pdev->Devmode.Private.PrinterFamily;
+    const PageMapping m = PageMappingOf(pdev, card);
+
+    if (pdev->SideFormat == COLOUR_FORMAT_K) {
+        SURFOBJ* k = pdev->KImage;
+        if (!k || !k->pvScan0) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        // Dots that no page pixel reaches print no resin.
+        for (int y = 0; y < k->sizlBitmap.cy; ++y) memset(SurfaceRow(k, y), NoResinLevel(family), k->sizlBitmap.cx);
+        for (int r = 0; r < m.Rows; ++r) {
+            const BYTE* pixel = SurfaceRow(card, r);
+            for (int c = 0; c < m.Columns; ++c, pixel += 3) {
+                int x, y;
+                if (MapPagePixel(m, r, c, &x, &y) && x < k->sizlBitmap.cx && y < k->sizlBitmap.cy)
+                    SurfaceRow(k, y)[x] = KOnlyGrey(family, pixel);
+            }
+        }
+        return TRUE;
+    }
+
+    SURFOBJ* work = pdev->WorkSurface;
+    if (!work || !work->pvScan0) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // The film type is read once per page, and only when the choice depends on it.
+    const PrivateSettings& ps = pdev->Devmode.Private;
+    BOOL film4 = FALSE;
+    if (ChooseColourMatch(&pdev->Devmode, FALSE).Kind != MATCH_NONE && ps.PrinterFamily == PRINTER_FAMILY_MAIN)
+        film4 = ReadFilmManufacturer(pdev) == 4;
+    const ColourMatchChoice match = ChooseColourMatch(&pdev->Devmode, film4);
+    const int shift = family == PRINTER_FAMILY_SARNET ? 0 : 2;
+    MatchMemo memo;
+    for (int r = 0; r < m.Rows; ++r) {
+        const BYTE* pixel = SurfaceRow(card, r);
+        for (int c = 0; c < m.Columns; ++c, pixel += 3) {
+            int x, y;
+            if (!MapPagePixel(m, r, c, &x, &y) || x >= work->sizlBitmap.cx || y >= work->sizlBitmap.cy) continue;
+            SeparatedPixel p = Separate(pdev, r, c, pixel);
+            BYTE cmy[3];
+            if (!p.KOnly && match.Kind != MATCH_NONE && memo.Match(match, pixel, cmy))
+                p = {cmy[0], cmy[1], cmy[2], 0, FALSE};
+            BYTE* out = SurfaceRow(work, y) + 4 * x;
+            out[0] = static_cast<BYTE>(p.C >> shift);
+            out[1] = static_cast<BYTE>(p.M >> shift);
+            out[2] = static_cast<BYTE>(p.Y >> shift);
+            out[3] = static_cast<BYTE>(p.K >> shift);
+        }
+    }
+    return TRUE;
+}

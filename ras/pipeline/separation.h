@@ -1,0 +1,51 @@
+// Colour separation of a card side: the resin decisions taken from the object map, and the per-pixel
+// turn of red, green and blue into cyan, magenta, yellow and resin (K).
+#pragma once
+
+#include "ras/pipeline/page_mapping.h"
+
+// ObjectKind bits of the object map.
+#define OBJECT_COLOUR_PICTURE 1
+#define OBJECT_GREY_PICTURE 2
+#define OBJECT_COLOUR_TEXT 4
+#define OBJECT_BLACK_TEXT 8
+#define OBJECT_COLOUR_VECTOR 16
+#define OBJECT_BLACK_VECTOR 32
+
+// True when page point (x, y) lies in one of the side's K areas (left and top inclusive, right
+// and bottom exclusive).
+BOOL IsInResinArea(const RenderPdev* pdev, int x, int y);
+
+// How the colours of a page are matched.
+enum ColourMatchKind {
+    MATCH_NONE,
+    MATCH_HSV,               // families 1 and 3, built-in grids
+    MATCH_EXTERNAL,          // families 1 and 3, outside table without rounding
+    MATCH_EXTERNAL_ROUNDED,  // second family, outside table with rounding
+};
+struct ColourMatchChoice {
+    ColourMatchKind Kind;
+    int Variant;     // outside table: rendering intent 0..4
+    int HsvTable;    // HSV_TABLE_GDQ or HSV_TABLE_OTHER
+};
+// The matching of the record's settings; film4 tells that a family-3 printer holds film type 4.
+ColourMatchChoice ChooseColourMatch(const CardDevmode* settings, BOOL film4);
+
+// One separated pixel: C, M, Y, K levels 0..255 of the page pixel red, green, blue.
+struct SeparatedPixel {
+    BYTE C, M, Y, K;
+    BOOL KOnly;
+};
+SeparatedPixel SeparatePixel(const RenderPdev* pdev, const ColourMatchChoice& match, int row,
+                             int column, const BYTE* rgb);
+
+// The K image where nothing is drawn: lightness 255 for families 1 and 3, resin amount 0 for
+// the second family.
+inline BYTE NoResinLevel(int family) { return family == PRINTER_FAMILY_SARNET ? 0 : 255; }
+
+// The 8-bit grey that a K-only side prints at a page pixel (lightness for families 1 and 3, resin
+// amount for the second family).
+inline BYTE KOnlyGrey(int family, const BYTE* rgb) {
+    int g = (74 * rgb[0] + 155 * rgb[1] + 27 * rgb[2]) >> 8;
+    return static_cast<BYTE>(family == PRINTER_FAMILY_SARNET ? 255 - g : g);
+}
