@@ -11,6 +11,7 @@
 #include "codepage_tables.hpp"
 #include "plat/kernel.h"
 #include "process_settings.hpp"
+#include "text.hpp"
 
 namespace plat {
 namespace {
@@ -71,30 +72,8 @@ ConvertResult DecodeUtf8(std::string_view in, bool strict, std::u16string& out) 
 }
 
 void EncodeUtf8(std::u16string_view in, std::string& out) {
-    for (size_t i = 0; i < in.size(); ++i) {
-        char32_t cp = in[i];
-        if (cp >= 0xD800 && cp < 0xDC00 && i + 1 < in.size() && in[i + 1] >= 0xDC00 &&
-            in[i + 1] < 0xE000) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (in[++i] - 0xDC00);
-        } else if (cp >= 0xD800 && cp < 0xE000) {
-            cp = kReplacement; // a lone surrogate
-        }
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
-        } else if (cp < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else if (cp < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-        }
-    }
+    // Lone surrogates become U+FFFD, as in the layer's own UTF-8 helper.
+    out += Utf16ToUtf8(in);
 }
 
 // ---- single-byte tables ------------------------------------------------------------------------
