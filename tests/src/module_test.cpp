@@ -42,9 +42,12 @@ TEST(src_trvui_module, ExportsOnlyItsEntryPoints) {
     // Names the toolchain reserves (with a leading underscore) are not the library's.
     for (auto it = exported.begin(); it != exported.end();)
         it = (*it)[0] == '_' ? exported.erase(it) : std::next(it);
+    // The resource symbols are how the layer finds the library's own texts.
     const std::set<std::string> expected = {
-        "DllMain",         "DrvAdvancedDocumentProperties", "DrvConvertDevMode",
-        "DrvDocumentProperties", "DrvPrinterEvent",         "DrvUpgradePrinter",
+        "DllMain",          "DevQueryPrintEx",       "DrvAdvancedDocumentProperties",
+        "DrvConvertDevMode", "DrvDeviceCapabilities", "DrvDocumentEvent",
+        "DrvDocumentProperties", "DrvPrinterEvent",  "DrvQueryJobAttributes",
+        "DrvUpgradePrinter", "TrvResourceBlob",      "TrvResourceBlobSize",
     };
     EXPECT_EQ(exported, expected);
 }

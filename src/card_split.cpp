@@ -1,0 +1,309 @@
+#include "src/card_split.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "common/spooler_info.h"
+#include "plat/kernel.h"
+#include "plat/registry.h"
+#include "plat/spooler.h"
+
+CardSplitState CardSplit = {};
+
+// Models whose card type 1 prints the document's pages as fronts and backs.
+#define MODEL_EXTENDED_CARDS_A 22
+#define MODEL_EXTENDED_CARDS_B 41
+#define IMAGE_TYPE_TWO_SIDED 1
+// Longest card job name: the document name, " : " and the card's number and count.
+#define CARD_JOB_NAME_CHARS 259
+#define DOCUMENT_NAME_BYTES (CARD_SPLIT_NAME_CHARS * sizeof(WCHAR))
+
+namespace {
+
+// The private settings the split reads lie before PrivateSettings.ImageLength.
+const size_t kPrivateBytesRead = offsetof(PrivateSettings, ImageLength);
+
+const DEVMODEW* DcRecord() { return reinterpret_cast<const DEVMODEW*>(CardSplit.DcDevmode); }
+
+// A private field of the kept record, read and written byte-wise: the private part starts at
+// the record's own dmSize, which need not keep the fields aligned. 0 when the record brought no
+// private settings of this driver.
+SHORT ReadPrivateShort(size_t offset) {
+    if (!CardSplit.DcDevmodeTrusted) return 0;
+    SHORT value;
+    std::memcpy(&value, CardSplit.DcDevmode + DcRecord()->dmSize + offset, sizeof(value));
+    return value;
+}
+
+void WritePrivateShort(size_t offset, SHORT value) {
+    if (!CardSplit.DcDevmodeTrusted) return;
+    std::memcpy(CardSplit.DcDevmode + DcRecord()->dmSize + offset, &value, sizeof(value));
+}
+
+BOOL PrintsBothSides() {
+    return ReadPrivateShort(offsetof(PrivateSettings, Duplex)) == SIDES_BOTH;
+}
+
+// Models 22 and 41 print a two-sided card type as fronts and backs whatever the sides setting
+// says; the kept record then says both sides, so that the pages pair up.
+void ApplyCardTypeSides() {
+    const SHORT model = ReadPrivateShort(offsetof(PrivateSettings, ModelNumber));
+    if ((model == MODEL_EXTENDED_CARDS_A || model == MODEL_EXTENDED_CARDS_B) &&
+        ReadPrivateShort(offsetof(PrivateSettings, ImageType)) == IMAGE_TYPE_TWO_SIDED &&
+        ReadPrivateShort(offsetof(PrivateSettings, DocumentPageCount)) > 1)
+        WritePrivateShort(offsetof(PrivateSettings, Duplex), SIDES_BOTH);
+}
+
+DWORD ReadPagesInDoc() {
+    DWORD type = 0, pages = 0, needed = 0;
+    if (GetPrinterDataW(CardSplit.SplitPrinter, const_cast<LPWSTR>(u"iPagesInDoc"), &type,
+                        reinterpret_cast<LPBYTE>(&pages), sizeof(pages),
+                        &needed) != ERROR_SUCCESS ||
+        needed != sizeof(pages))
+        return 0;
+    return pages;
+}
+
+// FALSE when the name is missing, not a string, or longer than 255 characters.
+BOOL ReadDocumentName() {
+    WCHAR name[CARD_SPLIT_NAME_CHARS] = {};
+    DWORD type = 0, needed = 0;
+    if (GetPrinterDataW(CardSplit.SplitPrinter, const_cast<LPWSTR>(u"DocumentName"), &type,
+                        reinterpret_cast<LPBYTE>(name), DOCUMENT_NAME_BYTES,
+                        &needed) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return FALSE;
+    // A value that fills the whole room without a terminating zero is too long.
+    int length = 0;
+    while (length < CARD_SPLIT_NAME_CHARS && name[length]) ++length;
+    if (length == CARD_SPLIT_NAME_CHARS) return FALSE;
+    std::memcpy(CardSplit.JobDocumentName, name, sizeof(name));
+    return TRUE;
+}
+
+void ClosePrinterOfSplit() {
+    if (CardSplit.SplitPrinter) ClosePrinter(CardSplit.SplitPrinter);
+    CardSplit.SplitPrinter = nullptr;
+}
+
+void FreeJobTables() {
+    if (CardSplit.JobFiles) LocalFree(CardSplit.JobFiles);
+    if (CardSplit.JobIds) LocalFree(CardSplit.JobIds);
+    CardSplit.JobFiles = nullptr;
+    CardSplit.JobIds = nullptr;
+    CardSplit.JobsMade = 0;
+}
+
+void ClearSplitState() {
+    CardSplit.SplitActive = FALSE;
+    CardSplit.JobsReady = FALSE;
+    CardSplit.CurrentJob = 0;
+    CardSplit.PagesSent = 0;
+}
+
+void DeleteCardJob(DWORD jobId) {
+    SetJobW(CardSplit.SplitPrinter, jobId, 0, nullptr, JOB_CONTROL_DELETE);
+}
+
+// Closes the files of the card jobs made so far and deletes the jobs: none of them prints.
+void DropCardJobs() {
+    for (DWORD i = 0; i < CardSplit.JobsMade; ++i) {
+        CloseHandle(CardSplit.JobFiles[i]);
+        DeleteCardJob(CardSplit.JobIds[i]);
+    }
+    FreeJobTables();
+}
+
+// The card job's record says what it carries: raw data, the document's name with the card's
+// number, and its pages. A job whose record cannot be read or written keeps the spooler's.
+void DescribeCardJob(DWORD jobId, DWORD number, BOOL bothSides) {
+    DWORD needed = 0;
+    if (GetJobW(CardSplit.SplitPrinter, jobId, 2, nullptr, 0, &needed) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed == 0)
+        return;
+    auto* buffer = static_cast<LPBYTE>(LocalAlloc(LPTR, needed));
+    if (!buffer) return;
+    DWORD again = 0;
+    if (GetJobW(CardSplit.SplitPrinter, jobId, 2, buffer, needed, &again)) {
+        auto* job = reinterpret_cast<JOB_INFO_2W*>(buffer);
+        WCHAR name[1024];
+        wsprintfW(name, u"%s : %d/%d", CardSplit.JobDocumentName, static_cast<int>(number),
+                  static_cast<int>(CardSplit.JobCount));
+        name[CARD_JOB_NAME_CHARS] = 0;
+        job->JobId = jobId;
+        job->pDatatype = const_cast<LPWSTR>(u"RAW");
+        job->pDocument = name;
+        if (!bothSides) job->TotalPages = 1;
+        else if (number < CardSplit.JobCount) job->TotalPages = 2;
+        else job->TotalPages = (CardSplit.PagesInDoc % 2) ? 1 : 2;
+        SetJobW(CardSplit.SplitPrinter, jobId, 2, buffer, 0);
+    }
+    LocalFree(buffer);
+}
+
+// Adds one job and opens its spool file; FALSE, with no job left behind, when either fails.
+BOOL AddOneCardJob(HANDLE* file, DWORD* jobId) {
+    DWORD needed = 0;
+    if (AddJobW(CardSplit.SplitPrinter, 1, nullptr, 0, &needed) ||
+        GetLastError() != ERROR_INSUFFICIENT_BUFFER || needed < sizeof(ADDJOB_INFO_1W))
+        return FALSE;
+    auto* buffer = static_cast<LPBYTE>(LocalAlloc(LPTR, needed));
+    if (!buffer) return FALSE;
+    DWORD again = 0;
+    if (!AddJobW(CardSplit.SplitPrinter, 1, buffer, needed, &again)) {
+        LocalFree(buffer);
+        return FALSE;
+    }
+    const auto* added = reinterpret_cast<const ADDJOB_INFO_1W*>(buffer);
+    *jobId = added->JobId;
+    *file = INVALID_HANDLE_VALUE;
+    if (again == needed)
+        *file = CreateFileW(added->Path, GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+    LocalFree(buffer);
+    // The rendering library is told the file in 16 bits, and 0 there means no file.
+    const ULONG_PTR value = reinterpret_cast<ULONG_PTR>(*file);
+    if (*file != INVALID_HANDLE_VALUE && value != 0 && value <= 0xFFFF) return TRUE;
+    if (*file != INVALID_HANDLE_VALUE) CloseHandle(*file);
+    DeleteCardJob(*jobId);
+    return FALSE;
+}
+
+// Steps from opening the printer to adding the card jobs, for a page that finds no split
+// running. 1 to go on with the page, -1 or 0 to end the page's event with that result.
+int StartSplit(LPWSTR printerName) {
+    // Adding, naming and scheduling one's own jobs and reading printer data need no more than
+    // the right to print.
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
+    CardSplit.SplitPrinter = nullptr;
+    if (!OpenPrinterW(printerName, &CardSplit.SplitPrinter, &defaults) ||
+        !CardSplit.SplitPrinter) {
+        WCHAR line[1024];
+        wsprintfW(line, u"OpenPrinter Error:%x:%s\n", static_cast<unsigned>(GetLastError()),
+                  printerName ? printerName : u"");
+        OutputDebugStringW(line);
+        CardSplit.SplitPrinter = nullptr;
+        return 1;
+    }
+    CardSplit.PagesInDoc = ReadPagesInDoc();
+    if (!ReadDocumentName()) {
+        ClosePrinterOfSplit();
+        return -1;
+    }
+
+    CardSplit.SplitActive = FALSE;
+    FreeJobTables();
+    ApplyCardTypeSides();
+    const BOOL bothSides = PrintsBothSides();
+    const DWORD pages = CardSplit.PagesInDoc;
+    if (bothSides) {
+        if (pages <= 2) {
+            ClosePrinterOfSplit();
+            return 1;
+        }
+        CardSplit.JobCount = pages / 2 + pages % 2;
+    } else {
+        if (pages <= 1 || DcRecord()->dmCopies != 1) {
+            ClosePrinterOfSplit();
+            return 1;
+        }
+        CardSplit.JobCount = pages;
+    }
+    CardSplit.SplitActive = TRUE;
+
+    if (CardSplit.JobCount <= CARD_SPLIT_MOST_JOBS) {
+        CardSplit.JobFiles =
+            static_cast<HANDLE*>(LocalAlloc(LPTR, CardSplit.JobCount * sizeof(HANDLE)));
+        CardSplit.JobIds = static_cast<DWORD*>(LocalAlloc(LPTR, CardSplit.JobCount * sizeof(DWORD)));
+    }
+    if (!CardSplit.JobFiles || !CardSplit.JobIds || !AddCardJobs(bothSides)) {
+        // Half a set of card jobs must not print: the ones made are deleted.
+        DropCardJobs();
+        ClosePrinterOfSplit();
+        ClearSplitState();
+        return 0;
+    }
+    CardSplit.JobsReady = TRUE;
+    return 1;
+}
+
+// Tells the rendering library which card's file receives the page, and moves on to the next
+// card after each card's pages. Pages beyond the announced count go to the application's job.
+void DirectPage(HDC dc) {
+    if (!CardSplit.JobsReady) return;
+    WORD handle = 0;
+    if (CardSplit.CurrentJob < CardSplit.JobsMade)
+        handle = LOWORD(reinterpret_cast<ULONG_PTR>(CardSplit.JobFiles[CardSplit.CurrentJob]));
+    ExtEscape(dc, DRIVER_ESCAPE_SET_CARD_OUTPUT, sizeof(handle),
+              reinterpret_cast<LPCSTR>(&handle), 0, nullptr);
+    ++CardSplit.PagesSent;
+    if (CardSplit.CurrentJob < CardSplit.JobsMade &&
+        (!PrintsBothSides() || CardSplit.PagesSent % 2 == 0))
+        ++CardSplit.CurrentJob;
+}
+
+} // namespace
+
+void KeepDcDevmode(const DEVMODEW* record) {
+    if (!record) return;
+    const size_t total = size_t(record->dmSize) + record->dmDriverExtra;
+    const size_t copied = total < CARD_SPLIT_DEVMODE_ROOM ? total : CARD_SPLIT_DEVMODE_ROOM;
+    std::memset(CardSplit.DcDevmode, 0, sizeof(CardSplit.DcDevmode));
+    std::memcpy(CardSplit.DcDevmode, record, copied);
+    // Private settings are read only from a whole record of this driver.
+    DWORD signature = 0;
+    if (total <= CARD_SPLIT_DEVMODE_ROOM && record->dmDriverExtra >= kPrivateBytesRead)
+        std::memcpy(&signature, CardSplit.DcDevmode + record->dmSize, sizeof(signature));
+    CardSplit.DcDevmodeTrusted = signature == CARD_DM_SIGNATURE;
+}
+
+void ResetCardSplit(void) {
+    // A split still running belongs to a document that never ended.
+    CancelCardSplit();
+    ClearSplitState();
+}
+
+int SplitAtEndOfPage(HANDLE printer, HDC dc) {
+    PRINTER_INFO_2W* info = GetPrinterInfo2(printer);
+    if (info && !CardSplit.SplitActive) {
+        const int started = StartSplit(info->pPrinterName);
+        if (started != 1) {
+            LocalFree(info);
+            return started;
+        }
+    }
+    if (info) LocalFree(info);
+    DirectPage(dc);
+    return 1;
+}
+
+void FinishCardSplit(void) {
+    if (!CardSplit.SplitActive) return;
+    for (DWORD i = 0; i < CardSplit.JobsMade; ++i) {
+        CloseHandle(CardSplit.JobFiles[i]);
+        ScheduleJob(CardSplit.SplitPrinter, CardSplit.JobIds[i]);
+    }
+    FreeJobTables();
+    ClearSplitState();
+    ClosePrinterOfSplit();
+}
+
+void CancelCardSplit(void) {
+    if (!CardSplit.SplitActive) return;
+    DropCardJobs();
+    ClearSplitState();
+    ClosePrinterOfSplit();
+}
+
+BOOL AddCardJobs(BOOL bothSides) {
+    while (CardSplit.JobsMade < CardSplit.JobCount) {
+        HANDLE file = nullptr;
+        DWORD jobId = 0;
+        if (!AddOneCardJob(&file, &jobId)) return FALSE;
+        CardSplit.JobFiles[CardSplit.JobsMade] = file;
+        CardSplit.JobIds[CardSplit.JobsMade] = jobId;
+        DescribeCardJob(jobId, CardSplit.JobsMade + 1, bothSides);
+        ++CardSplit.JobsMade;
+    }
+    return TRUE;
+}

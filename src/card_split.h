@@ -1,0 +1,53 @@
+// The split of a document that holds several cards into one spool job per card. The document
+// events drive it: the settings record of the device context is kept when the context is made;
+// at the end of each page the document's page count and name are read from printer data, the
+// card jobs are added and the rendering library is told into which card's file the page goes;
+// at the end of the document the card files are closed and the jobs released to the spooler.
+// One document at a time per process.
+#pragma once
+
+#include "common/card_devmode.h"
+#include "plat/gdi.h"
+
+// Room for the settings record of the device context.
+#define CARD_SPLIT_DEVMODE_ROOM 4096
+// Characters of the document name with its terminating zero.
+#define CARD_SPLIT_NAME_CHARS 256
+// The rendering library's escape that names the file of the current card (its low 16 bits); 0
+// returns the output to the application's own job.
+#define DRIVER_ESCAPE_SET_CARD_OUTPUT 0x7FFD0000
+// The escape carries 16 bits of a handle, so no more card files than that can be named.
+#define CARD_SPLIT_MOST_JOBS 0xFFFF
+
+struct CardSplitState {
+    BYTE DcDevmode[CARD_SPLIT_DEVMODE_ROOM]; // zero behind the copied record
+    BOOL DcDevmodeTrusted; // the copy is whole and its private part carries the signature
+    BOOL SplitActive;
+    BOOL JobsReady;
+    HANDLE SplitPrinter;
+    DWORD PagesInDoc;
+    WCHAR JobDocumentName[CARD_SPLIT_NAME_CHARS];
+    DWORD JobCount;
+    DWORD JobsMade;
+    HANDLE* JobFiles;
+    DWORD* JobIds;
+    DWORD CurrentJob;
+    DWORD PagesSent;
+};
+
+extern CardSplitState CardSplit;
+
+// Keeps a copy of the settings record of a new device context; nothing without a record.
+void KeepDcDevmode(const DEVMODEW* record);
+// A device context has been made: no split is running for it.
+void ResetCardSplit(void);
+// The end of a page on the device context dc of the printer: 1, -1 when "DocumentName" cannot
+// be read, 0 when the card jobs cannot be made.
+int SplitAtEndOfPage(HANDLE printer, HDC dc);
+// The end of the document: the card jobs are released to the spooler.
+void FinishCardSplit(void);
+// The document was abandoned: its card jobs are deleted.
+void CancelCardSplit(void);
+// Adds JobCount card jobs with their files, named and counted for one- or two-sided cards. 1, or
+// 0 at the first failure; the jobs added so far stay in the tables (JobsMade of them).
+BOOL AddCardJobs(BOOL bothSides);
