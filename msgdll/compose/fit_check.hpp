@@ -2,7 +2,8 @@
 // with the dialog's font against the room the control gives it, every control inside its dialog,
 // no two controls overlapping where the English templates keep them apart (nor a control
 // leaving the frame that holds it in English), and at most four dialogs of another size than
-// the English ones.
+// the English ones. A control the template hides (a position anchor of a picture the page
+// draws, or a control the page keeps hidden) is neither measured nor in anyone's way.
 #pragma once
 
 #include <map>

@@ -44,7 +44,7 @@ TEST(LayoutFit, EveryLanguageLibraryFitsItsTexts) {
     for (const char* code : codes) {
         ToolRun run = RunTool("--reference " + out + "/trvmeng.so " + out + "/trvm" + code + ".so");
         EXPECT_EQ(run.status, 0) << code << ":\n" << run.output;
-        EXPECT_EQ(run.output, "") << code;
+        EXPECT_TRUE(run.output.empty()) << code;
     }
 }
 #endif
