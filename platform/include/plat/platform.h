@@ -5,5 +5,7 @@
 #include "errors.h"
 #include "kernel.h"
 #include "process.h"
+#include "locale.h"
 #include "registry.h"
+#include "resource.h"
 #include "spooler.h"
