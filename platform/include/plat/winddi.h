@@ -599,6 +599,9 @@ PLATAPI BOOL EngTextOut(SURFOBJ* dst, STROBJ* str, FONTOBJ* font, CLIPOBJ* clip,
 PLATAPI BOOL EngWritePrinter(HANDLE printer, LPVOID buffer, DWORD size, LPDWORD written);
 PLATAPI LPWSTR EngGetDriverName(HDEV hdev); // the rendering library's path
 PLATAPI LPWSTR EngGetPrinterDataFileName(HDEV hdev);
+// The surface a printer device context's rendering library draws on (what its DrvEnableSurface
+// returned), or nullptr for any other context; lets tests and tools look at what the driver holds.
+PLATAPI HSURF TrvGetDeviceSurface(HDC dc);
 
 // A clip object of the driver's own (it sets iDComplexity and rclBounds); engine services honour
 // DC_TRIVIAL and DC_RECT clips given this way.

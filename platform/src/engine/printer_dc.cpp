@@ -520,6 +520,12 @@ PLATAPI HDC ResetDCW(HDC dc, const DEVMODEW* devmode) {
     return dc;
 }
 
+PLATAPI HSURF TrvGetDeviceSurface(HDC dc) {
+    auto d = PrinterDcOf(dc);
+    if (!d) return nullptr;
+    return d->printer->device->surface;
+}
+
 PLATAPI int ExtEscape(HDC dc, int escape, int sizeIn, LPCSTR in, int sizeOut, LPSTR out) {
     auto d = DcOf(dc);
     if (!d) return -1;
