@@ -1,0 +1,191 @@
+// The escapes of a device context: the standard printer escapes the driver accepts and its own
+// (identification, the whole settings record, the printer's name, one setting at a time, raw data
+// for the job, the file of the current card's job).
+#include <cstring>
+
+#include "common/spooler_info.h"
+#include "plat/kernel.h"
+#include "ras/escapes.h"
+#include "ras/gui_disable.h"
+#include "ras/render_api.h"
+#include "ras/render_internal.h"
+#include "ras/setting_codes.h"
+
+namespace {
+
+const ULONG kSupported[] = {
+    ESCAPE_QUERYESCSUPPORT, ESCAPE_SETCOPYCOUNT,      ESCAPE_PASSTHROUGH,     ESCAPE_GETTECHNOLOGY,
+    ESCAPE_GETDEVICEUNITS,  DriverEscape::Identify,   DriverEscape::GetDevmode,
+    DriverEscape::SetDevmode, DriverEscape::GetDevmodeSize, DriverEscape::GetPrinterName,
+    DriverEscape::GetSetting, DriverEscape::SetSetting, DriverEscape::SetCardOutput,
+    DriverEscape::RawData,
+};
+
+const ULONG kRefused = static_cast<ULONG>(-1);
+const ULONG kMaxCopies = 0x7FFF;
+
+ULONG Invalid(ULONG result) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return result;
+}
+
+ULONG QuerySupport(ULONG sizeIn, const void* in) {
+    if (!in || sizeIn < sizeof(WORD)) return 0;
+    WORD asked;
+    std::memcpy(&asked, in, sizeof(asked));
+    if (asked == ESCAPE_SETCOPYCOUNT) return kMaxCopies;
+    return IsSupportedEscape(asked) ? 1 : 0;
+}
+
+ULONG SetCopyCount(RenderPdev* pdev, ULONG sizeIn, const void* in, ULONG sizeOut, void* out) {
+    if (!in || sizeIn < sizeof(DWORD)) return kRefused;
+    DWORD copies;
+    std::memcpy(&copies, in, sizeof(copies));
+    if (copies > kMaxCopies) copies = kMaxCopies;
+    if (copies == 0) copies = 1;
+    pdev->Copies = copies;
+    if (out && sizeOut >= sizeof(DWORD)) std::memcpy(out, &copies, sizeof(copies));
+    return 1;
+}
+
+ULONG PassThrough(RenderPdev* pdev, ULONG sizeIn, const BYTE* in) {
+    if (!in || sizeIn < sizeof(WORD)) return Invalid(kRefused);
+    WORD count;
+    std::memcpy(&count, in, sizeof(count));
+    if (sizeIn < static_cast<ULONG>(count) + sizeof(WORD)) return Invalid(kRefused);
+    // After a failed write the bytes are dropped and reported as written.
+    if (pdev->Flags & PDEV_FLAG_ABORTED) return count;
+    return WriteJobData(pdev, in + sizeof(WORD), count) ? count : kRefused;
+}
+
+ULONG GetTechnology(ULONG sizeOut, void* out) {
+    static const char kTechnology[4] = "PCL";
+    if (!out || sizeOut < sizeof(kTechnology)) return Invalid(0);
+    std::memcpy(out, kTechnology, sizeof(kTechnology));
+    return 1;
+}
+
+ULONG GetDevmode(RenderPdev* pdev, ULONG sizeOut, void* out) {
+    if (!out || sizeOut < CARD_DM_RECORD_SIZE) return Invalid(0);
+    std::memcpy(out, &pdev->Devmode, CARD_DM_RECORD_SIZE);
+    return 1;
+}
+
+// The record replaces the device context's settings whole; a record that is not one of this
+// driver's (its sizes or its private signature differ) would misplace every private field.
+ULONG SetDevmode(RenderPdev* pdev, ULONG sizeIn, const void* in) {
+    if (!in || sizeIn < CARD_DM_RECORD_SIZE) return Invalid(0);
+    CardDevmode incoming;
+    std::memcpy(&incoming, in, CARD_DM_RECORD_SIZE);
+    if (incoming.Public.dmSize != CARD_DM_PUBLIC_SIZE ||
+        incoming.Public.dmDriverExtra != CARD_DM_PRIVATE_SIZE ||
+        incoming.Private.Signature != CARD_DM_SIGNATURE)
+        return Invalid(0);
+    std::memcpy(&pdev->Devmode, &incoming, CARD_DM_RECORD_SIZE);
+    return 1;
+}
+
+ULONG GetPrinterName(RenderPdev* pdev, ULONG sizeOut, void* out) {
+    PRINTER_INFO_2W* info = GetPrinterInfo2(pdev->PrinterHandle);
+    if (!info) return 0;
+    ULONG result = 0;
+    if (info->pPrinterName) {
+        const ULONG bytes = static_cast<ULONG>(lstrlenW(info->pPrinterName) + 1) * sizeof(WCHAR);
+        if (!out || sizeOut < bytes) {
+            SetLastError(ERROR_MORE_DATA);
+            result = bytes;
+        } else {
+            std::memcpy(out, info->pPrinterName, bytes);
+        }
+    }
+    LocalFree(info);
+    return result;
+}
+
+// A request must hold every word its code uses, and a get must have room for its answer.
+ULONG SettingEscape(RenderPdev* pdev, bool set, ULONG sizeIn, const void* in, ULONG sizeOut,
+                    void* out) {
+    if (!in || sizeIn < sizeof(LONG)) return kRefused;
+    LONG words[8] = {};
+    std::memcpy(words, in, sizeof(LONG));
+    const int needed = SettingRequestWords(words[0], set);
+    if (needed == 0 || sizeIn < static_cast<ULONG>(needed) * sizeof(LONG)) return kRefused;
+    std::memcpy(words, in, static_cast<size_t>(needed) * sizeof(LONG));
+    if (!set) {
+        const int bytes = SettingAnswerBytes(words[0]);
+        if (!out || sizeOut < static_cast<ULONG>(bytes)) return kRefused;
+        BYTE answer[16] = {};
+        int result;
+        if (words[0] == DriverSettingCode::GuiDisableUser) {
+            const LONG v = ReadGuiDisable();
+            std::memcpy(answer, &v, sizeof(v));
+            result = SETTING_DONE;
+        } else if (words[0] == DriverSettingCode::GuiDisablePrinter) {
+            const LONG v = ReadPrinterGuiDisable(pdev->PrinterHandle);
+            std::memcpy(answer, &v, sizeof(v));
+            result = SETTING_DONE;
+        } else {
+            result = GetRecordSetting(&pdev->Devmode, words, answer);
+        }
+        if (result == SETTING_DONE) std::memcpy(out, answer, static_cast<size_t>(bytes));
+        return static_cast<ULONG>(result);
+    }
+    if (words[0] == DriverSettingCode::GuiDisableUser) {
+        WriteGuiDisable(words[1] != 0);
+        return SETTING_DONE;
+    }
+    if (words[0] == DriverSettingCode::GuiDisablePrinter) {
+        WCHAR name[sizeof(pdev->Devmode.Private.PrinterName) / sizeof(WCHAR)];
+        std::memcpy(name, pdev->Devmode.Private.PrinterName, sizeof(name));
+        name[sizeof(name) / sizeof(WCHAR) - 1] = 0;
+        WritePrinterGuiDisable(name, words[1] != 0);
+        return SETTING_DONE;
+    }
+    return static_cast<ULONG>(SetRecordSetting(&pdev->Devmode, words));
+}
+
+ULONG SetCardOutput(RenderPdev* pdev, ULONG sizeIn, const void* in) {
+    if (!in || sizeIn < sizeof(WORD)) return Invalid(0);
+    WORD handle;
+    std::memcpy(&handle, in, sizeof(handle));
+    pdev->CardOutputHandle = handle;
+    return 1;
+}
+
+} // namespace
+
+BOOL IsSupportedEscape(ULONG escape) {
+    for (ULONG e : kSupported)
+        if (e == escape) return TRUE;
+    return FALSE;
+}
+
+ULONG DrvEscape(SURFOBJ* surface, ULONG escape, ULONG sizeIn, PVOID in, ULONG sizeOut, PVOID out) {
+    if (!IsSupportedEscape(escape)) return 0;
+    if (escape == ESCAPE_QUERYESCSUPPORT) return QuerySupport(sizeIn, in);
+    if (escape == ESCAPE_GETTECHNOLOGY) return GetTechnology(sizeOut, out);
+    RenderPdev* pdev = PdevOfSurface(surface);
+    if (!pdev) return Invalid(0);
+    switch (escape) {
+    case ESCAPE_SETCOPYCOUNT: return SetCopyCount(pdev, sizeIn, in, sizeOut, out);
+    case ESCAPE_PASSTHROUGH:
+    case DriverEscape::RawData: return PassThrough(pdev, sizeIn, static_cast<const BYTE*>(in));
+    case ESCAPE_GETDEVICEUNITS:
+    case DriverEscape::Identify: return 0;
+    case DriverEscape::GetDevmode: return GetDevmode(pdev, sizeOut, out);
+    case DriverEscape::SetDevmode: return SetDevmode(pdev, sizeIn, in);
+    case DriverEscape::GetDevmodeSize: return CARD_DM_RECORD_SIZE;
+    case DriverEscape::GetPrinterName: return GetPrinterName(pdev, sizeOut, out);
+    case DriverEscape::GetSetting: return SettingEscape(pdev, false, sizeIn, in, sizeOut, out);
+    case DriverEscape::SetSetting: return SettingEscape(pdev, true, sizeIn, in, sizeOut, out);
+    case DriverEscape::SetCardOutput: return SetCardOutput(pdev, sizeIn, in);
+    default: return 0;
+    }
+}
+
+ULONG DrvDrawEscape(SURFOBJ*, ULONG escape, CLIPOBJ*, RECTL*, ULONG sizeIn, PVOID in) {
+    if (escape != ESCAPE_QUERYESCSUPPORT || !in || sizeIn < sizeof(WORD)) return FALSE;
+    WORD asked;
+    std::memcpy(&asked, in, sizeof(asked));
+    return asked == ESCAPE_QUERYESCSUPPORT ? TRUE : FALSE;
+}

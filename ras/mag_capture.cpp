@@ -1,0 +1,333 @@
+#include "ras/mag_capture.h"
+
+#include <cstring>
+
+#include "plat/gdi.h"
+
+MagCaptureState MagCapture = {MAG_CAPTURE_IDLE, 0, 0, 0, -1};
+
+namespace {
+
+const CHAR kEndSentinel = '?';
+const CHAR kJisSentinel = 0x7F;
+const char* const kDataWords[] = {"BPI", "MPC", "COE", "GEM", "CHP", "EJT", "CHIP", "JIS2"};
+
+void ResetCaptureState() {
+    MagCapture.CaptureState = MAG_CAPTURE_IDLE;
+    MagCapture.CaptureActive = 0;
+    MagCapture.CaptureDone = 0;
+    MagCapture.CommaSeen = 0;
+}
+
+bool IsTrackSlot(int slot) { return slot >= 1 && slot <= 3; }
+
+bool IsHexDigit(unsigned c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+}
+
+// JIS mode: the JIS setting, or a track whose text names it.
+bool JisMode(const RenderPdev* pdev, int slot) {
+    if (!IsTrackSlot(slot)) return false;
+    return pdev->Devmode.Private.MagJis != 0 || std::strstr(pdev->MagTracks[slot].Text, "JIS2");
+}
+CHAR StartSentinelOf(const RenderPdev* pdev, int slot) {
+    return JisMode(pdev, slot) ? kJisSentinel : static_cast<CHAR>(pdev->MagTracks[slot].StartSentinel);
+}
+CHAR EndSentinelOf(const RenderPdev* pdev, int slot) {
+    return JisMode(pdev, slot) ? kJisSentinel : kEndSentinel;
+}
+
+bool Accepted(const MagTrackRecord& t, WCHAR c) {
+    if (c >= t.FirstChar && c <= t.LastChar) return true;
+    const unsigned low = c & 0xFF;
+    if (IsHexDigit(low)) return true;
+    return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ',';
+}
+
+// Sentinels are added by the settings: families 1 and 3 when auto-insert is on, family 4 also
+// only for the seven- and five-bit encodings, any other family always.
+DWORD AddSentinels(const PrivateSettings& ps, SHORT bitsPerChar) {
+    switch (ps.PrinterFamily) {
+    case PRINTER_FAMILY_OLDER:
+    case PRINTER_FAMILY_MAIN: return ps.MagAutoInsert != 0;
+    case PRINTER_FAMILY_SARNET:
+        return ps.MagAutoInsert != 0 &&
+               (bitsPerChar == MAG_BITS_SEVEN || bitsPerChar == MAG_BITS_FIVE);
+    default: return 1;
+    }
+}
+
+enum class Step { Go, Stop };
+
+// One character of a slot being captured: appended when accepted; the start sentinel marks the
+// text, the end sentinel and the slot's maximum stop the capture.
+Step TakeChar(RenderPdev* pdev, int slot, WCHAR c) {
+    MagTrackRecord& t = pdev->MagTracks[slot];
+    if (!Accepted(t, c)) return Step::Go;
+    size_t length = std::strlen(t.Text);
+    if (length >= MAG_TEXT_MAX) {
+        t.Truncated = 1;
+        return Step::Stop;
+    }
+    const CHAR stored = static_cast<CHAR>(c & 0xFF);
+    t.Text[length++] = stored;
+    t.Text[length] = 0;
+    if (stored == StartSentinelOf(pdev, slot) && stored != 0) {
+        t.HasStart = 1;
+        ++t.DataLength; // the start sentinel counts, the end sentinel does not
+    } else if (stored == EndSentinelOf(pdev, slot)) {
+        t.HasEnd = 1;
+        return Step::Stop;
+    } else if (t.HasStart) {
+        if (++t.DataLength >= t.MaxLength) {
+            t.Truncated = 1;
+            return Step::Stop;
+        }
+    }
+    if (length >= MAG_TEXT_MAX) {
+        t.Truncated = 1;
+        return Step::Stop;
+    }
+    return Step::Go;
+}
+
+void StartSlotText(MagTrackRecord& t, int slot) {
+    t.Text[0] = static_cast<CHAR>('0' + slot);
+    t.Text[1] = ',';
+    t.Text[2] = 0;
+}
+
+// Removes the first occurrence of word from the text; true when it was there.
+bool RemoveWord(CHAR* text, const char* word) {
+    CHAR* at = std::strstr(text, word);
+    if (!at) return false;
+    const size_t n = std::strlen(word);
+    std::memmove(at, at + n, std::strlen(at + n) + 1);
+    return true;
+}
+
+// The inline options of the binary-job family, each looked for only while the text is long
+// enough to hold one and some data.
+void TakeOptionWords(MagTrackRecord& t) {
+    const size_t kMinLength = 10;
+    if (std::strlen(t.Text) >= kMinLength) {
+        if (RemoveWord(t.Text, "BPI210,"))
+            t.BitsPerInch = 210;
+        else if (RemoveWord(t.Text, "BPI75,"))
+            t.BitsPerInch = 75;
+    }
+    struct {
+        const char* word;
+        SHORT bits;
+    } const encodings[] = {{"MPC1,", MAG_BITS_BINARY},
+                           {"MPC4,", MAG_BITS_HEX},
+                           {"MPC5,", MAG_BITS_FIVE},
+                           {"MPC7,", MAG_BITS_SEVEN}};
+    for (const auto& e : encodings) {
+        if (std::strlen(t.Text) < kMinLength) break;
+        if (RemoveWord(t.Text, e.word)) {
+            t.BitsPerChar = e.bits;
+            if (e.bits == MAG_BITS_BINARY || e.bits == MAG_BITS_HEX)
+                t.AddStartSentinel = t.AddEndSentinel = 0;
+            break;
+        }
+    }
+    if (std::strlen(t.Text) >= kMinLength) {
+        if (RemoveWord(t.Text, "COEH,"))
+            t.Coercivity = 0;
+        else if (RemoveWord(t.Text, "COEL,"))
+            t.Coercivity = 1;
+    }
+}
+
+bool StartsWithDataWord(const CHAR* at) {
+    for (const char* word : kDataWords)
+        if (std::strncmp(at, word, std::strlen(word)) == 0) return true;
+    return false;
+}
+
+// The characters of a text call (glyph indices carried instead of text count from 29 below the
+// character) and the baseline of its first glyph.
+ULONG CallChars(STROBJ* str, WCHAR* out, ULONG room) {
+    if (!str || !str->pwszOrg) return 0;
+    const bool glyphIndices = (str->flAccel & SO_GLYPHINDEX_TEXTOUT) != 0;
+    ULONG n = str->cGlyphs < room ? str->cGlyphs : room;
+    for (ULONG i = 0; i < n; ++i)
+        out[i] = glyphIndices ? static_cast<WCHAR>(str->pwszOrg[i] + 29) : str->pwszOrg[i];
+    return n;
+}
+
+LONG CallLineY(STROBJ* str) {
+    if (str->pgp && str->cGlyphs > 0) return str->pgp[0].ptl.y;
+    ULONG count = 0;
+    GLYPHPOS* glyphs = nullptr;
+    STROBJ_vEnumStart(str);
+    STROBJ_bEnum(str, &count, &glyphs);
+    STROBJ_vEnumStart(str);
+    return glyphs && count > 0 ? glyphs[0].ptl.y : -1;
+}
+
+int CaptureSingleCall(RenderPdev* pdev, const WCHAR* chars, ULONG count) {
+    if (count < 3 || chars[0] != '~' || chars[1] < '0' || chars[1] > '4') return 0;
+    const int slot = chars[1] - '0';
+    MagTrackRecord& t = pdev->MagTracks[slot];
+    if (t.Text[0]) return 0; // the slot is taken: the text prints
+    StartSlotText(t, slot);
+    ULONG i = chars[2] == ',' ? 3 : 2;
+    for (; i < count; ++i)
+        if (TakeChar(pdev, slot, chars[i]) == Step::Stop) break;
+    ParseMagOptions(pdev, slot);
+    return 1;
+}
+
+int CaptureOverCalls(RenderPdev* pdev, const WCHAR* chars, ULONG count, LONG lineY) {
+    MagCaptureState& s = MagCapture;
+    if (s.CaptureState == MAG_CAPTURE_COLLECTING && s.CaptureSlot >= 0 &&
+        pdev->MagCaptureLineY != -1 && lineY != -1 && lineY > pdev->MagCaptureLineY)
+        ParseMagOptions(pdev, s.CaptureSlot);
+
+    for (ULONG i = 0; i < count && !s.CaptureDone; ++i) {
+        const WCHAR c = chars[i];
+        switch (s.CaptureState) {
+        case MAG_CAPTURE_IDLE:
+            if (c == '~') {
+                s.CaptureActive = 1;
+                s.CaptureState = MAG_CAPTURE_TILDE;
+                pdev->MagCaptureLineY = lineY;
+            }
+            break;
+        case MAG_CAPTURE_TILDE:
+            if (c < '0' || c > '4') {
+                // The text prints; the next call's first character is taken as the digit.
+                s.CaptureSlot = -1;
+                return 0;
+            }
+            s.CaptureSlot = c - '0';
+            StartSlotText(pdev->MagTracks[s.CaptureSlot], s.CaptureSlot);
+            s.CaptureState = MAG_CAPTURE_COLLECTING;
+            break;
+        default:
+            // Only the comma right after the slot digit separates; later commas are data.
+            if (!s.CommaSeen) {
+                s.CommaSeen = 1;
+                if (c == ',') break;
+            }
+            if (c == '~') {
+                s.CaptureDone = 1;
+                break;
+            }
+            if (TakeChar(pdev, s.CaptureSlot, c) == Step::Stop) {
+                s.CaptureDone = 1;
+                s.CaptureState = MAG_CAPTURE_IDLE;
+            }
+            break;
+        }
+    }
+    const int captured = s.CaptureActive ? 1 : 0;
+    if (s.CaptureDone && s.CaptureSlot >= 0) ParseMagOptions(pdev, s.CaptureSlot);
+    return captured;
+}
+
+} // namespace
+
+void InitMagTracks(RenderPdev* pdev) {
+    const PrivateSettings& ps = pdev->Devmode.Private;
+    std::memset(pdev->MagTracks, 0, sizeof(pdev->MagTracks));
+    for (int slot = 0; slot < MAG_SLOT_COUNT; ++slot) {
+        MagTrackRecord& t = pdev->MagTracks[slot];
+        t.MaxLength = MAG_TEXT_MAX;
+        if (!IsTrackSlot(slot)) {
+            t.FirstChar = 32;
+            t.LastChar = 127;
+            continue;
+        }
+        const int track = slot - 1;
+        if (slot == 1) {
+            t.FirstChar = 32;
+            t.LastChar = ps.MagJis ? 127 : 95;
+            t.StartSentinel = '%';
+        } else {
+            t.FirstChar = 48;
+            t.LastChar = 63;
+            t.StartSentinel = ';';
+        }
+        t.BitsPerChar = ps.MagBitsPerChar[track];
+        t.BitsPerInch = ps.MagBitsPerInch[track] != 0 ? 75 : 210;
+        t.Coercivity = ps.MagCoercivity;
+        t.AddStartSentinel = t.AddEndSentinel = AddSentinels(ps, t.BitsPerChar);
+    }
+    ResetCaptureState();
+    MagCapture.CaptureSlot = -1;
+}
+
+int FindDataStart(const MagTrackRecord* track) {
+    const CHAR* text = track->Text;
+    const int length = static_cast<int>(std::strlen(text));
+    for (int i = 1; i < length; ++i) {
+        if (text[i] != ',') continue;
+        if (StartsWithDataWord(text + i + 1)) continue;
+        return i + 1 < length ? i + 1 : 0;
+    }
+    return 0;
+}
+
+void ParseMagOptions(RenderPdev* pdev, int slot) {
+    if (slot < 0 || slot >= MAG_SLOT_COUNT) return;
+    MagTrackRecord& t = pdev->MagTracks[slot];
+    size_t length = std::strlen(t.Text);
+    if (length > 0 && t.Text[length - 1] == ' ') t.Text[--length] = 0;
+    if (pdev->Devmode.Private.PrinterFamily == PRINTER_FAMILY_SARNET) TakeOptionWords(t);
+    if (!t.AddStartSentinel) t.HasStart = 1;
+    if (!t.AddEndSentinel) t.HasEnd = 1;
+    const CHAR start = StartSentinelOf(pdev, slot);
+    const CHAR end = EndSentinelOf(pdev, slot);
+    length = std::strlen(t.Text);
+    if (t.HasStart && !t.HasEnd) {
+        if (t.Truncated && length > 0) {
+            t.Text[length - 1] = end;
+        } else if (length < MAG_TEXT_CHARS - 1) {
+            t.Text[length] = end;
+            t.Text[length + 1] = 0;
+        }
+    } else if (!t.HasStart) {
+        const int p = FindDataStart(&t);
+        if (p != 0) {
+            int n = static_cast<int>(length) + 1; // room for the end sentinel
+            if (n > MAG_TEXT_MAX - 1) n = MAG_TEXT_MAX - 1;
+            if (n - p > static_cast<int>(t.MaxLength)) n = p + static_cast<int>(t.MaxLength) - 1;
+            t.DataLength = static_cast<DWORD>(n - p);
+            // Data from p moves one place on; what would pass n is cut.
+            std::memmove(t.Text + p + 1, t.Text + p, static_cast<size_t>(n - 1 - p));
+            t.Text[p] = start;
+            t.Text[n] = end;
+            t.Text[n + 1] = 0;
+        }
+    }
+    t.Complete = 1;
+    ResetCaptureState();
+}
+
+void CloseOpenCapture(RenderPdev* pdev) {
+    const int slot = MagCapture.CaptureSlot;
+    if (MagCapture.CaptureState != MAG_CAPTURE_COLLECTING || slot < 0 || slot >= MAG_SLOT_COUNT)
+        return;
+    if (pdev->MagTracks[slot].Text[0] && !pdev->MagTracks[slot].Complete) ParseMagOptions(pdev, slot);
+}
+
+int CaptureMagChars(RenderPdev* pdev, const WCHAR* chars, ULONG count, LONG lineY) {
+    if (pdev->Devmode.Private.MagConcatenate == 0) return CaptureSingleCall(pdev, chars, count);
+    return CaptureOverCalls(pdev, chars, count, lineY);
+}
+
+int CaptureMagText(RenderPdev* pdev, SURFOBJ*, STROBJ* str, FONTOBJ* font, BRUSHOBJ* foreground) {
+    if (!foreground || foreground->iSolidColor != 0) return 0;
+    if (!(font->flFontType & TRUETYPE_FONTTYPE)) return 0;
+    const IFIMETRICS* ifi = FONTOBJ_pifi(font);
+    if (ifi && ifi->jWinCharSet == SYMBOL_CHARSET) return 0;
+    // A call longer than a slot can hold brings nothing more into it.
+    const ULONG kMaxChars = 2048;
+    WCHAR chars[kMaxChars];
+    const ULONG count = CallChars(str, chars, kMaxChars);
+    if (count == 0) return 0;
+    return CaptureMagChars(pdev, chars, count, CallLineY(str));
+}

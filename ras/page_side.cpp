@@ -1,0 +1,47 @@
+#include "ras/page_side.h"
+
+bool PageIsBack(SHORT duplex, DWORD pageCount) {
+    if (duplex == SIDES_BOTH) return pageCount % 2 == 0;
+    return duplex == SIDES_BACK_ONLY;
+}
+
+SideChoice ChooseSide(SHORT duplex, SHORT documentPageCount, SHORT model, SHORT imageType,
+                      DWORD pageCount) {
+    SHORT d = duplex;
+    if ((model == 22 || model == 41) && imageType == 2 && documentPageCount > 1) d = SIDES_BOTH;
+    SideChoice s = {};
+    if (d == SIDES_BOTH) {
+        const DWORD odd = pageCount % 2;
+        const SHORT n = documentPageCount;
+        if (n == 0) {
+            s.FrontSide = odd;
+            s.BackFollows = 1;
+        } else if (n < 2) {
+            s.FrontSide = 1;
+            s.BackFollows = 0;
+        } else {
+            s.FrontSide = odd;
+            // The last page of an odd count is a card of its own.
+            s.BackFollows = pageCount == static_cast<DWORD>(n) && odd ? 0 : 1;
+        }
+    } else {
+        s.BackFollows = 0;
+        s.FrontSide = d == SIDES_BACK_ONLY ? 0 : 1;
+    }
+    return s;
+}
+
+SHORT ResinAreaRectangles(const Rect* areas, SHORT count, bool front, RECTL* out) {
+    if (count > 10) return 0;
+    SHORT made = 0;
+    for (SHORT i = 0; i < count; ++i) {
+        const Rect& a = areas[i];
+        if (front) {
+            if (!a.x && !a.width && !a.y && !a.height) continue;
+            out[made++] = RECTL{a.x, CARD_DOTS_HEIGHT - a.y - a.height, a.x + a.width, CARD_DOTS_HEIGHT - a.y};
+        } else {
+            out[made++] = RECTL{a.x, a.y, a.x + a.width, a.y + a.height};
+        }
+    }
+    return made;
+}

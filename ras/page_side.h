@@ -1,0 +1,22 @@
+// Which card side a page prints and the side's resin areas: the pure rules of the page start.
+#pragma once
+
+#include "common/card_devmode.h"
+#include "plat/winddi.h"
+
+// The side of a page by the sides printed: both sides alternate front and back, back-only
+// prints backs, anything else fronts.
+bool PageIsBack(SHORT duplex, DWORD pageCount);
+
+struct SideChoice {
+    DWORD FrontSide;   // the page is a front
+    DWORD BackFollows; // the card's back comes on the next page
+};
+// The side of the page and whether a back follows, by the sides printed, the application's page
+// count and, for the long cards of models 22 and 41, the image type.
+SideChoice ChooseSide(SHORT duplex, SHORT documentPageCount, SHORT model, SHORT imageType,
+                      DWORD pageCount);
+
+// The side's user K areas as rectangles {left, top, right, bottom}; none when the count is above
+// 10. Front areas are mirrored top to bottom and all-zero front areas are left out.
+SHORT ResinAreaRectangles(const Rect* areas, SHORT count, bool front, RECTL* out);
