@@ -83,6 +83,24 @@ std::u16string PlatformPathOfModule(const fs::path& host) {
     return path.substr(0, cut + 1) + PlatformModuleName(path.substr(cut + 1));
 }
 
+// Platform libraries whose functions the layer itself exports: loading one by name gives the
+// layer's own module, so that GetProcAddress finds the functions there.
+bool ServedByLayer(std::u16string_view hostFile) {
+    static const char16_t* const kServed[] = {u"wtsapi32.so"};
+    for (const char16_t* served : kServed)
+        if (hostFile.size() == std::char_traits<char16_t>::length(served) &&
+            EndsWithNoCase(hostFile, served))
+            return true;
+    return false;
+}
+
+fs::path LayerFile() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&FindModuleFile), &info) && info.dli_fname)
+        return fs::absolute(info.dli_fname);
+    return {};
+}
+
 void* ProgramHandle() {
     return TheLoader().program;
 }
@@ -155,6 +173,7 @@ fs::path FindModuleFile(std::u16string_view name) {
     size_t cut = name.find_last_of(u"\\/");
     std::u16string file =
         HostFileName(cut == std::u16string_view::npos ? name : name.substr(cut + 1));
+    if (ServedByLayer(file)) return LayerFile();
     if (cut != std::u16string_view::npos) {
         std::u16string folder(name.substr(0, cut + 1));
         if (fs::path found = FindIn(MapPath(folder), file); !found.empty()) return found;
