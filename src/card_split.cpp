@@ -227,6 +227,18 @@ int StartSplit(LPWSTR printerName) {
     return 1;
 }
 
+void SendCardOutput(HDC dc, WORD handle) {
+    ExtEscape(dc, DRIVER_ESCAPE_SET_CARD_OUTPUT, sizeof(handle), reinterpret_cast<LPCSTR>(&handle),
+              0, nullptr);
+}
+
+// The card files are about to close: the rendering library must not keep writing to one of them
+// (a later document of the context that is not split would go there, or to whatever reuses the
+// handle), so it goes back to the context's own job.
+void ReturnOutputToTheJob(HDC dc) {
+    if (CardSplit.JobsReady && dc) SendCardOutput(dc, 0);
+}
+
 // Tells the rendering library which card's file receives the page, and moves on to the next
 // card after each card's pages. Pages beyond the announced count go to the application's job.
 void DirectPage(HDC dc) {
@@ -234,8 +246,7 @@ void DirectPage(HDC dc) {
     WORD handle = 0;
     if (CardSplit.CurrentJob < CardSplit.JobsMade)
         handle = LOWORD(reinterpret_cast<ULONG_PTR>(CardSplit.JobFiles[CardSplit.CurrentJob]));
-    ExtEscape(dc, DRIVER_ESCAPE_SET_CARD_OUTPUT, sizeof(handle),
-              reinterpret_cast<LPCSTR>(&handle), 0, nullptr);
+    SendCardOutput(dc, handle);
     ++CardSplit.PagesSent;
     if (CardSplit.CurrentJob < CardSplit.JobsMade &&
         (!PrintsBothSides() || CardSplit.PagesSent % 2 == 0))
@@ -259,7 +270,7 @@ void KeepDcDevmode(const DEVMODEW* record) {
 
 void ResetCardSplit(void) {
     // A split still running belongs to a document that never ended.
-    CancelCardSplit();
+    CancelCardSplit(nullptr);
     ClearSplitState();
 }
 
@@ -277,8 +288,9 @@ int SplitAtEndOfPage(HANDLE printer, HDC dc) {
     return 1;
 }
 
-void FinishCardSplit(void) {
+void FinishCardSplit(HDC dc) {
     if (!CardSplit.SplitActive) return;
+    ReturnOutputToTheJob(dc);
     for (DWORD i = 0; i < CardSplit.JobsMade; ++i) {
         CloseHandle(CardSplit.JobFiles[i]);
         ScheduleJob(CardSplit.SplitPrinter, CardSplit.JobIds[i]);
@@ -288,8 +300,9 @@ void FinishCardSplit(void) {
     ClosePrinterOfSplit();
 }
 
-void CancelCardSplit(void) {
+void CancelCardSplit(HDC dc) {
     if (!CardSplit.SplitActive) return;
+    ReturnOutputToTheJob(dc);
     DropCardJobs();
     ClearSplitState();
     ClosePrinterOfSplit();

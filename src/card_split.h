@@ -44,10 +44,12 @@ void ResetCardSplit(void);
 // The end of a page on the device context dc of the printer: 1, -1 when "DocumentName" cannot
 // be read, 0 when the card jobs cannot be made.
 int SplitAtEndOfPage(HANDLE printer, HDC dc);
-// The end of the document: the card jobs are released to the spooler.
-void FinishCardSplit(void);
-// The document was abandoned: its card jobs are deleted.
-void CancelCardSplit(void);
+// The end of the document on the device context dc: the rendering library goes back to the
+// context's own job and the card jobs are released to the spooler.
+void FinishCardSplit(HDC dc);
+// The document was abandoned: the rendering library goes back to the context's own job and the
+// card jobs are deleted. dc may be absent.
+void CancelCardSplit(HDC dc);
 // Adds JobCount card jobs with their files, named and counted for one- or two-sided cards. 1, or
 // 0 at the first failure; the jobs added so far stay in the tables (JobsMade of them).
 BOOL AddCardJobs(BOOL bothSides);

@@ -45,8 +45,8 @@ DRVEXPORT int DrvDocumentEvent(HANDLE printer, HDC dc, int event, ULONG sizeIn, 
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_CREATEDCPOST: ResetCardSplit(); return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_ENDPAGE: return SplitAtEndOfPage(printer, dc);
-    case DOCUMENTEVENT_ENDDOCPRE: FinishCardSplit(); return DOCUMENTEVENT_SUCCESS;
-    case DOCUMENTEVENT_ABORTDOC: CancelCardSplit(); return DOCUMENTEVENT_SUCCESS;
+    case DOCUMENTEVENT_ENDDOCPRE: FinishCardSplit(dc); return DOCUMENTEVENT_SUCCESS;
+    case DOCUMENTEVENT_ABORTDOC: CancelCardSplit(dc); return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_QUERYFILTER: return AnswerFilter(sizeOut, out);
     default: return DOCUMENTEVENT_UNSUPPORTED;
     }

@@ -121,6 +121,19 @@ TEST_F(src_docevent_printing, PagesBeyondTheAnnouncedCountGoToTheApplicationsJob
     EXPECT_EQ(OwnJob().size, kPageBytes);
 }
 
+TEST_F(src_docevent_printing, ALaterDocumentThatIsNotSplitGoesToItsOwnJob) {
+    ASSERT_TRUE(WriteDword(admin, u"iPagesInDoc", 2));
+    Print(CardRecord(u"Trelvo D400 (V2)", 0), 2);
+    ASSERT_EQ(CardJobs().size(), 2u);
+    // One card: the card files of the first document are closed, none of them may receive it.
+    ASSERT_TRUE(WriteDword(admin, u"iPagesInDoc", 1));
+    Print(CardRecord(u"Trelvo D400 (V2)", 0), 1);
+    const std::vector<unsigned> targets = PageTargets();
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(targets[2], 0u);
+    EXPECT_EQ(OwnJob().size, kPageBytes);
+}
+
 TEST_F(src_docevent_printing, AnAbandonedDocumentLeavesNoCardJobsAndTheNextOneSplitsAfresh) {
     ASSERT_TRUE(WriteDword(admin, u"iPagesInDoc", 3));
     Print(CardRecord(u"Trelvo D400 (V2)", 0), 2, false);
