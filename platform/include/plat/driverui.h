@@ -94,8 +94,10 @@ typedef BOOL (*PFN_DrvUpgradePrinter)(DWORD level, LPBYTE info);
 #define DC_MEDIAREADY 29
 #define DC_STAPLE 30
 #define DC_COLORDEVICE 32
-// The answer of a capability the driver does not know.
+// The answer of a capability the driver does not know (as in gdi.h).
+#ifndef GDI_ERROR
 #define GDI_ERROR 0xFFFFFFFFu
+#endif
 // Name slots of the paper-name and bin-name answers, in characters with the terminating zero.
 #define CCHPAPERNAME 64
 #define CCHBINNAME 24
