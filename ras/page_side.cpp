@@ -45,3 +45,20 @@ SHORT ResinAreaRectangles(const Rect* areas, SHORT count, bool front, RECTL* out
     }
     return made;
 }
+
+DWORD SideRotate180(const PrivateSettings& ps, SHORT dmOrientation, SHORT landscapeRequested,
+                    bool front) {
+    DWORD rotate;
+    if (front)
+        rotate = ps.FrontRotate180 != 0;
+    else if (ps.PrinterFamily == PRINTER_FAMILY_SARNET || landscapeRequested == 0)
+        rotate = ps.BackRotate180 == 0;
+    else
+        rotate = ps.BackRotate180 != 0;
+    const bool longModel = ps.ModelNumber == 22 || ps.ModelNumber == 41;
+    const bool invert =
+        ps.PrinterFamily == PRINTER_FAMILY_OLDER ||
+        (longModel && (ps.ImageType > 2 ||
+                       (ps.ImageType == 2 && !(dmOrientation == DMORIENT_PORTRAIT && front))));
+    return invert ? !rotate : rotate;
+}

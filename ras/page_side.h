@@ -17,6 +17,12 @@ struct SideChoice {
 SideChoice ChooseSide(SHORT duplex, SHORT documentPageCount, SHORT model, SHORT imageType,
                       DWORD pageCount);
 
+// Whether the side is turned by 180 degrees: the side's setting (for the back inverted when the
+// card is turned over its long edge: family 4, or a portrait request), inverted again for family
+// 1 and for the long cards of models 22 and 41.
+DWORD SideRotate180(const PrivateSettings& ps, SHORT dmOrientation, SHORT landscapeRequested,
+                    bool front);
+
 // The side's user K areas as rectangles {left, top, right, bottom}; none when the count is above
 // 10. Front areas are mirrored top to bottom and all-zero front areas are left out.
 SHORT ResinAreaRectangles(const Rect* areas, SHORT count, bool front, RECTL* out);

@@ -11,8 +11,6 @@
 
 namespace {
 
-bool IsLongCardModel(SHORT model) { return model == 22 || model == 41; }
-
 void SetSideSettings(RenderPdev* pdev, bool back) {
     const PrivateSettings& ps = pdev->Devmode.Private;
     pdev->SideFormat = GetSideColourFormat(pdev, back);
@@ -25,23 +23,10 @@ void SetSideSettings(RenderPdev* pdev, bool back) {
 }
 
 void SetTurn(RenderPdev* pdev, bool front) {
-    const PrivateSettings& ps = pdev->Devmode.Private;
     const DEVMODEW& dm = pdev->Devmode.Public;
     if (dm.dmFields & DM_ORIENTATION)
         pdev->LandscapeRequested = dm.dmOrientation == DMORIENT_PORTRAIT ? 0 : 1;
-    DWORD rotate;
-    if (front)
-        rotate = ps.FrontRotate180 != 0;
-    else if (ps.PrinterFamily == PRINTER_FAMILY_SARNET || pdev->LandscapeRequested == 0)
-        rotate = ps.BackRotate180 == 0;
-    else
-        rotate = ps.BackRotate180 != 0;
-    const bool longModel = IsLongCardModel(ps.ModelNumber);
-    const bool invert =
-        ps.PrinterFamily == PRINTER_FAMILY_OLDER ||
-        (longModel && (ps.ImageType > 2 ||
-                       (ps.ImageType == 2 && !(dm.dmOrientation == DMORIENT_PORTRAIT && front))));
-    pdev->Rotate180 = invert ? !rotate : rotate;
+    pdev->Rotate180 = SideRotate180(pdev->Devmode.Private, dm.dmOrientation, pdev->LandscapeRequested, front);
 }
 
 BOOL PrepareSide(RenderPdev* pdev) {

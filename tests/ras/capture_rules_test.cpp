@@ -1,0 +1,149 @@
+// The capture rules of magnetic-stripe text, call by call: which calls are taken, what each slot
+// holds once closed (sentinels, option words, cuts), in one call and over several calls.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ras/mag_capture.h"
+
+namespace {
+
+struct Call {
+    std::u16string text;
+    LONG y;
+    int captured;
+};
+
+struct CaptureSettings {
+    SHORT family = PRINTER_FAMILY_MAIN;
+    LONG concatenate = 0;
+    SHORT autoInsert = 1;
+    LONG jis = 0;
+    SHORT bitsPerChar[3] = {0, 1, 1};
+};
+
+class CaptureRules : public ::testing::Test {
+protected:
+    void Start(const CaptureSettings& s) {
+        std::memset(&pdev_, 0, sizeof(pdev_));
+        PrivateSettings& ps = pdev_.Devmode.Private;
+        ps.PrinterFamily = s.family;
+        ps.MagConcatenate = s.concatenate;
+        ps.MagAutoInsert = s.autoInsert;
+        ps.MagJis = s.jis;
+        for (int i = 0; i < 3; ++i) ps.MagBitsPerChar[i] = s.bitsPerChar[i];
+        ps.MagBitsPerInch[0] = 1; // track 1 at 75 bits per inch, the others at 210
+        InitMagTracks(&pdev_);
+        pdev_.MagCaptureLineY = -1;
+    }
+    void Offer(const std::vector<Call>& calls) {
+        for (const Call& c : calls)
+            EXPECT_EQ(CaptureMagChars(&pdev_, c.text.data(), static_cast<ULONG>(c.text.size()), c.y),
+                      c.captured)
+                << std::string(c.text.begin(), c.text.end());
+    }
+    std::string Text(int slot) const { return pdev_.MagTracks[slot].Text; }
+    RenderPdev pdev_;
+};
+
+TEST_F(CaptureRules, SingleCallsFillTheirSlots) {
+    struct {
+        const char* what;
+        CaptureSettings setup;
+        std::vector<Call> calls;
+        std::vector<std::string> slots; // slots 0 to 4 afterwards
+    } cases[] = {
+        {"sentinels present", {}, {{u"~1%JOHN SMITH?", 10, 1}}, {"", "1,%JOHN SMITH?", "", "", ""}},
+        {"sentinels added", {}, {{u"~2,1234567890", 10, 1}}, {"", "", "2,;1234567890?", "", ""}},
+        {"no auto-insert", {.autoInsert = 0}, {{u"~2,1234", 10, 1}}, {"", "", "2,1234", "", ""}},
+        // Characters outside a slot's set are dropped; upper-case letters pass on every track.
+        {"dropped characters", {}, {{u"~3;12 ab#Z?", 10, 1}}, {"", "", "", "3,;12abZ?", ""}},
+        {"header texts", {}, {{u"~0ABC,DEF", 10, 1}, {u"~4 x y ", 10, 1}}, {"0,ABC,DEF", "", "", "", "4, x y"}},
+        // Too short, no digit, or a taken slot: the text prints.
+        {"too short", {}, {{u"~1", 10, 0}}, {"", "", "", "", ""}},
+        {"no digit", {}, {{u"~5;1?", 10, 0}}, {"", "", "", "", ""}},
+        {"slot taken", {}, {{u"~2;1?", 10, 1}, {u"~2;9?", 10, 0}}, {"", "", "2,;1?", "", ""}},
+        // Other families keep the option words in the text; the data start lies past them.
+        {"family 3 option words", {}, {{u"~1BPI75,MPC5,ABC", 10, 1}}, {"", "1,BPI75,MPC5,%ABC?", "", "", ""}},
+        {"family 4 option words", {.family = 4}, {{u"~1BPI75,MPC5,ABC", 10, 1}}, {"", "1,%ABC?", "", "", ""}},
+        // Binary and hexadecimal data get no sentinels.
+        {"family 4 binary", {.family = 4}, {{u"~2MPC1,0101010", 10, 1}}, {"", "", "2,0101010", "", ""}},
+        {"JIS sentinels", {.jis = 1}, {{u"~1abc", 10, 1}}, {"", "1,\x7f" "abc\x7f", "", "", ""}},
+    };
+    for (const auto& c : cases) {
+        Start(c.setup);
+        Offer(c.calls);
+        for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(Text(slot), c.slots[slot]) << c.what << " slot " << slot;
+    }
+}
+
+TEST_F(CaptureRules, SentinelsCountTheDataAndOptionsSetTheEncoding) {
+    Start({});
+    Offer({{u"~2,1234567890", 10, 1}});
+    EXPECT_EQ(pdev_.MagTracks[2].DataLength, 11u);
+    EXPECT_EQ(pdev_.MagTracks[2].Complete, 1u);
+    EXPECT_EQ(pdev_.MagTracks[2].BitsPerInch, 210);
+    EXPECT_EQ(pdev_.MagTracks[1].BitsPerInch, 75);
+
+    Start({.family = 4});
+    Offer({{u"~1BPI75,MPC5,ABC", 10, 1}, {u"~3BPI210,MPC4,COEL,A5A5A5", 10, 1}});
+    EXPECT_EQ(pdev_.MagTracks[1].BitsPerInch, 75);
+    EXPECT_EQ(pdev_.MagTracks[1].BitsPerChar, MAG_BITS_FIVE);
+    EXPECT_EQ(pdev_.MagTracks[3].BitsPerInch, 210);
+    EXPECT_EQ(pdev_.MagTracks[3].BitsPerChar, MAG_BITS_HEX);
+    EXPECT_EQ(pdev_.MagTracks[3].Coercivity, 1);
+    EXPECT_EQ(Text(3), "3,A5A5A5");
+}
+
+TEST_F(CaptureRules, LongTrackTextStopsAtItsMaximum) {
+    Start({});
+    std::u16string text = u"~2" + std::u16string(800, u'7');
+    Offer({{text, 10, 1}});
+    const MagTrackRecord& t = pdev_.MagTracks[2];
+    EXPECT_EQ(t.Truncated, 1u);
+    EXPECT_EQ(Text(2), "2,;" + std::string(746, '7') + "?");
+    EXPECT_EQ(Text(2).size(), 750u);
+}
+
+TEST_F(CaptureRules, ConcatenatedCaptureFollowsOneLine) {
+    struct {
+        const char* what;
+        std::vector<Call> calls;
+        std::vector<std::string> slots;
+    } cases[] = {
+        {"two calls on one line", {{u"~1", 10, 1}, {u"%DATA?", 10, 1}}, {"", "1,%DATA?", "", "", ""}},
+        // A call lower on the page closes the slot and starts fresh: plain text prints.
+        {"lower line", {{u"~2,12", 10, 1}, {u"34", 10, 1}, {u"Name", 40, 0}}, {"", "", "2,;1234?", "", ""}},
+        {"the comma after the digit only", {{u"~0", 10, 1}, {u",A,B", 10, 1}, {u"x", 50, 0}}, {"0,A,B", "", "", "", ""}},
+        // Without a digit the text prints, and the next call's first character is the digit.
+        {"no digit", {{u"~X", 10, 0}, {u"3;12?", 10, 1}}, {"", "", "", "3,;12?", ""}},
+        {"two tracks", {{u"~1%AB?", 10, 1}, {u"~2;12?", 10, 1}}, {"", "1,%AB?", "2,;12?", "", ""}},
+        // The end sentinel ends the slot; the rest of the call is neither taken nor drawn.
+        {"one call two tracks", {{u"~1%AB?~2;12?", 10, 1}}, {"", "1,%AB?", "", "", ""}},
+        {"tilde ends a slot", {{u"~3;55~", 10, 1}}, {"", "", "", "3,;55?", ""}},
+    };
+    for (const auto& c : cases) {
+        Start({.concatenate = 1});
+        Offer(c.calls);
+        // A slot still collecting at the page's end is closed with it.
+        CloseOpenCapture(&pdev_);
+        for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(Text(slot), c.slots[slot]) << c.what << " slot " << slot;
+    }
+}
+
+TEST_F(CaptureRules, DataStartLiesPastTheOptionWords) {
+    struct {
+        const char* text;
+        int start;
+    } cases[] = {{"2,1234", 2}, {"1,MPC5,ABC", 7}, {"1,BPI210,COEH,X", 14}, {"1,MPC5,", 0},
+                 {"1,CHIP,JIS2,A", 12}, {"1,", 0}};
+    for (const auto& c : cases) {
+        MagTrackRecord t = {};
+        std::strcpy(t.Text, c.text);
+        EXPECT_EQ(FindDataStart(&t), c.start) << c.text;
+    }
+}
+
+} // namespace
