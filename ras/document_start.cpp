@@ -71,6 +71,8 @@ BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR docName, DWORD) {
         // the document renders without the table.
         if (ShowConsoleMessage(u"COLOUR MATCH TABLE",
                                u"External Colour match table not loaded. Aborting")) {
+            // The engine opens no document, so the record keeps none open either.
+            pdev->Flags &= ~PDEV_FLAG_DOC_OPEN;
             SetLastError(ERROR_FILE_NOT_FOUND);
             return FALSE;
         }
