@@ -26,11 +26,13 @@ size_t GridIndex(int r, int g, int b) {
            EXTERNAL_VARIANTS;
 }
 
-// Appends out bytes to the block, growing it by whole chunks whenever the data would reach its size.
+// Appends out bytes to the block, growing it by whole chunks whenever the data would reach its
+// size. The block at least doubles each time, so that a table of megabytes is not copied over
+// and over on its way in.
 BOOL AppendToBlock(HGLOBAL* block, SIZE_T* used, const BYTE* out, SIZE_T count) {
     SIZE_T capacity = GlobalSize(*block);
     if (*used + count >= capacity) {
-        SIZE_T grown = capacity;
+        SIZE_T grown = capacity + (capacity > INFLATE_CHUNK ? capacity : INFLATE_CHUNK);
         while (*used + count >= grown) grown += INFLATE_CHUNK;
         HGLOBAL bigger = GlobalReAlloc(*block, grown, GMEM_MOVEABLE | GMEM_ZEROINIT);
         if (!bigger) return FALSE;

@@ -10,7 +10,7 @@
 #define EXTERNAL_GRID_STEP 4
 #define EXTERNAL_VARIANTS 5
 #define EXTERNAL_RECORD_BYTES 12
-#define INFLATE_CHUNK 16384
+#define INFLATE_CHUNK 16384 // read size, window size and smallest growth of the inflate
 
 // The table's three channel arrays, indexed ((r x 65 + g) x 65 + b) x 5 + variant by grid index.
 struct ExternalColourTable {
@@ -26,9 +26,9 @@ extern ExternalColourTable ExternalTable;
 // for the GDQ line with and without film type 4, "TRVIRY.dll"/"TRVIRX.dll" for the others.
 const char* ExternalTableFileName(const CardDevmode* settings, BOOL film4);
 
-// Inflates a zlib stream read from an open file into a growing movable memory block (16 KiB to
-// start, 16 KiB more whenever full). 0, or -1 read error, -3 data error or cut-short stream,
-// -4 no memory. *size receives the inflated length.
+// Inflates a zlib stream read from an open file, 16 KiB at a time, into a growing movable memory
+// block (16 KiB to start, grown whenever full). 0, or -1 read error, -3 data error or cut-short
+// stream, -4 no memory. *size receives the inflated length.
 int InflateFileToMemory(HANDLE file, HGLOBAL* block, SIZE_T* size);
 
 // Reads the inflated records into the process-wide table: the grid step (only step 4, 65 points

@@ -28,12 +28,15 @@ struct ThresholdSequence {
 };
 
 // One edge dot: the accumulator takes the pixel, the dot prints when it passes the threshold.
+// Thresholds go down to -65, but an accumulator that holds nothing (0 or less) never prints: an
+// empty edge stays empty.
 struct EdgeDiffuser {
     ThresholdSequence Thresholds;
     int Accumulator = 0;
     int Step(int pixel) {
         Accumulator += pixel;
-        int out = Accumulator > Thresholds.Next() ? 255 : 0;
+        const int threshold = Thresholds.Next();
+        int out = Accumulator > 0 && Accumulator > threshold ? 255 : 0;
         Accumulator -= out;
         return out;
     }

@@ -1,0 +1,36 @@
+// Pieces of the text command job that the header and the plane writers share.
+#pragma once
+
+#include "ras/render_pdev.h"
+
+#define JOB_DRIVER_VERSION "2.0.22.0"
+// Language word and firmware text travel in 20-byte buffers: at most 19 bytes of text.
+#define JOB_SHORT_TEXT_BYTES 20
+
+// Bit i set when plane i (0 yellow .. 3 resin) of the side exists, carries ink and holds bytes.
+int SidePlaneMask(const RenderPdev* pdev, BOOL front);
+// The side's planes of RenderPdev.Planes (front or back set).
+inline const PlaneBuffer* SidePlanes(const RenderPdev* pdev, BOOL front) {
+    return pdev->Planes + (front ? FRONT_PLANES : BACK_PLANES);
+}
+inline PlaneBuffer* SidePlanes(RenderPdev* pdev, BOOL front) {
+    return pdev->Planes + (front ? FRONT_PLANES : BACK_PLANES);
+}
+// True when some stripe track (slots 1 to 3) captured text.
+BOOL AnyTrackCaptured(const RenderPdev* pdev);
+
+// The "LST" number of a watermark type for the models that number their watermarks their own way.
+DWORD MapLumasealType(const CardDevmode* settings, int type);
+// The firmware version the monitor keeps for the record's printer ("RS_FWVersion", text only),
+// converted to the ANSI code page and cut to at most 19 bytes; FALSE when there is none.
+BOOL GetFirmwareVersion(RenderPdev* pdev, char (&text)[JOB_SHORT_TEXT_BYTES]);
+// Wide text converted to the ANSI code page, cut at a character boundary to at most 19 bytes.
+void ToShortAnsi(LPCWSTR text, char (&out)[JOB_SHORT_TEXT_BYTES]);
+// Frees the language library when loaded and loads it again for the record; FALSE when none loads.
+BOOL ReloadJobLanguage(RenderPdev* pdev);
+// The laminating words of the older printers' laminating model.
+BOOL WriteLaminationCommands(RenderPdev* pdev);
+// Seconds since 1 January 1970 by the layer's clock.
+ULONGLONG JobTime(void);
+// One plane of a side: its bytes, 0x1C and its tag ("B:", "G:", "R:", "K:").
+BOOL WritePlane(RenderPdev* pdev, const BYTE* bytes, int type, DWORD length);

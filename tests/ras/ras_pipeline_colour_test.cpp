@@ -1,0 +1,237 @@
+// Colour matching: the hue-saturation-value conversion and grid lookup of the built-in matching,
+// the outside colour tables (file choice, loading, inflating, the interpolated lookups).
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include "../common/machine_root.h"
+#include "colour_table_fixture.h"
+#include "pipeline_fixture.h"
+#include "plat/spooler.h"
+#include "ras/pipeline/external_colour_table.h"
+#include "ras/pipeline/hsv_match.h"
+#include "ras/render_api.h"
+
+using namespace ras_test;
+
+namespace {
+
+struct HsvCase {
+    BYTE r, g, b;
+    double hue, saturation, value;
+};
+
+TEST(ras_pipeline_colour, RgbToHsvGivesHueInSextantsOf256) {
+    const HsvCase cases[] = {
+        {0, 0, 0, 255, 0, 0},          // black: hue 255 by convention
+        {255, 0, 0, 0, 255, 255},      {0, 255, 0, 512, 255, 255}, {0, 0, 255, 1024, 255, 255},
+        {255, 0, 255, 1280, 255, 255}, // negative sextant wraps by 1536
+        {128, 64, 64, 0, 127.5, 128},  {64, 128, 96, 640, 127.5, 128},
+        {8, 8, 8, 0, 0, 8},            // grey: no hue, red taken as the maximum
+    };
+    for (const HsvCase& c : cases) {
+        double h, s, v;
+        RgbToHsv(c.r, c.g, c.b, &h, &s, &v);
+        EXPECT_DOUBLE_EQ(h, c.hue) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+        EXPECT_DOUBLE_EQ(s, c.saturation);
+        EXPECT_DOUBLE_EQ(v, c.value);
+    }
+}
+
+struct MatchCase {
+    const char* what;
+    int table, h, s, v;
+    int cyan, magenta, yellow;
+};
+
+DWORD Packed(int c, int m, int y) { return DWORD(c) << 24 | DWORD(m) << 16 | DWORD(y) << 8; }
+
+TEST(ras_pipeline_colour, HsvMatchReadsTheCalibratedGridPoints) {
+    const MatchCase cases[] = {
+        {"black, table 1: grid hue 256 and its neighbour 224 agree", 1, 255, 0, 0, 202, 233, 255},
+        {"black, table 2", 2, 255, 0, 0, 202, 233, 255},
+        {"mid red, table 1", 1, 0, 128, 128, 121, 188, 188},
+        {"mid red, table 2", 2, 0, 128, 128, 122, 188, 188},
+        {"mid green, table 1", 1, 512, 128, 128, 138, 115, 210},
+        {"mid green, table 2", 2, 512, 128, 128, 139, 116, 210},
+        {"last record, table 1", 1, 1504, 255, 255, 0, 190, 194},
+        {"last record, table 2", 2, 1504, 255, 255, 0, 190, 195},
+        {"value 8 lies half way to grid value 16, rounded half up", 1, 0, 0, 8, 197, 228, 250},
+        {"the same in table 2", 2, 0, 0, 8, 197, 228, 250},
+        {"value 4 rounds to grid 0, a quarter toward 16", 1, 0, 0, 4, 199, 230, 252},
+    };
+    for (const MatchCase& c : cases)
+        EXPECT_EQ(MatchColourHsv(c.h, c.s, c.v, HsvMatchTable(c.table)), Packed(c.cyan, c.magenta, c.yellow)) << c.what;
+}
+
+TEST(ras_pipeline_colour, GridRecordsNameTheirPoint) {
+    const HsvMatchRecord& r = HsvMatchTable(HSV_TABLE_GDQ)[6928];
+    EXPECT_EQ(r.Hue, 512);
+    EXPECT_EQ(r.Saturation, 128);
+    EXPECT_EQ(r.Value, 128);
+    const HsvMatchRecord& last = HsvMatchTable(HSV_TABLE_OTHER)[HSV_RECORDS - 1];
+    EXPECT_EQ(last.Hue, 1504);
+    EXPECT_EQ(last.Saturation, 255);
+    EXPECT_EQ(last.Value, 255);
+}
+
+TEST(ras_pipeline_colour, AdjustPercentagesScaleHsvMatchesOnly) {
+    CyanAdjustPercent = 50;
+    MagentaAdjustPercent = 150;
+    YellowAdjustPercent = 99;
+    // 202 x 50 % = 101; 233 x 150 % is limited to 255; 255 x 99 % = 252.45, truncated.
+    EXPECT_EQ(MatchColourHsv(255, 0, 0, HsvMatchTable(1)), Packed(101, 255, 252));
+    CyanAdjustPercent = MagentaAdjustPercent = YellowAdjustPercent = 100;
+}
+
+class ExternalTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ForgetExternalColourTable();
+        ASSERT_TRUE(root_.AddPrinter(u"Card Printer", DriverNameOfModel(24)));
+        printer_ = MachineRoot::Open(u"Card Printer");
+        ASSERT_NE(printer_, nullptr);
+    }
+    void TearDown() override {
+        ClosePrinter(printer_);
+        ForgetExternalColourTable();
+    }
+    void SetFilm(DWORD film) {
+        ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"RS_FilmManufacturer"), REG_DWORD,
+                                  reinterpret_cast<LPBYTE>(&film), sizeof film),
+                  DWORD(ERROR_SUCCESS));
+    }
+    static BYTE Cyan(BYTE r, BYTE g, BYTE b, int variant) {
+        BYTE io[6] = {r, g, b};
+        EXPECT_TRUE(LookupExternalColour(io, variant));
+        return io[3];
+    }
+
+    MachineRoot root_;
+    HANDLE printer_ = nullptr;
+};
+
+TEST_F(ExternalTableTest, FileFollowsFamilyLineAndFilm) {
+    struct Case {
+        SHORT model;
+        BOOL film4;
+        const char* file;
+    };
+    const Case cases[] = {{24, FALSE, "TRVIEX.dll"}, {24, TRUE, "TRVIEY.dll"}, {10, FALSE, "TRVIRX.dll"},
+                          {22, TRUE, "TRVIRY.dll"},  {53, FALSE, "TRVIOX.dll"}, {54, TRUE, "TRVIOX.dll"}};
+    for (const Case& c : cases) {
+        TestPdev pdev(c.model);
+        EXPECT_STREQ(ExternalTableFileName(&pdev->Devmode, c.film4), c.file) << c.model;
+    }
+}
+
+TEST_F(ExternalTableTest, LoadsOncePerDocumentAndFollowsTheFilm) {
+    TestPdev pdev(24);
+    EXPECT_FALSE(LoadExternalColourTable(pdev.get(), &pdev->Devmode)) << "no table file yet";
+
+    PutDriverFile("TRVIEX.dll", Compress(TableRecords(false)));
+    ASSERT_TRUE(LoadExternalColourTable(pdev.get(), &pdev->Devmode));
+    EXPECT_TRUE(ExternalTable.Loaded);
+    EXPECT_EQ(Cyan(8, 0, 0, 3), 2 * 2 + 3);
+
+    // Loaded once: the file is not read again within the document.
+    std::filesystem::remove(DriverDirectory() / "TRVIEX.dll");
+    EXPECT_TRUE(LoadExternalColourTable(pdev.get(), &pdev->Devmode));
+
+    // The next document sees film type 4 and takes the table with the fifth intent.
+    ForgetExternalColourTable();
+    SetFilm(4);
+    PutDriverFile("TRVIEY.dll", Compress(TableRecords(true)));
+    ASSERT_TRUE(LoadExternalColourTable(pdev.get(), &pdev->Devmode));
+    EXPECT_EQ(Cyan(8, 0, 0, 4), 200 - 2);
+    BYTE io[6] = {0, 0, 255};
+    ASSERT_TRUE(LookupExternalColour(io, 4));
+    EXPECT_EQ(io[5], 200 - 63) << "the blue point 63 of a record of four points";
+}
+
+TEST_F(ExternalTableTest, BrokenTablesAreRefusedAndLeaveTheTableAlone) {
+    TestPdev pdev(24);
+    PutDriverFile("TRVIEX.dll", Compress(TableRecords(false)));
+    ASSERT_TRUE(LoadExternalColourTable(pdev.get(), &pdev->Devmode));
+    const BYTE before = Cyan(40, 0, 0, 1);
+
+    const std::vector<unsigned char> records = TableRecords(false);
+    const std::vector<unsigned char> stream = Compress(records);
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"stream cut short", std::vector<unsigned char>(stream.begin(), stream.begin() + long(stream.size() / 2))},
+        {"not a zlib stream", std::vector<unsigned char>(4096, 0x5A)},
+        {"grid step 8", Compress(TableRecords(false, 8))},
+        {"records missing", Compress(std::vector<unsigned char>(records.begin(), records.begin() + 1200))},
+    };
+    for (const auto& c : cases) {
+        ForgetExternalColourTable();
+        PutDriverFile("TRVIEX.dll", c.bytes);
+        EXPECT_FALSE(LoadExternalColourTable(pdev.get(), &pdev->Devmode)) << c.what;
+        EXPECT_FALSE(ExternalTable.Loaded) << c.what;
+        EXPECT_EQ(Cyan(40, 0, 0, 1), before) << c.what;
+    }
+}
+
+TEST_F(ExternalTableTest, InflateReportsCutStreamsAndGrowsByChunks) {
+    const std::filesystem::path file = DriverDirectory() / "stream.bin";
+    auto inflateFile = [&](const std::vector<unsigned char>& bytes, SIZE_T* size) {
+        PutDriverFile("stream.bin", bytes);
+        std::u16string path;
+        for (char ch : file.string()) path.push_back(char16_t(ch));
+        HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(h, INVALID_HANDLE_VALUE);
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, INFLATE_CHUNK);
+        int result = InflateFileToMemory(h, &block, size);
+        EXPECT_GE(GlobalSize(block), *size);
+        GlobalFree(block);
+        CloseHandle(h);
+        return result;
+    };
+    std::vector<unsigned char> raw(100000);
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<unsigned char>(i * 7);
+    std::vector<unsigned char> stream = Compress(raw);
+    SIZE_T size = 0;
+    EXPECT_EQ(inflateFile(stream, &size), 0);
+    EXPECT_EQ(size, raw.size());
+    EXPECT_EQ(inflateFile(std::vector<unsigned char>(stream.begin(), stream.end() - 8), &size), Z_DATA_ERROR);
+    EXPECT_EQ(inflateFile(std::vector<unsigned char>(64, 0xFF), &size), Z_DATA_ERROR);
+}
+
+struct LookupCase {
+    const char* what;
+    BYTE r, g, b;
+    int variant;
+    BYTE truncated[3], rounded[3];
+};
+
+TEST_F(ExternalTableTest, LookupInterpolatesEachChannelAlongItsOwnAxis) {
+    ExternalTable.Loaded = FALSE;
+    std::vector<unsigned char> raw = TableRecords(true);
+    ASSERT_TRUE(ParseExternalColourTable(raw.data(), raw.size(), TRUE));
+    CyanAdjustPercent = 50; // the percentages belong to the built-in matching only
+    const LookupCase cases[] = {
+        // cyan 5 -> 7 half way = 6; magenta on the grid (no correction); yellow 17 -> 18 half way.
+        {"intent 1", 10, 20, 30, 1, {6, 16, 17}, {6, 16, 18}},
+        // intent 4 falls along red and blue: -0.5 truncates to 0 and rounds away from zero to -1.
+        {"intent 4", 10, 20, 30, 4, {198, 195, 193}, {197, 195, 192}},
+        // red 255: base point 63 and the last grid point 64, three quarters of the way.
+        {"red 255", 255, 0, 0, 0, {127, 0, 0}, {128, 0, 0}},
+        {"white", 255, 255, 255, 2, {129, 193, 83}, {130, 193, 84}},
+    };
+    for (const LookupCase& c : cases) {
+        BYTE plain[6] = {c.r, c.g, c.b}, round[6] = {c.r, c.g, c.b};
+        ASSERT_TRUE(LookupExternalColour(plain, c.variant));
+        ASSERT_TRUE(LookupExternalColourRounded(round, c.variant));
+        EXPECT_EQ((std::vector<BYTE>(plain + 3, plain + 6)), (std::vector<BYTE>(c.truncated, c.truncated + 3))) << c.what;
+        EXPECT_EQ((std::vector<BYTE>(round + 3, round + 6)), (std::vector<BYTE>(c.rounded, c.rounded + 3))) << c.what;
+    }
+    CyanAdjustPercent = 100;
+    BYTE io[6] = {1, 2, 3, 9, 9, 9};
+    EXPECT_FALSE(LookupExternalColour(io, 5)) << "an intent outside 0..4 has no entries";
+    EXPECT_EQ(io[3], 9);
+}
+
+} // namespace

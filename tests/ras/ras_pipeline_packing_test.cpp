@@ -1,0 +1,236 @@
+// Printhead plane packing: where the card's dots sit on the head, the bytes of packed colour and
+// resin lines of both head families, and how lines are appended to the side's planes. The
+// printer simulator's line unpacker, written from the printer's side, reads the lines back.
+#include <gtest/gtest.h>
+
+#include "../common/machine_root.h"
+#include "head_unpack.h"
+#include "pipeline_fixture.h"
+#include "plat/spooler.h"
+#include "ras/pipeline/head_packing.h"
+#include "ras/render_api.h"
+
+using namespace ras_test;
+
+namespace {
+
+struct PlacementCase {
+    int position;
+    BOOL smallCard;
+    int start, dots;
+};
+
+TEST(ras_pipeline_packing, HeadStartFollowsThePrinterHeadPosition) {
+    const PlacementCase cases[] = {
+        {50, FALSE, 15, 642}, {80, FALSE, 0, 642}, {65, FALSE, 0, 642}, {20, FALSE, 30, 642}, {35, FALSE, 30, 642},
+        {50, TRUE, 38, 596},  {100, TRUE, 0, 596}, {5, TRUE, 76, 596},  {12, TRUE, 76, 596},  {88, TRUE, 0, 596},
+    };
+    for (const PlacementCase& c : cases) {
+        HeadPlacement p = HeadPlacementFor(c.position, c.smallCard);
+        EXPECT_EQ(p.Start, c.start) << c.position << (c.smallCard ? " small card" : "");
+        EXPECT_EQ(p.Dots, c.dots);
+    }
+}
+
+struct DotCase {
+    const char* what;
+    int family, start, dot, level; // level 1 on a resin line means a resin dot
+    BOOL resin;
+    std::vector<std::pair<int, BYTE>> bytes; // (byte index, value) of the packed line; all others 0
+};
+
+TEST(ras_pipeline_packing, DotsLandOnTheirHeadBits) {
+    const DotCase cases[] = {
+        {"family 3 resin, first dot: word 6 bit 30, reversed to 0x02 of byte 27", 3, 15, 0, 1, TRUE, {{27, 0x02}}},
+        {"family 1 resin, first dot at position 16: word 0 bit 16, reversed to 0x80 of byte 2", 1, 15, 0, 1, TRUE, {{2, 0x80}}},
+        {"family 1 colour bits 0 and 5 go to bit planes 0 and 5", 1, 15, 0, 0x21, FALSE, {{2, 0x80}, {5 * 84 + 2, 0x80}}},
+        {"family 3 position 288 starts the odd bits of word 0", 3, 15, 273, 1, FALSE, {{0, 0x40}}},
+        {"family 3 position 0: even bit 0 of word 6", 3, 0, 0, 1, FALSE, {{24, 0x80}}},
+        {"family 3 last position 671", 3, 30, 641, 1, TRUE, {{95, 0x01}}},
+        {"family 1 last position 671", 1, 29, 641, 1, TRUE, {{83, 0x01}}},
+        {"family 1 position 672 is beyond the head", 1, 30, 641, 1, TRUE, {}},
+    };
+    for (const DotCase& c : cases) {
+        const int planeBytes = HeadBitPlaneBytes(c.family);
+        std::vector<BYTE> packed(size_t(planeBytes * (c.resin ? 1 : 6)), 0xEE);
+        HeadPlacement placement = {c.start, 642};
+        if (c.resin) {
+            std::vector<BYTE> bits(81, 0);
+            bits[size_t(c.dot / 8)] = BYTE(0x80 >> (c.dot % 8));
+            PackHeadResin(c.family, placement, bits.data(), packed.data());
+        } else {
+            std::vector<BYTE> levels(642, 0);
+            levels[size_t(c.dot)] = BYTE(c.level);
+            PackHeadColour(c.family, placement, levels.data(), packed.data());
+        }
+        std::vector<BYTE> expected(packed.size(), 0);
+        for (auto [index, value] : c.bytes) expected[size_t(index)] = value;
+        EXPECT_EQ(packed, expected) << c.what;
+    }
+}
+
+TEST(ras_pipeline_packing, SimulatorReadsBackEveryLevel) {
+    for (int family : {1, 3})
+        for (int headPosition : {50, 80, 20}) {
+            std::vector<BYTE> levels(642);
+            for (size_t i = 0; i < levels.size(); ++i) levels[i] = BYTE((i * 7 + 3) % 64);
+            const HeadPlacement placement = HeadPlacementFor(headPosition, FALSE);
+            std::vector<BYTE> packed(size_t(HeadBitPlaneBytes(family) * 6));
+            PackHeadColour(family, placement, levels.data(), packed.data());
+            const trvsim::HeadGeometry geometry = trvsim::MakeHeadGeometry(family, 642, headPosition);
+            std::vector<uint8_t> dots(642);
+            size_t stray = trvsim::UnpackHeadLine(geometry, packed.data(), 6, dots.data());
+            EXPECT_EQ(stray, 0u) << family << " at " << headPosition;
+            // Family 1 at head start 30 has no room for the last dot.
+            const size_t placed = family == 1 && placement.Start == 30 ? 641 : 642;
+            for (size_t i = 0; i < placed; ++i)
+                ASSERT_EQ(dots[i], levels[i]) << "family " << family << " head " << headPosition << " dot " << i;
+        }
+}
+
+class PlaneLineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(root_.AddPrinter(u"Card Printer", DriverNameOfModel(9)));
+        printer_ = MachineRoot::Open(u"Card Printer");
+    }
+    void TearDown() override { ClosePrinter(printer_); }
+    void SetHeadPosition(const void* value, DWORD size) {
+        ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"PrintheadPosition"), size == 4 ? REG_DWORD : REG_BINARY,
+                                  static_cast<LPBYTE>(const_cast<void*>(value)), size),
+                  DWORD(ERROR_SUCCESS));
+    }
+    // A family's side with its line buffers and planes for `lines` work lines.
+    void Prepare(TestPdev& pdev, int lines, SHORT format) {
+        pdev->PrinterHandle = printer_;
+        pdev.SetCardGeometry(static_cast<SHORT>(lines), CARD_DOTS_HEIGHT);
+        if (pdev.settings().PrinterFamily == PRINTER_FAMILY_SARNET) {
+            pdev->WorkWidth = SARNET_LINE_BYTES;
+            pdev->WorkHeight = static_cast<SHORT>(lines);
+        }
+        pdev->LineWidth = pdev->WorkWidth;
+        const int family = pdev.settings().PrinterFamily;
+        pdev->PackedLineBytes = ColourPlaneLineBytes(family);
+        pdev->PackedKLineBytes = ResinPlaneLineBytes(family);
+        for (int i = 0; i < 3; ++i) {
+            lineBuffers_[i].assign(size_t(pdev->LineWidth), 0);
+            packed_[i].assign(pdev->PackedLineBytes, 0);
+            pdev->LineBuffers[i] = lineBuffers_[i].data();
+            pdev->PackedLines[i] = packed_[i].data();
+        }
+        packedK_.assign(pdev->PackedKLineBytes, 0);
+        pdev->PackedKLine = packedK_.data();
+        bits_ = std::make_unique<TestSurface>(pdev->WorkWidth, pdev->WorkHeight, 1);
+        pdev->KLineBits = &bits_->so;
+        pdev.AllocPlanes(TRUE, format);
+    }
+
+    MachineRoot root_;
+    HANDLE printer_ = nullptr;
+    std::vector<BYTE> lineBuffers_[3], packed_[3], packedK_;
+    std::unique_ptr<TestSurface> bits_;
+};
+
+TEST_F(PlaneLineTest, HeadPositionComesFromPrinterDataLessTheOffset) {
+    TestPdev pdev(9);
+    pdev->PrinterHandle = printer_;
+    pdev.settings().PrintheadOffset = 15;
+    EXPECT_EQ(GetPrintheadPosition(pdev.get()), 50 - 15) << "missing: 50";
+    DWORD position = 60;
+    SetHeadPosition(&position, 4);
+    EXPECT_EQ(GetPrintheadPosition(pdev.get()), 45);
+    const WORD shortValue = 60;
+    SetHeadPosition(&shortValue, 2);
+    EXPECT_EQ(GetPrintheadPosition(pdev.get()), 50 - 15) << "not four bytes: 50";
+}
+
+TEST_F(PlaneLineTest, ColourLinesAppendPackedOrZeroBytes) {
+    TestPdev pdev(0); // family 1
+    Prepare(pdev, 3, COLOUR_FORMAT_YMC);
+    std::vector<BYTE> empty(642, 0), inked(642, 0);
+    inked[0] = 0x21;
+    PackColourLine(pdev.get(), empty.data(), PLANE_MAGENTA, 1);
+    const PlaneBuffer& magenta = pdev->Planes[FRONT_PLANES + PLANE_MAGENTA];
+    EXPECT_EQ(magenta.Length, 504u);
+    EXPECT_FALSE(magenta.HasData) << "a line without ink leaves the plane unmarked";
+    PackColourLine(pdev.get(), inked.data(), PLANE_MAGENTA, 1);
+    EXPECT_EQ(magenta.Length, 1008u);
+    EXPECT_TRUE(magenta.HasData);
+    EXPECT_EQ(magenta.Data[504 + 2], 0x80);
+    EXPECT_EQ(magenta.Data[504 + 5 * 84 + 2], 0x80);
+    // Every fourth byte when the source is the work bitmap (C, M, Y, K per dot).
+    std::vector<BYTE> work(642 * 4, 0);
+    work[1] = 1; // magenta of dot 0
+    PackColourLine(pdev.get(), work.data() + 1, PLANE_MAGENTA, 4);
+    EXPECT_EQ(magenta.Data[1008 + 2], 0x80);
+    // A fourth line does not fit the plane of three.
+    PackColourLine(pdev.get(), inked.data(), PLANE_MAGENTA, 1);
+    EXPECT_EQ(magenta.Length, 3 * 504u);
+}
+
+TEST_F(PlaneLineTest, HeadPositionMovesThePackedDots) {
+    TestPdev pdev(9);
+    Prepare(pdev, 1, COLOUR_FORMAT_YMC);
+    DWORD position = 80; // head start 0: dot 0 at position 0, even bit 0 of word 6
+    SetHeadPosition(&position, 4);
+    std::vector<BYTE> line(642, 0);
+    line[0] = 1;
+    PackColourLine(pdev.get(), line.data(), PLANE_CYAN, 1);
+    EXPECT_EQ(pdev->Planes[FRONT_PLANES + PLANE_CYAN].Data[24], 0x80);
+}
+
+TEST_F(PlaneLineTest, SecondFamilyLinesTravelAsTheyAre) {
+    TestPdev pdev(53);
+    Prepare(pdev, 2, COLOUR_FORMAT_YMCK);
+    std::vector<BYTE> line(SARNET_LINE_BYTES);
+    for (size_t i = 0; i < line.size(); ++i) line[i] = BYTE(i);
+    PackColourLine(pdev.get(), line.data(), PLANE_YELLOW, 1);
+    const PlaneBuffer& yellow = pdev->Planes[FRONT_PLANES + PLANE_YELLOW];
+    ASSERT_EQ(yellow.Length, DWORD(SARNET_LINE_BYTES));
+    EXPECT_EQ(std::vector<BYTE>(yellow.Data, yellow.Data + SARNET_LINE_BYTES), line);
+    TestSurface k(SARNET_LINE_BYTES, 2, 8);
+    std::vector<BYTE> resin(SARNET_LINE_BYTES, 0);
+    resin[5] = 255;
+    PackKLine(pdev.get(), resin.data(), &k.so, 0);
+    const PlaneBuffer& plane = pdev->Planes[FRONT_PLANES + PLANE_RESIN];
+    EXPECT_EQ(plane.Length, DWORD(SARNET_LINE_BYTES));
+    EXPECT_TRUE(plane.HasData);
+    EXPECT_EQ(plane.Data[5], 255);
+}
+
+TEST_F(PlaneLineTest, ResinLinesOfTheMainRange) {
+    TestPdev pdev(9);
+    Prepare(pdev, 2, COLOUR_FORMAT_YMCK);
+    TestSurface k(CARD_DOTS_HEIGHT, 2, 8, 77);
+    std::vector<BYTE> none(642, 0), first(642, 0);
+    first[0] = 200; // any resin value prints a dot
+    PackKLine(pdev.get(), none.data(), &k.so, 0);
+    const PlaneBuffer& plane = pdev->Planes[FRONT_PLANES + PLANE_RESIN];
+    EXPECT_EQ(plane.Length, 96u);
+    EXPECT_FALSE(plane.HasData);
+    EXPECT_EQ(k.Row(0)[0], 255) << "the first line of the K surface holds the inverted line";
+    PackKLine(pdev.get(), first.data(), &k.so, 1);
+    EXPECT_EQ(plane.Length, 192u);
+    EXPECT_TRUE(plane.HasData);
+    std::vector<BYTE> expected(96, 0);
+    expected[27] = 0x02;
+    EXPECT_EQ(std::vector<BYTE>(plane.Data + 96, plane.Data + 192), expected);
+}
+
+TEST_F(PlaneLineTest, KOnlySideIsHalftonedAndPacked) {
+    TestPdev pdev(9);
+    Prepare(pdev, 2, COLOUR_FORMAT_K);
+    TestSurface page(CARD_DOTS_HEIGHT, 2, 24, 255), k(CARD_DOTS_HEIGHT, 2, 8, 255);
+    k.Row(1)[0] = 0; // lightness 0: one black dot on the second line
+    pdev->KImage = &k.so;
+    pdev->ResinHalftone = 0;
+    BuildKPlane(pdev.get(), &page.so, nullptr);
+    const PlaneBuffer& plane = pdev->Planes[FRONT_PLANES + PLANE_RESIN];
+    ASSERT_EQ(plane.Length, 2 * 96u);
+    EXPECT_TRUE(plane.HasData);
+    std::vector<BYTE> expected(2 * 96, 0);
+    expected[96 + 27] = 0x02;
+    EXPECT_EQ(std::vector<BYTE>(plane.Data, plane.Data + 2 * 96), expected);
+}
+
+} // namespace

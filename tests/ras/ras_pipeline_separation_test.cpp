@@ -1,0 +1,310 @@
+// Colour separation and resin extraction: where a page pixel lands on the printhead, which pixels
+// go to resin by the side's rules, K areas, colour matching choice, and the film the printer
+// reports.
+#include <gtest/gtest.h>
+
+#include "../common/machine_root.h"
+#include "colour_table_fixture.h"
+#include "pipeline_fixture.h"
+#include "plat/spooler.h"
+#include "ras/pipeline/external_colour_table.h"
+#include "ras/pipeline/hsv_match.h"
+#include "ras/pipeline/separation.h"
+#include "ras/render_api.h"
+
+using namespace ras_test;
+
+namespace {
+
+// A small card side: the page 6 dots long and 4 wide, with a work bitmap, object map and K image of
+// the family's work geometry.
+struct SmallSide {
+    TestPdev pdev;
+    TestSurface page, work, map, rotated, kImage;
+
+    SmallSide(SHORT model, BOOL landscape, SHORT format = COLOUR_FORMAT_YMCK)
+        : pdev(model), page(landscape ? 6 : 4, landscape ? 4 : 6, 24, 255),
+          work(WorkWidth(model), WorkHeight(model), 32), map(landscape ? 6 : 4, landscape ? 4 : 6, 8),
+          rotated(WorkWidth(model), WorkHeight(model), 8), kImage(WorkWidth(model), WorkHeight(model), 8, 255) {
+        pdev.SetCardGeometry(6, 4);
+        pdev->WorkWidth = static_cast<SHORT>(WorkWidth(model));
+        pdev->WorkHeight = static_cast<SHORT>(WorkHeight(model));
+        pdev->Devmode.Public.dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        pdev->SideFormat = format;
+        pdev->WorkSurface = &work.so;
+        pdev->ObjectMap = &map.so;
+        pdev->RotatedMap = &rotated.so;
+        pdev->KImage = &kImage.so;
+        pdev->ResinRulesActive = 1;
+        pdev.settings().ColourCorrection = 0; // no matching unless a test asks for it
+    }
+    static int WorkWidth(SHORT model) { return model >= 53 ? 6 : 4; }
+    static int WorkHeight(SHORT model) { return model >= 53 ? 4 : 6; }
+    BYTE* WorkPixel(int x, int y) { return work.Pixel(x, y, 4); }
+    BYTE KDot(int x, int y) { return kImage.Row(y)[x]; }
+    void Mark(int r, int c, BYTE kind, BYTE red, BYTE green, BYTE blue) {
+        map.Row(r)[c] = kind;
+        page.SetRgb(c, r, red, green, blue);
+    }
+};
+
+std::vector<BYTE> Cmyk(const BYTE* p) { return {p[0], p[1], p[2], p[3]}; }
+
+struct MappingCase {
+    const char* what;
+    SHORT model;
+    BOOL landscape, rotate180;
+    int x, y; // work position of page row 0, column 1
+};
+
+TEST(ras_pipeline_separation, PagePixelsLandWhereTheirFamilyPrintsThem) {
+    const MappingCase cases[] = {
+        {"family 3, landscape: a quarter turn", 9, TRUE, FALSE, 3, 1},
+        {"family 3, landscape turned: the other quarter", 9, TRUE, TRUE, 0, 4},
+        {"family 3, portrait: unchanged", 9, FALSE, FALSE, 1, 0},
+        {"family 3, portrait turned: half a turn", 9, FALSE, TRUE, 2, 5},
+        {"family 4, landscape: mirrored top to bottom", 53, TRUE, FALSE, 1, 3},
+        {"family 4, landscape turned: mirrored left to right", 53, TRUE, TRUE, 4, 0},
+        {"family 4, portrait: transposed", 53, FALSE, FALSE, 0, 1},
+        {"family 4, portrait turned", 53, FALSE, TRUE, 5, 2},
+    };
+    for (const MappingCase& c : cases) {
+        SmallSide side(c.model, c.landscape);
+        side.pdev->Rotate180 = c.rotate180;
+        side.page.SetRgb(1, 0, 0, 0, 0); // pure black: K only on a YMCK side
+        ASSERT_TRUE(SeparateColours(side.pdev.get(), &side.page.so)) << c.what;
+        const BYTE full = c.model >= 53 ? 255 : 63;
+        for (int y = 0; y < side.work.so.sizlBitmap.cy; ++y)
+            for (int x = 0; x < side.work.so.sizlBitmap.cx; ++x) {
+                std::vector<BYTE> expected = x == c.x && y == c.y ? std::vector<BYTE>{0, 0, 0, full}
+                                                                  : std::vector<BYTE>{0, 0, 0, 0};
+                EXPECT_EQ(Cmyk(side.WorkPixel(x, y)), expected) << c.what << " at " << x << "," << y;
+            }
+    }
+}
+
+struct PixelCase {
+    const char* what;
+    SHORT model, format, blackPrintedWith;
+    BOOL inArea;
+    BYTE r, g, b;
+    BYTE c, m, y, k;
+};
+
+TEST(ras_pipeline_separation, PixelRulesForResinAreasBlackAndMatching) {
+    ExternalTable.Loaded = FALSE;
+    std::vector<unsigned char> table = TableRecords(false);
+    ASSERT_TRUE(ParseExternalColourTable(table.data(), table.size(), FALSE));
+    const PixelCase cases[] = {
+        {"pure black goes to resin", 9, COLOUR_FORMAT_YMCK, 0, FALSE, 0, 0, 0, 0, 0, 0, 255},
+        {"near black stays colour", 9, COLOUR_FORMAT_YMCK, 0, FALSE, 10, 10, 10, 245, 245, 245, 0},
+        {"inside a K area dark becomes resin", 9, COLOUR_FORMAT_YMCK, 0, TRUE, 10, 10, 10, 0, 0, 0, 255},
+        {"inside a K area a channel at 255 prints nothing", 9, COLOUR_FORMAT_YMCK, 0, TRUE, 255, 0, 0, 0, 0, 0, 0},
+        {"black printed with resin only by objects", 9, COLOUR_FORMAT_YMCK, 1, TRUE, 0, 0, 0, 255, 255, 255, 0},
+        {"a YMC side has no resin", 9, COLOUR_FORMAT_YMC, 0, TRUE, 0, 0, 0, 255, 255, 255, 0},
+        {"GDQ built-in matching: black on a YMC side", 24, COLOUR_FORMAT_YMC, 0, FALSE, 0, 0, 0, 202, 233, 255, 0},
+        {"GDQ built-in matching: grey 8", 24, COLOUR_FORMAT_YMC, 0, FALSE, 8, 8, 8, 197, 228, 250, 0},
+        {"resin is never matched", 24, COLOUR_FORMAT_YMCK, 0, FALSE, 0, 0, 0, 0, 0, 0, 255},
+        {"second family in a K area, matched with rounding", 53, COLOUR_FORMAT_YMCK, 0, TRUE, 255, 0, 0, 128, 0, 0, 0},
+    };
+    for (const PixelCase& c : cases) {
+        TestPdev pdev(c.model);
+        pdev.settings().ColourCorrection = c.model == 53 ? 1 : 3;
+        pdev->SideFormat = c.format;
+        pdev->BlackPrintedWith = c.blackPrintedWith;
+        pdev->ResinAreaRects[0] = {0, 0, 2, 2};
+        pdev->ResinAreaRectCount = 1;
+        const ColourMatchChoice match = ChooseColourMatch(&pdev->Devmode, FALSE);
+        const BYTE rgb[3] = {c.r, c.g, c.b};
+        SeparatedPixel p = SeparatePixel(pdev.get(), match, c.inArea ? 1 : 5, c.inArea ? 1 : 5, rgb);
+        EXPECT_EQ((std::vector<BYTE>{p.C, p.M, p.Y, p.K}), (std::vector<BYTE>{c.c, c.m, c.y, c.k})) << c.what;
+    }
+}
+
+TEST(ras_pipeline_separation, ResinAreasIncludeTheirTopLeftOnly) {
+    TestPdev pdev(9);
+    pdev->ResinAreaRects[0] = {10, 20, 30, 40};
+    pdev->ResinAreaRects[1] = {100, 100, 101, 101};
+    pdev->ResinAreaRectCount = 2;
+    EXPECT_TRUE(IsInResinArea(pdev.get(), 10, 20));
+    EXPECT_TRUE(IsInResinArea(pdev.get(), 29, 39));
+    EXPECT_FALSE(IsInResinArea(pdev.get(), 30, 39));
+    EXPECT_FALSE(IsInResinArea(pdev.get(), 29, 40));
+    EXPECT_TRUE(IsInResinArea(pdev.get(), 100, 100));
+    pdev->ResinAreaRectCount = 1;
+    EXPECT_FALSE(IsInResinArea(pdev.get(), 100, 100));
+}
+
+struct ChoiceCase {
+    const char* what;
+    SHORT model, correction;
+    BOOL film4;
+    ColourMatchKind kind;
+    int variant, table;
+};
+
+TEST(ras_pipeline_separation, MatchingFollowsLineCorrectionAndFilm) {
+    const ChoiceCase cases[] = {
+        {"GDQ line, built-in", 24, 3, FALSE, MATCH_HSV, 0, HSV_TABLE_GDQ},
+        {"GC line, built-in with the other table", 10, 3, FALSE, MATCH_HSV, 0, HSV_TABLE_OTHER},
+        {"film type 4 takes the table's fifth intent", 10, 3, TRUE, MATCH_EXTERNAL, 4, HSV_TABLE_OTHER},
+        {"rendering intents 5 to 8", 22, 6, FALSE, MATCH_EXTERNAL, 1, HSV_TABLE_OTHER},
+        {"correction 4 matches nothing", 24, 4, FALSE, MATCH_NONE, 0, HSV_TABLE_OTHER},
+        {"GB line needs no table", 9, 3, FALSE, MATCH_NONE, 0, HSV_TABLE_OTHER},
+        {"older model 1, built-in", 1, 3, FALSE, MATCH_HSV, 0, HSV_TABLE_OTHER},
+        {"older model 1 has no film type 4", 1, 3, TRUE, MATCH_HSV, 0, HSV_TABLE_OTHER},
+        {"older model 0 matches nothing", 0, 3, FALSE, MATCH_NONE, 0, HSV_TABLE_OTHER},
+        {"second family, intents 1 to 4 rounded", 53, 2, FALSE, MATCH_EXTERNAL_ROUNDED, 1, HSV_TABLE_OTHER},
+        {"second family, correction 0", 54, 0, FALSE, MATCH_NONE, 0, HSV_TABLE_OTHER},
+        {"second family, correction 5", 54, 5, FALSE, MATCH_NONE, 0, HSV_TABLE_OTHER},
+    };
+    for (const ChoiceCase& c : cases) {
+        TestPdev pdev(c.model);
+        pdev.settings().ColourCorrection = c.correction;
+        ColourMatchChoice choice = ChooseColourMatch(&pdev->Devmode, c.film4);
+        EXPECT_EQ(choice.Kind, c.kind) << c.what;
+        if (c.kind != MATCH_NONE) EXPECT_EQ(choice.Variant, c.variant) << c.what;
+        if (c.kind == MATCH_HSV) EXPECT_EQ(choice.HsvTable, c.table) << c.what;
+    }
+}
+
+TEST(ras_pipeline_separation, UnknownIntentPrintsPlainColourNotOtherMemory) {
+    TestPdev pdev(10);
+    pdev.settings().ColourCorrection = 12; // intent 7: the table holds intents 0 to 4
+    pdev->SideFormat = COLOUR_FORMAT_YMC;
+    const BYTE rgb[3] = {10, 20, 30};
+    SeparatedPixel p = SeparatePixel(pdev.get(), ChooseColourMatch(&pdev->Devmode, FALSE), 0, 0, rgb);
+    EXPECT_EQ((std::vector<BYTE>{p.C, p.M, p.Y, p.K}), (std::vector<BYTE>{245, 235, 225, 0}));
+}
+
+TEST(ras_pipeline_separation, KOnlySidesWriteGreyThroughTheMapping) {
+    struct Case {
+        SHORT model;
+        BYTE r, g, b, expected;
+    } cases[] = {
+        {9, 255, 255, 255, 255}, {53, 255, 255, 255, 0}, // lightness for family 3, resin for family 4
+        {9, 0, 0, 0, 0},         {53, 0, 0, 0, 255},
+        {9, 100, 150, 200, 140}, {53, 100, 150, 200, 115}, // (74 r + 155 g + 27 b) >> 8 = 140
+    };
+    for (const Case& c : cases) {
+        SmallSide side(c.model, TRUE, COLOUR_FORMAT_K);
+        side.page.SetRgb(1, 0, c.r, c.g, c.b);
+        ASSERT_TRUE(SeparateColours(side.pdev.get(), &side.page.so));
+        const int x = c.model >= 53 ? 1 : 3, y = c.model >= 53 ? 3 : 1;
+        EXPECT_EQ(side.kImage.Row(y)[x], c.expected) << c.model << " " << int(c.r);
+    }
+}
+
+TEST(ras_pipeline_separation, KOnlyDotsThatNoPagePixelReachesPrintNoResin) {
+    for (SHORT model : {9, 53}) {
+        SmallSide side(model, TRUE, COLOUR_FORMAT_K);
+        side.pdev->OffsetLength = 1; // one page column fewer is visited
+        std::fill(side.kImage.bits.begin(), side.kImage.bits.end(), BYTE(77));
+        ASSERT_TRUE(SeparateColours(side.pdev.get(), &side.page.so));
+        if (model == 9)
+            for (int x = 0; x < 4; ++x) EXPECT_EQ(side.kImage.Row(5)[x], 255) << "lightness of white, dot " << x;
+        else
+            for (int y = 0; y < 4; ++y) EXPECT_EQ(side.kImage.Row(y)[5], 0) << "no resin, line " << y;
+    }
+}
+
+TEST(ras_pipeline_separation, BlackObjectsGoToResinByTheSideRules) {
+    SmallSide side(9, FALSE);
+    side.pdev->BlackPrintedWith = 1;
+    side.pdev->TextToResin = 1;
+    side.pdev->PolygonsToResin = 0;
+    side.Mark(2, 1, OBJECT_BLACK_TEXT, 0, 0, 0);
+    side.Mark(3, 1, OBJECT_BLACK_VECTOR, 0, 0, 0);
+    ASSERT_TRUE(ExtractResin(side.pdev.get(), &side.page.so));
+    ASSERT_TRUE(SeparateColours(side.pdev.get(), &side.page.so));
+    EXPECT_EQ(side.KDot(1, 2), 255) << "black text to resin";
+    EXPECT_EQ(Cmyk(side.WorkPixel(1, 2)), (std::vector<BYTE>{0, 0, 0, 0})) << "and out of the colour planes";
+    EXPECT_EQ(side.KDot(1, 3), 0) << "black vectors stay colour without their rule";
+    EXPECT_EQ(Cmyk(side.WorkPixel(1, 3)), (std::vector<BYTE>{63, 63, 63, 0}));
+    EXPECT_EQ(side.KDot(0, 0), 0) << "the K image starts empty";
+}
+
+TEST(ras_pipeline_separation, BlackInsideColourPicturesStaysComposite) {
+    SmallSide side(53, TRUE);
+    side.pdev->BlackPrintedWith = 0;
+    side.pdev->PicturesYmcOnly = 1;
+    side.Mark(0, 1, OBJECT_COLOUR_PICTURE, 0, 0, 0);
+    side.page.SetRgb(2, 0, 0, 0, 0); // black outside any picture
+    ASSERT_TRUE(ExtractResin(side.pdev.get(), &side.page.so));
+    ASSERT_TRUE(SeparateColours(side.pdev.get(), &side.page.so));
+    EXPECT_EQ(Cmyk(side.WorkPixel(1, 3)), (std::vector<BYTE>{254, 254, 254, 0}));
+    EXPECT_EQ(Cmyk(side.WorkPixel(2, 3)), (std::vector<BYTE>{0, 0, 0, 255}));
+}
+
+TEST(ras_pipeline_separation, GreyPicturesBecomeResinLevels) {
+    SmallSide side(9, FALSE);
+    side.pdev->BlackPrintedWith = 1;
+    side.pdev->TextToResin = 1;
+    side.pdev->MonoBitmapsToResin = 1;
+    side.Mark(0, 0, OBJECT_GREY_PICTURE, 100, 100, 100);
+    side.Mark(0, 1, OBJECT_GREY_PICTURE, 100, 90, 100); // not grey: stays colour
+    // A masked grey picture over black text: the dot keeps the text's resin.
+    side.Mark(0, 2, OBJECT_GREY_PICTURE | OBJECT_BLACK_TEXT, 0, 0, 0);
+    ASSERT_TRUE(ExtractResin(side.pdev.get(), &side.page.so));
+    EXPECT_TRUE(side.pdev->MonoBitmapK);
+    EXPECT_EQ(side.KDot(0, 0), 155);
+    EXPECT_EQ(side.KDot(1, 0), 0);
+    EXPECT_EQ(side.KDot(2, 0), 255);
+    const BYTE* moved = side.page.Pixel(0, 0, 3);
+    EXPECT_EQ((std::vector<BYTE>{moved[0], moved[1], moved[2]}), (std::vector<BYTE>{255, 255, 255}));
+}
+
+TEST(ras_pipeline_separation, LandscapeObjectMapTurnsWithThePage) {
+    SmallSide side(9, TRUE);
+    side.pdev->BlackPrintedWith = 1;
+    side.pdev->TextToResin = 1;
+    side.Mark(0, 1, OBJECT_BLACK_TEXT, 0, 0, 0);
+    ASSERT_TRUE(ExtractResin(side.pdev.get(), &side.page.so));
+    EXPECT_EQ(side.KDot(3, 1), 255);
+    EXPECT_EQ(side.pdev->ObjectMap, &side.rotated.so) << "the turned map serves as the side's object map";
+    EXPECT_EQ(side.pdev->ObjectMap->pvScan0, side.rotated.so.pvScan0);
+    EXPECT_EQ(side.rotated.Row(1)[3], OBJECT_BLACK_TEXT);
+}
+
+class SideFormatTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(root_.AddPrinter(u"Card Printer", DriverNameOfModel(9))); }
+    void SetData(const char16_t* name, DWORD value) {
+        HANDLE h = MachineRoot::Open(u"Card Printer");
+        ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(name), REG_DWORD, reinterpret_cast<LPBYTE>(&value), 4),
+                  DWORD(ERROR_SUCCESS));
+        ClosePrinter(h);
+    }
+    MachineRoot root_;
+};
+
+TEST_F(SideFormatTest, OnlyResinFilmMakesFamily3SidesKOnly) {
+    struct Case {
+        const char* what;
+        SHORT model;
+        LONG disableDynamicUi;
+        DWORD colourLength, resinLength;
+        SHORT expected;
+    } cases[] = {
+        {"resin film only", 9, 0, 0, 500, COLOUR_FORMAT_K},
+        {"the settings win with the dynamic rules off", 9, 1, 0, 500, COLOUR_FORMAT_YMCK},
+        {"colour film loaded", 9, 0, 100, 500, COLOUR_FORMAT_YMCK},
+        {"no film reported", 9, 0, 0, 0, COLOUR_FORMAT_YMCK},
+        {"family 1 takes its setting", 0, 0, 0, 500, COLOUR_FORMAT_YMCK},
+    };
+    for (const Case& c : cases) {
+        SetData(u"RS_ColourLength", c.colourLength);
+        SetData(u"RS_ResinLength", c.resinLength);
+        TestPdev pdev(c.model);
+        pdev.settings().FrontColourFormat = COLOUR_FORMAT_YMCK;
+        pdev.settings().BackColourFormat = COLOUR_FORMAT_YMCK;
+        pdev.settings().DisableDynamicUi = c.disableDynamicUi;
+        EXPECT_EQ(GetSideColourFormat(pdev.get(), FALSE), c.expected) << c.what;
+        EXPECT_EQ(GetSideColourFormat(pdev.get(), TRUE), c.expected) << c.what;
+    }
+    TestPdev elsewhere(9, u"No Such Printer");
+    elsewhere.settings().FrontColourFormat = COLOUR_FORMAT_YMC;
+    EXPECT_EQ(GetSideColourFormat(elsewhere.get(), FALSE), COLOUR_FORMAT_YMC) << "an unreachable printer reads 0";
+}
+
+} // namespace
