@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -55,6 +56,8 @@ DWORD WsaErrorOf(int hostErrno) {
 
 namespace {
 
+std::atomic<DWORD> g_connectTimeout{21000};
+
 bool Failed(DWORD* error, DWORD value) {
     *error = value;
     return false;
@@ -68,6 +71,10 @@ bool SetBlocking(int fd, bool blocking) {
 }
 
 } // namespace
+
+DWORD ConnectTimeoutMs() { return g_connectTimeout.load(); }
+
+void SetConnectTimeoutMs(DWORD milliseconds) { g_connectTimeout = milliseconds; }
 
 int OpenSocket(int family, int type, int protocol, DWORD* error) {
     if (family != 2) {

@@ -14,6 +14,10 @@ namespace plat::net {
 // The WSA* value of a host errno value.
 DWORD WsaErrorOf(int hostErrno);
 
+// How long a connect waits for a peer that does not answer (a layer setting, 21000 ms).
+DWORD ConnectTimeoutMs();
+void SetConnectTimeoutMs(DWORD milliseconds);
+
 // A socket of family 2 (IPv4) and type 1 (stream) or 2 (datagram); close-on-exec.
 int OpenSocket(int family, int type, int protocol, DWORD* error);
 // Connects to an IPv4 address and port (network order) within timeoutMs on the layer's clock.

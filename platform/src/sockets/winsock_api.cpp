@@ -25,7 +25,6 @@ public:
 };
 
 std::atomic<int> g_startups{0};
-std::atomic<DWORD> g_connectTimeout{21000};
 
 int SocketFail(DWORD error) {
     SetLastError(error);
@@ -102,7 +101,7 @@ PLATAPI int connect(SOCKET s, const sockaddr* name, int namelen) {
     const auto* to = reinterpret_cast<const sockaddr_in*>(name);
     if (to->sin_family != AF_INET) return SocketFail(WSAEAFNOSUPPORT);
     DWORD error = 0;
-    if (!net::ConnectIPv4(object->fd, to->sin_addr.s_addr, to->sin_port, g_connectTimeout.load(),
+    if (!net::ConnectIPv4(object->fd, to->sin_addr.s_addr, to->sin_port, net::ConnectTimeoutMs(),
                           &error))
         return SocketFail(error);
     return 0;
@@ -188,4 +187,4 @@ PLATAPI int getsockopt(SOCKET s, int level, int optname, char* optval, int* optl
     return 0;
 }
 
-PLATAPI void TrvSetSocketConnectTimeout(DWORD milliseconds) { g_connectTimeout = milliseconds; }
+PLATAPI void TrvSetSocketConnectTimeout(DWORD milliseconds) { net::SetConnectTimeoutMs(milliseconds); }

@@ -1,6 +1,7 @@
 // Jobs: added with a spool file of their own, read and changed by level, controlled by commands,
 // and scheduled for the spooler service.
 #include "store/jobs.hpp"
+#include "store/job_events.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -316,7 +317,9 @@ PLATAPI BOOL ScheduleJob(HANDLE printer, DWORD jobId) {
     if (!up.Bind(1, static_cast<int64_t>(bytes)).Bind(2, static_cast<int64_t>(JOB_STATUS_SPOOLING))
              .Bind(3, job.id).Run())
         return Fail(ERROR_CANTWRITE);
-    return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+    if (!t.Commit()) return Fail(ERROR_CANTWRITE);
+    NotifyJobReady(jobId);
+    return TRUE;
 }
 
 PLATAPI BOOL GetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE buffer, DWORD size,
@@ -361,7 +364,9 @@ PLATAPI BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE info, DWOR
             return Fail(ERROR_INVALID_PARAMETER);
         if (!RunJobCommand(s, job, command)) return FALSE;
     }
-    return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+    if (!t.Commit()) return Fail(ERROR_CANTWRITE);
+    if (command == JOB_CONTROL_RESUME || command == JOB_CONTROL_RESTART) NotifyJobReady(jobId);
+    return TRUE;
 }
 
 PLATAPI BOOL EnumJobsW(HANDLE printer, DWORD firstJob, DWORD count, DWORD level, LPBYTE buffer,

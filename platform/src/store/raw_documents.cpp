@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "store/job_events.hpp"
 #include "store/jobs.hpp"
 #include "text.hpp"
 
@@ -155,9 +156,12 @@ PLATAPI BOOL EndDocPrinter(HANDLE printer) {
                   .Bind(2, static_cast<int64_t>(object->docJob))
                   .Run() &&
               t.Commit();
+    DWORD job = object->docJob;
     CloseDocument(*object);
     if (cancelled) return Fail(ERROR_PRINT_CANCELLED);
-    return ok ? TRUE : Fail(ERROR_CANTWRITE);
+    if (!ok) return Fail(ERROR_CANTWRITE);
+    NotifyJobReady(job);
+    return TRUE;
 }
 
 PLATAPI BOOL AbortPrinter(HANDLE printer) {

@@ -1,0 +1,236 @@
+// USB and parallel ports: the printer device reached through a Unix stream socket that speaks the
+// device framing of the printer simulator (a 12-byte head: magic, type, payload length; then the
+// payload; one answer of the same type per request). The framing's numbers come from the
+// simulator's own header, so that both sides share one definition.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "../../../tools/trvsim/device_protocol.h"
+#include "plat/clock.hpp"
+#include "ports/port_backend.hpp"
+#include "process_settings.hpp"
+#include "text.hpp"
+
+namespace plat::ports {
+namespace {
+
+// The most bytes one write request carries; longer writes go in several requests.
+constexpr DWORD kWriteChunk = 1u << 20;
+// A read that waits for the printer asks again after 20 ms, then after twice as long each time,
+// at most every 500 ms.
+constexpr DWORD kReadRetryFirstMs = 20;
+constexpr DWORD kReadRetryMostMs = 500;
+// Seconds of real time after which a device that does not answer counts as gone.
+constexpr long kAnswerGuardSeconds = 60;
+
+void PutLe32(std::vector<BYTE>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<BYTE>(v >> (8 * i)));
+}
+
+uint32_t GetLe32(const BYTE* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+// The default socket of a device port: $ROOT/run/devices/usb001.sock for "USB001",
+// lpt1.sock for "LPT1:".
+std::filesystem::path DefaultDevicePath(const std::u16string& port) {
+    std::string name;
+    for (char c : Utf16ToUtf8(FoldCase(port)))
+        if (c != ':') name.push_back(c);
+    return RootPath() / "run" / "devices" / (name + ".sock");
+}
+
+class DevicePort : public PortBackend {
+public:
+    explicit DevicePort(const PortRecord& record) : record_(record) {
+        path_ = record.address.empty() ? DefaultDevicePath(record.name)
+                                       : std::filesystem::path(Utf16ToUtf8(record.address));
+    }
+    ~DevicePort() override { Disconnect(); }
+
+    BOOL StartDoc(const std::u16string&, DWORD, const DOC_INFO_1W* doc) override {
+        std::string name = doc && doc->pDocName ? Utf16ToUtf8(doc->pDocName) : std::string();
+        std::vector<BYTE> answer;
+        return Ask(trvsim::DEVICE_START_DOC, reinterpret_cast<const BYTE*>(name.data()), name.size(),
+                   &answer);
+    }
+
+    BOOL Write(const BYTE* data, DWORD size, DWORD* written) override {
+        *written = 0;
+        while (*written < size) {
+            DWORD chunk = std::min(size - *written, kWriteChunk);
+            std::vector<BYTE> answer;
+            if (!Ask(trvsim::DEVICE_WRITE, data + *written, chunk, &answer)) return FALSE;
+            DWORD accepted = answer.size() >= 4 ? GetLe32(answer.data()) : 0;
+            if (accepted > chunk) accepted = chunk;
+            *written += accepted;
+            if (accepted < chunk) break;
+        }
+        if (*written == 0 && size > 0) {
+            SetLastError(ERROR_NOT_READY); // the printer takes nothing: off line
+            return FALSE;
+        }
+        return TRUE;
+    }
+
+    BOOL Read(BYTE* data, DWORD size, DWORD* read) override {
+        *read = 0;
+        COMMTIMEOUTS timeouts;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            timeouts = timeouts_;
+        }
+        auto clock = CurrentClock();
+        ULONGLONG deadline = clock->NowMs() + ReadWaitOf(timeouts, size);
+        DWORD pause = kReadRetryFirstMs;
+        for (;;) {
+            std::vector<BYTE> want;
+            PutLe32(want, size);
+            std::vector<BYTE> answer;
+            if (!Ask(trvsim::DEVICE_READ, want.data(), want.size(), &answer)) return FALSE;
+            if (!answer.empty()) {
+                DWORD n = static_cast<DWORD>(std::min<size_t>(answer.size(), size));
+                std::memcpy(data, answer.data(), n);
+                *read = n;
+                return TRUE;
+            }
+            ULONGLONG now = clock->NowMs();
+            if (now >= deadline) return TRUE; // nothing within the time-out
+            clock->Sleep(static_cast<DWORD>(std::min<ULONGLONG>(pause, deadline - now)));
+            pause = std::min(pause * 2, kReadRetryMostMs);
+        }
+    }
+
+    BOOL EndDoc() override {
+        std::vector<BYTE> answer;
+        return Ask(trvsim::DEVICE_END_DOC, nullptr, 0, &answer);
+    }
+
+    BOOL Control(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize,
+                 DWORD* returned) override {
+        *returned = 0;
+        std::vector<BYTE> request;
+        PutLe32(request, code);
+        PutLe32(request, outSize);
+        if (inSize) request.insert(request.end(), in, in + inSize);
+        std::vector<BYTE> answer;
+        if (!Ask(trvsim::DEVICE_CONTROL, request.data(), request.size(), &answer)) return FALSE;
+        if (answer.size() < 4 || GetLe32(answer.data()) != 1) {
+            SetLastError(ERROR_NOT_READY); // the printer did not answer
+            return FALSE;
+        }
+        DWORD n = static_cast<DWORD>(std::min<size_t>(answer.size() - 4, outSize));
+        if (n && !out) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        if (n) std::memcpy(out, answer.data() + 4, n);
+        *returned = n;
+        return TRUE;
+    }
+
+    BOOL SetTimeouts(const COMMTIMEOUTS& timeouts) override {
+        std::lock_guard<std::mutex> g(lock_);
+        timeouts_ = timeouts;
+        return TRUE;
+    }
+
+private:
+    // One request and its answer; the connection opens on demand and closes after any failure,
+    // so that the next request connects again (a printer that was switched off and on).
+    BOOL Ask(uint32_t type, const BYTE* payload, size_t size, std::vector<BYTE>* answer) {
+        std::lock_guard<std::mutex> g(lock_);
+        if (fd_ < 0 && !Connect()) return Broken();
+        std::vector<BYTE> message;
+        PutLe32(message, trvsim::kDeviceMagic);
+        PutLe32(message, type);
+        PutLe32(message, static_cast<uint32_t>(size));
+        if (size) message.insert(message.end(), payload, payload + size);
+        if (!SendAll(message.data(), message.size())) return Broken();
+        BYTE head[trvsim::kDeviceHeadSize];
+        if (!ReceiveAll(head, sizeof head)) return Broken();
+        uint32_t length = GetLe32(head + 8);
+        if (GetLe32(head) != trvsim::kDeviceMagic || GetLe32(head + 4) != type ||
+            length > trvsim::kDeviceMaxPayload)
+            return Broken();
+        answer->resize(length);
+        if (length && !ReceiveAll(answer->data(), length)) return Broken();
+        return TRUE;
+    }
+
+    BOOL Broken() {
+        Disconnect();
+        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        return FALSE;
+    }
+
+    bool Connect() {
+        std::string path = path_.string();
+        sockaddr_un address{};
+        if (path.size() >= sizeof address.sun_path) return false;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return false;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return false;
+        }
+        // A device that stops answering must not hold the port for ever: a real-time guard, far
+        // beyond any answer a working printer gives.
+        timeval guard{kAnswerGuardSeconds, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+        fd_ = fd;
+        return true;
+    }
+
+    void Disconnect() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    bool SendAll(const BYTE* data, size_t size) {
+        size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::send(fd_, data + done, size - done, MSG_NOSIGNAL);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    bool ReceiveAll(BYTE* data, size_t size) {
+        size_t done = 0;
+        while (done < size) {
+            ssize_t n = ::recv(fd_, data + done, size - done, 0);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    PortRecord record_;
+    std::filesystem::path path_;
+    std::mutex lock_;
+    int fd_ = -1;
+    COMMTIMEOUTS timeouts_{};
+};
+
+} // namespace
+
+std::unique_ptr<PortBackend> MakeDevicePort(const PortRecord& record) {
+    return std::make_unique<DevicePort>(record);
+}
+
+} // namespace plat::ports

@@ -1,0 +1,362 @@
+#include "spooler_service/service.hpp"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
+
+#include "plat/debug.hpp"
+#include "plat/registry.h"
+#include "plat/spooler.h"
+#include "process_settings.hpp"
+#include "spooler_service/transport.hpp"
+#include "text.hpp"
+
+namespace plat::spooler {
+namespace {
+
+// Bytes of the spool file handed to WritePort at a time.
+constexpr size_t kChunkSize = 64 * 1024;
+// Real time between two looks at the store for work that no wake-up announced (jobs of a
+// process that could not reach the service, printers added meanwhile). Real, not the layer's
+// clock: it is housekeeping that no caller waits for, and a virtual clock must not race ahead.
+constexpr auto kHousekeeping = std::chrono::milliseconds(1000);
+
+void Say(const std::string& line) { OutputDebugStringA(("spooler: " + line + "\n").c_str()); }
+
+std::u16string Key(const std::u16string& name) { return FoldCase(name); }
+
+std::u16string FailureText(const char* step, DWORD error) {
+    return Utf8ToUtf16(std::string("Error - ") + step + " failed (" + std::to_string(error) + ")");
+}
+
+} // namespace
+
+std::shared_ptr<SpoolerService> SpoolerService::Start() {
+    std::filesystem::path run = RootPath() / "run";
+    std::error_code ec;
+    std::filesystem::create_directories(run, ec);
+    ::chmod(run.c_str(), 0700);
+    int lock = ::open(ServiceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    if (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        ::close(lock);
+        SetLastError(ERROR_SERVICE_ALREADY_RUNNING);
+        return nullptr;
+    }
+    std::shared_ptr<SpoolerService> s(new SpoolerService);
+    s->lockFd_ = lock;
+    store::RecoverJobs();
+    s->LoadRegisteredMonitors();
+    s->Rescan();
+    std::weak_ptr<SpoolerService> weak = s;
+    TransportHandlers handlers;
+    handlers.wake = [weak](DWORD job) {
+        if (auto service = weak.lock()) service->Wake(job);
+    };
+    handlers.printerData = [weak](const std::u16string& printer, const std::u16string& value,
+                                  LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed) -> DWORD {
+        auto service = weak.lock();
+        if (!service) return ERROR_FILE_NOT_FOUND;
+        return service->AskMonitor(printer, value, type, data, size, needed);
+    };
+    s->server_ = std::make_unique<TransportServer>(std::move(handlers));
+    std::string why;
+    if (!s->server_->Start(&why)) {
+        Say("other processes cannot reach the service: " + why);
+        s->server_.reset();
+    }
+    s->dispatcher_ = std::thread([raw = s.get()] { raw->Dispatch(); });
+    return s;
+}
+
+SpoolerService::~SpoolerService() { Stop(); }
+
+void SpoolerService::Stop() {
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        if (stopping_) return;
+        stopping_ = true;
+    }
+    changed_.notify_all();
+    if (server_) server_->Stop();
+    if (dispatcher_.joinable()) dispatcher_.join();
+    std::lock_guard<std::mutex> rescan(rescanLock_);
+    std::map<std::u16string, std::unique_ptr<Worker>> workers;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        workers.swap(workers_);
+    }
+    for (auto& [key, worker] : workers) StopWorker(std::move(worker));
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        monitors_.clear();
+    }
+    if (lockFd_ >= 0) ::close(lockFd_); // lets another service start on the root
+    lockFd_ = -1;
+}
+
+void SpoolerService::LoadRegisteredMonitors() {
+    DWORD needed = 0, count = 0;
+    EnumMonitorsW(nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed);
+    if (!needed || !EnumMonitorsW(nullptr, 2, buffer.data(), needed, &needed, &count)) return;
+    const auto* records = reinterpret_cast<const MONITOR_INFO_2W*>(buffer.data());
+    for (DWORD i = 0; i < count; ++i)
+        if (records[i].pName) MonitorNamed(records[i].pName);
+}
+
+std::shared_ptr<LoadedMonitor> SpoolerService::MonitorNamed(const std::u16string& name) {
+    std::u16string key = Key(name);
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        if (auto it = monitors_.find(key); it != monitors_.end()) return it->second;
+        if (failedMonitors_.count(key)) return nullptr;
+    }
+    std::u16string module;
+    DWORD needed = 0, count = 0;
+    EnumMonitorsW(nullptr, 2, nullptr, 0, &needed, &count);
+    std::vector<BYTE> buffer(needed);
+    if (needed && EnumMonitorsW(nullptr, 2, buffer.data(), needed, &needed, &count)) {
+        const auto* records = reinterpret_cast<const MONITOR_INFO_2W*>(buffer.data());
+        for (DWORD i = 0; i < count; ++i)
+            if (records[i].pName && EqualsNoCase(records[i].pName, name) && records[i].pDLLName)
+                module = records[i].pDLLName;
+    }
+    std::shared_ptr<LoadedMonitor> monitor;
+    if (module.empty()) Say("no monitor record named " + Utf16ToUtf8(name));
+    else monitor = LoadedMonitor::Load(name, module);
+    std::lock_guard<std::mutex> g(lock_);
+    if (monitor) monitors_[key] = monitor;
+    else failedMonitors_.insert(key);
+    return monitor;
+}
+
+void SpoolerService::Rescan() {
+    std::lock_guard<std::mutex> rescan(rescanLock_);
+    // The first printer of each port decides the monitor the port is opened through.
+    std::map<std::u16string, store::ServicePrinter> wanted;
+    for (auto& p : store::PrintersForService()) wanted.try_emplace(Key(p.port), p);
+
+    std::vector<std::unique_ptr<Worker>> gone;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        if (stopping_) return;
+        for (auto it = workers_.begin(); it != workers_.end();) {
+            if (wanted.count(it->first)) {
+                ++it;
+                continue;
+            }
+            gone.push_back(std::move(it->second));
+            it = workers_.erase(it);
+        }
+    }
+    for (auto& w : gone) StopWorker(std::move(w));
+
+    for (const auto& [key, printer] : wanted) {
+        bool direct;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            if (stopping_) return;
+            if (workers_.count(key)) continue;
+            direct = portsWithoutMonitor_.count(key) > 0;
+        }
+        std::shared_ptr<LoadedMonitor> monitor =
+            printer.monitor.empty() || direct ? nullptr : MonitorNamed(printer.monitor);
+        std::shared_ptr<ServicePort> port = ServicePort::Open(printer.port, printer.name, monitor);
+        if (!port && monitor) {
+            // Jobs still print, straight to the port, when the monitor refuses it.
+            Say("port " + Utf16ToUtf8(printer.port) + ": printed without its monitor");
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                portsWithoutMonitor_.insert(key);
+            }
+            port = ServicePort::Open(printer.port, printer.name, nullptr);
+        }
+        if (!port) continue; // a port the store does not know: looked at again next time
+        auto worker = std::make_unique<Worker>();
+        worker->port = std::move(port);
+        Worker* raw = worker.get();
+        std::lock_guard<std::mutex> g(lock_);
+        if (stopping_) break;
+        workers_[key] = std::move(worker);
+        raw->thread = std::thread([this, raw] { RunWorker(raw); });
+    }
+}
+
+void SpoolerService::StopWorker(std::unique_ptr<Worker> worker) {
+    {
+        std::lock_guard<std::mutex> g(worker->lock);
+        worker->stop = true;
+    }
+    worker->changed.notify_all();
+    if (worker->thread.joinable()) worker->thread.join();
+}
+
+void SpoolerService::Dispatch() {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> l(lock_);
+            changed_.wait_for(l, kHousekeeping, [&] { return stopping_ || wake_; });
+            if (stopping_) return;
+            wake_ = false;
+        }
+        Rescan();
+        store::SweepPrintedJobs();
+        Wake(0);
+    }
+}
+
+void SpoolerService::Wake(DWORD jobId) {
+    std::lock_guard<std::mutex> g(lock_);
+    if (jobId != 0) {
+        wake_ = true; // a new job may belong to a printer added meanwhile
+        changed_.notify_all();
+    }
+    for (auto& [key, worker] : workers_) {
+        {
+            std::lock_guard<std::mutex> w(worker->lock);
+            worker->wake = true;
+        }
+        worker->changed.notify_all();
+    }
+}
+
+void SpoolerService::RunWorker(Worker* worker) {
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> l(worker->lock);
+            worker->changed.wait(l, [&] { return worker->wake || worker->stop; });
+            if (worker->stop) return;
+            worker->wake = false;
+        }
+        DWORD last = 0;
+        store::QueuedJob job;
+        while (store::NextJobOnPort(worker->port->Name(), &job)) {
+            if (job.id == last) break; // its state could not be recorded: try again later
+            last = job.id;
+            Print(worker, job);
+            std::lock_guard<std::mutex> l(worker->lock);
+            if (worker->stop) return;
+        }
+    }
+}
+
+void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
+    if (!store::ClaimJob(job.id)) return;
+    ServicePort& port = *worker->port;
+    int fd = ::open(job.spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        store::MarkJobFailed(job.id, u"Error - spool file missing");
+        return;
+    }
+    const MONITOR& table = port.JobTable();
+    bool direct = !port.Monitor();
+    HANDLE handle = port.MonitorHandle();
+    bool failed = false, cancelled = false, stopped = false;
+    std::u16string reason;
+    if (direct) {
+        std::u16string name = port.Name();
+        if (!table.pfnOpenPort(name.data(), &handle)) {
+            failed = true;
+            reason = FailureText("OpenPort", GetLastError());
+            handle = nullptr;
+        }
+    }
+    if (!failed) {
+        std::u16string printer = job.printer, document = job.document, datatype = job.datatype;
+        DOC_INFO_1W doc{document.data(), nullptr, datatype.data()};
+        if (!table.pfnStartDocPort(handle, printer.data(), job.id, 1, reinterpret_cast<LPBYTE>(&doc))) {
+            failed = true;
+            reason = FailureText("StartDocPort", GetLastError());
+        } else {
+            std::vector<BYTE> chunk(kChunkSize);
+            for (;;) {
+                {
+                    std::lock_guard<std::mutex> l(worker->lock);
+                    stopped = worker->stop;
+                }
+                store::JobState state = store::StateOfJob(job.id);
+                cancelled = state == store::JobState::Gone || state == store::JobState::Deleting;
+                if (stopped || cancelled) break;
+                ssize_t n = ::read(fd, chunk.data(), chunk.size());
+                if (n < 0 && errno == EINTR) continue;
+                if (n < 0) {
+                    failed = true;
+                    reason = FailureText("reading the spool file", ERROR_READ_FAULT);
+                }
+                if (n <= 0) break;
+                for (DWORD done = 0; done < static_cast<DWORD>(n) && !failed;) {
+                    DWORD written = 0;
+                    if (!table.pfnWritePort(handle, chunk.data() + done, static_cast<DWORD>(n) - done,
+                                            &written)) {
+                        failed = true;
+                        reason = FailureText("WritePort", GetLastError());
+                    } else if (written == 0) {
+                        failed = true; // the port takes nothing: no progress can be made
+                        reason = FailureText("WritePort", ERROR_WRITE_FAULT);
+                    }
+                    done += written;
+                }
+                if (failed) break;
+            }
+            table.pfnEndDocPort(handle);
+        }
+    }
+    ::close(fd);
+    if (direct && handle) table.pfnClosePort(handle);
+
+    store::JobState state = store::StateOfJob(job.id);
+    if (state == store::JobState::Gone || state == store::JobState::Deleting || cancelled)
+        store::RemoveServiceJob(job.id);
+    else if (stopped) store::ReturnJob(job.id);
+    else if (failed) {
+        Say("job " + std::to_string(job.id) + " on " + Utf16ToUtf8(port.Name()) + ": " + Utf16ToUtf8(reason));
+        store::MarkJobFailed(job.id, reason);
+    } else if (state == store::JobState::Printed || direct)
+        store::RemoveServiceJob(job.id); // printed: the monitor saw the last page out
+    else
+        store::MarkJobSent(job.id); // sent; removed when the monitor reports the last page out
+}
+
+std::shared_ptr<ServicePort> SpoolerService::PortOfPrinter(const std::u16string& printer) {
+    std::u16string key;
+    for (const auto& p : store::PrintersForService())
+        if (EqualsNoCase(p.name, printer)) key = Key(p.port);
+    if (key.empty()) return nullptr;
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = workers_.find(key);
+    return it == workers_.end() ? nullptr : it->second->port;
+}
+
+DWORD SpoolerService::AskMonitor(const std::u16string& printer, const std::u16string& value,
+                                 LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed) {
+    std::shared_ptr<ServicePort> port = PortOfPrinter(printer);
+    if (!port) {
+        Rescan(); // a printer added since the last look
+        port = PortOfPrinter(printer);
+    }
+    if (!port || !port->Monitor() || !port->Monitor()->Table().pfnGetPrinterDataFromPort)
+        return ERROR_FILE_NOT_FOUND;
+    std::u16string name = value;
+    DWORD returned = 0;
+    SetLastError(ERROR_SUCCESS);
+    BOOL ok = port->Monitor()->Table().pfnGetPrinterDataFromPort(
+        port->MonitorHandle(), 0, name.data(), nullptr, 0, reinterpret_cast<LPWSTR>(data),
+        data ? size : 0, &returned);
+    DWORD error = GetLastError();
+    *needed = returned;
+    if (type) *type = REG_BINARY;
+    if (returned > size || (returned && !data)) return ERROR_MORE_DATA;
+    if (ok) return ERROR_SUCCESS;
+    return error != ERROR_SUCCESS ? error : static_cast<DWORD>(ERROR_INVALID_PARAMETER);
+}
+
+} // namespace plat::spooler

@@ -1,0 +1,70 @@
+// The spooler service of a machine root: loads the language monitors by their records, opens the
+// printers' ports through them, prints the scheduled jobs in order per port, answers printer-data
+// requests through the monitors and serves the other processes of the root (transport.hpp).
+#pragma once
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "spooler_service/monitor_host.hpp"
+#include "spooler_service/transport_server.hpp"
+#include "store/service_queue.hpp"
+
+namespace plat::spooler {
+
+class SpoolerService : public std::enable_shared_from_this<SpoolerService> {
+public:
+    // Starts the service of the current root; nullptr with the last error set
+    // (ERROR_SERVICE_ALREADY_RUNNING when a process of the root already runs one).
+    static std::shared_ptr<SpoolerService> Start();
+    ~SpoolerService();
+    // Stops every thread and closes the ports; the monitors are unloaded once the last request
+    // in progress is done.
+    void Stop();
+
+    // A job became ready (0: look at everything).
+    void Wake(DWORD jobId);
+    // GetPrinterDataW of a value not stored for the printer, passed to its language monitor.
+    DWORD AskMonitor(const std::u16string& printer, const std::u16string& value, LPDWORD type,
+                     LPBYTE data, DWORD size, LPDWORD needed);
+
+private:
+    struct Worker {
+        std::shared_ptr<ServicePort> port;
+        std::thread thread;
+        std::mutex lock;
+        std::condition_variable changed;
+        bool wake = true;
+        bool stop = false;
+    };
+
+    SpoolerService() = default;
+    void LoadRegisteredMonitors();
+    std::shared_ptr<LoadedMonitor> MonitorNamed(const std::u16string& name);
+    // Opens the ports of new printers and lets go of ports no printer uses any more.
+    void Rescan();
+    void Dispatch();
+    void RunWorker(Worker* worker);
+    void Print(Worker* worker, const store::QueuedJob& job);
+    std::shared_ptr<ServicePort> PortOfPrinter(const std::u16string& printer);
+    void StopWorker(std::unique_ptr<Worker> worker);
+
+    int lockFd_ = -1;
+    std::unique_ptr<TransportServer> server_;
+    std::mutex rescanLock_; // one rescan at a time (opening a port may take a while)
+    std::mutex lock_;       // the maps and flags below
+    std::condition_variable changed_;
+    bool stopping_ = false, wake_ = false;
+    std::map<std::u16string, std::shared_ptr<LoadedMonitor>> monitors_; // by folded name
+    std::set<std::u16string> failedMonitors_;
+    std::map<std::u16string, std::unique_ptr<Worker>> workers_; // by folded port name
+    std::set<std::u16string> portsWithoutMonitor_; // a monitor refused them: printed directly
+    std::thread dispatcher_;
+};
+
+} // namespace plat::spooler

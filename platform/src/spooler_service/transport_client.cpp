@@ -1,0 +1,90 @@
+#include "spooler_service/transport_client.hpp"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "plat/errors.h"
+#include "spooler_service/transport.hpp"
+
+namespace plat::spooler {
+namespace {
+
+// A wake-up is answered at once; a service that does not answer within this real time is
+// taken as stuck and the caller goes on.
+constexpr long kWakeGuardSeconds = 5;
+
+class Connection {
+public:
+    Connection() {
+        std::string path = ServiceSocketPath().string();
+        sockaddr_un address{};
+        if (path.size() >= sizeof address.sun_path) return;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~Connection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int fd() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+} // namespace
+
+void ForwardWake(DWORD jobId) {
+    Connection c;
+    if (c.fd() < 0) return;
+    timeval guard{kWakeGuardSeconds, 0};
+    ::setsockopt(c.fd(), SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+    std::vector<BYTE> payload;
+    PutU32(payload, jobId);
+    uint32_t type = 0;
+    std::vector<BYTE> answer;
+    if (SendMessage(c.fd(), TRANSPORT_WAKE, payload)) ReceiveMessage(c.fd(), &type, &answer, 16);
+}
+
+DWORD ForwardPrinterData(const std::u16string& printer, const std::u16string& value, LPDWORD type,
+                         LPBYTE data, DWORD size, LPDWORD needed) {
+    if (printer.size() > kTransportMaxName || value.size() > kTransportMaxName)
+        return ERROR_INVALID_PARAMETER;
+    Connection c;
+    if (c.fd() < 0) return ERROR_FILE_NOT_FOUND;
+    DWORD sent = data ? std::min<DWORD>(size, kTransportMaxData) : 0;
+    std::vector<BYTE> payload;
+    PutU32(payload, (type ? kWantsType : 0) | (data ? kHasBuffer : 0));
+    PutU32(payload, sent);
+    PutU32(payload, static_cast<uint32_t>(printer.size()));
+    PutU32(payload, static_cast<uint32_t>(value.size()));
+    PutUnits(payload, printer);
+    PutUnits(payload, value);
+    if (data) payload.insert(payload.end(), data, data + sent);
+    if (!SendMessage(c.fd(), TRANSPORT_PRINTER_DATA, payload)) return ERROR_FILE_NOT_FOUND;
+    uint32_t answerType = 0;
+    std::vector<BYTE> answer;
+    if (!ReceiveMessage(c.fd(), &answerType, &answer, 16 + kTransportMaxData) ||
+        answerType != TRANSPORT_PRINTER_DATA)
+        return ERROR_FILE_NOT_FOUND;
+    MessageReader r(answer.data(), answer.size());
+    uint32_t result = 0, valueType = 0, bytesNeeded = 0, length = 0;
+    const BYTE* buffer = nullptr;
+    if (!r.U32(&result) || !r.U32(&valueType) || !r.U32(&bytesNeeded) || !r.U32(&length) ||
+        length != sent || !r.Bytes(length, &buffer) || !r.AtEnd())
+        return ERROR_FILE_NOT_FOUND;
+    if (length) std::memcpy(data, buffer, length);
+    if (type) *type = valueType;
+    *needed = bytesNeeded;
+    return result;
+}
+
+} // namespace plat::spooler

@@ -1,0 +1,144 @@
+#include "spooler_service/transport_server.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "plat/errors.h"
+#include "spooler_service/transport.hpp"
+
+namespace plat::spooler {
+namespace {
+
+// Only processes of the service's own user may ask it anything.
+bool SameUser(int fd) {
+    ucred peer{};
+    socklen_t len = sizeof peer;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0) return false;
+    return peer.uid == ::geteuid();
+}
+
+} // namespace
+
+bool TransportServer::Start(std::string* why) {
+    std::filesystem::path path = ServiceSocketPath();
+    std::string text = path.string();
+    sockaddr_un address{};
+    if (text.size() >= sizeof address.sun_path) {
+        *why = "socket path too long: " + text;
+        return false;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
+    ::unlink(text.c_str());
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(text.c_str(), 0600) != 0 || ::listen(fd, 16) != 0 || ::pipe2(stopPipe_, O_CLOEXEC) != 0) {
+        *why = "cannot listen on " + text + ": " + std::strerror(errno);
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    listener_ = fd;
+    acceptor_ = std::thread([this] { AcceptLoop(); });
+    return true;
+}
+
+void TransportServer::Stop() {
+    if (listener_ < 0) return;
+    (void)!::write(stopPipe_[1], "x", 1);
+    acceptor_.join();
+    Reap(true);
+    ::close(listener_);
+    ::close(stopPipe_[0]);
+    ::close(stopPipe_[1]);
+    listener_ = -1;
+    ::unlink(ServiceSocketPath().c_str());
+}
+
+void TransportServer::AcceptLoop() {
+    for (;;) {
+        pollfd p[2] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
+        if (::poll(p, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (p[1].revents) return;
+        int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        if (!SameUser(fd)) {
+            ::close(fd);
+            continue;
+        }
+        Reap(false);
+        std::lock_guard<std::mutex> g(lock_);
+        connections_.emplace_back();
+        Connection* c = &connections_.back();
+        c->thread = std::thread([this, fd, c] {
+            Serve(fd);
+            ::close(fd);
+            std::lock_guard<std::mutex> g2(lock_);
+            c->done = true;
+        });
+    }
+}
+
+void TransportServer::Reap(bool all) {
+    std::list<Connection> finished;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        for (auto it = connections_.begin(); it != connections_.end();) {
+            if (all || it->done) finished.splice(finished.end(), connections_, it++);
+            else ++it;
+        }
+    }
+    for (auto& c : finished) c.thread.join();
+}
+
+void TransportServer::Serve(int fd) {
+    uint32_t type = 0;
+    std::vector<BYTE> payload;
+    // A request carries at most the names and the caller's buffer.
+    const uint32_t maxPayload = 16 + 4 * kTransportMaxName + kTransportMaxData;
+    if (!ReceiveMessage(fd, &type, &payload, maxPayload)) return;
+    MessageReader r(payload.data(), payload.size());
+    std::vector<BYTE> answer;
+    if (type == TRANSPORT_WAKE) {
+        uint32_t job = 0;
+        if (!r.U32(&job) || !r.AtEnd()) return;
+        if (handlers_.wake) handlers_.wake(job);
+        PutU32(answer, 0);
+        SendMessage(fd, type, answer);
+        return;
+    }
+    if (type != TRANSPORT_PRINTER_DATA) return;
+    uint32_t flags = 0, size = 0, printerUnits = 0, valueUnits = 0;
+    std::u16string printer, value;
+    const BYTE* given = nullptr;
+    if (!r.U32(&flags) || !r.U32(&size) || !r.U32(&printerUnits) || !r.U32(&valueUnits) ||
+        size > kTransportMaxData || !r.Units(printerUnits, &printer) || !r.Units(valueUnits, &value))
+        return;
+    bool hasBuffer = (flags & kHasBuffer) != 0;
+    if (hasBuffer && !r.Bytes(size, &given)) return;
+    if (!r.AtEnd()) return;
+    std::vector<BYTE> buffer(given, given + (hasBuffer ? size : 0));
+    DWORD resultType = 0, needed = 0;
+    DWORD result = handlers_.printerData
+                       ? handlers_.printerData(printer, value, (flags & kWantsType) ? &resultType : nullptr,
+                                               hasBuffer ? buffer.data() : nullptr,
+                                               hasBuffer ? size : 0, &needed)
+                       : static_cast<DWORD>(ERROR_FILE_NOT_FOUND);
+    PutU32(answer, result);
+    PutU32(answer, resultType);
+    PutU32(answer, needed);
+    PutU32(answer, static_cast<uint32_t>(buffer.size()));
+    answer.insert(answer.end(), buffer.begin(), buffer.end());
+    SendMessage(fd, type, answer);
+}
+
+} // namespace plat::spooler

@@ -1,0 +1,49 @@
+// The service's end of the client transport (transport.hpp): an accepting thread and one thread
+// per connection, each answering one request.
+#pragma once
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "plat/types.h"
+
+namespace plat::spooler {
+
+struct TransportHandlers {
+    std::function<void(DWORD jobId)> wake;
+    std::function<DWORD(const std::u16string& printer, const std::u16string& value, LPDWORD type,
+                        LPBYTE data, DWORD size, LPDWORD needed)>
+        printerData;
+};
+
+class TransportServer {
+public:
+    explicit TransportServer(TransportHandlers handlers) : handlers_(std::move(handlers)) {}
+    ~TransportServer() { Stop(); }
+    // Listens on the root's socket (a stale one is replaced: the caller holds the service lock).
+    bool Start(std::string* why);
+    // Stops accepting and waits for the requests in progress.
+    void Stop();
+
+private:
+    void AcceptLoop();
+    void Serve(int fd);
+    void Reap(bool all);
+
+    TransportHandlers handlers_;
+    int listener_ = -1;
+    int stopPipe_[2] = {-1, -1};
+    std::thread acceptor_;
+    std::mutex lock_;
+    struct Connection {
+        std::thread thread;
+        bool done = false;
+    };
+    std::list<Connection> connections_;
+};
+
+} // namespace plat::spooler

@@ -1,0 +1,49 @@
+// The queries of the spooler service: which printers use which port through which monitor, the
+// next job of a port, and the job states the service moves through (printing, sent, printed,
+// failed). Kept beside the job functions so that the service never writes the tables itself.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plat/types.h"
+
+namespace plat::store {
+
+struct ServicePrinter {
+    std::u16string name, port, driver;
+    std::u16string monitor; // the driver's language monitor; empty when it names none
+};
+std::vector<ServicePrinter> PrintersForService();
+
+struct QueuedJob {
+    DWORD id = 0;
+    std::u16string printer, document, datatype;
+    std::string spoolFile;
+};
+// The oldest job ready to print on the port (case-insensitive name): scheduled, neither paused,
+// failed, printing, sent, printed nor being deleted, of a printer that is not paused.
+bool NextJobOnPort(std::u16string_view port, QueuedJob* job);
+// Marks the job printing; false when it went away or is being deleted meanwhile.
+bool ClaimJob(DWORD id);
+
+enum class JobState { Gone, Deleting, Printed, Other };
+JobState StateOfJob(DWORD id);
+// The job has gone to the printer whole: sent (JOB_STATUS_COMPLETE), no longer printing.
+void MarkJobSent(DWORD id);
+// The job could not be sent: JOB_STATUS_ERROR with the reason as its status text; it waits for
+// the user to restart or delete it.
+void MarkJobFailed(DWORD id, const std::u16string& reason);
+// A job the service let go of half-way (the service stopped): ready to print again from the start.
+void ReturnJob(DWORD id);
+// Removes a job and its spool file.
+void RemoveServiceJob(DWORD id);
+// Removes every printed job that is not printing; answers how many went.
+size_t SweepPrintedJobs();
+// At the service's start: jobs that a service left printing are made ready again, and jobs it
+// sent whole are removed.
+void RecoverJobs();
+// Whether any scheduled job is ready to print or printing.
+bool JobsPending();
+
+} // namespace plat::store

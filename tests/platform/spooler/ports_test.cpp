@@ -1,0 +1,237 @@
+// The layer's port monitors on their own, as a language monitor reaches them through the table
+// of TrvGetPortMonitor: file ports, TCP ports to the simulated printer's job port, and USB and
+// parallel ports on the simulator's device socket.
+#include <filesystem>
+
+#include "kernel/paths.hpp"
+#include "plat/clock.hpp"
+#include "service_fixture.hpp"
+#include "simulator.h"
+
+namespace {
+
+class Ports : public ServiceRoot {
+protected:
+    // One document through a port monitor's table; answers FALSE at the first refused call.
+    static BOOL Document(const std::u16string& port, const std::vector<uint8_t>& bytes,
+                         const char16_t* outputFile = nullptr, DWORD job = 7) {
+        MONITOR* m = TrvGetPortMonitor(port.c_str());
+        if (!m) return FALSE;
+        std::u16string name = port, printer = u"P";
+        HANDLE h = nullptr;
+        if (!m->pfnOpenPort(name.data(), &h)) return FALSE;
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), const_cast<LPWSTR>(outputFile), nullptr};
+        BOOL ok = m->pfnStartDocPort(h, printer.data(), job, 1, reinterpret_cast<LPBYTE>(&doc));
+        DWORD written = 0;
+        if (ok) ok = m->pfnWritePort(h, const_cast<uint8_t*>(bytes.data()), static_cast<DWORD>(bytes.size()), &written);
+        if (ok) ok = written == bytes.size();
+        DWORD error = GetLastError();
+        m->pfnEndDocPort(h);
+        m->pfnClosePort(h);
+        SetLastError(error);
+        return ok;
+    }
+
+    std::unique_ptr<trvsim::Simulator> StartPrinter(bool jobPort, const std::string& device = {}) {
+        trvsim::SimulatorOptions options;
+        options.jobPort = jobPort ? 0 : -1;
+        options.statusPort = -1;
+        options.devicePath = device;
+        options.clock = std::make_shared<trvsim::ManualClock>();
+        auto sim = std::make_unique<trvsim::Simulator>(options);
+        std::string why;
+        EXPECT_TRUE(sim->Start(&why)) << why;
+        return sim;
+    }
+};
+
+TEST_F(Ports, FilePortsKeepEveryByte) {
+    // A file-path port keeps appending; FILE: writes each document to a file of its own.
+    std::string kept = Path("kept.prn");
+    std::u16string keptPort(kept.begin(), kept.end());
+    ASSERT_TRUE(TrvAddPortW(keptPort.c_str()));
+    ASSERT_TRUE(TrvAddPortW(u"FILE:"));
+    EXPECT_TRUE(Document(keptPort, Bytes("first,")));
+    EXPECT_TRUE(Document(keptPort, Bytes("second")));
+    EXPECT_EQ(FileText(kept), "first,second");
+
+    EXPECT_TRUE(Document(u"FILE:", Bytes("old and longer"), u"C:\\out.prn"));
+    EXPECT_TRUE(Document(u"FILE:", Bytes("new"), u"C:\\out.prn"));
+    EXPECT_EQ(FileText(plat::MapPath(u"C:\\out.prn").string()), "new");
+    EXPECT_TRUE(Document(u"FILE:", Bytes("unnamed"), nullptr, 42));
+    EXPECT_EQ(FileText(Path("output/job-42.prn")), "unnamed");
+
+    // A file sends nothing back, and a document into a missing folder fails at its start.
+    MONITOR* m = TrvGetPortMonitor(u"FILE:");
+    ASSERT_NE(m, nullptr);
+    std::u16string name = u"FILE:";
+    HANDLE h = nullptr;
+    ASSERT_TRUE(m->pfnOpenPort(name.data(), &h));
+    BYTE buffer[4];
+    DWORD read = 1;
+    EXPECT_FALSE(m->pfnReadPort(h, buffer, sizeof buffer, &read));
+    EXPECT_EQ(read, 0u);
+    DOC_INFO_1W doc{nullptr, const_cast<LPWSTR>(u"/nonexistent-folder/x.prn"), nullptr};
+    EXPECT_FALSE(m->pfnStartDocPort(h, name.data(), 1, 1, reinterpret_cast<LPBYTE>(&doc)));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    EXPECT_TRUE(m->pfnClosePort(h));
+}
+
+TEST_F(Ports, TablesRefuseForeignPortsAndStaleHandles) {
+    ASSERT_TRUE(TrvAddPortW(u"FILE:"));
+    ASSERT_TRUE(TrvAddPortW(u"USB001"));
+    ASSERT_TRUE(TrvAddPortW(u"LPT1:"));
+    ASSERT_TRUE(TrvAddPortW(u"IP_127.0.0.1"));
+    MONITOR* local = TrvGetPortMonitor(u"file:");
+    MONITOR* usb = TrvGetPortMonitor(u"USB001");
+    MONITOR* tcp = TrvGetPortMonitor(u"IP_127.0.0.1");
+    ASSERT_TRUE(local && usb && tcp);
+    EXPECT_EQ(TrvGetPortMonitor(u"LPT1:"), local);
+    EXPECT_NE(usb, local);
+    EXPECT_EQ(TrvGetPortMonitor(u"COM9:"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PORT));
+
+    std::u16string file = u"FILE:";
+    HANDLE h = nullptr;
+    EXPECT_FALSE(usb->pfnOpenPort(file.data(), &h));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PORT));
+    ASSERT_TRUE(local->pfnOpenPort(file.data(), &h));
+    EXPECT_TRUE(local->pfnClosePort(h));
+    DWORD written = 0;
+    BYTE b = 0;
+    EXPECT_FALSE(local->pfnWritePort(h, &b, 1, &written)); // closed
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+    EXPECT_FALSE(local->pfnClosePort(h));
+    int notAPort = 0;
+    EXPECT_FALSE(local->pfnEndDocPort(&notAPort));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+
+    // The TCP port's configuration answers its address.
+    HANDLE xcv = nullptr;
+    ASSERT_TRUE(tcp->pfnXcvOpenPort(u",XcvPort IP_127.0.0.1", 0, &xcv));
+    WCHAR address[64] = {};
+    DWORD needed = 0;
+    EXPECT_EQ(tcp->pfnXcvDataPort(xcv, u"IPAddress", nullptr, 0, reinterpret_cast<PBYTE>(address),
+                                  sizeof address, &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(std::u16string(address), u"127.0.0.1");
+    EXPECT_EQ(needed, 20u);
+    EXPECT_TRUE(tcp->pfnXcvClosePort(xcv));
+}
+
+TEST_F(Ports, TcpDocumentsReachThePrintersJobPortOneJobEach) {
+    auto sim = StartPrinter(true);
+    std::string text = "127.0.0.1:" + std::to_string(sim->JobPort());
+    std::u16string port(text.begin(), text.end());
+    ASSERT_TRUE(TrvAddPortW(port.c_str()));
+    EXPECT_TRUE(Document(port, SmallCard()));
+    EXPECT_TRUE(Document(port, SmallCard()));
+    ASSERT_TRUE(sim->printer().WaitForJobs(2, 10000));
+    for (const auto& job : sim->printer().Jobs()) {
+        EXPECT_EQ(job.channel, "job");
+        EXPECT_EQ(job.cards, 1u);
+        EXPECT_EQ(job.violations, 0u);
+        EXPECT_EQ(job.bytes, SmallCard().size());
+    }
+    sim->Stop();
+    // Nobody listens any more: the first write of the next document fails.
+    EXPECT_FALSE(Document(port, SmallCard()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(WSAECONNREFUSED));
+}
+
+TEST_F(Ports, DevicePortsSpeakToThePrinterThroughItsSocket) {
+    ASSERT_TRUE(TrvAddPortW(u"USB001"));
+    MONITOR* usb = TrvGetPortMonitor(u"USB001");
+    std::u16string name = u"USB001";
+    HANDLE h = nullptr;
+    ASSERT_TRUE(usb->pfnOpenPort(name.data(), &h)); // the device need not be there yet
+    BYTE status = 0;
+    DWORD got = 0;
+    auto ask = [&](DWORD code) {
+        status = 0;
+        got = 0;
+        return usb->pfnGetPrinterDataFromPort(h, code, nullptr, nullptr, 0,
+                                              reinterpret_cast<LPWSTR>(&status), 1, &got);
+    };
+    EXPECT_FALSE(ask(IOCTL_USBPRINT_GET_LPT_STATUS));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
+
+    // The default socket of USB001 is $ROOT/run/devices/usb001.sock.
+    std::filesystem::create_directories(Path("run/devices"));
+    auto sim = StartPrinter(false, Path("run/devices/usb001.sock"));
+    ASSERT_TRUE(ask(IOCTL_USBPRINT_GET_LPT_STATUS));
+    EXPECT_EQ(got, 1u);
+    EXPECT_EQ(status, 0x18); // ready
+    sim->printer().Control("offline on");
+    EXPECT_FALSE(ask(IOCTL_USBPRINT_GET_LPT_STATUS));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_READY));
+    sim->printer().Control("offline off");
+    EXPECT_FALSE(usb->pfnGetPrinterDataFromPort(h, 0, const_cast<LPWSTR>(u"PrinterStatus"), nullptr,
+                                                0, reinterpret_cast<LPWSTR>(&status), 1, &got));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+
+    // A full-status request written outside a document is answered through a read:
+    // SOH, "STA$$" and the fields.
+    const std::string inf = "\x01,REQ,INF,\x1c\x03";
+    DWORD written = 0;
+    ASSERT_TRUE(usb->pfnWritePort(h, reinterpret_cast<LPBYTE>(const_cast<char*>(inf.data())),
+                                  static_cast<DWORD>(inf.size()), &written));
+    EXPECT_EQ(written, inf.size());
+    char reply[1024] = {};
+    DWORD read = 0;
+    ASSERT_TRUE(usb->pfnReadPort(h, reinterpret_cast<LPBYTE>(reply), 1023, &read));
+    ASSERT_GT(read, 6u);
+    EXPECT_EQ(std::string(reply, 6), "\x01STA$$");
+
+    // A card between the document's start and end is one job of the device.
+    std::u16string printer = u"P";
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, nullptr};
+    ASSERT_TRUE(usb->pfnStartDocPort(h, printer.data(), 3, 1, reinterpret_cast<LPBYTE>(&doc)));
+    std::vector<uint8_t> card = SmallCard();
+    ASSERT_TRUE(usb->pfnWritePort(h, card.data(), static_cast<DWORD>(card.size()), &written));
+    ASSERT_TRUE(usb->pfnEndDocPort(h));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, 10000));
+    EXPECT_EQ(sim->printer().Jobs()[0].channel, "device");
+    EXPECT_EQ(sim->printer().Jobs()[0].violations, 0u);
+    EXPECT_TRUE(usb->pfnClosePort(h));
+}
+
+// A parallel port whose device socket is set in its record; the read time-out of the port's
+// settings runs on the layer's clock.
+TEST_F(Ports, ParallelPortUsesItsSettingsAndTimeOuts) {
+    ASSERT_TRUE(TrvAddPortW(u"LPT1:"));
+    ASSERT_TRUE(TrvAddPortW(u"FILE:"));
+    std::string socket = Path("lpt.sock");
+    std::u16string socketWide(socket.begin(), socket.end());
+    ASSERT_TRUE(TrvSetPortDeviceW(u"LPT1:", socketWide.c_str()));
+    EXPECT_FALSE(TrvSetPortDeviceW(u"FILE:", socketWide.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    EXPECT_FALSE(TrvSetPortDeviceW(u"USB009", socketWide.c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PORT));
+    auto sim = StartPrinter(false, socket);
+
+    MONITOR* local = TrvGetPortMonitor(u"LPT1:");
+    std::u16string name = u"LPT1:";
+    HANDLE h = nullptr;
+    ASSERT_TRUE(local->pfnOpenPort(name.data(), &h));
+    BYTE status = 0;
+    DWORD got = 0;
+    ASSERT_TRUE(local->pfnGetPrinterDataFromPort(h, IOCTL_PAR_QUERY_INFORMATION, nullptr, nullptr, 0,
+                                                 reinterpret_cast<LPWSTR>(&status), 1, &got));
+    EXPECT_EQ(status, PARALLEL_SELECTED); // ready
+
+    auto clock = std::make_shared<plat::VirtualClock>();
+    plat::SetClock(clock);
+    COMMTIMEOUTS t{0xFFFFFFFF, 0xFFFFFFFF, 20000, 0, 500};
+    ASSERT_TRUE(local->pfnSetPortTimeOuts(h, &t, 0));
+    ULONGLONG start = GetTickCount64();
+    BYTE buffer[64];
+    DWORD read = 1;
+    EXPECT_TRUE(local->pfnReadPort(h, buffer, sizeof buffer, &read)); // nothing to read
+    EXPECT_EQ(read, 0u);
+    EXPECT_GE(GetTickCount64() - start, 20000u);
+    plat::ResetClock();
+    EXPECT_TRUE(local->pfnClosePort(h));
+}
+
+} // namespace

@@ -1,0 +1,121 @@
+// A machine root for the spooler service and port tests: two drivers (one naming the test language
+// monitor, one naming none), the monitor's record, helpers that add printers and print raw
+// documents, and the simulated printer's job bytes.
+#pragma once
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../store_fixture.hpp"
+#include "../../tools/trvsim_job_bytes.h"
+#include "plat/monitor.h"
+
+class ServiceRoot : public StoreTest {
+protected:
+    static constexpr const char16_t* kMonitored = u"Trelvo Monitored (V2)";
+    static constexpr const char16_t* kPlain = u"Trelvo Plain (V2)";
+    static constexpr const char16_t* kMonitorName = u"Test Language Monitor";
+
+    void SetUp() override {
+        StoreTest::SetUp();
+        MONITOR_INFO_2W mi{const_cast<LPWSTR>(kMonitorName), nullptr,
+                           const_cast<LPWSTR>(u"trvtestlm.dll")};
+        ASSERT_TRUE(AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&mi)));
+        AddDriver(kMonitored, kMonitorName);
+        AddDriver(kPlain, nullptr);
+    }
+    void TearDown() override {
+        TrvStopSpoolerService();
+        StoreTest::TearDown();
+    }
+
+    static void AddDriver(const char16_t* name, const char16_t* monitor) {
+        DRIVER_INFO_3W di{};
+        di.pName = const_cast<LPWSTR>(name);
+        di.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
+        di.pDriverPath = const_cast<LPWSTR>(u"TRVU.dll");
+        di.pConfigFile = const_cast<LPWSTR>(u"TRVUI.dll");
+        di.pDataFile = const_cast<LPWSTR>(u"TRVU.dll");
+        di.pMonitorName = const_cast<LPWSTR>(monitor);
+        ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&di)));
+    }
+
+    static void AddPrinter(const std::u16string& name, const std::u16string& port, const char16_t* driver) {
+        ASSERT_TRUE(TrvAddPortW(port.c_str())) << GetLastError();
+        PRINTER_INFO_2W pi{};
+        pi.pPrinterName = const_cast<LPWSTR>(name.c_str());
+        pi.pDriverName = const_cast<LPWSTR>(driver);
+        pi.pPortName = const_cast<LPWSTR>(port.c_str());
+        HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
+        ASSERT_NE(h, nullptr) << GetLastError();
+        ClosePrinter(h);
+    }
+
+    static HANDLE Open(const std::u16string& printer) {
+        HANDLE h = nullptr;
+        PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+        EXPECT_TRUE(OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, &all));
+        return h;
+    }
+
+    // Prints the bytes as one raw document; answers the job id.
+    static DWORD PrintRaw(const std::u16string& printer, const std::vector<uint8_t>& bytes,
+                          const char16_t* document = u"Card 1") {
+        HANDLE h = Open(printer);
+        DOC_INFO_1W doc{const_cast<LPWSTR>(document), nullptr, const_cast<LPWSTR>(u"RAW")};
+        DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+        EXPECT_NE(job, 0u);
+        DWORD written = 0;
+        EXPECT_TRUE(WritePrinter(h, const_cast<uint8_t*>(bytes.data()), static_cast<DWORD>(bytes.size()), &written));
+        EXPECT_TRUE(EndDocPrinter(h));
+        ClosePrinter(h);
+        return job;
+    }
+
+    static std::vector<uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+    static std::string FileText(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    static DWORD JobCount(const std::u16string& printer) {
+        HANDLE h = Open(printer);
+        DWORD needed = 0, returned = 0;
+        EnumJobsW(h, 0, 100, 1, nullptr, 0, &needed, &returned);
+        std::vector<BYTE> buffer(needed + 1);
+        EXPECT_TRUE(EnumJobsW(h, 0, 100, 1, buffer.data(), needed, &needed, &returned));
+        ClosePrinter(h);
+        return returned;
+    }
+
+    // A printer-data read as a client makes it; answers the result, fills out and the size.
+    static DWORD Ask(const std::u16string& printer, const char16_t* value, std::vector<BYTE>* out,
+                     DWORD size, DWORD* needed) {
+        HANDLE h = Open(printer);
+        out->assign(size, 0);
+        DWORD type = 0;
+        DWORD rc = GetPrinterDataW(h, const_cast<LPWSTR>(value), &type, size ? out->data() : nullptr,
+                                   size, needed);
+        ClosePrinter(h);
+        return rc;
+    }
+
+    static std::string CallLog(const std::u16string& printer) {
+        std::vector<BYTE> out;
+        DWORD needed = 0;
+        EXPECT_EQ(Ask(printer, u"CallLog", &out, 65536, &needed), static_cast<DWORD>(ERROR_SUCCESS));
+        return std::string(reinterpret_cast<const char*>(out.data()));
+    }
+
+    // A family-1 resin card of four head lines, built from the job stream's format.
+    static std::vector<uint8_t> SmallCard() {
+        using namespace trvsim_test;
+        return SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXOFF,PAG1,IMFK,WID4,HGT642,OVROFF,ICC0,",
+                         {{'K', PackPlane(1, 1, 4, 0, {{3, 1}})}});
+    }
+
+    std::string Path(const std::string& name) const { return root_ + "/" + name; }
+};

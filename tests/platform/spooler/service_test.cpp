@@ -1,0 +1,191 @@
+// The spooler service run inside the test process: monitors loaded by their records, ports opened
+// through them, scheduled jobs printed in order per port onto files, the simulated printer's job
+// port and its device socket, job states, and printer-data requests that reach the monitor.
+#include <filesystem>
+
+#include "plat/debug.hpp"
+#include "service_fixture.hpp"
+#include "simulator.h"
+
+namespace {
+
+constexpr DWORD kIdleWait = 20000; // real milliseconds; the waits end as soon as the queue is empty
+
+class Service : public ServiceRoot {
+protected:
+    std::u16string FilePort(const std::string& name) {
+        std::string path = Path(name);
+        return std::u16string(path.begin(), path.end());
+    }
+    std::unique_ptr<trvsim::Simulator> StartPrinter(int jobPort, const std::string& device = {}) {
+        trvsim::SimulatorOptions options;
+        options.jobPort = jobPort;
+        options.statusPort = -1;
+        options.devicePath = device;
+        options.clock = std::make_shared<trvsim::ManualClock>();
+        auto sim = std::make_unique<trvsim::Simulator>(options);
+        std::string why;
+        EXPECT_TRUE(sim->Start(&why)) << why;
+        return sim;
+    }
+};
+
+TEST_F(Service, JobsOfAPrinterWithoutMonitorLandInItsFileInOrder) {
+    AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    EXPECT_TRUE(TrvSpoolerServiceRunning());
+    PrintRaw(u"Plain", Bytes("one,"));
+    PrintRaw(u"Plain", Bytes("two,"));
+    PrintRaw(u"Plain", Bytes("three"));
+    ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
+    EXPECT_EQ(FileText(Path("plain.prn")), "one,two,three");
+    EXPECT_EQ(JobCount(u"Plain"), 0u); // printed jobs leave the queue
+    // No monitor: a value that is not stored is not found.
+    std::vector<BYTE> out;
+    DWORD needed = 0;
+    EXPECT_EQ(Ask(u"Plain", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(Service, MonitorSeesEveryJobAndReleasesIt) {
+    AddPrinter(u"Monitored", FilePort("monitored.prn"), kMonitored);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    DWORD first = PrintRaw(u"Monitored", Bytes("card one"), u"Front");
+    DWORD second = PrintRaw(u"Monitored", Bytes("card two!"), u"Back");
+    ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
+    EXPECT_EQ(FileText(Path("monitored.prn")), "card onecard two!");
+    EXPECT_EQ(JobCount(u"Monitored"), 0u);
+    std::string port = Path("monitored.prn");
+    EXPECT_EQ(CallLog(u"Monitored"),
+              "init SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Test Language Monitor\n"
+              "open " + port + " Monitored\n"
+              "start " + std::to_string(first) + " Front\n"
+              "end " + std::to_string(first) + " 8\n"
+              "start " + std::to_string(second) + " Back\n"
+              "end " + std::to_string(second) + " 9\n");
+    ASSERT_TRUE(TrvStopSpoolerService());
+    EXPECT_FALSE(TrvSpoolerServiceRunning());
+    bool closed = false;
+    for (const auto& line : plat::DebugLines()) closed |= line == "testlm: close " + port;
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(TrvStopSpoolerService());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_NOT_ACTIVE));
+}
+
+// GetPrinterDataW of a value that is not stored goes to the printer's monitor, with the caller's
+// buffer; the answer's length decides between success and ERROR_MORE_DATA.
+TEST_F(Service, PrinterDataNotStoredIsAnsweredByTheMonitor) {
+    AddPrinter(u"Monitored", FilePort("m.prn"), kMonitored);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    std::vector<BYTE> out;
+    DWORD needed = 0;
+    EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(needed, 4u);
+    EXPECT_EQ(out, (std::vector<BYTE>{'E', 'T', 'M', 'L'}));
+    EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 2, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
+    EXPECT_EQ(needed, 4u);
+    EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 0, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
+    EXPECT_EQ(Ask(u"Monitored", u"NoSuchName", &out, 4, &needed),
+              static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+    // A stored value of the same name is read from the store; the monitor never hears of it.
+    HANDLE h = Open(u"Monitored");
+    DWORD stored = 5;
+    ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(u"Echo"), REG_DWORD, reinterpret_cast<LPBYTE>(&stored), 4),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ClosePrinter(h);
+    EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(out, (std::vector<BYTE>{5, 0, 0, 0}));
+
+    // A printer added while the service runs is reached too; the monitor's failure comes back
+    // with its reason (a file port has no device status).
+    AddPrinter(u"Later", FilePort("later.prn"), kMonitored);
+    EXPECT_EQ(Ask(u"Later", u"PortStatus", &out, 1, &needed), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    EXPECT_NE(CallLog(u"Later").find("open " + Path("later.prn") + " Later\n"), std::string::npos);
+}
+
+TEST_F(Service, TcpPrinterJobsReachTheSimulatedPrinterAndDecode) {
+    auto sim = StartPrinter(0);
+    std::string port = "127.0.0.1:" + std::to_string(sim->JobPort());
+    AddPrinter(u"Network", std::u16string(port.begin(), port.end()), kMonitored);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    PrintRaw(u"Network", SmallCard());
+    ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, 10000));
+    auto jobs = sim->printer().Jobs();
+    EXPECT_EQ(jobs[0].channel, "job");
+    EXPECT_EQ(jobs[0].cards, 1u);
+    EXPECT_EQ(jobs[0].violations, 0u);
+    EXPECT_EQ(jobs[0].status, "printed");
+    EXPECT_EQ(JobCount(u"Network"), 0u);
+}
+
+TEST_F(Service, UsbPrinterAnswersItsStatusAndPrintsThroughTheDevice) {
+    std::filesystem::create_directories(Path("run/devices"));
+    auto sim = StartPrinter(-1, Path("run/devices/usb001.sock"));
+    AddPrinter(u"Desk", u"USB001", kMonitored);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    std::vector<BYTE> out;
+    DWORD needed = 0;
+    ASSERT_EQ(Ask(u"Desk", u"PortStatus", &out, 1, &needed), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(out[0], 0x18); // the device's ready byte, through the monitor and the USB port monitor
+    PrintRaw(u"Desk", SmallCard());
+    ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, 10000));
+    EXPECT_EQ(sim->printer().Jobs()[0].channel, "device");
+    EXPECT_EQ(sim->printer().Jobs()[0].violations, 0u);
+}
+
+// A job whose port cannot take it waits in the error state until the user acts; the jobs of other
+// ports go on.
+TEST_F(Service, FailedJobWaitsForTheUser) {
+    AddPrinter(u"Gone", u"127.0.0.1:1", kPlain);
+    AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    DWORD failed = PrintRaw(u"Gone", Bytes("lost"));
+    PrintRaw(u"Plain", Bytes("kept"));
+    ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
+    EXPECT_EQ(FileText(Path("plain.prn")), "kept");
+    HANDLE h = Open(u"Gone");
+    DWORD needed = 0;
+    GetJobW(h, failed, 1, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    ASSERT_TRUE(GetJobW(h, failed, 1, info.data(), needed, &needed));
+    const auto* job = reinterpret_cast<const JOB_INFO_1W*>(info.data());
+    EXPECT_TRUE(job->Status & JOB_STATUS_ERROR);
+    EXPECT_FALSE(job->Status & JOB_STATUS_PRINTING);
+    ASSERT_NE(job->pStatus, nullptr);
+    EXPECT_EQ(std::u16string(job->pStatus).rfind(u"Error - ", 0), 0u);
+    EXPECT_TRUE(SetJobW(h, failed, 0, nullptr, JOB_CONTROL_DELETE));
+    ClosePrinter(h);
+    EXPECT_EQ(JobCount(u"Gone"), 0u);
+}
+
+// A paused printer keeps its jobs; they print once it is resumed.
+TEST_F(Service, PausedPrinterHoldsItsJobs) {
+    AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
+    HANDLE h = Open(u"Plain");
+    ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_PAUSE));
+    ASSERT_TRUE(TrvStartSpoolerService());
+    PrintRaw(u"Plain", Bytes("held"));
+    ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait)); // nothing is ready to print
+    EXPECT_EQ(JobCount(u"Plain"), 1u);
+    EXPECT_FALSE(std::filesystem::exists(Path("plain.prn")));
+    ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_RESUME));
+    ClosePrinter(h);
+    for (int i = 0; i < 2000 && JobCount(u"Plain") != 0; ++i) // picked up by the next look
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(FileText(Path("plain.prn")), "held");
+}
+
+TEST_F(Service, OneServicePerRootAndJobsLeftFromBeforeArePrinted) {
+    AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
+    PrintRaw(u"Plain", Bytes("queued before the start"));
+    ASSERT_TRUE(TrvStartSpoolerService());
+    EXPECT_FALSE(TrvStartSpoolerService());
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_ALREADY_RUNNING));
+    int other = InChildProcess([] { return TrvStartSpoolerService() ? 0 : static_cast<int>(GetLastError() & 0xFF); });
+    EXPECT_EQ(other, ERROR_SERVICE_ALREADY_RUNNING & 0xFF);
+    ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
+    EXPECT_EQ(FileText(Path("plain.prn")), "queued before the start");
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// trvspool: runs the spooler service of a machine root until it is told to stop (SIGINT or
+// SIGTERM). The service loads the language monitors, prints the queued jobs and answers the other
+// processes of the root through $ROOT/run/spooler.sock.
+//
+//   trvspool [--root DIR]
+//
+// It prints "trvspool: serving ROOT" once the service runs. Exit codes: 0 stopped by a signal,
+// 1 the service could not start (another one runs on the root, say), 2 bad arguments.
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "plat/monitor.h"
+#include "plat/platform.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr, "usage: trvspool [--root DIR]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--root") == 0 && i + 1 < argc) {
+            TrvSetRoot(argv[++i]);
+        } else {
+            return Usage();
+        }
+    }
+    // The signals are taken by sigwait below, never by a handler.
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGINT);
+    sigaddset(&stop, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+    if (!TrvStartSpoolerService()) {
+        DWORD error = GetLastError();
+        std::fprintf(stderr, "trvspool: the service cannot start (%s)\n",
+                     error == ERROR_SERVICE_ALREADY_RUNNING ? "another one runs on this root"
+                                                            : ("error " + std::to_string(error)).c_str());
+        return 1;
+    }
+    char root[4096] = {};
+    TrvGetRoot(root, sizeof root);
+    std::printf("trvspool: serving %s\n", root);
+    std::fflush(stdout);
+    int signal = 0;
+    sigwait(&stop, &signal);
+    TrvStopSpoolerService();
+    return 0;
+}
