@@ -1,5 +1,6 @@
 // The end of a document: a last front still waiting for a back that never came goes out as a
-// one-sided card, and the outside colour table is loaded afresh by the next document.
+// one-sided card, whatever is still buffered is written, and the outside colour table is loaded
+// afresh by the next document.
 #include "plat/kernel.h"
 #include "ras/page_output.h"
 #include "ras/render_api.h"
@@ -15,8 +16,9 @@ BOOL DrvEndDoc(SURFOBJ* surface, FLONG) {
     if (pdev->BackFollows && pdev->Devmode.Private.DocumentPageCount == 0 && pdev->PageCount % 2 == 1) {
         pdev->BackFollows = 0;
         WriteCard(pdev, TRUE, FALSE);
-        FlushJobBuffer(pdev);
     }
+    // Raw data sent without a page is still in the buffer: the document's end writes it out.
+    FlushJobBuffer(pdev);
     ForgetExternalColourTable();
     return TRUE;
 }

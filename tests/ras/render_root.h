@@ -117,6 +117,16 @@ protected:
         return ExtEscape(dc, 15000, 0, nullptr, sizeof(CardDevmode), reinterpret_cast<LPSTR>(out)) == 1;
     }
 
+    // Puts the built English language library into the driver directory, where the job writers
+    // find the language word of the job.
+    void InstallEnglishTexts() {
+        const std::filesystem::path drivers =
+            std::filesystem::path(folder_) / "c/windows/system32/spool/drivers/x64/3";
+        std::filesystem::create_directories(drivers);
+        std::filesystem::copy_file(std::filesystem::path(TRV_OUT_DIR) / "trvmeng.so", drivers / "trvmeng.so",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
     std::string Folder() const { return folder_; }
 
 private:
