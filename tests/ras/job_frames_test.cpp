@@ -1,0 +1,176 @@
+// What a document leaves in the job: raw documents only their pass-through bytes (also across a
+// reset and without any page), cards one frame per side in the order the cards end, cards that
+// only encode or laminate their headers without sizes or planes, and the card file named by the
+// output escape in place of the document's output.
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "common/devmode_defaults.h"
+#include "plat/wts.h"
+#include "render_root.h"
+
+namespace {
+
+const std::string kFrameStart = std::string(64, '\x05') + "\x01,";
+
+class JobFrames : public RenderRoot {
+protected:
+    void TearDown() override {
+        TrvResetSessions();
+        RenderRoot::TearDown();
+    }
+    void Open(const std::function<void(CardDevmode&)>& change = nullptr) {
+        AddCardPrinter(MODEL_FAMILY3);
+        InstallEnglishTexts();
+        InitDefaultDevmode(&settings_, MODEL_FAMILY3);
+        settings_.Private.AppOrientation = 0;
+        settings_.Private.FrontOrientation = DMORIENT_LANDSCAPE;
+        if (change) change(settings_);
+        dc_ = CreateCardDC(&settings_.Public);
+        ASSERT_NE(dc_, nullptr);
+    }
+    int StartDocument(const char16_t* name = u"Card") {
+        const std::string o = Folder() + "/job.out";
+        output_.assign(o.begin(), o.end());
+        DOCINFOW doc = {sizeof(DOCINFOW), name, output_.c_str(), nullptr, 0};
+        return StartDocW(dc_, &doc);
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream f(path, std::ios::binary);
+        std::stringstream ss;
+        ss << f.rdbuf();
+        return ss.str();
+    }
+    std::string Output() const { return ReadFile(Folder() + "/job.out"); }
+    // The frames of a job, each from its preamble up to the next one.
+    static std::vector<std::string> Frames(const std::string& job) {
+        std::vector<std::string> frames;
+        size_t at = job.find(kFrameStart);
+        while (at != std::string::npos) {
+            size_t next = job.find(kFrameStart, at + kFrameStart.size());
+            frames.push_back(job.substr(at, next == std::string::npos ? std::string::npos : next - at));
+            at = next;
+        }
+        return frames;
+    }
+    int PassThrough(const std::string& bytes, ULONG escape = 19) {
+        std::string block(2, '\0');
+        block[0] = static_cast<char>(bytes.size() & 0xFF);
+        block[1] = static_cast<char>(bytes.size() >> 8);
+        block += bytes;
+        return ExtEscape(dc_, static_cast<int>(escape), static_cast<int>(block.size()), block.data(), 0, nullptr);
+    }
+
+    CardDevmode settings_;
+    HDC dc_ = nullptr;
+    std::u16string output_;
+};
+
+TEST_F(JobFrames, RawDocumentsCarryOnlyTheirPassThroughBytes) {
+    Open();
+    ASSERT_GT(StartDocument(u"Printer Data db936dfc-3cb6-45aa-8a1b-706938529361"), 0);
+    EXPECT_EQ(PassThrough("ABC"), 3);
+    EXPECT_EQ(PassThrough("DE", 0x7FFF0000), 2);
+    // A settings change in the middle hands the document over; what was buffered goes out first.
+    CardDevmode again = settings_;
+    ASSERT_EQ(ResetDCW(dc_, &again.Public), dc_);
+    EXPECT_EQ(PassThrough("FG"), 2);
+    // No page is needed: the end of the document writes what is still buffered.
+    ASSERT_GT(EndDoc(dc_), 0);
+    EXPECT_EQ(Output(), "ABCDEFG");
+    // Pages of a raw document add nothing.
+    ASSERT_GT(StartDocument(u"Printer Firmware b037c5f8-613b-45ea-8bd0-e86ad35bc5a5"), 0);
+    ASSERT_GT(StartPage(dc_), 0);
+    EXPECT_EQ(PassThrough(std::string(5000, 'x')), 5000);
+    EndPage(dc_);
+    ASSERT_GT(EndDoc(dc_), 0);
+    EXPECT_EQ(Output(), std::string(5000, 'x'));
+}
+
+TEST_F(JobFrames, CardsBecomeOneFramePerSideInTheOrderTheyEnd) {
+    Open([](CardDevmode& d) {
+        d.Private.Duplex = SIDES_BOTH;
+        d.Public.dmFields |= DM_DUPLEX;
+        d.Public.dmDuplex = DMDUP_VERTICAL;
+        d.Private.DocumentPageCount = 0;
+    });
+    ASSERT_GT(StartDocument(), 0);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    for (int page = 1; page <= 3; ++page) {
+        ASSERT_GT(StartPage(dc_), 0);
+        RECT r = {100, 100, 200, 200};
+        FillRect(dc_, &r, red);
+        EndPage(dc_);
+        // The first card goes out with its back page; the third page's front waits.
+        EXPECT_EQ(Frames(Output()).size(), page == 1 ? 0u : 2u) << page;
+    }
+    ASSERT_GT(EndDoc(dc_), 0);
+    DeleteObject(red);
+    const std::vector<std::string> frames = Frames(Output());
+    ASSERT_EQ(frames.size(), 3u);
+    // The first card's front announces its back; the back, which has ink, is the card's second
+    // page; the last front is a card of its own.
+    EXPECT_NE(frames[0].find("DPXON,"), std::string::npos);
+    EXPECT_NE(frames[1].find("PAG2,"), std::string::npos);
+    EXPECT_NE(frames[2].find("DPXOFF,"), std::string::npos);
+    for (const std::string& f : frames) EXPECT_EQ(f.back(), '\x03');
+}
+
+// A card that only encodes or only laminates: one frame, its header closed right after the last
+// word, with no plane sizes and no planes.
+void ExpectHeaderOnlyCard(const std::vector<std::string>& frames) {
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_EQ(frames[0].find("SZ"), std::string::npos);
+    EXPECT_EQ(frames[0].find("K:"), std::string::npos);
+    EXPECT_EQ(frames[0].substr(frames[0].size() - 2), "\x1C\x03");
+}
+
+TEST_F(JobFrames, CardsThatOnlyEncodeHaveNoPlanes) {
+    Open([](CardDevmode& d) { d.Private.EncodeOnly = 1; });
+    ASSERT_GT(StartDocument(), 0);
+    ASSERT_GT(StartPage(dc_), 0);
+    HFONT font = CreateFontW(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
+    SelectObject(dc_, font);
+    SetTextColor(dc_, RGB(0, 0, 0));
+    ASSERT_TRUE(TextOutW(dc_, 10, 10, u"~2;123?", 7));
+    EndPage(dc_);
+    ASSERT_GT(EndDoc(dc_), 0);
+    DeleteObject(font);
+    ExpectHeaderOnlyCard(Frames(Output()));
+}
+
+TEST_F(JobFrames, CardsThatOnlyLaminateHaveNoPlanes) {
+    Open([](CardDevmode& d) { d.Private.LaminateOnly = 1; });
+    ASSERT_GT(StartDocument(), 0);
+    ASSERT_GT(StartPage(dc_), 0);
+    EndPage(dc_);
+    ASSERT_GT(EndDoc(dc_), 0);
+    ExpectHeaderOnlyCard(Frames(Output()));
+}
+
+TEST_F(JobFrames, TheCardFileTakesTheJobInPlaceOfTheDocumentsOutput) {
+    Open();
+    const std::string cardPath = Folder() + "/card.job";
+    std::u16string wide(cardPath.begin(), cardPath.end());
+    HANDLE card = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(card, INVALID_HANDLE_VALUE);
+    ASSERT_LT(reinterpret_cast<ULONG_PTR>(card), 0x10000u);
+    ASSERT_GT(StartDocument(), 0);
+    WORD handle = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(card));
+    ASSERT_EQ(ExtEscape(dc_, 0x7FFD0000, 2, reinterpret_cast<LPCSTR>(&handle), 0, nullptr), 1);
+    ASSERT_GT(StartPage(dc_), 0);
+    EndPage(dc_);
+    // Back to the document's own output.
+    handle = 0;
+    ASSERT_EQ(ExtEscape(dc_, 0x7FFD0000, 2, reinterpret_cast<LPCSTR>(&handle), 0, nullptr), 1);
+    ASSERT_GT(StartPage(dc_), 0);
+    EndPage(dc_);
+    ASSERT_GT(EndDoc(dc_), 0);
+    CloseHandle(card);
+    EXPECT_EQ(Frames(ReadFile(cardPath)).size(), 1u);
+    EXPECT_EQ(Frames(Output()).size(), 1u);
+}
+
+} // namespace
