@@ -2,6 +2,7 @@
 // reset and without any page), cards one frame per side in the order the cards end, cards that
 // only encode or laminate their headers without sizes or planes, and the card file named by the
 // output escape in place of the document's output.
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -21,10 +22,10 @@ protected:
         TrvResetSessions();
         RenderRoot::TearDown();
     }
-    void Open(const std::function<void(CardDevmode&)>& change = nullptr) {
-        AddCardPrinter(MODEL_FAMILY3);
+    void Open(const std::function<void(CardDevmode&)>& change = nullptr, const char16_t* driver = MODEL_FAMILY3) {
+        AddCardPrinter(driver);
         InstallEnglishTexts();
-        InitDefaultDevmode(&settings_, MODEL_FAMILY3);
+        InitDefaultDevmode(&settings_, driver);
         settings_.Private.AppOrientation = 0;
         settings_.Private.FrontOrientation = DMORIENT_LANDSCAPE;
         if (change) change(settings_);
@@ -171,6 +172,69 @@ TEST_F(JobFrames, TheCardFileTakesTheJobInPlaceOfTheDocumentsOutput) {
     CloseHandle(card);
     EXPECT_EQ(Frames(ReadFile(cardPath)).size(), 1u);
     EXPECT_EQ(Frames(Output()).size(), 1u);
+}
+
+// The binary job of the second family: one packet per card whose header counts every byte that
+// follows it.
+class BinaryJobs : public JobFrames {
+protected:
+    void SetUp() override {
+        JobFrames::SetUp();
+        // Nobody at the console: the model's colour table, not installed here, is done without.
+        TRV_SESSION_W service = {0, u"Services", WTSDisconnected, nullptr, FALSE, FALSE};
+        ASSERT_TRUE(TrvSetSessions(&service, 1));
+    }
+    static DWORD PacketLength(const std::string& job) {
+        DWORD length = 0;
+        if (job.size() >= 12) std::memcpy(&length, job.data() + 8, 4);
+        return length;
+    }
+    static size_t Packets(const std::string& job) {
+        size_t n = 0;
+        for (size_t at = job.find("5ARN3T00"); at != std::string::npos; at = job.find("5ARN3T00", at + 8)) ++n;
+        return n;
+    }
+};
+
+TEST_F(BinaryJobs, ACardWithOnlyStripeDataIsAMagneticPacket) {
+    Open([](CardDevmode& d) { d.Private.MagAutoInsert = 1; }, MODEL_FAMILY4);
+    ASSERT_GT(StartDocument(), 0);
+    ASSERT_GT(StartPage(dc_), 0);
+    HFONT font = CreateFontW(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
+    SelectObject(dc_, font);
+    SetTextColor(dc_, RGB(0, 0, 0));
+    ASSERT_TRUE(TextOutW(dc_, 10, 10, u"~2;123?", 7));
+    EndPage(dc_);
+    ASSERT_GT(EndDoc(dc_), 0);
+    DeleteObject(font);
+    const std::string job = Output();
+    // Header, job record and magnetic record, and nothing after them.
+    EXPECT_EQ(job.size(), 64u + 572u + 380u);
+    EXPECT_EQ(job.substr(0, 8), "5ARN3T00");
+    EXPECT_EQ(PacketLength(job), 1016u);
+}
+
+TEST_F(BinaryJobs, ATwoSidedCardIsOnePacketWrittenWithItsBack) {
+    Open([](CardDevmode& d) {
+        d.Private.Duplex = SIDES_BOTH;
+        d.Public.dmFields |= DM_DUPLEX;
+        d.Public.dmDuplex = DMDUP_VERTICAL;
+        d.Private.DocumentPageCount = 2;
+    }, MODEL_FAMILY4);
+    ASSERT_GT(StartDocument(), 0);
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    for (int page = 1; page <= 2; ++page) {
+        ASSERT_GT(StartPage(dc_), 0);
+        RECT r = {100, 100, 200, 200};
+        FillRect(dc_, &r, red);
+        EndPage(dc_);
+        EXPECT_EQ(Packets(Output()), page == 1 ? 0u : 1u) << page;
+    }
+    ASSERT_GT(EndDoc(dc_), 0);
+    DeleteObject(red);
+    const std::string job = Output();
+    EXPECT_EQ(Packets(job), 1u);
+    EXPECT_EQ(PacketLength(job), job.size());
 }
 
 } // namespace
