@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "common/devmode_defaults.h"
+#include "plat/registry.h"
 #include "plat/wts.h"
 #include "render_root.h"
 
@@ -172,6 +173,44 @@ TEST_F(JobFrames, TheCardFileTakesTheJobInPlaceOfTheDocumentsOutput) {
     CloseHandle(card);
     EXPECT_EQ(Frames(ReadFile(cardPath)).size(), 1u);
     EXPECT_EQ(Frames(Output()).size(), 1u);
+}
+
+TEST_F(JobFrames, TheUsersCyanAdjustmentTakesEffectAtTheNextDocument) {
+    // Model 1 matches colours with the built-in tables at colour correction 3.
+    Open([](CardDevmode& d) {
+        d.Private.ColourCorrection = 3;
+        d.Private.FrontColourFormat = COLOUR_FORMAT_YMC;
+    }, MODEL_FAMILY1);
+    HBRUSH blue = CreateSolidBrush(RGB(40, 90, 200));
+    // The planes of a one-card document, after the header with its time word.
+    auto planes = [&]() {
+        EXPECT_GT(StartDocument(), 0);
+        EXPECT_GT(StartPage(dc_), 0);
+        RECT r = {100, 100, 300, 300};
+        FillRect(dc_, &r, blue);
+        EndPage(dc_);
+        EXPECT_GT(EndDoc(dc_), 0);
+        const std::string job = Output();
+        return job.substr(job.find('\x1C'));
+    };
+    auto setCyan = [](DWORD percent) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Velmor", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, u"CAdjust", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&percent), sizeof(percent));
+        RegCloseKey(key);
+    };
+    const std::string full = planes();
+    setCyan(50);
+    const std::string halved = planes();
+    EXPECT_NE(halved, full);
+    // A value of 0 leaves the percentage the last document used.
+    setCyan(0);
+    EXPECT_EQ(planes(), halved);
+    setCyan(100);
+    EXPECT_EQ(planes(), full);
+    DeleteObject(blue);
 }
 
 // The binary job of the second family: one packet per card whose header counts every byte that
