@@ -213,6 +213,31 @@ TEST_F(JobFrames, TheUsersCyanAdjustmentTakesEffectAtTheNextDocument) {
     DeleteObject(blue);
 }
 
+TEST_F(JobFrames, ColourCorrectionTurnsTheGammaOfThePageForThatPageOnly) {
+    Open([](CardDevmode& d) { d.Private.FrontColourFormat = COLOUR_FORMAT_YMC; });
+    HBRUSH grey = CreateSolidBrush(RGB(128, 128, 128));
+    auto planes = [&](SHORT correction) {
+        LONG set[2] = {8, correction};
+        EXPECT_EQ(ExtEscape(dc_, 65538, sizeof(set), reinterpret_cast<LPCSTR>(set), 0, nullptr), 1);
+        EXPECT_GT(StartDocument(), 0);
+        EXPECT_GT(StartPage(dc_), 0);
+        RECT r = {100, 100, 300, 300};
+        FillRect(dc_, &r, grey);
+        EndPage(dc_);
+        EXPECT_GT(EndDoc(dc_), 0);
+        const std::string job = Output();
+        return job.substr(job.find('\x1C'));
+    };
+    const COLORADJUSTMENT before = PdevOf(dc_)->HalftoneState->Adjustment;
+    const std::string plain = planes(0);
+    EXPECT_NE(planes(1), plain);
+    EXPECT_NE(planes(2), plain);
+    // The record's own adjustment is as it was, so the next page without correction is the same.
+    EXPECT_EQ(std::memcmp(&PdevOf(dc_)->HalftoneState->Adjustment, &before, sizeof(before)), 0);
+    EXPECT_EQ(planes(0), plain);
+    DeleteObject(grey);
+}
+
 // The binary job of the second family: one packet per card whose header counts every byte that
 // follows it.
 class BinaryJobs : public JobFrames {
