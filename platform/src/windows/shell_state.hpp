@@ -1,0 +1,14 @@
+// What the shell functions recorded, for the automation.
+#pragma once
+
+#include <vector>
+
+#include "plat/automation.hpp"
+
+namespace plat::win {
+
+std::vector<automation::TrayIcon> TrayIconList();
+std::vector<automation::ShellRequest> ShellRequestList();
+void ClearShellRecords();
+
+} // namespace plat::win
