@@ -88,9 +88,10 @@ void SpoolerService::Stop() {
     changed_.notify_all();
     if (server_) server_->Stop();
     if (dispatcher_.joinable()) dispatcher_.join();
-    std::lock_guard<std::mutex> rescan(rescanLock_);
     std::map<std::u16string, std::unique_ptr<Worker>> workers;
     {
+        // A rescan in progress ends first; later ones see the service stopping.
+        std::lock_guard<std::mutex> rescan(rescanLock_);
         std::lock_guard<std::mutex> g(lock_);
         workers.swap(workers_);
     }
@@ -140,12 +141,17 @@ std::shared_ptr<LoadedMonitor> SpoolerService::MonitorNamed(const std::u16string
 }
 
 void SpoolerService::Rescan() {
+    std::vector<std::unique_ptr<Worker>> gone;
+    RescanPorts(&gone);
+    for (auto& w : gone) StopWorker(std::move(w));
+}
+
+void SpoolerService::RescanPorts(std::vector<std::unique_ptr<Worker>>* gone) {
     std::lock_guard<std::mutex> rescan(rescanLock_);
     // The first printer of each port decides the monitor the port is opened through.
     std::map<std::u16string, store::ServicePrinter> wanted;
     for (auto& p : store::PrintersForService()) wanted.try_emplace(Key(p.port), p);
 
-    std::vector<std::unique_ptr<Worker>> gone;
     {
         std::lock_guard<std::mutex> g(lock_);
         if (stopping_) return;
@@ -154,11 +160,10 @@ void SpoolerService::Rescan() {
                 ++it;
                 continue;
             }
-            gone.push_back(std::move(it->second));
+            gone->push_back(std::move(it->second));
             it = workers_.erase(it);
         }
     }
-    for (auto& w : gone) StopWorker(std::move(w));
 
     for (const auto& [key, printer] : wanted) {
         bool direct;

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "spooler_service/monitor_host.hpp"
 #include "spooler_service/transport_server.hpp"
@@ -46,8 +47,11 @@ private:
     SpoolerService() = default;
     void LoadRegisteredMonitors();
     std::shared_ptr<LoadedMonitor> MonitorNamed(const std::u16string& name);
-    // Opens the ports of new printers and lets go of ports no printer uses any more.
+    // Opens the ports of new printers and lets go of ports no printer uses any more. The workers
+    // of ports let go are stopped after the rescan lock is released: a request made from inside a
+    // monitor call on such a worker may itself rescan.
     void Rescan();
+    void RescanPorts(std::vector<std::unique_ptr<Worker>>* gone);
     void Dispatch();
     void RunWorker(Worker* worker);
     void Print(Worker* worker, const store::QueuedJob& job);
@@ -56,7 +60,8 @@ private:
 
     int lockFd_ = -1;
     std::unique_ptr<TransportServer> server_;
-    std::mutex rescanLock_; // one rescan at a time (opening a port may take a while)
+    std::mutex rescanLock_; // one rescan at a time (opening a port may take a while); never held
+                            // while a worker is joined
     std::mutex lock_;       // the maps and flags below
     std::condition_variable changed_;
     bool stopping_ = false, wake_ = false;

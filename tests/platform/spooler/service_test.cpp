@@ -1,6 +1,11 @@
 // The spooler service run inside the test process: monitors loaded by their records, ports opened
 // through them, scheduled jobs printed in order per port onto files, the simulated printer's job
 // port and its device socket, job states, and printer-data requests that reach the monitor.
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 
 #include "plat/debug.hpp"
@@ -186,6 +191,60 @@ TEST_F(Service, OneServicePerRootAndJobsLeftFromBeforeArePrinted) {
     EXPECT_EQ(other, ERROR_SERVICE_ALREADY_RUNNING & 0xFF);
     ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
     EXPECT_EQ(FileText(Path("plain.prn")), "queued before the start");
+}
+
+// The transport takes outside input: a message with a foreign head, a length beyond what it
+// carries, or names longer than the message is dropped with its connection, and the service
+// goes on answering.
+TEST_F(Service, TransportDropsMalformedRequests) {
+    AddPrinter(u"Monitored", FilePort("m.prn"), kMonitored);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    auto exchange = [&](const std::vector<uint8_t>& message) {
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un a{};
+        a.sun_family = AF_UNIX;
+        std::string path = Path("run/spooler.sock");
+        std::memcpy(a.sun_path, path.c_str(), path.size() + 1);
+        EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ::send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+        ::shutdown(fd, SHUT_WR);
+        std::vector<uint8_t> answer(64);
+        ssize_t n = ::recv(fd, answer.data(), answer.size(), 0);
+        ::close(fd);
+        answer.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return answer;
+    };
+    auto le32 = [](std::vector<uint8_t>& out, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    };
+    std::vector<uint8_t> foreign;
+    le32(foreign, 0x12345678);
+    le32(foreign, 1);
+    le32(foreign, 4);
+    le32(foreign, 0);
+    std::vector<uint8_t> overlong;
+    le32(overlong, 0x53565254); // "TRVS"
+    le32(overlong, 2);
+    le32(overlong, 0xFFFFFFF0);
+    std::vector<uint8_t> names;
+    le32(names, 0x53565254);
+    le32(names, 2);
+    le32(names, 16);
+    le32(names, 0);          // flags
+    le32(names, 0);          // buffer size
+    le32(names, 0x7FFFFFFF); // printer-name units far beyond the message
+    le32(names, 1);
+    for (const auto& bad : {foreign, overlong, names}) EXPECT_TRUE(exchange(bad).empty());
+
+    std::vector<uint8_t> wake;
+    le32(wake, 0x53565254);
+    le32(wake, 1);
+    le32(wake, 4);
+    le32(wake, 0);
+    EXPECT_EQ(exchange(wake).size(), 16u); // head and the answer word
+    std::vector<BYTE> out;
+    DWORD needed = 0;
+    EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_SUCCESS));
 }
 
 } // namespace
