@@ -60,10 +60,14 @@ TEST_F(Escapes, PassThroughBlocksMustHoldTheirCount) {
         EXPECT_EQ(Esc(escape, block, 11), -1);
         EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
         EXPECT_EQ(Esc(escape, block, 1), -1);
+        // Twelve bytes hold the count and its ten bytes: they join the job's buffer.
+        const DWORD buffered = PdevOf(dc_)->OutputCount;
+        EXPECT_EQ(Esc(escape, block, 12), 10);
+        EXPECT_EQ(PdevOf(dc_)->OutputCount, buffered + 10);
         // After a failed job write the bytes are dropped and reported as written.
         PdevOf(dc_)->Flags |= PDEV_FLAG_ABORTED;
         EXPECT_EQ(Esc(escape, block, 12), 10);
-        EXPECT_EQ(PdevOf(dc_)->OutputCount, 0u);
+        EXPECT_EQ(PdevOf(dc_)->OutputCount, buffered + 10);
         PdevOf(dc_)->Flags &= ~PDEV_FLAG_ABORTED;
     }
 }
