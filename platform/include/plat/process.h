@@ -82,8 +82,10 @@ struct PROCESS_INFORMATION {
 };
 typedef PROCESS_INFORMATION* LPPROCESS_INFORMATION;
 
-// ERROR_FILE_NOT_FOUND when no built program answers to the name, ERROR_INVALID_PARAMETER for an
-// empty command line or an unsupported flag (CREATE_SUSPENDED, DEBUG_PROCESS).
+// ERROR_FILE_NOT_FOUND when no built program answers to the name, ERROR_ACCESS_DENIED for a file
+// outside the root, the build's output folder and the layer's folder (the host's own programs are
+// never started), ERROR_INVALID_PARAMETER for an empty command line or an unsupported flag
+// (CREATE_SUSPENDED, DEBUG_PROCESS).
 PLATAPI BOOL CreateProcessW(LPCWSTR lpApplicationName, LPWSTR lpCommandLine,
                             LPSECURITY_ATTRIBUTES lpProcessAttributes,
                             LPSECURITY_ATTRIBUTES lpThreadAttributes, BOOL bInheritHandles,

@@ -1,6 +1,7 @@
-// Windows Sockets 2 as the monitors use them: start-up and clean-up, TCP sockets with connect,
-// send, recv, shutdown and closesocket, the receive time-out option, the last socket error as a
-// WSA* value, and the IPv4 name functions (inet_addr, inet_ntoa, gethostbyname, getaddrinfo).
+// The platform's socket functions (version 2) as the monitors use them: start-up and clean-up,
+// TCP sockets with connect, send, recv, shutdown and closesocket, the receive time-out option,
+// the last socket error as a WSA* value, and the IPv4 name functions (inet_addr, inet_ntoa,
+// gethostbyname, getaddrinfo).
 //
 // The layer serves them on the host's sockets. Sockets are handles of the layer's table. Their
 // names are the platform's; the symbols behind them carry a prefix of their own (TrvWsa...), so

@@ -1,5 +1,5 @@
-// Remote Desktop Services sessions: the sessions of the machine, the token of a session's user,
-// the console session and messages sent to a session. A program may also reach these functions
+// Sessions of the machine: the list of sessions, the token of a session's user, the console
+// session and messages sent to a session. A program may also reach these functions
 // by loading "WTSAPI32.DLL" by name: the layer serves that module itself.
 //
 // The sessions are a setting of the layer (TrvSetSessions). Without one, the machine has a single

@@ -1,11 +1,13 @@
 // Processes: the built programs of this system started with posix_spawn and an argument vector
 // (never a shell), as the caller or as a token's user, with waitable process and thread handles
 // and exit codes.
+#include <dlfcn.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +74,26 @@ bool EndsWithNoCase(std::u16string_view s, std::u16string_view tail) {
     return s.size() >= tail.size() && EqualsNoCase(s.substr(s.size() - tail.size()), tail);
 }
 
+// Where the programs of this system live: the machine root (the driver directory and the rest of
+// its platform folders), the build's output folder and the folder of the layer itself.
+bool InProgramFolder(const std::filesystem::path& file) {
+    std::vector<std::filesystem::path> folders{RootPath()};
+    if (const char* out = std::getenv("TRV_OUT_DIR"); out && *out) folders.emplace_back(out);
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&InProgramFolder), &info) && info.dli_fname)
+        folders.push_back(std::filesystem::path(info.dli_fname).parent_path());
+    std::error_code ec;
+    std::filesystem::path real = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    for (const auto& folder : folders) {
+        std::filesystem::path base = std::filesystem::weakly_canonical(std::filesystem::absolute(folder), ec);
+        if (ec) continue;
+        auto mismatch = std::mismatch(base.begin(), base.end(), real.begin(), real.end());
+        if (mismatch.first == base.end()) return true;
+    }
+    return false;
+}
+
 // The host file of a program name: names without an extension are taken as ".exe".
 std::filesystem::path ProgramFile(std::u16string name, DWORD* error) {
     size_t cut = name.find_last_of(u"\\/");
@@ -85,6 +107,10 @@ std::filesystem::path ProgramFile(std::u16string name, DWORD* error) {
     std::filesystem::path file = FindModuleFile(name);
     if (file.empty()) {
         *error = ERROR_FILE_NOT_FOUND;
+        return {};
+    }
+    if (!InProgramFolder(file)) {
+        *error = ERROR_ACCESS_DENIED; // a host program of the machine, not one of this system
         return {};
     }
     if (::access(file.c_str(), X_OK) != 0) {

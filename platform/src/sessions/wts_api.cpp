@@ -1,4 +1,4 @@
-// Remote Desktop Services functions on the layer's session setting, and the user's side of the
+// The session functions on the layer's session setting, and the user's side of the
 // messages sent to a session (a hook that tests install).
 #include <cstring>
 #include <mutex>

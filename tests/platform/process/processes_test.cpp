@@ -132,6 +132,7 @@ TEST_F(Processes, RefusedStarts) {
     } cases[] = {
         {u"nosuchprogram.exe", 0, ERROR_FILE_NOT_FOUND},
         {u"trvtestmod.dll", 0, ERROR_BAD_EXE_FORMAT}, // a library is not a program
+        {u"/bin/sh.exe -c true", 0, ERROR_ACCESS_DENIED}, // nor is a program of the host
         {u"", 0, ERROR_INVALID_PARAMETER},
         {u"   ", 0, ERROR_INVALID_PARAMETER},
         {u"trvprocpeer.exe exit 0", CREATE_SUSPENDED, ERROR_INVALID_PARAMETER},
