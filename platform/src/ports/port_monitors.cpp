@@ -195,9 +195,13 @@ MONITOR Table(BOOL (*open)(LPWSTR, PHANDLE), bool xcv) {
     return m;
 }
 
-MONITOR g_local = Table(OpenLocal, false);
-MONITOR g_usb = Table(OpenUsb, false);
-MONITOR g_tcp = Table(OpenTcp, true);
+// The tables live for the whole process (a monitor may keep the pointer it was given).
+MONITOR* TableOf(Owner owner) {
+    static MONITOR local = Table(OpenLocal, false);
+    static MONITOR usb = Table(OpenUsb, false);
+    static MONITOR tcp = Table(OpenTcp, true);
+    return owner == Owner::Usb ? &usb : owner == Owner::Tcp ? &tcp : &local;
+}
 
 } // namespace
 } // namespace plat::ports
@@ -215,9 +219,5 @@ PLATAPI MONITOR* TrvGetPortMonitor(LPCWSTR portName) {
         SetLastError(ERROR_UNKNOWN_PORT);
         return nullptr;
     }
-    switch (OwnerOf(record.kind)) {
-    case Owner::Usb: return &g_usb;
-    case Owner::Tcp: return &g_tcp;
-    default: return &g_local;
-    }
+    return TableOf(OwnerOf(record.kind));
 }
