@@ -176,6 +176,11 @@ LRESULT ComboBoxProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_NCCREATE: {
         auto* cs = reinterpret_cast<CREATESTRUCTW*>(lParam);
         if (cs) d->droppedHeight = cs->cy;
+        // Scroll bars and a border of the style belong to the dropped list, not to the field.
+        WindowPtr w = Find(h);
+        std::lock_guard<std::recursive_mutex> g(Sys().lock);
+        w->style &= ~(WS_VSCROLL | WS_HSCROLL | WS_BORDER);
+        w->insets = FrameInsets(w->style, w->exStyle, false);
         return TRUE;
     }
     case WM_CREATE: FitField(h, *d); return 0;

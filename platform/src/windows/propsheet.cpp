@@ -335,6 +335,11 @@ INT_PTR SheetDlgProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
     case PSM_PAGETOINDEX: return Answer(sheet, IndexOf(*s, reinterpret_cast<HPROPSHEETPAGE>(lParam)));
     case PSM_GETRESULT:
         return Answer(sheet, s->ended ? (s->applied ? (s->restart ? s->restart : 1) : 0) : -1);
+    case WM_DESTROY:
+        // The pages go in their order, before the sheet's other controls.
+        for (size_t i = 0; i < s->pages.size(); ++i)
+            if (HWND page = PageWindow(*s, int(i))) DestroyWindow(page);
+        return FALSE;
     case WM_NCDESTROY: {
         // The pages' windows are gone: their handles are released now.
         std::vector<HPROPSHEETPAGE> pages = s->pages;
@@ -463,7 +468,12 @@ PLATAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
     tabRect.bottom += tabRow + 2 * Scaled(2);
     auto toX = [&](int px) { return SHORT((px * 4 + bx - 1) / bx); };
     auto toY = [&](int px) { return SHORT((px * 8 + by - 1) / by); };
-    SHORT tabW = toX(tabRect.right), tabH = toY(tabRect.bottom);
+    bool apply = !(header->dwFlags & PSH_NOAPPLYNOW);
+    bool help = (header->dwFlags & PSH_HASHELP) != 0;
+    int buttons = 2 + (apply ? 1 : 0) + (help ? 1 : 0);
+    // The sheet is at least as wide as its row of buttons.
+    SHORT tabW = std::max<SHORT>(toX(tabRect.right), SHORT(buttons * kButtonW + (buttons - 1) * kGap)),
+          tabH = toY(tabRect.bottom);
     SHORT width = SHORT(kMargin + tabW + kMargin);
     SHORT buttonY = SHORT(kMargin + tabH + kMargin);
     SHORT height = SHORT(buttonY + kButtonH + kMargin);
@@ -485,8 +495,6 @@ PLATAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
     tab.id = IDC_PROPSHEET_TABCONTROL;
     tab.windowClass = plat::ResName::Text(WC_TABCONTROLW);
     t.items.push_back(tab);
-    bool apply = !(header->dwFlags & PSH_NOAPPLYNOW);
-    bool help = (header->dwFlags & PSH_HASHELP) != 0;
     // Buttons from the right edge: Help, Apply, Cancel, OK (those not shown keep a place out of view).
     SHORT x = SHORT(width - kMargin - kButtonW);
     SHORT helpX = help ? x : SHORT(width + 100);

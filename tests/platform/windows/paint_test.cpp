@@ -1,0 +1,194 @@
+// Painting and PNG output: a dialog written as PNG shows its frame, background and controls;
+// repainting a parent repaints the children over it; children draw only inside themselves;
+// WM_PAINT comes when the queue is idle; the screen setting decides metrics and resolution;
+// icons are drawn with their transparency.
+#include <cstring>
+#include <filesystem>
+
+#include "plat/image.hpp"
+#include "windows_fixture.hpp"
+
+namespace {
+
+using namespace wintest;
+
+class Paint : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        WNDCLASSEXW wc{sizeof(wc)};
+        wc.lpfnWndProc = DefWindowProcW;
+        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+        wc.lpszClassName = u"TrvTestPicture";
+        RegisterClassExW(&wc);
+    }
+    std::string PngPath(const std::string& name) {
+        return (std::filesystem::path(testing::TempDir()) / name).string();
+    }
+    // The picture of a window as written to PNG.
+    std::unique_ptr<plat::Image> Picture(HWND w, const std::string& name) {
+        std::string path = PngPath(name);
+        EXPECT_TRUE(TrvSaveWindowPng(w, path.c_str()));
+        std::u16string wide(path.begin(), path.end());
+        return plat::Image::Load(wide);
+    }
+    static COLORREF At(const plat::Image& image, LONG x, LONG y) {
+        const BYTE* p = &image.Pixels()[(size_t(y) * image.Width() + size_t(x)) * 4];
+        return RGB(p[2], p[1], p[0]);
+    }
+    // A point of a dialog's client area in dialog units, in the coordinates of its picture.
+    static POINT InPicture(HWND dialog, LONG x, LONG y) {
+        RECT r{x, y, x, y}, w;
+        MapDialogRect(dialog, &r);
+        POINT p{r.left, r.top};
+        ClientToScreen(dialog, &p);
+        GetWindowRect(dialog, &w);
+        return POINT{p.x - w.left, p.y - w.top};
+    }
+};
+
+TEST_F(Paint, ADialogIsWrittenAsAPngThatShowsItsControls) {
+    HWND d = CreateDialogParamW(TestModule(), MAKEINTRESOURCEW(IDD_CONTROLS), nullptr,
+                                [](HWND, UINT m, WPARAM, LPARAM) -> INT_PTR { return m == WM_INITDIALOG; }, 0);
+    ASSERT_TRUE(d);
+    ShowWindow(d, SW_SHOW);
+    auto image = Picture(d, "controls.png");
+    ASSERT_TRUE(image);
+    RECT w;
+    GetWindowRect(d, &w);
+    EXPECT_EQ(image->Width(), UINT(w.right - w.left));
+    EXPECT_EQ(image->Height(), UINT(w.bottom - w.top));
+    POINT black = InPicture(d, 134, 89);   // the middle of the black rectangle at 124, 84 (20 x 10)
+    POINT face = InPicture(d, 196, 12);    // dialog background, right of every control
+    POINT caption{GetSystemMetrics(SM_CXDLGFRAME) + 2, GetSystemMetrics(SM_CYDLGFRAME) + 2};
+    EXPECT_EQ(At(*image, black.x, black.y), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(At(*image, face.x, face.y), GetSysColor(COLOR_BTNFACE));
+    COLORREF bar = At(*image, caption.x, caption.y), active = GetSysColor(COLOR_ACTIVECAPTION);
+    for (int shift : {0, 8, 16}) // the caption's gradient starts at the active caption colour
+        EXPECT_NEAR(int((bar >> shift) & 0xFF), int((active >> shift) & 0xFF), 2);
+
+    // Repainting the dialog repaints its children over its background.
+    InvalidateRect(d, nullptr, TRUE);
+    auto again = Picture(d, "controls-again.png");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(At(*again, black.x, black.y), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(image->Pixels(), again->Pixels());
+
+    // A child alone.
+    HWND item = GetDlgItem(d, IDC_BLACK);
+    RECT r;
+    GetWindowRect(item, &r);
+    auto part = Picture(item, "black.png");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->Width(), UINT(r.right - r.left));
+    EXPECT_EQ(At(*part, 0, 0), GetSysColor(COLOR_WINDOWFRAME));
+}
+
+LRESULT Spill(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+    if (m == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(w, &ps);
+        RECT wide{-50, -50, 500, 500}; // far beyond the window
+        HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+        FillRect(dc, &wide, red);
+        DeleteObject(red);
+        EndPaint(w, &ps);
+        return 0;
+    }
+    return DefWindowProcW(w, m, wp, lp);
+}
+
+TEST_F(Paint, ChildrenDrawOnlyInsideThemselves) {
+    WNDCLASSEXW wc{sizeof(wc)};
+    wc.lpfnWndProc = Spill;
+    wc.lpszClassName = u"TrvSpill";
+    RegisterClassExW(&wc);
+    HWND top = Recorder(nullptr, WS_POPUP | WS_VISIBLE);
+    SetWindowPos(top, nullptr, 0, 0, 100, 80, SWP_NOZORDER);
+    HWND child = CreateWindowExW(0, u"TrvSpill", u"", WS_CHILD | WS_VISIBLE, 30, 20, 20, 10, top, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(child);
+    auto image = Picture(top, "spill.png");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(At(*image, 35, 25), RGB(255, 0, 0));
+    for (POINT outside : {POINT{29, 25}, POINT{50, 25}, POINT{35, 19}, POINT{35, 30}, POINT{0, 0}})
+        EXPECT_EQ(At(*image, outside.x, outside.y), GetSysColor(COLOR_WINDOW)) << outside.x << "," << outside.y;
+}
+
+TEST_F(Paint, PaintComesWhenTheQueueIsIdle) {
+    HWND w = Recorder(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    PostMessageW(w, WM_APP, 0, 0);
+    MSG m;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, UINT(WM_APP)); // posted messages come first
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, UINT(WM_PAINT));
+    EXPECT_EQ(m.hwnd, w);
+    DispatchMessageW(&m);
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)); // validated
+    RECT part{1, 1, 5, 5};
+    InvalidateRect(w, &part, FALSE);
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE));
+    EXPECT_TRUE(GetUpdateRect(w, &part, FALSE));
+    UpdateWindow(w);
+    EXPECT_FALSE(GetUpdateRect(w, &part, FALSE));
+}
+
+TEST_F(Paint, TheScreenSettingDecidesMetricsAndResolution) {
+    HWND at96 = CreateDialogParamW(TestModule(), u"NAMED", nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    ASSERT_TRUE(TrvSetScreen(1280, 1024, 120));
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 1280);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 1024);
+    HDC screen = GetDC(nullptr);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSX), 120);
+    EXPECT_EQ(GetDeviceCaps(screen, LOGPIXELSY), 120);
+    ReleaseDC(nullptr, screen);
+    HWND at120 = CreateDialogParamW(TestModule(), u"NAMED", nullptr, [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+    HDC dc = GetDC(at120);
+    EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 120);
+    ReleaseDC(at120, dc);
+    RECT a, b;
+    GetClientRect(at96, &a);
+    GetClientRect(at120, &b);
+    EXPECT_GT(b.right, a.right); // the same dialog units are more pixels
+    SetLastError(0);
+    EXPECT_FALSE(TrvSetScreen(1280, 1024, 20));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+TEST_F(Paint, IconsAreDrawnWithTheirMask) {
+    // A 2 x 2 icon image: a BITMAPINFOHEADER of twice the height, 32-bit colours without alpha
+    // (bottom row first), then the AND mask, one bit per pixel in rows of four bytes; the top
+    // left pixel is transparent.
+    std::vector<BYTE> data(40 + 2 * 2 * 4 + 2 * 4, 0);
+    BITMAPINFOHEADER h{40, 2, 4, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(data.data(), &h, 40);
+    const DWORD colours[4] = {0x0000FF00, 0x000000FF, 0x00FF0000, 0x00FF0000}; // green, blue; red, red
+    std::memcpy(&data[40], colours, sizeof(colours));
+    data[40 + 16 + 0] = 0x00; // bottom row: both opaque
+    data[40 + 16 + 4] = 0x80; // top row: the left pixel transparent
+    HICON icon = CreateIconFromResourceEx(data.data(), DWORD(data.size()), TRUE, 0x00030000, 0, 0, 0);
+    ASSERT_TRUE(icon);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bm = CreateBitmap(2, 2, 1, 32, nullptr);
+    SelectObject(dc, bm);
+    PatBlt(dc, 0, 0, 2, 2, WHITENESS);
+    ASSERT_TRUE(DrawIconEx(dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(GetPixel(dc, 1, 0), RGB(255, 0, 0));
+    EXPECT_EQ(GetPixel(dc, 0, 1), RGB(0, 255, 0));
+    EXPECT_EQ(GetPixel(dc, 1, 1), RGB(0, 0, 255));
+    DeleteDC(dc);
+    DeleteObject(bm);
+    EXPECT_TRUE(DestroyIcon(icon));
+    SetLastError(0);
+    EXPECT_FALSE(DestroyIcon(icon));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_CURSOR_HANDLE));
+    // System pictures are shared and never destroyed.
+    HICON warning = LoadIconW(nullptr, IDI_WARNING);
+    EXPECT_TRUE(warning);
+    EXPECT_EQ(LoadIconW(nullptr, IDI_WARNING), warning);
+    EXPECT_TRUE(DestroyIcon(warning));
+    EXPECT_EQ(LoadIconW(nullptr, IDI_WARNING), warning);
+}
+
+} // namespace

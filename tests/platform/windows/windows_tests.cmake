@@ -1,0 +1,16 @@
+# Suites of the window system: messages and queues, timers on the virtual clock, dialogs from a
+# small resource module, controls, property sheets and the common property-sheet library, message
+# boxes and file dialogs answered by the automation, painting and PNG output, shell and menus.
+include(TrvResources)
+set(WIN_TEST_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+trv_compile_rc(trvwinres_res SOURCE ${WIN_TEST_DIR}/fixture.rc
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/windows/fixture.res)
+trv_resource_module(trvwinres RES ${trvwinres_res})
+
+set(WIN_TEST_DEPENDS trvwinres compstui comdlg32 comctl32)
+foreach(suite messages timers dialogs controls propsheet paint shell)
+  trv_test(platform_windows_${suite} SOURCES ${WIN_TEST_DIR}/${suite}_test.cpp
+    LIBS trvplatform DEPENDS ${WIN_TEST_DEPENDS})
+  target_include_directories(platform_windows_${suite} PRIVATE ${WIN_TEST_DIR})
+endforeach()
