@@ -1,0 +1,169 @@
+// Cards printed through a printer device context, read back by the printer simulator's decoder,
+// which is written from the printer's side of the formats: every job must decode without a
+// violation and carry the planes, dots and tracks that were drawn.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "colour_table_fixture.h"
+#include "common/devmode_defaults.h"
+#include "head_unpack.h"
+#include "job_decoder.h"
+#include "render_root.h"
+
+namespace {
+
+class RoundTrip : public RenderRoot {
+protected:
+    void SetUp() override {
+        RenderRoot::SetUp();
+        const char* out = std::getenv("TRV_OUT_DIR");
+        std::filesystem::copy_file(std::filesystem::path(out ? out : TRV_OUT_DIR) / "trvmeng.so",
+                                   ras_test::DriverDirectory() / "trvmeng.so",
+                                   std::filesystem::copy_options::overwrite_existing);
+    }
+
+    // Prints the pages on a printer of the model; each page is drawn by its own function.
+    trvsim::DecodeResult Print(const char16_t* driver, const std::function<void(CardDevmode&)>& change,
+                               const std::vector<std::function<void(HDC)>>& pages) {
+        AddCardPrinter(driver);
+        CardDevmode settings;
+        InitDefaultDevmode(&settings, driver);
+        PrivateSettings& ps = settings.Private;
+        ps.AppOrientation = 0;
+        ps.FrontOrientation = DMORIENT_LANDSCAPE;
+        ps.FrontColourFormat = ps.BackColourFormat = COLOUR_FORMAT_YMCK;
+        ps.FrontBlackPrintedWith = ps.BackBlackPrintedWith = 0;
+        ps.MagAutoInsert = 0;
+        ps.ColourCorrection = 0;
+        ps.Sharpness = 0;
+        if (change) change(settings);
+        HDC dc = CreateCardDC(&settings.Public);
+        EXPECT_NE(dc, nullptr);
+        const std::string path = Folder() + "/job.out";
+        const std::u16string output(path.begin(), path.end());
+        DOCINFOW doc = {sizeof(DOCINFOW), u"Card", output.c_str(), nullptr, 0};
+        EXPECT_GT(StartDocW(dc, &doc), 0);
+        for (const auto& draw : pages) {
+            EXPECT_GT(StartPage(dc), 0);
+            draw(dc);
+            EndPage(dc);
+        }
+        EndDoc(dc);
+        std::ifstream in(path, std::ios::binary);
+        job_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return trvsim::DecodeJob(job_);
+    }
+
+    static void Fill(HDC dc, COLORREF colour, int left, int top) {
+        HBRUSH brush = CreateSolidBrush(colour);
+        RECT r = {left, top, left + 100, top + 100};
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+    }
+    static void StripeText(HDC dc, const char16_t* text) {
+        HFONT font = CreateFontW(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
+        HGDIOBJ old = SelectObject(dc, font);
+        SetTextColor(dc, RGB(0, 0, 0));
+        TextOutW(dc, 500, 500, text, int(std::char_traits<char16_t>::length(text)));
+        SelectObject(dc, old);
+        DeleteObject(font);
+    }
+    // The level of one dot of a main-range plane, unpacked by the simulator.
+    static int Dot(const trvsim::DecodedPlane& plane, int family, int line, int dot) {
+        const bool resin = plane.tag == 'K';
+        const size_t lineBytes = trvsim::BytesPerBitPlane(family) * (resin ? 1 : 6);
+        if ((size_t(line) + 1) * lineBytes > plane.bytes.size()) return -1;
+        std::vector<uint8_t> dots(642);
+        trvsim::UnpackHeadLine(trvsim::MakeHeadGeometry(family, 642, 50), plane.bytes.data() + size_t(line) * lineBytes,
+                               resin ? 1 : 6, dots.data());
+        return dots[size_t(dot)];
+    }
+    static const trvsim::DecodedPlane* PlaneOf(const trvsim::DecodedSide& side, char tag) {
+        for (const auto& p : side.planes)
+            if (p.tag == tag) return &p;
+        return nullptr;
+    }
+    static std::string Violations(const trvsim::DecodeResult& r) {
+        std::string all;
+        for (const auto& v : r.violations) all += std::to_string(v.offset) + ": " + v.message + "\n";
+        return all;
+    }
+
+    std::vector<uint8_t> job_;
+};
+
+TEST_F(RoundTrip, Family3CardWithColourResinAndATrack) {
+    const trvsim::DecodeResult r = Print(MODEL_FAMILY3, nullptr, {[](HDC dc) {
+        Fill(dc, RGB(255, 0, 0), 100, 100); // page columns and rows 100..199
+        Fill(dc, RGB(0, 0, 0), 300, 300);
+        StripeText(dc, u"~2;1234567890?");
+    }});
+    EXPECT_EQ(r.violations.size(), 0u) << Violations(r);
+    ASSERT_EQ(r.family, 3);
+    ASSERT_EQ(r.cards.size(), 1u);
+    ASSERT_EQ(r.cards[0].sides.size(), 1u);
+    const trvsim::DecodedSide& side = r.cards[0].sides[0];
+    ASSERT_EQ(side.tracks.count(2), 1u);
+    EXPECT_EQ(side.tracks.at(2).text, ";1234567890?");
+    const trvsim::DecodedPlane *yellow = PlaneOf(side, 'B'), *magenta = PlaneOf(side, 'G'), *cyan = PlaneOf(side, 'R'),
+                               *resin = PlaneOf(side, 'K');
+    ASSERT_TRUE(yellow && magenta && resin);
+    EXPECT_EQ(cyan, nullptr) << "red and resin black leave the cyan plane empty: it is not sent";
+    EXPECT_EQ(yellow->lines, 1016u);
+    // A landscape page turns a quarter: page row r, column c is dot 641 - r of line c.
+    EXPECT_EQ(Dot(*magenta, 3, 150, 641 - 150), 63);
+    EXPECT_EQ(Dot(*yellow, 3, 150, 641 - 150), 63);
+    EXPECT_EQ(Dot(*resin, 3, 150, 641 - 150), 0);
+    EXPECT_NE(Dot(*resin, 3, 350, 641 - 350), 0) << "pure black prints with resin";
+    EXPECT_EQ(Dot(*magenta, 3, 350, 641 - 350), 0) << "and without colour under its middle";
+    EXPECT_EQ(Dot(*magenta, 3, 10, 10), 0);
+    EXPECT_EQ(Dot(*resin, 3, 540, 641 - 515), 0) << "the stripe text is not printed";
+}
+
+TEST_F(RoundTrip, Family1TwoSidedCardWithAResinBack) {
+    const trvsim::DecodeResult r = Print(
+        MODEL_FAMILY1,
+        [](CardDevmode& d) {
+            d.Private.Duplex = SIDES_BOTH;
+            d.Public.dmFields |= DM_DUPLEX;
+            d.Public.dmDuplex = DMDUP_VERTICAL;
+            d.Private.DocumentPageCount = 2;
+            d.Private.BackColourFormat = COLOUR_FORMAT_K;
+        },
+        {[](HDC dc) { Fill(dc, RGB(0, 0, 255), 100, 100); }, [](HDC dc) { Fill(dc, RGB(0, 0, 0), 100, 100); }});
+    EXPECT_EQ(r.violations.size(), 0u) << Violations(r);
+    ASSERT_EQ(r.family, 1);
+    ASSERT_EQ(r.cards.size(), 1u);
+    ASSERT_EQ(r.cards[0].sides.size(), 2u);
+    const trvsim::DecodedSide& back = r.cards[0].sides[1];
+    ASSERT_EQ(back.planes.size(), 1u);
+    EXPECT_EQ(back.planes[0].tag, 'K');
+    EXPECT_TRUE(PlaneOf(r.cards[0].sides[0], 'R'));
+}
+
+TEST_F(RoundTrip, SecondFamilyCardMatchedThroughTheOutsideTable) {
+    ras_test::PutDriverFile("TRVIOX.dll", ras_test::Compress(ras_test::TableRecords(false)));
+    const trvsim::DecodeResult r = Print(MODEL_FAMILY4, [](CardDevmode& d) { d.Private.ColourCorrection = 1; },
+                                         {[](HDC dc) {
+                                             Fill(dc, RGB(255, 0, 0), 100, 100);
+                                             Fill(dc, RGB(0, 0, 0), 300, 300);
+                                         }});
+    EXPECT_EQ(r.violations.size(), 0u) << Violations(r);
+    ASSERT_EQ(r.family, 4);
+    ASSERT_EQ(r.cards.size(), 1u);
+    ASSERT_EQ(r.cards[0].sides.size(), 1u);
+    const trvsim::DecodedSide& side = r.cards[0].sides[0];
+    EXPECT_EQ(side.preview.size(), size_t(236 * 148 * 2));
+    const trvsim::DecodedPlane *cyan = PlaneOf(side, 'R'), *resin = PlaneOf(side, 'K');
+    ASSERT_TRUE(cyan && resin);
+    // Landscape: page row r, column c is dot c of line 663 - r. Red 255 through intent 0 of the
+    // test table: cyan 126 -> 128 three quarters of the way, rounded: 128 (magenta and yellow 0).
+    EXPECT_EQ(cyan->bytes[size_t(663 - 150) * 1036 + 150], 128);
+    EXPECT_EQ(resin->bytes[size_t(663 - 350) * 1036 + 350], 255);
+    EXPECT_EQ(cyan->bytes[size_t(663 - 350) * 1036 + 350], 0);
+}
+
+} // namespace
