@@ -11,6 +11,7 @@
 #include "gdi/dc.hpp"
 #include "plat/kernel.h"
 #include "plat/spooler.h"
+#include "plat/user.h"
 #include "text.hpp"
 
 using namespace plat::gdi;
@@ -241,8 +242,10 @@ using namespace plat::engine;
 
 PLATAPI HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR output, const DEVMODEW* initData) {
     if (driver && plat::EqualsNoCase(driver, u"DISPLAY")) {
-        auto s = MakeSurface(1024, 768, 32);
-        return CreateSurfaceDC(s, 96);
+        int width = 1024, height = 768, dpi = 96;
+        TrvGetScreen(&width, &height, &dpi); // the window system's screen setting
+        auto s = MakeSurface(width, height, 32);
+        return CreateSurfaceDC(s, dpi);
     }
     return CreatePrinterDC(driver, device, output, initData, false);
 }

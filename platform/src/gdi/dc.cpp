@@ -8,6 +8,7 @@
 #include "engine/printer_context.hpp"
 #include "gdi/coloradjust.hpp"
 #include "plat/kernel.h"
+#include "plat/user.h"
 
 namespace plat::gdi {
 
@@ -100,7 +101,9 @@ PLATAPI int MulDiv(int number, int numerator, int denominator) {
 }
 
 PLATAPI HDC CreateCompatibleDC(HDC dc) {
-    int bpp = 32, dpiX = 96, dpiY = 96;
+    int screenDpi = 96;
+    TrvGetScreen(nullptr, nullptr, &screenDpi); // compatible with the screen of the window system
+    int bpp = 32, dpiX = screenDpi, dpiY = screenDpi;
     if (dc) {
         auto ref = DcOf(dc);
         if (!ref) return nullptr;
