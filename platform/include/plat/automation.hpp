@@ -61,7 +61,8 @@ public:
     // Keystrokes into a control after focusing it: each character as WM_CHAR, so limits,
     // number-only and read-only edits behave as for a user.
     bool Type(int id, std::u16string_view text) const;
-    // Chooses entry index of a combo box or list box as the user does, with its notifications.
+    // Chooses entry index of a combo box, list box or tree view (the items shown, top to bottom)
+    // as the user does, with its notifications.
     bool Select(int id, int index) const;
     // Sets a check box or radio button by clicking it when its state differs.
     bool Check(int id, bool checked) const;

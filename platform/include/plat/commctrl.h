@@ -1,4 +1,5 @@
-// The common controls of the layer's window system (up-down, trackbar, progress, tab, tooltip),
+// The common controls of the layer's window system (up-down, trackbar, progress, tab, tooltip,
+// tree view, image lists),
 // property sheets and the common property-sheet library's interface ("compstui.dll",
 // CommonPropertySheetUIW). Shapes follow the original platform's; our own declarations. Class
 // names are in plat/winstyles.h.
@@ -251,6 +252,156 @@ struct NMTTDISPINFOW {
     UINT uFlags;
     LPARAM lParam;
 };
+
+// ---- image lists ---------------------------------------------------------------------------------
+typedef HIMAGELIST_ HIMAGELIST;
+#define ILC_MASK 0x00000001
+#define ILC_COLOR 0x00000000
+#define ILC_COLORDDB 0x000000FE
+#define ILC_COLOR4 0x00000004
+#define ILC_COLOR8 0x00000008
+#define ILC_COLOR16 0x00000010
+#define ILC_COLOR24 0x00000018
+#define ILC_COLOR32 0x00000020
+#define ILD_NORMAL 0x00000000
+#define ILD_TRANSPARENT 0x00000001
+#define ILD_MASK 0x00000010
+#define CLR_NONE 0xFFFFFFFFu
+// Images of one size kept with their transparency (a mask bitmap, a mask colour or an icon's).
+PLATAPI HIMAGELIST ImageList_Create(int cx, int cy, UINT flags, int initial, int grow);
+PLATAPI BOOL ImageList_Destroy(HIMAGELIST list);
+// Adds as many images as the bitmap is wide (a multiple of the list's width); the index of the
+// first, or -1.
+PLATAPI int ImageList_Add(HIMAGELIST list, HBITMAP image, HBITMAP mask);
+PLATAPI int ImageList_AddMasked(HIMAGELIST list, HBITMAP image, COLORREF maskColor);
+PLATAPI int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon); // -1 adds
+#define ImageList_AddIcon(list, icon) ImageList_ReplaceIcon(list, -1, icon)
+PLATAPI BOOL ImageList_Remove(HIMAGELIST list, int index); // -1 removes all
+PLATAPI int ImageList_GetImageCount(HIMAGELIST list);
+PLATAPI BOOL ImageList_GetIconSize(HIMAGELIST list, int* cx, int* cy);
+PLATAPI COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color);
+PLATAPI BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
+
+// ---- tree views ("SysTreeView32") ---------------------------------------------------------------
+#define WC_TREEVIEWW u"SysTreeView32"
+PLAT_DECLARE_HANDLE(HTREEITEM);
+#define TVS_HASBUTTONS 0x0001
+#define TVS_HASLINES 0x0002
+#define TVS_LINESATROOT 0x0004
+#define TVS_EDITLABELS 0x0008
+#define TVS_DISABLEDRAGDROP 0x0010
+#define TVS_SHOWSELALWAYS 0x0020
+#define TVS_FULLROWSELECT 0x1000
+#define TVIF_TEXT 0x0001
+#define TVIF_IMAGE 0x0002
+#define TVIF_PARAM 0x0004
+#define TVIF_STATE 0x0008
+#define TVIF_HANDLE 0x0010
+#define TVIF_SELECTEDIMAGE 0x0020
+#define TVIF_CHILDREN 0x0040
+#define TVIS_SELECTED 0x0002
+#define TVIS_BOLD 0x0010
+#define TVIS_EXPANDED 0x0020
+#define TVI_ROOT ((HTREEITEM)(ULONG_PTR)-0x10000)
+#define TVI_FIRST ((HTREEITEM)(ULONG_PTR)-0x0FFFF)
+#define TVI_LAST ((HTREEITEM)(ULONG_PTR)-0x0FFFE)
+#define TVI_SORT ((HTREEITEM)(ULONG_PTR)-0x0FFFD)
+#define TVSIL_NORMAL 0
+#define TVSIL_STATE 2
+#define TVGN_ROOT 0x0000
+#define TVGN_NEXT 0x0001
+#define TVGN_PREVIOUS 0x0002
+#define TVGN_PARENT 0x0003
+#define TVGN_CHILD 0x0004
+#define TVGN_FIRSTVISIBLE 0x0005
+#define TVGN_NEXTVISIBLE 0x0006
+#define TVGN_PREVIOUSVISIBLE 0x0007
+#define TVGN_CARET 0x0009
+#define TVE_COLLAPSE 0x0001
+#define TVE_EXPAND 0x0002
+#define TVE_TOGGLE 0x0003
+#define TVC_UNKNOWN 0x0000
+#define TVC_BYMOUSE 0x0001
+#define TVC_BYKEYBOARD 0x0002
+#define TV_FIRST 0x1100
+#define TVM_DELETEITEM (TV_FIRST + 1)
+#define TVM_EXPAND (TV_FIRST + 2)
+#define TVM_GETITEMRECT (TV_FIRST + 4)
+#define TVM_GETCOUNT (TV_FIRST + 5)
+#define TVM_GETINDENT (TV_FIRST + 6)
+#define TVM_SETINDENT (TV_FIRST + 7)
+#define TVM_GETIMAGELIST (TV_FIRST + 8)
+#define TVM_SETIMAGELIST (TV_FIRST + 9)
+#define TVM_GETNEXTITEM (TV_FIRST + 10)
+#define TVM_SELECTITEM (TV_FIRST + 11)
+#define TVM_GETVISIBLECOUNT (TV_FIRST + 16)
+#define TVM_HITTEST (TV_FIRST + 17)
+#define TVM_ENSUREVISIBLE (TV_FIRST + 20)
+#define TVM_INSERTITEMW (TV_FIRST + 50)
+#define TVM_GETITEMW (TV_FIRST + 62)
+#define TVM_SETITEMW (TV_FIRST + 63)
+struct TVITEMW {
+    UINT mask;
+    HTREEITEM hItem;
+    UINT state;
+    UINT stateMask;
+    LPWSTR pszText;
+    int cchTextMax;
+    int iImage;
+    int iSelectedImage;
+    int cChildren;
+    LPARAM lParam;
+};
+typedef TVITEMW* LPTVITEMW;
+struct TVITEMEXW {
+    UINT mask;
+    HTREEITEM hItem;
+    UINT state;
+    UINT stateMask;
+    LPWSTR pszText;
+    int cchTextMax;
+    int iImage;
+    int iSelectedImage;
+    int cChildren;
+    LPARAM lParam;
+    int iIntegral;
+    UINT uStateEx;
+    HWND hwnd;
+    int iExpandedImage;
+    int iReserved;
+};
+struct TVINSERTSTRUCTW {
+    HTREEITEM hParent;
+    HTREEITEM hInsertAfter;
+    union {
+        TVITEMEXW itemex;
+        TVITEMW item;
+    };
+};
+typedef TVINSERTSTRUCTW* LPTVINSERTSTRUCTW;
+#define TVHT_NOWHERE 0x0001
+#define TVHT_ONITEMICON 0x0002
+#define TVHT_ONITEMLABEL 0x0004
+#define TVHT_ONITEM (TVHT_ONITEMICON | TVHT_ONITEMLABEL)
+struct TVHITTESTINFO {
+    POINT pt;
+    UINT flags;
+    HTREEITEM hItem;
+};
+#define TVN_FIRST (0U - 400U)
+#define TVN_SELCHANGINGW (TVN_FIRST - 50)
+#define TVN_SELCHANGEDW (TVN_FIRST - 51)
+#define TVN_ITEMEXPANDINGW (TVN_FIRST - 54)
+#define TVN_ITEMEXPANDEDW (TVN_FIRST - 55)
+#define TVN_DELETEITEMW (TVN_FIRST - 58)
+struct NMTREEVIEWW {
+    NMHDR hdr;
+    UINT action;
+    TVITEMW itemOld;
+    TVITEMW itemNew;
+    POINT ptDrag;
+};
+typedef NMTREEVIEWW* LPNMTREEVIEWW;
 
 // ---- window subclassing helpers ----------------------------------------------------------------
 typedef LRESULT (*SUBCLASSPROC)(HWND window, UINT message, WPARAM wParam, LPARAM lParam,

@@ -19,7 +19,7 @@ LRESULT TrackbarProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT ProgressProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TabProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT TooltipProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT SheetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT TreeViewProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The control data of type T of a window, made on first use.
 template <class T> std::shared_ptr<T> DataOf(HWND window) {
@@ -39,6 +39,7 @@ template <class T> std::shared_ptr<T> DataOf(HWND window) {
 bool UserSelect(HWND control, int index);
 bool ComboUserSelect(HWND combo, int index);
 bool ListBoxUserSelect(HWND list, int index);
+bool TreeUserSelect(HWND tree, int index); // index: among the items shown, top to bottom
 
 // ---- drawing helpers ---------------------------------------------------------------------------
 // The font a control draws with: the one given by WM_SETFONT, else the default GUI font.

@@ -48,6 +48,7 @@ bool UserSelect(HWND control, int index) {
     GetClassNameW(control, name, 32);
     if (EqualsNoCaseAscii(name, u"ComboBox")) return ComboUserSelect(control, index);
     if (EqualsNoCaseAscii(name, u"ListBox")) return ListBoxUserSelect(control, index);
+    if (EqualsNoCaseAscii(name, WC_TREEVIEWW)) return TreeUserSelect(control, index);
     return false;
 }
 

@@ -396,6 +396,51 @@ TEST_F(Controls, TooltipsKeepTheirOwnCopyOfATipAndShowItUnderThePointer) {
     EXPECT_EQ(TextOf(tip), u"A tip from the module");
 }
 
+TEST_F(Controls, TreeViewsReportTheirSelection) {
+    HWND tree = Child(WC_TREEVIEWW, TVS_SHOWSELALWAYS | WS_BORDER, 90, 150, 100);
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR16, 2, 0);
+    HBITMAP strip = CreateBitmap(32, 16, 1, 32, nullptr); // two pictures side by side
+    EXPECT_EQ(ImageList_Add(images, strip, nullptr), 0);
+    EXPECT_EQ(ImageList_GetImageCount(images), 2);
+    EXPECT_EQ(SendMessageW(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images)), 0);
+    for (int i = 0; i < 4; ++i) {
+        std::u16string text = u"Front area " + std::u16string(1, char16_t(u'1' + i));
+        TVINSERTSTRUCTW ins{};
+        ins.hParent = TVI_ROOT;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        ins.item.pszText = text.data();
+        ins.item.lParam = i;
+        ins.item.iSelectedImage = 1;
+        EXPECT_TRUE(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+    }
+    EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 4);
+    EXPECT_EQ(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0), 0); // nothing chosen yet
+    g_notes.clear();
+    au::Dialog(dialog).Select(90, 2);
+    std::vector<UINT> codes;
+    for (const Note& n : g_notes)
+        if (n.message == WM_NOTIFY && (n.code == TVN_SELCHANGINGW || n.code == TVN_SELCHANGEDW)) codes.push_back(n.code);
+    EXPECT_EQ(codes, (std::vector<UINT>{TVN_SELCHANGINGW, TVN_SELCHANGEDW}));
+    auto chosen = [&] {
+        TVITEMW item{};
+        item.mask = TVIF_PARAM;
+        item.hItem = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
+        return SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)) ? int(item.lParam) : -1;
+    };
+    EXPECT_EQ(chosen(), 2);
+    g_notifyAnswer = TRUE; // the parent refuses the change
+    au::Dialog(dialog).Select(90, 0);
+    EXPECT_EQ(chosen(), 2);
+    g_notifyAnswer = FALSE;
+    EXPECT_TRUE(SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT)));
+    EXPECT_EQ(SendMessageW(tree, TVM_GETCOUNT, 0, 0), 0);
+    EXPECT_EQ(chosen(), -1);
+    DestroyWindow(tree);
+    EXPECT_TRUE(ImageList_Destroy(images));
+    DeleteObject(strip);
+}
+
 TEST_F(Controls, PictureStaticsTakeTheSizeOfTheirBitmap) {
     HWND s = Child(u"Static", SS_BITMAP, 44, 10, 10);
     HBITMAP bm = CreateBitmap(37, 21, 1, 32, nullptr);
