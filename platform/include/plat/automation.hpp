@@ -55,6 +55,9 @@ public:
     // other controls with a press and release of the left button at their centre. False when
     // the control is missing, hidden or disabled.
     bool Click(int id) const;
+    // Two quick clicks: the second arrives as WM_LBUTTONDBLCLK when the control's class has
+    // CS_DBLCLKS, and as another press and release otherwise.
+    bool DoubleClick(int id) const;
     // WM_SETTEXT (edits notify EN_UPDATE and EN_CHANGE).
     bool SetText(int id, std::u16string_view text) const;
     std::u16string Text(int id) const;

@@ -210,6 +210,21 @@ bool Dialog::Click(int id) const {
     return true;
 }
 
+bool Dialog::DoubleClick(int id) const {
+    HWND h = Find(id);
+    if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) return false;
+    RECT r;
+    GetClientRect(h, &r);
+    LPARAM at = MAKELONG(r.right / 2, r.bottom / 2);
+    bool dbl = (GetClassLongPtrW(h, GCL_STYLE) & CS_DBLCLKS) != 0;
+    SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(h, WM_LBUTTONUP, 0, at);
+    SendMessageW(h, dbl ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, at);
+    SendMessageW(h, WM_LBUTTONUP, 0, at);
+    Pump();
+    return true;
+}
+
 bool Dialog::SetText(int id, std::u16string_view text) const {
     HWND h = Find(id);
     if (!h) return false;

@@ -120,10 +120,15 @@ TEST_F(Controls, OwnerDrawnButtonsAreDrawnPressedDuringTheirClick) {
     // Pressed, released, then the click.
     EXPECT_EQ(seen, (std::vector<std::pair<UINT, int>>{{WM_DRAWITEM, ODS_SELECTED}, {WM_DRAWITEM, 0}, {WM_COMMAND, 0}}));
     EXPECT_EQ(actions, (std::vector<UINT>{ODA_SELECT, ODA_SELECT}));
-    // A double click of an owner-drawn button is a notification of its own, not a click.
+    // The second of two quick clicks on an owner-drawn button is a double click, reported as
+    // such; once the class lets go of CS_DBLCLKS it is another click.
     g_notes.clear();
-    SendMessageW(b, WM_LBUTTONDBLCLK, MK_LBUTTON, 0);
-    EXPECT_EQ(Commands(77), (std::vector<UINT>{BN_DOUBLECLICKED}));
+    au::Dialog(dialog).DoubleClick(77);
+    EXPECT_EQ(Commands(77), (std::vector<UINT>{BN_CLICKED, BN_DOUBLECLICKED}));
+    SetClassLongPtrW(b, GCL_STYLE, LONG_PTR(GetClassLongPtrW(b, GCL_STYLE) & ~CS_DBLCLKS));
+    g_notes.clear();
+    au::Dialog(dialog).DoubleClick(77);
+    EXPECT_EQ(Commands(77), (std::vector<UINT>{BN_CLICKED, BN_CLICKED}));
 }
 
 TEST_F(Controls, TypingKeepsToTheLimitAndTheKindOfEdit) {
