@@ -117,3 +117,20 @@ int GetPrintheadPosition(RenderPdev* pdev) {
     int position = status == ERROR_SUCCESS && needed == sizeof value ? static_cast<int>(value) : 50;
     return position - pdev->Devmode.Private.PrintheadOffset;
 }
+
+namespace {
+// One card side is packed at a time in a process.
+struct SideHeadPosition {
+    const RenderPdev* Pdev;
+    int Position;
+};
+SideHeadPosition SideHead;
+} // namespace
+
+void BeginSidePacking(RenderPdev* pdev) { SideHead = {pdev, GetPrintheadPosition(pdev)}; }
+
+void EndSidePacking(void) { SideHead = {}; }
+
+int PrintheadPositionForLine(RenderPdev* pdev) {
+    return SideHead.Pdev == pdev ? SideHead.Position : GetPrintheadPosition(pdev);
+}

@@ -47,3 +47,10 @@ DWORD SidePlaneCapacity(const RenderPdev* pdev, int plane);
 // The printhead position for the record's printer: "PrintheadPosition" (50 when missing or not a
 // 4-byte value) minus PrivateSettings.PrintheadOffset.
 int GetPrintheadPosition(RenderPdev* pdev);
+
+// The printhead position is read once per side instead of once per packed line (the monitor does
+// not move the head within a card): the side's packing begins by reading it, its lines use that
+// value, and the side's end forgets it. Outside such a side every line reads it afresh.
+void BeginSidePacking(RenderPdev* pdev);
+void EndSidePacking(void);
+int PrintheadPositionForLine(RenderPdev* pdev);

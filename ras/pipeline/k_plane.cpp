@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ras/pipeline/colour_planes.h"
+#include "ras/pipeline/head_packing.h"
 #include "ras/pipeline/k_halftone.h"
 #include "ras/pipeline/separation.h"
 #include "plat/kernel.h"
@@ -67,12 +68,16 @@ void HalftoneK(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* k) {
     } else if (!DiffuseK(k)) {
         MarkAllocFailed(pdev);
     }
+    BeginSidePacking(pdev);
     for (int line = 0; line < k->sizlBitmap.cy; ++line) PackKLine(pdev, nullptr, k, line);
+    EndSidePacking();
 }
 
 } // namespace
 
 void BuildKPlane(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* workOrK) {
+    // A new page: no head position of an earlier side is used for it.
+    EndSidePacking();
     const PrivateSettings& ps = pdev->Devmode.Private;
     if (ps.EncodeOnly || ps.LaminateOnly) return;
     if (pdev->SideFormat == COLOUR_FORMAT_K) {
@@ -90,6 +95,9 @@ void BuildKPlane(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* workOrK) {
 }
 
 void SharpenPlanes(RenderPdev* pdev, int sharpness, BOOL sixBit) {
+    // Sharpening is the last step before a side's lines are packed (by the page frame for a YMC
+    // side, by ColourUnderK for a YMCK side).
+    BeginSidePacking(pdev);
     SharpenKernel kernel;
     if (!SharpenKernelOf(sharpness, &kernel) || !PagePlanesReady(pdev)) return;
     for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
@@ -110,4 +118,5 @@ void ColourUnderK(RenderPdev* pdev) {
         for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
             PackColourLine(pdev, PagePlaneLine(pdev, plane, y), plane, 1);
     }
+    EndSidePacking();
 }

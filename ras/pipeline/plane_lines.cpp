@@ -14,7 +14,7 @@ namespace {
 const BYTE kZeroLine[SARNET_LINE_BYTES] = {};
 
 HeadPlacement PlacementOf(RenderPdev* pdev, int lineDots) {
-    HeadPlacement p = HeadPlacementFor(GetPrintheadPosition(pdev), pdev->Devmode.Public.dmPaperSize == 258);
+    HeadPlacement p = HeadPlacementFor(PrintheadPositionForLine(pdev), pdev->Devmode.Public.dmPaperSize == 258);
     p.Dots = std::min(p.Dots, lineDots);
     return p;
 }

@@ -179,6 +179,26 @@ TEST_F(PlaneLineTest, HeadPositionMovesThePackedDots) {
     EXPECT_EQ(pdev->Planes[FRONT_PLANES + PLANE_CYAN].Data[24], 0x80);
 }
 
+TEST_F(PlaneLineTest, OneSideUsesOneHeadPosition) {
+    TestPdev pdev(9);
+    Prepare(pdev, 3, COLOUR_FORMAT_YMC);
+    std::vector<BYTE> line(642, 0);
+    line[0] = 1;
+    DWORD position = 80; // head start 0: byte 24 of the packed line
+    SetHeadPosition(&position, 4);
+    BeginSidePacking(pdev.get());
+    PackColourLine(pdev.get(), line.data(), PLANE_CYAN, 1);
+    position = 50; // moved while the side is packed: its lines keep the position they began with
+    SetHeadPosition(&position, 4);
+    PackColourLine(pdev.get(), line.data(), PLANE_CYAN, 1);
+    EndSidePacking();
+    PackColourLine(pdev.get(), line.data(), PLANE_CYAN, 1);
+    const BYTE* data = pdev->Planes[FRONT_PLANES + PLANE_CYAN].Data;
+    EXPECT_EQ(data[24], 0x80);
+    EXPECT_EQ(data[576 + 24], 0x80);
+    EXPECT_EQ(data[2 * 576 + 24 + 3], 0x02) << "head start 15: word 6 bit 30 once the side is done";
+}
+
 TEST_F(PlaneLineTest, SecondFamilyLinesTravelAsTheyAre) {
     TestPdev pdev(53);
     Prepare(pdev, 2, COLOUR_FORMAT_YMCK);
