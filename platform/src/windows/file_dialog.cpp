@@ -101,8 +101,8 @@ void FillList(HWND dialog, FileDialogState& s) {
     std::u16string patterns = index >= 0 && size_t(index) < s.filters.size() ? s.filters[size_t(index)].patterns : u"*.*";
     for (const auto& pattern : Patterns(patterns)) {
         WIN32_FIND_DATAW found{};
-        std::u16string spec = Join(s.folder, pattern);
-        HANDLE f = FindFirstFileW(spec.c_str(), &found);
+        std::u16string wildcard = Join(s.folder, pattern);
+        HANDLE f = FindFirstFileW(wildcard.c_str(), &found);
         if (f == INVALID_HANDLE_VALUE) continue;
         do {
             if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))

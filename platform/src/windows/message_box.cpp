@@ -6,12 +6,12 @@
 namespace plat::win {
 namespace {
 
-struct ButtonSpec {
+struct ButtonChoice {
     int id;
     const char16_t* text;
 };
 
-std::vector<ButtonSpec> ButtonsFor(UINT type) {
+std::vector<ButtonChoice> ButtonsFor(UINT type) {
     switch (type & MB_TYPEMASK) {
     case MB_OKCANCEL: return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
     case MB_ABORTRETRYIGNORE: return {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}};
@@ -36,7 +36,7 @@ WORD IconFor(UINT type) {
 
 // The answer of a box closed without a button: Cancel when it has one, OK for a box with OK
 // alone; a box without either cannot be closed that way (0).
-int CloseResult(const std::vector<ButtonSpec>& buttons) {
+int CloseResult(const std::vector<ButtonChoice>& buttons) {
     for (const auto& b : buttons)
         if (b.id == IDCANCEL) return IDCANCEL;
     if (buttons.size() == 1 && buttons[0].id == IDOK) return IDOK;
