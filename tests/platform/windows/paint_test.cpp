@@ -2,6 +2,7 @@
 // repainting a parent repaints the children over it; children draw only inside themselves;
 // WM_PAINT comes when the queue is idle; the screen setting decides metrics and resolution;
 // icons are drawn with their transparency.
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -189,6 +190,56 @@ TEST_F(Paint, IconsAreDrawnWithTheirMask) {
     EXPECT_EQ(LoadIconW(nullptr, IDI_WARNING), warning);
     EXPECT_TRUE(DestroyIcon(warning));
     EXPECT_EQ(LoadIconW(nullptr, IDI_WARNING), warning);
+}
+
+// An icon image of one colour: header, colours (bottom row first) and an all-zero AND mask.
+std::vector<BYTE> SolidIconImage(int size, DWORD colour) {
+    size_t maskStride = ((size_t(size) + 31) / 32) * 4;
+    std::vector<BYTE> data(40 + size_t(size) * size * 4 + maskStride * size, 0);
+    BITMAPINFOHEADER h{40, size, 2 * size, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::memcpy(data.data(), &h, 40);
+    for (int i = 0; i < size * size; ++i) std::memcpy(&data[40 + size_t(i) * 4], &colour, 4);
+    return data;
+}
+
+TEST_F(Paint, IconFilesGiveTheEntryNearestTheWantedSize) {
+    // An icon file: the directory (reserved 0, type 1, two entries of 16 bytes), then the images.
+    auto small = SolidIconImage(16, 0x00FF0000), large = SolidIconImage(32, 0x000000FF);
+    std::vector<BYTE> file{0, 0, 1, 0, 2, 0};
+    auto entry = [&](BYTE size, const std::vector<BYTE>& image, DWORD offset) {
+        BYTE e[16] = {size, size, 0, 0, 1, 0, 32, 0};
+        DWORD bytes = DWORD(image.size());
+        std::memcpy(e + 8, &bytes, 4);
+        std::memcpy(e + 12, &offset, 4);
+        file.insert(file.end(), e, e + 16);
+    };
+    entry(16, small, 6 + 32);
+    entry(32, large, DWORD(6 + 32 + small.size()));
+    file.insert(file.end(), small.begin(), small.end());
+    file.insert(file.end(), large.begin(), large.end());
+    std::string path = PngPath("two.ico");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fwrite(file.data(), 1, file.size(), f);
+    std::fclose(f);
+    std::u16string wide(path.begin(), path.end());
+    for (int size : {16, 32}) {
+        auto icon = static_cast<HICON>(LoadImageW(nullptr, wide.c_str(), IMAGE_ICON, size, size, LR_LOADFROMFILE));
+        ASSERT_TRUE(icon) << size;
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        BITMAP bm{};
+        GetObjectW(info.hbmColor, sizeof(bm), &bm);
+        EXPECT_EQ(bm.bmWidth, size);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, info.hbmColor);
+        EXPECT_EQ(GetPixel(dc, size / 2, size / 2), size == 16 ? RGB(255, 0, 0) : RGB(0, 0, 255));
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+        DestroyIcon(icon);
+    }
 }
 
 } // namespace
