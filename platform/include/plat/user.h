@@ -1106,6 +1106,21 @@ PLATAPI int GetWindowTextLengthW(HWND window);
 PLATAPI BOOL SetPropW(HWND window, LPCWSTR name, HANDLE data);
 PLATAPI HANDLE GetPropW(HWND window, LPCWSTR name);
 PLATAPI HANDLE RemovePropW(HWND window, LPCWSTR name);
+// Layered windows and animations: headless, so a layered window keeps its attributes and an
+// animation shows or hides the window at once.
+#define LWA_COLORKEY 0x00000001
+#define LWA_ALPHA 0x00000002
+#define AW_HOR_POSITIVE 0x00000001
+#define AW_HOR_NEGATIVE 0x00000002
+#define AW_VER_POSITIVE 0x00000004
+#define AW_VER_NEGATIVE 0x00000008
+#define AW_CENTER 0x00000010
+#define AW_HIDE 0x00010000
+#define AW_ACTIVATE 0x00020000
+#define AW_SLIDE 0x00040000
+#define AW_BLEND 0x00080000
+PLATAPI BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags);
+PLATAPI BOOL AnimateWindow(HWND window, DWORD time, DWORD flags);
 PLATAPI HMENU GetMenu(HWND window);
 PLATAPI BOOL SetMenu(HWND window, HMENU menu);
 

@@ -575,3 +575,25 @@ PLATAPI BOOL DrawMenuBar(HWND window) {
     NotePaint(w->threadId);
     return TRUE;
 }
+
+PLATAPI BOOL SetLayeredWindowAttributes(HWND window, COLORREF key, BYTE alpha, DWORD flags) {
+    WindowPtr w = Get(window);
+    if (!w) return FALSE;
+    if (!(w->exStyle & WS_EX_LAYERED)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+PLATAPI BOOL AnimateWindow(HWND window, DWORD time, DWORD flags) {
+    WindowPtr w = Get(window);
+    if (!w) return FALSE;
+    bool hide = (flags & AW_HIDE) != 0;
+    if (hide != !(w->style & WS_VISIBLE)) {
+        SetLastError(ERROR_INVALID_PARAMETER); // already shown (or hidden), as on the original
+        return FALSE;
+    }
+    ShowWindow(window, hide ? SW_HIDE : ((flags & AW_ACTIVATE) ? SW_SHOW : SW_SHOWNA));
+    return TRUE;
+}
