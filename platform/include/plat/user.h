@@ -1047,7 +1047,8 @@ struct NONCLIENTMETRICSW {
 PLATAPI BOOL TrvSetScreen(int width, int height, int dpi);
 PLATAPI void TrvGetScreen(int* width, int* height, int* dpi);
 // Writes a window (a top-level window with its frame, or a child's part of its top-level
-// window's surface) as a PNG file after painting whatever is pending. FALSE with
+// window's surface) as a PNG file after painting whatever is pending (the paints of windows of
+// another thread are sent to that thread, whose pump must be running). FALSE with
 // ERROR_INVALID_WINDOW_HANDLE for a window that does not exist.
 PLATAPI BOOL TrvSaveWindowPng(HWND window, LPCSTR hostPath);
 
