@@ -29,8 +29,10 @@ extern SHORT MagentaAdjustPercent;
 extern SHORT YellowAdjustPercent;
 
 // ---- halftoning and sharpening ------------------------------------------------------------------
-// Page end, step three: the resin data of the side become dots (workOrK is the work surface, or
-// the K surface of a K-only side).
+// Page end, step three: the resin data of the side become dots and, with the colour levels, the
+// side's byte planes (workOrK is the work surface; the K surface of a K-only side is always the
+// record's KImage, which the separation fills). Nothing for encode-only or laminate-only jobs.
+// A work buffer that cannot be allocated leaves its step out and sets AllocFailed to 2.
 void BuildKPlane(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* workOrK);
 // YMCK sides: colour under the edges of resin, sharpening, and packing of every line.
 void ColourUnderK(RenderPdev* pdev);
@@ -47,7 +49,8 @@ void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line
 void AppendPlaneLine(RenderPdev* pdev, const BYTE* bytes, DWORD length, int plane, BOOL hasInk);
 
 // ---- text command job ---------------------------------------------------------------------------
-// The header of one side (front TRUE, back FALSE), flushed at its end.
+// The header of one side (front TRUE, back FALSE), flushed at its end. FALSE, with nothing
+// written, when no language library can be loaded (the side's planes may still follow).
 BOOL WriteJobHeader(RenderPdev* pdev, BOOL front);
 // The plane size list of a side and its closing 0x1C.
 BOOL WritePlaneSizes(RenderPdev* pdev, BOOL front);
@@ -56,7 +59,10 @@ BOOL WriteSidePlanes(RenderPdev* pdev, BOOL front);
 
 // ---- binary job ---------------------------------------------------------------------------------
 // The packet header, the job record and the magnetic record of a card; BackFollows tells whether
-// both sides follow.
+// both sides follow. SarnetEncodeOnly is left set whenever no side data belongs to the packet
+// (magnetic-only card, or no packet at all: no language library, or an encode-only or
+// laminate-only card without magnetic data, which has nothing to send); the side writer then
+// writes nothing.
 BOOL WriteSarnetJobHeader(RenderPdev* pdev, BOOL front);
 
 // ---- job output ---------------------------------------------------------------------------------
