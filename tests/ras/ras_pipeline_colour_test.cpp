@@ -81,6 +81,9 @@ TEST(ras_pipeline_colour, AdjustPercentagesScaleHsvMatchesOnly) {
     YellowAdjustPercent = 99;
     // 202 x 50 % = 101; 233 x 150 % is limited to 255; 255 x 99 % = 252.45, truncated.
     EXPECT_EQ(MatchColourHsv(255, 0, 0, HsvMatchTable(1)), Packed(101, 255, 252));
+    // A negative percentage from the registry prints no ink instead of wrapping round.
+    CyanAdjustPercent = -50;
+    EXPECT_EQ(MatchColourHsv(255, 0, 0, HsvMatchTable(1)) >> 24, 0u);
     CyanAdjustPercent = MagentaAdjustPercent = YellowAdjustPercent = 100;
 }
 
