@@ -1,0 +1,100 @@
+// A card printed the way an application prints it: trvprint draws on a printer of a fresh machine
+// root, the driver writes the job, and the printer simulator's decoder (written from the printer's
+// side) must find a valid job with both sides and the stripe text that was drawn.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+namespace fs = std::filesystem;
+
+namespace {
+
+int RunProgram(const std::string& program, std::vector<std::string> args) {
+    std::string path = std::string(TRV_OUT_DIR) + "/" + program;
+    std::vector<char*> argv{path.data()};
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class TrvprintTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/trv-trvprint-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        base_ = pattern;
+        root_ = (base_ / "root").string();
+        setenv("TRV_OUT_DIR", TRV_OUT_DIR, 1);
+        ASSERT_EQ(RunProgram("trvctl", {"--root", root_, "init"}), 0);
+        ASSERT_EQ(RunProgram("trvctl", {"--root", root_, "printer", "add", "Card", "--model",
+                                 "Trelvo M200 (V2)", "--port", "FILE:"}),
+                  0);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(base_, ec);
+    }
+    fs::path base_;
+    std::string root_;
+};
+
+TEST_F(TrvprintTest, TwoSidedCardWithTracksDecodesWithoutViolations) {
+    const std::string job = (base_ / "card.prn").string();
+    ASSERT_EQ(RunProgram("trvprint", {"--root", root_, "Card", "--out", job, "--back", "--track1",
+                               "%TRELVO?", "--track2", ";0123?"}),
+              0);
+    const fs::path decoded = base_ / "decoded";
+    ASSERT_EQ(RunProgram("trvsim", {"decode", job, "--out", decoded.string()}), 0);
+    const std::string summary = ReadFile(decoded / "summary.json");
+    EXPECT_NE(summary.find("\"family\":3"), std::string::npos);
+    EXPECT_NE(summary.find("\"side\":\"front\""), std::string::npos);
+    EXPECT_NE(summary.find("\"side\":\"back\""), std::string::npos);
+    // The stripe text is carried in the job, not drawn on the card.
+    EXPECT_NE(summary.find("%TRELVO?"), std::string::npos);
+    EXPECT_NE(summary.find(";0123?"), std::string::npos);
+    EXPECT_TRUE(fs::exists(decoded / "card1-front-composite.png"));
+    EXPECT_TRUE(fs::exists(decoded / "card1-back-composite.png"));
+}
+
+TEST_F(TrvprintTest, SpooledCardReachesTheFilePortThroughTheSpoolerService) {
+    ASSERT_EQ(RunProgram("trvprint", {"--root", root_, "Card", "--name", "SPOOLED"}), 0);
+    const fs::path output = fs::path(root_) / "output";
+    ASSERT_TRUE(fs::exists(output));
+    std::vector<fs::path> jobs;
+    for (const auto& entry : fs::directory_iterator(output)) jobs.push_back(entry.path());
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(RunProgram("trvsim", {"decode", jobs[0].string(), "--out", (base_ / "d").string()}), 0);
+}
+
+TEST_F(TrvprintTest, UnknownPrinterAndBadArguments) {
+    EXPECT_EQ(RunProgram("trvprint", {"--root", root_, "No such printer", "--out", "/dev/null"}), 1);
+    EXPECT_EQ(RunProgram("trvprint", {"--root", root_}), 2);
+    EXPECT_EQ(RunProgram("trvprint", {"--root", root_, "Card", "--bogus", "x"}), 2);
+}
+
+} // namespace
