@@ -101,8 +101,8 @@ struct CardSide {
         p->FrontSide = 1;
         p->UnderKRadius = 25;
         p->LineWidth = p->WorkWidth;
-        p->PackedLineBytes = ColourPlaneLineBytes(ps.PrinterFamily);
-        p->PackedKLineBytes = ResinPlaneLineBytes(ps.PrinterFamily);
+        p->PackedLineBytes = PackedColourLineBytes(ps.PrinterFamily);
+        p->PackedKLineBytes = PackedResinLineBytes(ps.PrinterFamily);
         page = std::make_unique<Surface>(length, width, 24, 255);
         work = std::make_unique<Surface>(p->WorkWidth, p->WorkHeight, 32, 0);
         map = std::make_unique<Surface>(length, width, 8, 0);

@@ -83,7 +83,7 @@ void PackHeadResin(int family, const HeadPlacement& placement, const BYTE* bits,
     Pack(family, placement, 1, out, [&](int i) { return (bits[i / 8] >> (7 - i % 8)) & 1; });
 }
 
-DWORD ColourPlaneLineBytes(int family) {
+DWORD PackedColourLineBytes(int family) {
     switch (family) {
     case PRINTER_FAMILY_OLDER: return FAMILY1_COLOUR_LINE_BYTES;
     case PRINTER_FAMILY_SARNET: return SARNET_LINE_BYTES;
@@ -91,7 +91,7 @@ DWORD ColourPlaneLineBytes(int family) {
     }
 }
 
-DWORD ResinPlaneLineBytes(int family) {
+DWORD PackedResinLineBytes(int family) {
     switch (family) {
     case PRINTER_FAMILY_OLDER: return FAMILY1_RESIN_LINE_BYTES;
     case PRINTER_FAMILY_SARNET: return SARNET_LINE_BYTES;
@@ -101,11 +101,11 @@ DWORD ResinPlaneLineBytes(int family) {
 
 DWORD SidePlaneCapacity(const RenderPdev* pdev, int plane) {
     const PrivateSettings& ps = pdev->Devmode.Private;
-    DWORD lineBytes = ColourPlaneLineBytes(ps.PrinterFamily);
+    DWORD lineBytes = PackedColourLineBytes(ps.PrinterFamily);
     if (plane == PLANE_RESIN) {
         const BOOL wideResin = pdev->SideFormat == COLOUR_FORMAT_K &&
                                (ps.ModelNumber == 1 || ps.ModelNumber == 22 || ps.ModelNumber == 41);
-        if (!wideResin) lineBytes = ResinPlaneLineBytes(ps.PrinterFamily);
+        if (!wideResin) lineBytes = PackedResinLineBytes(ps.PrinterFamily);
     }
     return lineBytes * static_cast<DWORD>(std::max<int>(pdev->WorkHeight, 0));
 }

@@ -39,8 +39,8 @@ void PackHeadResin(int family, const HeadPlacement& placement, const BYTE* bits,
 
 // Packed line bytes of a side's colour planes and resin plane by family (Sarnet: one byte per
 // dot); a K-only side of model 1, 22 or 41 gives its resin plane the colour plane's size.
-DWORD ColourPlaneLineBytes(int family);
-DWORD ResinPlaneLineBytes(int family);
+DWORD PackedColourLineBytes(int family);
+DWORD PackedResinLineBytes(int family);
 // The most bytes plane index 0..3 of the current side takes: WorkHeight lines of its line size.
 DWORD SidePlaneCapacity(const RenderPdev* pdev, int plane);
 

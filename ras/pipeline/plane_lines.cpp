@@ -42,7 +42,7 @@ void AppendPlaneLine(RenderPdev* pdev, const BYTE* bytes, DWORD length, int plan
 void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride) {
     if (plane < PLANE_YELLOW || plane > PLANE_CYAN || !source || stride < 1) return;
     const int family = pdev->Devmode.Private.PrinterFamily;
-    const DWORD lineBytes = ColourPlaneLineBytes(family);
+    const DWORD lineBytes = PackedColourLineBytes(family);
     BYTE* line = pdev->LineBuffers[plane];
     const int width = pdev->LineWidth;
     if (!line || width <= 0) return;

@@ -110,8 +110,8 @@ protected:
         }
         pdev->LineWidth = pdev->WorkWidth;
         const int family = pdev.settings().PrinterFamily;
-        pdev->PackedLineBytes = ColourPlaneLineBytes(family);
-        pdev->PackedKLineBytes = ResinPlaneLineBytes(family);
+        pdev->PackedLineBytes = PackedColourLineBytes(family);
+        pdev->PackedKLineBytes = PackedResinLineBytes(family);
         for (int i = 0; i < 3; ++i) {
             lineBuffers_[i].assign(size_t(pdev->LineWidth), 0);
             packed_[i].assign(pdev->PackedLineBytes, 0);
