@@ -6,26 +6,14 @@
 #include "common/printer_data.h"
 #include "plat/types.h"
 
-// The page models of the property sheets. They are empty placeholders until the pages are built:
-// each will hold its page's working values next to the page handle.
-struct PrinterPageModel {
-    HANDLE Page;
-};
-struct CardSidePageModel {
-    HANDLE Page;
-};
-struct AdvancedPageModel {
-    HANDLE Page;
-};
-struct EncodingPageModel {
-    HANDLE Page;
-};
-struct LaminatingPageModel {
-    HANDLE Page;
-};
-struct SavePageModel {
-    HANDLE Page;
-};
+// The page models of the property sheets: each holds its page's working values next to the
+// page handle.
+#include "src/pages/advanced_page_model.h"
+#include "src/pages/card_side_page_model.h"
+#include "src/pages/encoding_page_model.h"
+#include "src/pages/laminating_page_model.h"
+#include "src/pages/printer_page_model.h"
+#include "src/pages/save_page_model.h"
 
 struct DriverUiContext {
     DriverUiContext* Self;
@@ -45,6 +33,7 @@ struct DriverUiContext {
     EncodingPageModel EncodingPage;
     LaminatingPageModel LaminatingPage;
     SavePageModel SavePage;
+    WORD CardSideSelector; // models 22 and 41: the side the front page edits, 0 front, 1 back
     LPVOID PrinterRecords; // the second family's printer records, read by the status page
     LONG PrinterRecordsValid;
     SHORT DpiClass;

@@ -1,0 +1,26 @@
+// The model of the advanced settings, shared by the classic Advanced page and the modern Image
+// and Advanced tabs.
+#pragma once
+
+#include "src/controls/page_picture.h"
+
+#define ADVANCED_CUSTOM_PICTURE_LIST_CHARS 1024
+
+struct AdvancedPageModel {
+    SHORT ColourCorrection; // list index
+    SHORT PrintSpeed;       // list index
+    LONG Huetrue;
+    SHORT Sharpness;        // -2 to 2
+    LONG DisableStatusPolling;
+    LONG DisableFirmwareCheck;
+    LONG AppOrientation;
+    LONG PreviewAdjusted;
+    SHORT PreviewImage;     // list index
+    LONG CustomPictureCount;
+    WCHAR CustomPictureList[ADVANCED_CUSTOM_PICTURE_LIST_CHARS];
+    PagePicture PowerPicture;
+    PagePicture SamplePreview;
+    HBITMAP SampleBitmap;
+    HANDLE Page;         // the classic Advanced page or the modern Advanced tab
+    HANDLE ImageTabPage; // the modern Image tab
+};

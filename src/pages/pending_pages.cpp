@@ -1,0 +1,77 @@
+// Temporary definitions of the page procedures, load routines and page routines that the sheets
+// name, replaced as the pages land: each page's own file deletes its definitions here in the same
+// change that implements them, so that the library always links.
+//
+// A pending page shows its template with the language library's texts, changes nothing, follows
+// the frame's notifications and reports its result like any page; a pending load routine leaves
+// its model as the sheet made it (zero) and succeeds; a pending status query asks nothing and
+// reports that the printer did not answer; a pending dialog ends at once with -1.
+#include "src/pages/page_procs.h"
+#include "src/sheets/page_frame.h"
+
+namespace {
+
+INT_PTR PendingPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_INITDIALOG: {
+        DriverUiContext* context = BeginPage(page, lParam, nullptr);
+        ApplyReadOnlyRule(page, context);
+        return TRUE;
+    }
+    case WM_NOTIFY:
+        return FramePageNotify(page, PageContext(page), reinterpret_cast<const NMHDR*>(lParam));
+    case WM_HELP: return FramePageHelp(page);
+    case WM_DESTROY: {
+        DriverUiContext* context = PageContext(page);
+        if (context && context->Applied) ReportPageResult(page, context);
+        return FALSE;
+    }
+    default: return FALSE;
+    }
+}
+
+INT_PTR PendingDialog(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) EndDialog(dialog, -1);
+    return FALSE;
+}
+
+} // namespace
+
+INT_PTR CALLBACK PrinterPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK CardFrontPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK CardBackPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK AdvancedPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK EncodingPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK SaveRestorePageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK LaminatingPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK AboutPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK ToolsPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK PrinterTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK CardFrontTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK CardBackTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK EncodingTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK ImageTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK AdvancedTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK SaveTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK LaminatingTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+
+INT_PTR CALLBACK AboutDialogProc(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
+INT_PTR CALLBACK StatusDialogProc(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
+INT_PTR CALLBACK StatusDialogProc4(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
+
+int LoadPrinterPageSettings(DriverUiContext*, BOOL) { return 0; }
+int LoadCardFrontSettings(DriverUiContext*) { return 0; }
+int LoadCardBackSettings(DriverUiContext*) { return 0; }
+int LoadAdvancedSettings(DriverUiContext*) { return 0; }
+int LoadEncodingSettings(DriverUiContext*) { return 0; }
+int LoadLaminatingSettings(DriverUiContext*) { return 0; }
+
+BOOL QueryRastelStatus(PrivateSettings*) { return FALSE; }
+int QueryPrinterRecords(DriverUiContext* context) {
+    if (context) context->PrinterRecordsValid = 0;
+    return 0;
+}
+
+LRESULT CALLBACK StatusBannerWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
+LRESULT CALLBACK CardPreviewWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
+LRESULT CALLBACK ColorPreviewWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }

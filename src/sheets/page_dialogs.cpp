@@ -1,0 +1,30 @@
+// The dialogs that every page can open without changing settings: the printer status of the
+// printer's family and the About dialog, each in the sheet's look.
+#include "src/pages/page_procs.h"
+#include "src/sheets/page_frame.h"
+
+#define STATUS_DIALOG_CLASSIC 21210
+#define STATUS_DIALOG_MODERN 21661
+#define STATUS_DIALOG4_CLASSIC 21211
+#define STATUS_DIALOG4_MODERN 21670
+#define ABOUT_DIALOG_FIRST 21500 // 21500, 21501, 21502 by DpiClass
+
+void ShowPrinterStatusDialog(HWND page, DriverUiContext* context) {
+    if (!context) return;
+    PrivateSettings* settings = &context->Devmode.Private;
+    const BOOL modern = settings->ModernLook != 0;
+    if (settings->PrinterFamily == PRINTER_FAMILY_SARNET)
+        OpenPageDialog(page, modern ? STATUS_DIALOG4_MODERN : STATUS_DIALOG4_CLASSIC,
+                       StatusDialogProc4, reinterpret_cast<LPARAM>(context));
+    else
+        OpenPageDialog(page, modern ? STATUS_DIALOG_MODERN : STATUS_DIALOG_CLASSIC,
+                       StatusDialogProc, reinterpret_cast<LPARAM>(settings));
+}
+
+void ShowAboutDialog(HWND page, DriverUiContext* context) {
+    if (!context) return;
+    SHORT dpiClass = context->DpiClass;
+    if (dpiClass < 0 || dpiClass > 2) dpiClass = 0;
+    OpenPageDialog(page, WORD(ABOUT_DIALOG_FIRST + dpiClass), AboutDialogProc,
+                   reinterpret_cast<LPARAM>(context));
+}
