@@ -72,10 +72,13 @@ Step TakeChar(RenderPdev* pdev, int slot, WCHAR c) {
     const CHAR stored = static_cast<CHAR>(c & 0xFF);
     t.Text[length++] = stored;
     t.Text[length] = 0;
-    if (stored == StartSentinelOf(pdev, slot) && stored != 0) {
+    const CHAR end = EndSentinelOf(pdev, slot);
+    // In JIS mode both sentinels are 0x7F: once the data have begun, it ends them.
+    const bool endsData = stored == end && t.HasStart;
+    if (stored == StartSentinelOf(pdev, slot) && stored != 0 && !endsData) {
         t.HasStart = 1;
         ++t.DataLength; // the start sentinel counts, the end sentinel does not
-    } else if (stored == EndSentinelOf(pdev, slot)) {
+    } else if (stored == end) {
         t.HasEnd = 1;
         return Step::Stop;
     } else if (t.HasStart) {
@@ -89,6 +92,34 @@ Step TakeChar(RenderPdev* pdev, int slot, WCHAR c) {
         return Step::Stop;
     }
     return Step::Go;
+}
+
+// One slot's values at the start of a card, from the settings: character range, sentinels,
+// encoding, density and coercivity; no text.
+void InitMagSlot(RenderPdev* pdev, int slot) {
+    const PrivateSettings& ps = pdev->Devmode.Private;
+    MagTrackRecord& t = pdev->MagTracks[slot];
+    std::memset(&t, 0, sizeof(t));
+    t.MaxLength = MAG_TEXT_MAX;
+    if (!IsTrackSlot(slot)) {
+        t.FirstChar = 32;
+        t.LastChar = 127;
+        return;
+    }
+    const int track = slot - 1;
+    if (slot == 1) {
+        t.FirstChar = 32;
+        t.LastChar = ps.MagJis ? 127 : 95;
+        t.StartSentinel = '%';
+    } else {
+        t.FirstChar = 48;
+        t.LastChar = 63;
+        t.StartSentinel = ';';
+    }
+    t.BitsPerChar = ps.MagBitsPerChar[track];
+    t.BitsPerInch = ps.MagBitsPerInch[track] != 0 ? 75 : 210;
+    t.Coercivity = ps.MagCoercivity;
+    t.AddStartSentinel = t.AddEndSentinel = AddSentinels(ps, t.BitsPerChar);
 }
 
 void StartSlotText(MagTrackRecord& t, int slot) {
@@ -203,6 +234,9 @@ int CaptureOverCalls(RenderPdev* pdev, const WCHAR* chars, ULONG count, LONG lin
                 return 0;
             }
             s.CaptureSlot = c - '0';
+            // A slot selected again starts afresh: nothing of its earlier text (sentinels found,
+            // cut, length, inline options) carries into the new one.
+            InitMagSlot(pdev, s.CaptureSlot);
             StartSlotText(pdev->MagTracks[s.CaptureSlot], s.CaptureSlot);
             s.CaptureState = MAG_CAPTURE_COLLECTING;
             break;
@@ -231,31 +265,7 @@ int CaptureOverCalls(RenderPdev* pdev, const WCHAR* chars, ULONG count, LONG lin
 } // namespace
 
 void InitMagTracks(RenderPdev* pdev) {
-    const PrivateSettings& ps = pdev->Devmode.Private;
-    std::memset(pdev->MagTracks, 0, sizeof(pdev->MagTracks));
-    for (int slot = 0; slot < MAG_SLOT_COUNT; ++slot) {
-        MagTrackRecord& t = pdev->MagTracks[slot];
-        t.MaxLength = MAG_TEXT_MAX;
-        if (!IsTrackSlot(slot)) {
-            t.FirstChar = 32;
-            t.LastChar = 127;
-            continue;
-        }
-        const int track = slot - 1;
-        if (slot == 1) {
-            t.FirstChar = 32;
-            t.LastChar = ps.MagJis ? 127 : 95;
-            t.StartSentinel = '%';
-        } else {
-            t.FirstChar = 48;
-            t.LastChar = 63;
-            t.StartSentinel = ';';
-        }
-        t.BitsPerChar = ps.MagBitsPerChar[track];
-        t.BitsPerInch = ps.MagBitsPerInch[track] != 0 ? 75 : 210;
-        t.Coercivity = ps.MagCoercivity;
-        t.AddStartSentinel = t.AddEndSentinel = AddSentinels(ps, t.BitsPerChar);
-    }
+    for (int slot = 0; slot < MAG_SLOT_COUNT; ++slot) InitMagSlot(pdev, slot);
     ResetCaptureState();
     MagCapture.CaptureSlot = -1;
 }
@@ -291,9 +301,11 @@ void ParseMagOptions(RenderPdev* pdev, int slot) {
         }
     } else if (!t.HasStart) {
         const int p = FindDataStart(&t);
-        if (p != 0) {
-            int n = static_cast<int>(length) + 1; // room for the end sentinel
-            if (n > MAG_TEXT_MAX - 1) n = MAG_TEXT_MAX - 1;
+        int n = static_cast<int>(length) + 1; // room for the end sentinel
+        if (n > MAG_TEXT_MAX - 1) n = MAG_TEXT_MAX - 1;
+        // A text cut at its maximum whose data start is its last place has no room for both
+        // sentinels: it stays as cut.
+        if (p != 0 && n > p) {
             if (n - p > static_cast<int>(t.MaxLength)) n = p + static_cast<int>(t.MaxLength) - 1;
             t.DataLength = static_cast<DWORD>(n - p);
             // Data from p moves one place on; what would pass n is cut.

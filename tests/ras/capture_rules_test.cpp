@@ -107,6 +107,65 @@ TEST_F(CaptureRules, LongTrackTextStopsAtItsMaximum) {
     EXPECT_EQ(Text(2).size(), 750u);
 }
 
+// A slot cut at its maximum whose data start is its last character has no room for two
+// sentinels: the text stays as cut, at its limit.
+TEST_F(CaptureRules, AFullSlotWithoutRoomForSentinelsKeepsItsText) {
+    struct {
+        const char* what;
+        CaptureSettings setup;
+        std::u16string text;
+    } cases[] = {
+        {"one call", {}, u"~1,BPI" + std::u16string(743, u'A') + u",XYZ"},
+        {"over calls", {.concatenate = 1}, u"~1,BPI" + std::u16string(743, u'A') + u",XYZ"},
+    };
+    for (const auto& c : cases) {
+        Start(c.setup);
+        Offer({{c.text, 10, 1}});
+        CloseOpenCapture(&pdev_);
+        const MagTrackRecord& t = pdev_.MagTracks[1];
+        EXPECT_EQ(Text(1), "1,BPI" + std::string(743, 'A') + ",X") << c.what;
+        EXPECT_EQ(t.Truncated, 1u) << c.what;
+        EXPECT_EQ(t.Complete, 1u) << c.what;
+    }
+    // One character more of room: the start sentinel takes the data start and the end sentinel
+    // the last place.
+    Start({});
+    Offer({{u"~1,BPI" + std::u16string(742, u'A') + u",XYZ", 10, 1}});
+    EXPECT_EQ(Text(1), "1,BPI" + std::string(742, 'A') + ",%?");
+    EXPECT_EQ(Text(1).size(), 750u);
+    EXPECT_EQ(pdev_.MagTracks[1].DataLength, 1u);
+}
+
+// Selecting a slot again over several calls starts its whole record afresh: what the earlier
+// text found (sentinels, cut, length, closing) does not carry into the new one.
+TEST_F(CaptureRules, ASlotSelectedAgainStartsAfresh) {
+    Start({.concatenate = 1});
+    Offer({{u"~2;" + std::u16string(800, u'1'), 10, 1}});
+    CloseOpenCapture(&pdev_);
+    ASSERT_EQ(pdev_.MagTracks[2].Truncated, 1u);
+    Offer({{u"~2", 40, 1}, {u"345", 40, 1}, {u"Name", 80, 0}});
+    const MagTrackRecord& t = pdev_.MagTracks[2];
+    EXPECT_EQ(Text(2), "2,;345?");
+    EXPECT_EQ(t.Truncated, 0u);
+    EXPECT_EQ(t.DataLength, 4u);
+    EXPECT_EQ(t.HasStart, 0u);
+    EXPECT_EQ(t.HasEnd, 0u);
+}
+
+// In JIS mode both sentinels are 0x7F: the first starts the data, the next one ends them.
+TEST_F(CaptureRules, JisSentinelsStartAndEndTheData) {
+    for (LONG concatenate : {0, 1}) {
+        Start({.concatenate = concatenate, .jis = 1});
+        Offer({{u"~1\u007fAB\u007fCD", 10, 1}});
+        CloseOpenCapture(&pdev_);
+        const MagTrackRecord& t = pdev_.MagTracks[1];
+        EXPECT_EQ(Text(1), "1,\x7f" "AB\x7f") << concatenate;
+        EXPECT_EQ(t.HasStart, 1u) << concatenate;
+        EXPECT_EQ(t.HasEnd, 1u) << concatenate;
+        EXPECT_EQ(t.DataLength, 3u) << concatenate;
+    }
+}
+
 TEST_F(CaptureRules, ConcatenatedCaptureFollowsOneLine) {
     struct {
         const char* what;
