@@ -224,7 +224,7 @@ void BM_PackColourLines(benchmark::State& state) {
         p->Planes[PLANE_CYAN].Length = 0;
         BeginSidePacking(p);
         for (int y = 0; y < p->WorkHeight; ++y) PackColourLine(p, line.data(), PLANE_CYAN, 1);
-        EndSidePacking();
+        EndSidePacking(p);
     }
 }
 

@@ -161,6 +161,8 @@ struct RenderPdev {
     BYTE* PagePlanes[PAGE_PLANE_COUNT];
     LONG UnderKRadius;
     ULONGLONG CardOutputHandle; // non-zero: job bytes go to this file instead of the spooler
+    LONG SideHeadPosition;        // the printhead position the side being packed began with
+    DWORD SideHeadPositionKnown;  // set while a side is packed
     SHORT WorkWidth;
     SHORT WorkHeight;
     SHORT BlackPrintedWith;

@@ -15,8 +15,6 @@ ExternalColourTable ExternalTable;
 
 namespace {
 
-#define RECORDS_PER_ROW_VARIANT4 ((EXTERNAL_GRID_POINTS + 3) / 4) // 17 records of four blue points
-
 DWORD Le32(const BYTE* p) {
     return DWORD(p[0]) | DWORD(p[1]) << 8 | DWORD(p[2]) << 16 | DWORD(p[3]) << 24;
 }
@@ -28,11 +26,13 @@ size_t GridIndex(int r, int g, int b) {
 
 // Appends out bytes to the block, growing it by whole chunks whenever the data would reach its
 // size. The block at least doubles each time, so that a table of megabytes is not copied over
-// and over on its way in.
+// and over on its way in, but never beyond the chunk that holds the largest table.
 BOOL AppendToBlock(HGLOBAL* block, SIZE_T* used, const BYTE* out, SIZE_T count) {
     SIZE_T capacity = GlobalSize(*block);
     if (*used + count >= capacity) {
+        const SIZE_T limit = (EXTERNAL_TABLE_MAX_BYTES / INFLATE_CHUNK + 1) * INFLATE_CHUNK;
         SIZE_T grown = capacity + (capacity > INFLATE_CHUNK ? capacity : INFLATE_CHUNK);
+        if (grown > limit) grown = limit;
         while (*used + count >= grown) grown += INFLATE_CHUNK;
         HGLOBAL bigger = GlobalReAlloc(*block, grown, GMEM_MOVEABLE | GMEM_ZEROINIT);
         if (!bigger) return FALSE;
@@ -102,7 +102,14 @@ int InflateFileToMemory(HANDLE file, HGLOBAL* block, SIZE_T* size) {
                 inflateEnd(&stream);
                 return status == Z_MEM_ERROR ? Z_MEM_ERROR : Z_DATA_ERROR;
             }
-            if (!AppendToBlock(block, size, window, sizeof window - stream.avail_out)) {
+            const SIZE_T produced = sizeof window - stream.avail_out;
+            // A stream that inflates beyond the largest table is not a table: refused before
+            // it can take the memory.
+            if (*size + produced > EXTERNAL_TABLE_MAX_BYTES) {
+                inflateEnd(&stream);
+                return Z_DATA_ERROR;
+            }
+            if (!AppendToBlock(block, size, window, produced)) {
                 inflateEnd(&stream);
                 return Z_MEM_ERROR;
             }
@@ -119,7 +126,7 @@ BOOL ParseExternalColourTable(const BYTE* data, SIZE_T size, BOOL film4) {
     if (Le32(data) != EXTERNAL_GRID_STEP) return FALSE;
     const int n = EXTERNAL_GRID_POINTS;
     const SIZE_T gridRecords = static_cast<SIZE_T>(n) * n * n;
-    const SIZE_T variant4Records = film4 ? static_cast<SIZE_T>(n) * n * RECORDS_PER_ROW_VARIANT4 : 0;
+    const SIZE_T variant4Records = film4 ? static_cast<SIZE_T>(n) * n * EXTERNAL_VARIANT4_RECORDS_PER_ROW : 0;
     if (size < (1 + gridRecords + variant4Records) * EXTERNAL_RECORD_BYTES) return FALSE;
 
     const BYTE* p = data + EXTERNAL_RECORD_BYTES;

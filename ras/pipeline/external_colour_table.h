@@ -11,6 +11,12 @@
 #define EXTERNAL_VARIANTS 5
 #define EXTERNAL_RECORD_BYTES 12
 #define INFLATE_CHUNK 16384 // read size, window size and smallest growth of the inflate
+#define EXTERNAL_VARIANT4_RECORDS_PER_ROW ((EXTERNAL_GRID_POINTS + 3) / 4) // 17 records of four blue points
+// The largest well-formed table: the grid step record, 65^3 grid records and the fifth intent's
+// 65 x 65 rows of 17 records. No stream inflates beyond it.
+#define EXTERNAL_TABLE_MAX_BYTES \
+    ((1 + EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS + \
+      EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_VARIANT4_RECORDS_PER_ROW) * EXTERNAL_RECORD_BYTES)
 
 // The table's three channel arrays, indexed ((r x 65 + g) x 65 + b) x 5 + variant by grid index.
 struct ExternalColourTable {
@@ -27,8 +33,9 @@ extern ExternalColourTable ExternalTable;
 const char* ExternalTableFileName(const CardDevmode* settings, BOOL film4);
 
 // Inflates a zlib stream read from an open file, 16 KiB at a time, into a growing movable memory
-// block (16 KiB to start, grown whenever full). 0, or -1 read error, -3 data error or cut-short
-// stream, -4 no memory. *size receives the inflated length.
+// block (16 KiB to start, grown whenever full). 0, or -1 read error, -3 data error, cut-short
+// stream or more data than the largest table holds, -4 no memory. *size receives the inflated
+// length.
 int InflateFileToMemory(HANDLE file, HGLOBAL* block, SIZE_T* size);
 
 // Reads the inflated records into the process-wide table: the grid step (only step 4, 65 points

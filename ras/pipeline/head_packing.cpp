@@ -118,19 +118,13 @@ int GetPrintheadPosition(RenderPdev* pdev) {
     return position - pdev->Devmode.Private.PrintheadOffset;
 }
 
-namespace {
-// One card side is packed at a time in a process.
-struct SideHeadPosition {
-    const RenderPdev* Pdev;
-    int Position;
-};
-SideHeadPosition SideHead;
-} // namespace
+void BeginSidePacking(RenderPdev* pdev) {
+    pdev->SideHeadPosition = GetPrintheadPosition(pdev);
+    pdev->SideHeadPositionKnown = 1;
+}
 
-void BeginSidePacking(RenderPdev* pdev) { SideHead = {pdev, GetPrintheadPosition(pdev)}; }
-
-void EndSidePacking(void) { SideHead = {}; }
+void EndSidePacking(RenderPdev* pdev) { pdev->SideHeadPositionKnown = 0; }
 
 int PrintheadPositionForLine(RenderPdev* pdev) {
-    return SideHead.Pdev == pdev ? SideHead.Position : GetPrintheadPosition(pdev);
+    return pdev->SideHeadPositionKnown ? pdev->SideHeadPosition : GetPrintheadPosition(pdev);
 }

@@ -49,8 +49,9 @@ DWORD SidePlaneCapacity(const RenderPdev* pdev, int plane);
 int GetPrintheadPosition(RenderPdev* pdev);
 
 // The printhead position is read once per side instead of once per packed line (the monitor does
-// not move the head within a card): the side's packing begins by reading it, its lines use that
-// value, and the side's end forgets it. Outside such a side every line reads it afresh.
+// not move the head within a card): the side's packing begins by reading it into the device
+// record, its lines use that value, and the side's end forgets it. Outside such a side every line
+// reads it afresh.
 void BeginSidePacking(RenderPdev* pdev);
-void EndSidePacking(void);
+void EndSidePacking(RenderPdev* pdev);
 int PrintheadPositionForLine(RenderPdev* pdev);

@@ -30,6 +30,8 @@ static_assert(sizeof(HsvMatchRecord) == 10);
 
 // The grid of a table (1 or 2); any other number gives table 2.
 const HsvMatchRecord* HsvMatchTable(int table);
+// Computes the grid of a table (1 or 2; any other number gives table 2) into HSV_RECORDS records.
+void FillHsvMatchTable(int table, HsvMatchRecord* records);
 
 // Hue in [0, 1536) (255 for black), saturation and value 0..255, as doubles.
 void RgbToHsv(double red, double green, double blue, double* hue, double* saturation,

@@ -4,6 +4,7 @@
 // The calibrated points below are measured values that the curve only approaches, and they are
 // kept exactly. The second grid is the other models' calibration, one or two units above the
 // first in many points of the brighter planes.
+#include <algorithm>
 #include <cmath>
 
 #include "ras/pipeline/hsv_match.h"
@@ -60,7 +61,9 @@ void Fill(HsvMatchRecord* table, const Calibrated* points, size_t count, bool ot
                 GridRgb(r.Hue, r.Saturation, vs < 16 ? vs * 16 : 256, rgb);
                 int dye[3];
                 for (int c = 0; c < 3; ++c) {
-                    double amount = 1 - rgb[c];
+                    // The top value plane stands for 256, so its brightest channel lies a touch
+                    // above full: no dye there, never the power of a negative amount.
+                    double amount = std::max(0.0, 1 - rgb[c]);
                     dye[c] = static_cast<int>(std::lround(kBlack[c] * std::pow(amount, kCurve[c])));
                 }
                 if (otherModels && vs >= 2) {
@@ -82,15 +85,24 @@ void Fill(HsvMatchRecord* table, const Calibrated* points, size_t count, bool ot
     }
 }
 
+} // namespace
+
+void FillHsvMatchTable(int table, HsvMatchRecord* records) {
+    if (table == HSV_TABLE_GDQ)
+        Fill(records, kGdqPoints, sizeof kGdqPoints / sizeof kGdqPoints[0], false);
+    else
+        Fill(records, kOtherPoints, sizeof kOtherPoints / sizeof kOtherPoints[0], true);
+}
+
+namespace {
 struct Tables {
     HsvMatchRecord Gdq[HSV_RECORDS];
     HsvMatchRecord Other[HSV_RECORDS];
     Tables() {
-        Fill(Gdq, kGdqPoints, sizeof kGdqPoints / sizeof kGdqPoints[0], false);
-        Fill(Other, kOtherPoints, sizeof kOtherPoints / sizeof kOtherPoints[0], true);
+        FillHsvMatchTable(HSV_TABLE_GDQ, Gdq);
+        FillHsvMatchTable(HSV_TABLE_OTHER, Other);
     }
 };
-
 } // namespace
 
 const HsvMatchRecord* HsvMatchTable(int table) {

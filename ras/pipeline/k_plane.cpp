@@ -70,14 +70,14 @@ void HalftoneK(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* k) {
     }
     BeginSidePacking(pdev);
     for (int line = 0; line < k->sizlBitmap.cy; ++line) PackKLine(pdev, nullptr, k, line);
-    EndSidePacking();
+    EndSidePacking(pdev);
 }
 
 } // namespace
 
 void BuildKPlane(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* workOrK) {
     // A new page: no head position of an earlier side is used for it.
-    EndSidePacking();
+    EndSidePacking(pdev);
     const PrivateSettings& ps = pdev->Devmode.Private;
     if (ps.EncodeOnly || ps.LaminateOnly) return;
     if (pdev->SideFormat == COLOUR_FORMAT_K) {
@@ -118,5 +118,5 @@ void ColourUnderK(RenderPdev* pdev) {
         for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
             PackColourLine(pdev, PagePlaneLine(pdev, plane, y), plane, 1);
     }
-    EndSidePacking();
+    EndSidePacking(pdev);
 }

@@ -4,6 +4,8 @@
 
 #include <zlib.h>
 
+#include <cfenv>
+
 #include "../common/machine_root.h"
 #include "colour_table_fixture.h"
 #include "pipeline_fixture.h"
@@ -62,6 +64,17 @@ TEST(ras_pipeline_colour, HsvMatchReadsTheCalibratedGridPoints) {
     };
     for (const MatchCase& c : cases)
         EXPECT_EQ(MatchColourHsv(c.h, c.s, c.v, HsvMatchTable(c.table)), Packed(c.cyan, c.magenta, c.yellow)) << c.what;
+}
+
+TEST(ras_pipeline_colour, GridsAreBuiltWithoutInvalidArithmetic) {
+    // The top value plane stands for value 256, a touch brighter than full: the dye amount there
+    // is nil, never the power of a negative amount.
+    std::vector<HsvMatchRecord> grid(HSV_RECORDS);
+    for (int table : {HSV_TABLE_GDQ, HSV_TABLE_OTHER}) {
+        std::feclearexcept(FE_ALL_EXCEPT);
+        FillHsvMatchTable(table, grid.data());
+        EXPECT_FALSE(std::fetestexcept(FE_INVALID)) << "table " << table;
+    }
 }
 
 TEST(ras_pipeline_colour, GridRecordsNameTheirPoint) {
@@ -201,6 +214,13 @@ TEST_F(ExternalTableTest, InflateReportsCutStreamsAndGrowsByChunks) {
     EXPECT_EQ(size, raw.size());
     EXPECT_EQ(inflateFile(std::vector<unsigned char>(stream.begin(), stream.end() - 8), &size), Z_DATA_ERROR);
     EXPECT_EQ(inflateFile(std::vector<unsigned char>(64, 0xFF), &size), Z_DATA_ERROR);
+
+    // The largest table of the format: the grid step record, 65^3 grid records and the fifth
+    // intent's 65 x 65 rows of 17 records. A stream that inflates to more is refused.
+    const size_t largest = (1 + 65 * 65 * 65 + 65 * 65 * 17) * 12;
+    EXPECT_EQ(inflateFile(Compress(std::vector<unsigned char>(largest, 7)), &size), 0);
+    EXPECT_EQ(size, largest);
+    EXPECT_EQ(inflateFile(Compress(std::vector<unsigned char>(largest + 1, 7)), &size), Z_DATA_ERROR);
 }
 
 struct LookupCase {

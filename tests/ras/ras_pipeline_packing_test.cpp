@@ -191,12 +191,31 @@ TEST_F(PlaneLineTest, OneSideUsesOneHeadPosition) {
     position = 50; // moved while the side is packed: its lines keep the position they began with
     SetHeadPosition(&position, 4);
     PackColourLine(pdev.get(), line.data(), PLANE_CYAN, 1);
-    EndSidePacking();
+    EndSidePacking(pdev.get());
     PackColourLine(pdev.get(), line.data(), PLANE_CYAN, 1);
     const BYTE* data = pdev->Planes[FRONT_PLANES + PLANE_CYAN].Data;
     EXPECT_EQ(data[24], 0x80);
     EXPECT_EQ(data[576 + 24], 0x80);
     EXPECT_EQ(data[2 * 576 + 24 + 3], 0x02) << "head start 15: word 6 bit 30 once the side is done";
+}
+
+TEST_F(PlaneLineTest, EachRecordKeepsTheHeadPositionOfItsOwnSide) {
+    TestPdev first(9), second(9);
+    Prepare(first, 2, COLOUR_FORMAT_YMC);
+    second->PrinterHandle = printer_;
+    std::vector<BYTE> line(642, 0);
+    line[0] = 1;
+    DWORD position = 80; // head start 0: byte 24 of the packed line
+    SetHeadPosition(&position, 4);
+    BeginSidePacking(first.get());
+    // Another device context of the process packs a whole side meanwhile, at another position.
+    position = 50;
+    SetHeadPosition(&position, 4);
+    BeginSidePacking(second.get());
+    EndSidePacking(second.get());
+    PackColourLine(first.get(), line.data(), PLANE_CYAN, 1);
+    EXPECT_EQ(first->Planes[FRONT_PLANES + PLANE_CYAN].Data[24], 0x80) << "the first side keeps head start 0";
+    EndSidePacking(first.get());
 }
 
 TEST_F(PlaneLineTest, SecondFamilyLinesTravelAsTheyAre) {
