@@ -1,5 +1,19 @@
 #include "ras/page_side.h"
 
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// An edge of an area counted in 64 bits and held at the ends of the 32-bit range: an area that a
+// record gives with any values still covers what of the card it reaches.
+LONG Edge(LONGLONG value) {
+    return static_cast<LONG>(std::clamp<LONGLONG>(value, std::numeric_limits<LONG>::min(),
+                                                  std::numeric_limits<LONG>::max()));
+}
+
+} // namespace
+
 bool PageIsBack(SHORT duplex, DWORD pageCount) {
     if (duplex == SIDES_BOTH) return pageCount % 2 == 0;
     return duplex == SIDES_BACK_ONLY;
@@ -36,11 +50,12 @@ SHORT ResinAreaRectangles(const Rect* areas, SHORT count, bool front, RECTL* out
     SHORT made = 0;
     for (SHORT i = 0; i < count; ++i) {
         const Rect& a = areas[i];
+        const LONGLONG x = a.x, y = a.y;
         if (front) {
             if (!a.x && !a.width && !a.y && !a.height) continue;
-            out[made++] = RECTL{a.x, CARD_DOTS_HEIGHT - a.y - a.height, a.x + a.width, CARD_DOTS_HEIGHT - a.y};
+            out[made++] = RECTL{a.x, Edge(CARD_DOTS_HEIGHT - y - a.height), Edge(x + a.width), Edge(CARD_DOTS_HEIGHT - y)};
         } else {
-            out[made++] = RECTL{a.x, a.y, a.x + a.width, a.y + a.height};
+            out[made++] = RECTL{a.x, a.y, Edge(x + a.width), Edge(y + a.height)};
         }
     }
     return made;

@@ -172,11 +172,15 @@ int SettingAnswerBytes(LONG code) {
 }
 
 Rect ClipRectToCard(const Rect& r) {
+    // What is left of the card from the caller's corner is counted in 64 bits, so that a corner
+    // anywhere in the 32-bit range is taken; the smaller of it and the caller's size fits again.
+    const LONGLONG roomX = static_cast<LONGLONG>(CARD_DOTS_WIDTH) - r.x;
+    const LONGLONG roomY = static_cast<LONGLONG>(CARD_DOTS_HEIGHT) - r.y;
     Rect c;
     c.x = r.x < CARD_DOTS_WIDTH ? r.x : CARD_DOTS_WIDTH;
-    c.width = r.width < CARD_DOTS_WIDTH - r.x ? r.width : CARD_DOTS_WIDTH - r.x;
+    c.width = r.width < roomX ? r.width : static_cast<LONG>(roomX);
     c.y = r.y < CARD_DOTS_HEIGHT ? r.y : CARD_DOTS_HEIGHT;
-    c.height = r.height < CARD_DOTS_HEIGHT - r.y ? r.height : CARD_DOTS_HEIGHT - r.y;
+    c.height = r.height < roomY ? r.height : static_cast<LONG>(roomY);
     return c;
 }
 

@@ -62,10 +62,12 @@ const char* ColourFormatWord(SHORT format) {
     }
 }
 
-// Writes a rectangle {x, width, y, height} as left, top, right, bottom.
+// Writes a rectangle {x, width, y, height} as left, top, right, bottom, each an unsigned 32-bit
+// number; the sums are made in 64 bits, since a record may hold any values.
 void WriteRect(RenderPdev* pdev, const char* format, const Rect& r) {
+    const LONGLONG x = r.x, y = r.y;
     WriteCommand4(pdev, 0, format, static_cast<DWORD>(r.x), static_cast<DWORD>(r.y),
-                  static_cast<DWORD>(r.x + r.width), static_cast<DWORD>(r.y + r.height));
+                  static_cast<DWORD>(x + r.width), static_cast<DWORD>(y + r.height));
 }
 
 // The magnetic words of tracks 1 to 3: "MAG" and the slot digit, the inline options the driver

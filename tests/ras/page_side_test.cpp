@@ -2,6 +2,7 @@
 // and its user K areas as rectangles.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 
 #include "ras/page_side.h"
@@ -92,6 +93,30 @@ TEST(PageSide, FrontAreasAreMirroredAndEmptyOnesLeftOut) {
     EXPECT_EQ(out[1].bottom, 42);
     const Rect many[11] = {};
     EXPECT_EQ(ResinAreaRectangles(many, 11, false, out), 0);
+}
+
+// A settings record may hold any area: edges beyond the 32-bit range stop at its ends, so the
+// rectangle still covers what of the card it reaches.
+TEST(PageSide, AreasReachingBeyondTheNumberRangeStopAtItsEnds) {
+    const Rect areas[2] = {{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, -1, INT_MIN, -1}};
+    struct {
+        bool front;
+        RECTL first, second;
+    } cases[] = {
+        {false, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN, INT_MIN}},
+        {true, {INT_MAX, INT_MIN, INT_MAX, 642 - INT_MAX}, {INT_MIN, INT_MAX, INT_MIN, INT_MAX}},
+    };
+    for (const auto& c : cases) {
+        RECTL out[10];
+        ASSERT_EQ(ResinAreaRectangles(areas, 2, c.front, out), 2);
+        for (int i = 0; i < 2; ++i) {
+            const RECTL& want = i == 0 ? c.first : c.second;
+            EXPECT_EQ(out[i].left, want.left) << c.front << i;
+            EXPECT_EQ(out[i].top, want.top) << c.front << i;
+            EXPECT_EQ(out[i].right, want.right) << c.front << i;
+            EXPECT_EQ(out[i].bottom, want.bottom) << c.front << i;
+        }
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // words in their order and conditions, the plane size list and the planes.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 
 #include "job_fixture.h"
@@ -172,6 +173,12 @@ TEST_F(JobTest, HeaderWordsFollowTheirConditions) {
         {"own holes", 9, front([](PrivateSettings& s) {
              s.FrontHolePreset = 5; s.FrontHole[0] = {1, 0, 1, 1}; s.FrontHole[1] = {5, 10, 15, 20}; }),
          {"NCT5,15,15,35,ICC0,"}, {}},
+        // A record given whole may hold any rectangle: right and bottom are the sums as unsigned
+        // 32-bit numbers.
+        {"holes and areas at the ends of the number range", 9, front([](PrivateSettings& s) {
+             s.FrontHolePreset = 5; s.FrontHole[0] = {INT_MAX, 10, INT_MIN, -1}; s.FrontHole[1] = {0, 0, 0, 0};
+             s.FrontOvercoatAreasOn = 1; s.FrontOvercoatArea[0] = {-1, INT_MIN, 1, INT_MAX}; s.FrontOvercoatArea[1] = {}; }),
+         {"PCT4294967295,1,2147483647,2147483648,NCT2147483647,2147483648,2147483657,2147483647,ICC0,"}, {}},
         {"no overcoat: no areas and no holes", 9, front([](PrivateSettings& s) { s.FrontOvercoat = 0; s.FrontHolePreset = 3; }),
          {"HGT642,OVROFF,ICC0,"}, {"NCT", "PCT"}},
         {"built-in matching keeps its number and power", 9, front([](PrivateSettings& s) { s.ColourCorrection = 3; }), {"ICC3,CPW50,"}, {}},

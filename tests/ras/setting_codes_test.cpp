@@ -2,6 +2,7 @@
 // refuses, code by code, and the clipping of rectangles to the card.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -182,6 +183,10 @@ TEST(SettingCodes, RectanglesAreClippedToTheCardFromTheCallersCorner) {
         {{10, 20, 30, 40}, {10, 20, 30, 40}},
         {{1100, 5, 700, 5}, {1016, -84, 642, -58}},
         {{-10, 5, -20, 5}, {-10, 5, -20, 5}},
+        // Extreme corners: what is left of the card from them is counted beyond 32 bits.
+        {{INT_MIN, 5, INT_MIN, 5}, {INT_MIN, 5, INT_MIN, 5}},
+        {{INT_MIN, INT_MAX, INT_MIN, INT_MAX}, {INT_MIN, INT_MAX, INT_MIN, INT_MAX}},
+        {{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {1016, 1016 - INT_MAX, 642, 642 - INT_MAX}},
     };
     for (const auto& c : cases) EXPECT_TRUE(SameRect(ClipRectToCard(c.in), c.out)) << c.in.x;
 
@@ -191,6 +196,13 @@ TEST(SettingCodes, RectanglesAreClippedToTheCardFromTheCallersCorner) {
     EXPECT_TRUE(SameRect(GetRect(r, {14, 1, 3}), Rect{1000, 16, 600, 42}));
     ASSERT_EQ(SetRecordSetting(&r, Words{23, 5, 6, 7, 8}.data()), 1);
     EXPECT_TRUE(SameRect(GetRect(r, {23}), Rect{5, 6, 7, 8}));
+    // The three rectangle codes with a corner at the far negative end.
+    ASSERT_EQ(SetRecordSetting(&r, Words{13, 0, 1, 0, INT_MIN, 9, INT_MIN, 9}.data()), 1);
+    EXPECT_TRUE(SameRect(r.Private.FrontHole[0], Rect{INT_MIN, 9, INT_MIN, 9}));
+    ASSERT_EQ(SetRecordSetting(&r, Words{14, 0, 0, INT_MIN, INT_MAX, 0, 1}.data()), 1);
+    EXPECT_TRUE(SameRect(r.Private.FrontResinArea[0], Rect{INT_MIN, INT_MAX, 0, 1}));
+    ASSERT_EQ(SetRecordSetting(&r, Words{23, INT_MIN, 1, INT_MIN, 1}.data()), 1);
+    EXPECT_TRUE(SameRect(r.Private.EraseArea, Rect{INT_MIN, 1, INT_MIN, 1}));
 }
 
 TEST(SettingCodes, OvercoatAreasAndHolesSwitchTheirSidesFlags) {

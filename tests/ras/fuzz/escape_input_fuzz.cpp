@@ -86,6 +86,11 @@ int main() {
         Request(9, 16, {13, 0, 0, 1}),                     // get an overcoat area
         Request(10, 0, {13, 1, 1, 0, 10, 20, 30, 40}),     // set a hole
         Request(10, 0, {14, 0, 9, 1000, 100, 600, 100}),   // set a resin area
+        // Rectangles at the ends of the number range: corners far out, edges past 32 bits.
+        Request(10, 0, {13, 0, 0, 0, INT32_MIN, 5, INT32_MIN, 5}),
+        Request(10, 0, {14, 1, 0, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}),
+        Request(10, 0, {14, 0, 1, INT32_MIN, -1, INT32_MIN, -1}),
+        Request(10, 0, {23, INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX}),
         Request(9, 16, {23}),                              // get the erase area
         Request(10, 0, {20, -7}),                          // Lumapatch position
         Request(9, 4, {15, 1}),                            // watermark type
