@@ -87,6 +87,7 @@ int MergeDevmode(CardDevmode* target, const DEVMODEW* caller) {
     DEVMODEW* t = &target->Public;
     const DWORD mask = wp->dmFields;
     const bool signedPrivate = w->Private.Signature == CARD_DM_SIGNATURE;
+    if (signedPrivate) HoldImageLength(&w->Private);
 
     if (mask & DM_DEFAULTSOURCE) {
         t->dmDefaultSource = wp->dmDefaultSource;
@@ -155,6 +156,10 @@ int MergeDevmode(CardDevmode* target, const DEVMODEW* caller) {
         target->Private.PrinterFamily = family;
     }
     return 1;
+}
+
+void HoldImageLength(PrivateSettings* settings) {
+    settings->ImageLength = std::clamp<SHORT>(settings->ImageLength, 0, IMAGE_LENGTH_LONGEST);
 }
 
 int ConvertDevmode(const DEVMODEW* source, DEVMODEW* target) {

@@ -9,6 +9,14 @@
 // unchanged and ERROR_INVALID_PARAMETER, when the caller's record has no shape the driver knows.
 int MergeDevmode(CardDevmode* target, const DEVMODEW* caller);
 
+// The longest card the models take, in tenths of a millimetre: model 1's 12-inch tape (models 22
+// and 41 go to 3000).
+#define IMAGE_LENGTH_LONGEST 3048
+
+// Holds a record's image length to 0..IMAGE_LENGTH_LONGEST, so that the long card's length in
+// dots (and the paper length made of it) stays within 16 bits whatever a caller stored.
+void HoldImageLength(PrivateSettings* settings);
+
 // Copies the source record into the target in the target's own shape: the target keeps its
 // version, size and driver-extra fields. Reads the source only within its stated dmSize and
 // dmDriverExtra. Returns the bytes copied (public plus private) or -1.

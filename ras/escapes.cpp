@@ -3,6 +3,7 @@
 // for the job, the file of the current card's job).
 #include <cstring>
 
+#include "common/devmode_merge.h"
 #include "common/spooler_info.h"
 #include "plat/kernel.h"
 #include "ras/escapes.h"
@@ -81,6 +82,7 @@ ULONG SetDevmode(RenderPdev* pdev, ULONG sizeIn, const void* in) {
         incoming.Public.dmDriverExtra != CARD_DM_PRIVATE_SIZE ||
         incoming.Private.Signature != CARD_DM_SIGNATURE)
         return Invalid(0);
+    HoldImageLength(&incoming.Private);
     std::memcpy(&pdev->Devmode, &incoming, CARD_DM_RECORD_SIZE);
     return 1;
 }

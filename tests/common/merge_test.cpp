@@ -246,6 +246,26 @@ TEST(common_settings_merge, SignedPrivatePartIsCopiedWithSidesFromDuplex) {
     }
 }
 
+// The image length of a caller's record is held to the longest card the models take (model 1's
+// 12-inch tape, 3048 tenths of a millimetre) and to no length below 0; the long card's paper of
+// models 22 and 41 follows the held value.
+TEST(common_settings_merge, ImageLengthIsHeldToTheLongestCard) {
+    struct Case {
+        SHORT model, length, held;
+    };
+    const Case cases[] = {{1, 32767, 3048}, {1, 3049, 3048}, {1, 3048, 3048}, {1, 860, 860},
+                          {1, 0, 0},        {1, -32768, 0},  {22, 32767, 3048}};
+    for (const Case& k : cases) {
+        MergeCase m(k.model);
+        m.caller->Private.ImageLength = k.length;
+        m.caller->Private.CardSize = 3;
+        m.c().dmFields = DM_PAPERSIZE;
+        ASSERT_EQ(m.Merge(), 1);
+        EXPECT_EQ(m.target->Private.ImageLength, k.held) << k.model << "/" << k.length;
+        if (k.model == 22) EXPECT_EQ(m.t().dmPaperLength, k.held);
+    }
+}
+
 TEST(common_settings_merge, UnsignedPrivatePartChangesOnlyPublicFields) {
     MergeCase m(9);
     m.caller->Private.Signature = 0x12345678;

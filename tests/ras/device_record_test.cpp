@@ -303,6 +303,37 @@ TEST_F(DeviceRecord, CardSurfaceHasThePrintableLengthAndTheFamilysShortSide) {
     }
 }
 
+// A long card whose image length lies beyond the longest card (model 1's 12-inch tape, 3048
+// tenths of a millimetre) is held to it where the record enters: from the application and
+// through the whole-record escape.
+TEST_F(DeviceRecord, ImageLengthBeyondTheLongestCardIsHeldToIt) {
+    AddCardPrinter(MODEL_FAMILY1);
+    auto longCard = [](SHORT length) {
+        return Settings(MODEL_FAMILY1, [length](CardDevmode& d) {
+            d.Private.ImageType = 3;
+            d.Private.ImageLength = length;
+        });
+    };
+    CardDevmode dm = longCard(32767);
+    HDC dc = CreateCardDC(&dm.Public);
+    ASSERT_NE(dc, nullptr);
+    // 3048 tenths of a millimetre at 300 dots per inch.
+    EXPECT_EQ(PdevOf(dc)->PrintableLength, 3600);
+    EXPECT_EQ(PdevOf(dc)->PhysicalLength, 3600);
+    CardDevmode read;
+    ASSERT_TRUE(ReadSettings(dc, &read));
+    EXPECT_EQ(read.Private.ImageLength, 3048);
+
+    CardDevmode given = longCard(-32768);
+    ASSERT_EQ(ExtEscape(dc, 15001, sizeof(CardDevmode), reinterpret_cast<LPCSTR>(&given), 0, nullptr), 1);
+    ASSERT_TRUE(ReadSettings(dc, &read));
+    EXPECT_EQ(read.Private.ImageLength, 0);
+    given = longCard(30000);
+    ASSERT_EQ(ExtEscape(dc, 15001, sizeof(CardDevmode), reinterpret_cast<LPCSTR>(&given), 0, nullptr), 1);
+    ASSERT_TRUE(ReadSettings(dc, &read));
+    EXPECT_EQ(read.Private.ImageLength, 3048);
+}
+
 TEST_F(DeviceRecord, ResetCarriesAnOpenDocumentsFrontAndTracksToTheNewRecord) {
     AddCardPrinter(MODEL_FAMILY3);
     LoadDriver();
