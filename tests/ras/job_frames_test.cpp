@@ -175,6 +175,54 @@ TEST_F(JobFrames, TheCardFileTakesTheJobInPlaceOfTheDocumentsOutput) {
     EXPECT_EQ(Frames(Output()).size(), 1u);
 }
 
+// A document given up in the middle of a page takes that page with it: the next document of the
+// same device context prints its card as the first one did, its resin plane included, also when
+// the given-up page printed its side in colour only.
+TEST_F(JobFrames, ADocumentAbortedInAPageLeavesNothingForTheNext) {
+    Open();
+    auto frontFormat = [this](LONG format) {
+        LONG set[3] = {3, 0, format};
+        EXPECT_EQ(ExtEscape(dc_, 65538, sizeof(set), reinterpret_cast<LPCSTR>(set), 0, nullptr), 1);
+    };
+    HBRUSH black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    // The sizes and planes of a one-card document, after the header with its time word.
+    auto planes = [&]() {
+        EXPECT_GT(StartDocument(), 0);
+        EXPECT_GT(StartPage(dc_), 0);
+        RECT r = {100, 100, 300, 300}, k = {400, 100, 500, 300};
+        FillRect(dc_, &r, red);
+        FillRect(dc_, &k, black);
+        EXPECT_GT(EndPage(dc_), 0);
+        EXPECT_GT(EndDoc(dc_), 0);
+        const std::string job = Output();
+        return job.substr(job.find("SZB"));
+    };
+    const std::string first = planes();
+    ASSERT_NE(first.find(",SZK"), std::string::npos); // the black block went to the resin plane
+
+    frontFormat(COLOUR_FORMAT_YMC);
+    ASSERT_GT(StartDocument(), 0);
+    ASSERT_GT(StartPage(dc_), 0);
+    RECT r = {0, 0, 1000, 600};
+    FillRect(dc_, &r, red);
+    ASSERT_GT(AbortDoc(dc_), 0);
+    const RenderPdev* pdev = PdevOf(dc_);
+    EXPECT_EQ(pdev->Flags & PDEV_FLAG_PAGE_OPEN, 0u);
+    EXPECT_EQ(pdev->WorkBitmap, nullptr);
+    EXPECT_EQ(pdev->ObjectMap, nullptr);
+    EXPECT_EQ(pdev->PagePlanes[0], nullptr);
+    EXPECT_EQ(pdev->LineBuffers[0], nullptr);
+    for (const PlaneBuffer& plane : pdev->Planes) EXPECT_EQ(plane.Data, nullptr);
+
+    frontFormat(COLOUR_FORMAT_YMCK);
+    const std::string again = planes();
+    // The size list, then the planes byte for byte.
+    EXPECT_EQ(again.substr(0, again.find('\x1C')), first.substr(0, first.find('\x1C')));
+    EXPECT_TRUE(again == first);
+    DeleteObject(red);
+}
+
 TEST_F(JobFrames, TheUsersCyanAdjustmentTakesEffectAtTheNextDocument) {
     // Model 1 matches colours with the built-in tables at colour correction 3.
     Open([](CardDevmode& d) {
