@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../tests/driver_files.h"
 #include "common/devmode_defaults.h"
 #include "common/model_table.h"
 #include "plat/platform.h"
@@ -58,6 +59,7 @@ HANDLE BenchPrinter(SHORT model) {
     di.pEnvironment = env.data();
     di.pDriverPath = di.pDataFile = di.pConfigFile = render.data();
     AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di));
+    InstallDriverFiles({"TRVU.so"});
     PRINTER_INFO_2W pi = {};
     pi.pPrinterName = name.data();
     pi.pDriverName = driver.data();

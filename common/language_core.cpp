@@ -14,22 +14,11 @@ constexpr int kPathChars = 520;
 constexpr int kSystemDirChars = 260;
 WCHAR TextBuffer[LANGUAGE_TEXT_BUFFER_CHARS];
 
-// Loads "<system>\spool\drivers\x64\3\trvm<code>.dll". A library counts only when the driver
-// directory holds it: the layer's module search goes on to other folders for a name it does not
-// find there, and a language whose library is missing must fall back to English.
+// Loads "<system>\spool\drivers\x64\3\trvm<code>.dll".
 HMODULE LoadLibraryOfCode(const WCHAR* code) {
     WCHAR system[kSystemDirChars + 1];
     UINT n = GetSystemDirectoryW(system, kSystemDirChars);
     if (n == 0 || n >= kSystemDirChars) return nullptr;
-    WCHAR pattern[kPathChars];
-    wsprintfW(pattern, u"%s\\spool\\drivers\\x64\\3\\%s%s.*", system, u"trvm", code);
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW(pattern, &found);
-    if (find == INVALID_HANDLE_VALUE) {
-        SetLastError(ERROR_MOD_NOT_FOUND);
-        return nullptr;
-    }
-    FindClose(find);
     WCHAR path[kPathChars];
     wsprintfW(path, u"%s\\spool\\drivers\\x64\\3\\%s%s.dll", system, u"trvm", code);
     return LoadLibraryW(path);

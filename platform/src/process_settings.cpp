@@ -1,5 +1,6 @@
 #include "process_settings.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -29,6 +30,25 @@ Settings& S() {
     static Settings* s = new Settings;
     return *s;
 }
+
+// The identity named by TRV_IDENTITY: "administrator" or "user", an administrator when it is not
+// set (the machine's owner running trvctl or the demo). Any other value stops the program with a
+// message: running a mistyped identity as an administrator would give it every right.
+int IdentityFromEnvironment() {
+    const char* env = std::getenv("TRV_IDENTITY");
+    if (!env || std::strcmp(env, "administrator") == 0) return TRV_IDENTITY_ADMINISTRATOR;
+    if (std::strcmp(env, "user") == 0) return TRV_IDENTITY_STANDARD_USER;
+    std::fprintf(stderr,
+                 "TRV_IDENTITY=\"%s\" is not a known identity: use \"administrator\" or \"user\" "
+                 "(not set means administrator)\n",
+                 env);
+    std::fflush(stderr);
+    std::_Exit(2);
+}
+
+// Every program of the system takes its identity as it starts, so that a bad value stops it
+// before it has done anything rather than at its first checked call.
+[[gnu::constructor]] void TakeIdentityAtStart() { TrvGetIdentity(); }
 
 std::filesystem::path DefaultRoot() {
     if (const char* env = std::getenv("TRV_ROOT"); env && *env) return env;
@@ -132,11 +152,7 @@ PLATAPI void TrvSetIdentity(int identity) {
 PLATAPI int TrvGetIdentity(void) {
     Settings& s = S();
     std::lock_guard<std::mutex> g(s.lock);
-    if (s.identity == 0) {
-        const char* env = std::getenv("TRV_IDENTITY");
-        s.identity = env && std::strcmp(env, "user") == 0 ? TRV_IDENTITY_STANDARD_USER
-                                                          : TRV_IDENTITY_ADMINISTRATOR;
-    }
+    if (s.identity == 0) s.identity = IdentityFromEnvironment();
     return s.identity;
 }
 

@@ -1,5 +1,5 @@
-// A fresh machine root in a temporary folder for one test, with the driver registered under the
-// names a test asks for and printers on the "FILE:" port. The caller is an administrator.
+// A fresh machine root in a temporary folder for one test, with the driver installed and
+// registered under the names a test asks for and printers on the "FILE:" port. The caller is an administrator.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "../driver_files.h"
 #include "plat/platform.h"
 
 class MachineRoot {
@@ -44,7 +45,9 @@ public:
         di.pDriverPath = render.data();
         di.pDataFile = ui.data();
         di.pConfigFile = ui.data();
-        if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di))) return false;
+        if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di)) ||
+            !InstallDriverFiles({"TRVU.so", "TRVUI.so"}))
+            return false;
         PRINTER_INFO_2W pi = {};
         pi.pPrinterName = name.data();
         pi.pDriverName = driver.data();

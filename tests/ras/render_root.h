@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../driver_files.h"
 #include "plat/gdi.h"
 #include "plat/kernel.h"
 #include "plat/platform.h"
@@ -56,6 +57,7 @@ protected:
         di.pDataFile = render.data();
         di.pConfigFile = none.data();
         ASSERT_TRUE(AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di)));
+        ASSERT_TRUE(InstallDriverFiles({"TRVU.so"}));
         PRINTER_INFO_2W pi = {};
         pi.pPrinterName = name.data();
         pi.pDriverName = driver.data();

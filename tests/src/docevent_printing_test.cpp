@@ -24,6 +24,7 @@ protected:
         di.pDataFile = const_cast<LPWSTR>(u"TRVUI.dll");
         di.pConfigFile = const_cast<LPWSTR>(u"TRVUI.dll");
         ASSERT_TRUE(AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di)));
+        ASSERT_TRUE(InstallDriverFiles({"trvcardtestdrv.so", "TRVUI.so"}));
         PRINTER_INFO_2W pi = {};
         pi.pPrinterName = const_cast<LPWSTR>(kCardPrinter);
         pi.pDriverName = di.pName;

@@ -50,7 +50,7 @@ protected:
     }
 
     // Runs trvctl --root ROOT args... with TRV_OUT_DIR at the test's module folder.
-    Outcome Trvctl(std::vector<std::string> args, const char* identity = "admin", bool withRoot = true) {
+    Outcome Trvctl(std::vector<std::string> args, const char* identity = "administrator", bool withRoot = true) {
         if (withRoot) args.insert(args.begin(), {"--root", root_.string()});
         fs::path errFile = base_ / "stderr.txt";
         int pipeFds[2];
@@ -287,9 +287,9 @@ TEST_F(TrvctlTest, BadArgumentsGetAMessageAndExitCodeTwo) {
         EXPECT_EQ(run.code, 2) << shown;
         EXPECT_FALSE(run.err.empty()) << shown;
     }
-    Outcome noRoot = Trvctl({"--root"}, "admin", false);
+    Outcome noRoot = Trvctl({"--root"}, "administrator", false);
     EXPECT_EQ(noRoot.code, 2);
-    Outcome help = Trvctl({"--help"}, "admin", false);
+    Outcome help = Trvctl({"--help"}, "administrator", false);
     EXPECT_EQ(help.code, 0);
     for (const char* command : {"init", "printer add", "data get", "reg set", "devmode"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;

@@ -191,9 +191,10 @@ PLATAPI UINT GetSystemDirectoryA(LPSTR buffer, UINT size);
 PLATAPI UINT GetWindowsDirectoryW(LPWSTR buffer, UINT size);
 
 // ---- modules -----------------------------------------------------------------------------------
-// "X.dll" and "X.exe" map to the built "X.so" and "X": first beside the given platform path,
-// then in the folder of built modules (TRV_OUT_DIR or the layer's own folder), then in the
-// root's C:\Windows\System32.
+// "X.dll" and "X.exe" map to the built "X.so" and "X". A name with a folder (a platform or host
+// path) loads that folder's file or fails with ERROR_MOD_NOT_FOUND; a bare name is looked for in
+// the folder of built modules (TRV_OUT_DIR or the layer's own folder), then in the root's
+// C:\Windows\System32.
 #define LOAD_LIBRARY_AS_DATAFILE 0x00000002
 #define LOAD_WITH_ALTERED_SEARCH_PATH 0x00000008
 #define DLL_PROCESS_DETACH 0

@@ -10,7 +10,10 @@
 PLATAPI BOOL TrvSetRoot(LPCSTR hostPath);
 PLATAPI DWORD TrvGetRoot(LPSTR buffer, DWORD size); // characters copied, or size needed
 
-// Identity of the caller: administrators write machine-wide keys and administer printers.
+// Identity of the caller: administrators write machine-wide keys and administer printers. A
+// program takes it from TRV_IDENTITY as it starts: "administrator" (also when not set) or "user";
+// any other value stops the program with a message on stderr and exit code 2. TrvSetIdentity(0)
+// makes the next TrvGetIdentity take it from TRV_IDENTITY again.
 #define TRV_IDENTITY_ADMINISTRATOR 1
 #define TRV_IDENTITY_STANDARD_USER 2
 PLATAPI void TrvSetIdentity(int identity);

@@ -171,13 +171,10 @@ std::u16string PlatformModuleName(std::u16string_view hostFileName) {
 fs::path FindModuleFile(std::u16string_view name) {
     if (name.empty()) return {};
     size_t cut = name.find_last_of(u"\\/");
-    std::u16string file =
-        HostFileName(cut == std::u16string_view::npos ? name : name.substr(cut + 1));
+    if (cut != std::u16string_view::npos) // a path names one file: no search
+        return FindIn(MapPath(name.substr(0, cut + 1)), HostFileName(name.substr(cut + 1)));
+    std::u16string file = HostFileName(name);
     if (ServedByLayer(file)) return LayerFile();
-    if (cut != std::u16string_view::npos) {
-        std::u16string folder(name.substr(0, cut + 1));
-        if (fs::path found = FindIn(MapPath(folder), file); !found.empty()) return found;
-    }
     std::vector<fs::path> folders;
     if (const char* out = std::getenv("TRV_OUT_DIR"); out && *out) folders.emplace_back(out);
     folders.push_back(LayerFolder());
@@ -230,13 +227,7 @@ PLATAPI HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
     Module& m = it->second;
     if (added) {
         m.host = file;
-        // A module found in the root answers with its platform path; one found by a platform
-        // path outside the root answers with the path it was asked for.
-        std::u16string requested(name);
         m.platformPath = PlatformPathOfModule(file);
-        bool askedByPlatformPath =
-            requested.find_first_of(u"\\/") != std::u16string::npos && requested[0] != u'/';
-        if (m.platformPath[0] == u'/' && askedByPlatformPath) m.platformPath = requested;
     } else {
         dlclose(dl); // one dlopen reference per record; the count is ours
     }

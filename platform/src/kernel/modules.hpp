@@ -11,10 +11,10 @@
 namespace plat {
 
 // The host file a module name stands for: "X.dll" (or "X" with no extension) is the built
-// "X.so", "X.exe" the built program "X", found case-insensitively. A name with a folder is
-// looked for in that folder (platform paths through MapPath) and then, like a bare name, in
-// $TRV_OUT_DIR, in the folder that holds libtrvplatform.so and in the root's
-// C:\Windows\System32. Empty when there is none.
+// "X.so", "X.exe" the built program "X", found case-insensitively. A name with a folder (a
+// platform path through MapPath, or a host path) is that folder's file or nothing, as a full path
+// is on the original platform. Only a bare name is searched for: in $TRV_OUT_DIR, in the folder
+// that holds libtrvplatform.so and in the root's C:\Windows\System32. Empty when there is none.
 PLATCXX std::filesystem::path FindModuleFile(std::u16string_view name);
 
 // The platform file name of a built module or program: "X.so" is "X.dll", "X" is "X.exe".

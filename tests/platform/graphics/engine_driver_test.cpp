@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../../driver_files.h"
 #include "../spooler_fixture.hpp"
 #include "plat/debug.hpp"
 #include "plat/gdi.h"
@@ -27,6 +28,7 @@ protected:
         di.pConfigFile = const_cast<LPWSTR>(u"trvgfxui.dll");
         di.pDataFile = const_cast<LPWSTR>(u"trvgfxdrv.dll");
         ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&di)));
+        ASSERT_TRUE(InstallDriverFiles({"trvgfxdrv.so", "trvgfxui.so"}));
         ASSERT_TRUE(TrvAddPortW(u"FILE:"));
         PRINTER_INFO_2W pi{};
         pi.pPrinterName = const_cast<LPWSTR>(kPrinter);

@@ -92,6 +92,38 @@ TEST_F(Modules, ModuleInTheRootAnswersWithItsPlatformPath) {
     EXPECT_TRUE(FreeLibrary(m));
 }
 
+// A name with a folder names one file: when that folder does not hold it, the load fails, even
+// though a module of the same name is found by a bare name in the folder of built modules.
+TEST_F(Modules, PathLoadsThatFileOrNothing) {
+    ASSERT_FALSE(plat::FindModuleFile(u"trvtestmod.dll").empty());
+    fs::create_directories(root.path() / "c/windows/system32/spool/drivers/x64/3");
+    const std::string out = TRV_OUT_DIR;
+    const std::u16string outPath(out.begin(), out.end());
+    struct Case {
+        std::u16string path;
+        bool loads;
+    } cases[] = {
+        {u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\trvtestmod.dll", false},
+        {u"C:\\No\\Such\\Folder\\trvtestmod.dll", false},
+        {u"/nonexistent/trvtestmod.so", false},
+        {outPath + u"/trvtestmod.so", true}, // a host path to the built file itself
+    };
+    for (const auto& c : cases) {
+        const std::string shown(c.path.begin(), c.path.end());
+        for (DWORD flags : {DWORD(0), DWORD(LOAD_LIBRARY_AS_DATAFILE)}) {
+            SetLastError(0);
+            HMODULE m = LoadLibraryExW(c.path.c_str(), nullptr, flags);
+            EXPECT_EQ(m != nullptr, c.loads) << shown << " flags " << flags;
+            if (m) EXPECT_TRUE(FreeLibrary(m));
+            else EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND)) << shown;
+        }
+        std::string narrow(c.path.begin(), c.path.end());
+        HMODULE m = LoadLibraryA(narrow.c_str());
+        EXPECT_EQ(m != nullptr, c.loads) << shown;
+        if (m) EXPECT_TRUE(FreeLibrary(m));
+    }
+}
+
 TEST_F(Modules, RunningProgramIsModuleZero) {
     WCHAR name[1024];
     DWORD n = GetModuleFileNameW(nullptr, name, 1024);

@@ -81,6 +81,31 @@ TEST_F(Processes, ChildSharesTheRootAndRunsAsTheCallerInTheGivenFolder) {
     EXPECT_EQ(r.settings["cwd"], (std::filesystem::path(root_) / "c" / "work").string());
 }
 
+// A program takes its identity from TRV_IDENTITY: only the two names the layer itself hands its
+// children count; anything else stops the program (exit code 2) instead of running it with some
+// identity, least of all an administrator's.
+TEST_F(Processes, UnknownIdentitySettingStopsTheProgram) {
+    constexpr int kStopped = -1;
+    struct Case {
+        const char* value; // nullptr: not set
+        int expected;      // the identity, or kStopped
+    } cases[] = {
+        {nullptr, TRV_IDENTITY_ADMINISTRATOR}, {"administrator", TRV_IDENTITY_ADMINISTRATOR},
+        {"user", TRV_IDENTITY_STANDARD_USER},  {"bogus", kStopped},
+        {"admin", kStopped},                   {"Administrator", kStopped},
+        {"", kStopped},                        {"user ", kStopped},
+    };
+    for (const auto& c : cases) {
+        int code = InChildProcess([&] {
+            if (c.value) setenv("TRV_IDENTITY", c.value, 1);
+            else unsetenv("TRV_IDENTITY");
+            TrvSetIdentity(0); // forget the set identity: take it from the setting again
+            return 10 + TrvGetIdentity();
+        });
+        EXPECT_EQ(code, c.expected == kStopped ? 2 : 10 + c.expected) << (c.value ? c.value : "(not set)");
+    }
+}
+
 TEST_F(Processes, EnvironmentBlockIsGivenButCannotChangeWhoTheChildIs) {
     setenv("TRV_PEER_REPORT", report_.c_str(), 1);
     std::string block = "FOO=bar";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../../driver_files.h"
 #include "common/card_devmode.h"
 #include "plat/gdi.h"
 #include "plat/kernel.h"
@@ -42,6 +43,7 @@ HDC CardContext() {
         di.pDataFile = render.data();
         di.pConfigFile = none.data();
         AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di));
+        InstallDriverFiles({"TRVU.so"});
         PRINTER_INFO_2W pi = {};
         pi.pPrinterName = printer.data();
         pi.pDriverName = driver.data();
