@@ -208,10 +208,13 @@ TEST_F(Service, TransportDropsMalformedRequests) {
         EXPECT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         ::send(fd, message.data(), message.size(), MSG_NOSIGNAL);
         ::shutdown(fd, SHUT_WR);
-        std::vector<uint8_t> answer(64);
-        ssize_t n = ::recv(fd, answer.data(), answer.size(), 0);
+        // The service answers and closes (or just closes): read until then, since an answer may
+        // come in several pieces (its head and its payload are sent apart).
+        std::vector<uint8_t> answer;
+        uint8_t buffer[64];
+        ssize_t n;
+        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0) answer.insert(answer.end(), buffer, buffer + n);
         ::close(fd);
-        answer.resize(n > 0 ? static_cast<size_t>(n) : 0);
         return answer;
     };
     auto le32 = [](std::vector<uint8_t>& out, uint32_t v) {
