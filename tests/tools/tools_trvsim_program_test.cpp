@@ -97,7 +97,7 @@ TEST_F(TrvsimProgram, ServePrintsItsListenersAndStopsOnASignal) {
 
     // The program prints one line per listener once it answers.
     std::string text;
-    while (std::count(text.begin(), text.end(), '\n') < 3 && Readable(out[0], 20000)) {
+    while (std::count(text.begin(), text.end(), '\n') < 3 && Readable(out[0])) {
         char buf[256];
         ssize_t n = read(out[0], buf, sizeof buf);
         if (n <= 0) break;

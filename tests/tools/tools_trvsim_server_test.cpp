@@ -79,7 +79,7 @@ protected:
         ASSERT_GE(fd, 0);
         ASSERT_TRUE(trvsim::SendAll(fd, job));
         trvsim::CloseFd(fd);
-        ASSERT_TRUE(sim_->printer().WaitForJobs(jobsAfter, 10000));
+        ASSERT_TRUE(sim_->printer().WaitForJobs(jobsAfter, kGuardWaitMs));
     }
     std::vector<std::string> StatusFields(StatusClient& c) {
         Bytes reply = c.Ask(Request("INF"));
@@ -204,11 +204,7 @@ TEST_F(TrvsimSimulator, QueryAnswersNumberedLinesThenEnd) {
     StatusClient c(sim_->StatusPort());
     EXPECT_EQ(Text(c.Ask(Query(1))), "Model: test\x03");
     EXPECT_EQ(Text(c.Ask(Query(2))), "Cards: 0\x03");
-    c.Send(Query(3));
-    ASSERT_TRUE(Readable(c.fd()));
-    uint8_t buf[16];
-    long n = trvsim::RecvSome(c.fd(), buf, sizeof buf);
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(buf), size_t(n)), "END");
+    EXPECT_EQ(Text(c.Ask(Query(3), 3)), "END"); // no ETX after it: read its three bytes
     Ctl("busy on");
     EXPECT_EQ(Text(c.Ask(Query(1))).substr(0, 3), "@@@");
     EXPECT_EQ(Text(c.Ask(Query(2))), "Model: test\x03");
@@ -326,7 +322,7 @@ TEST_F(TrvsimSimulator, DeviceEndpointAnswersStatusBytesRequestsAndJobs) {
     d.Write(Bytes(card.begin(), card.begin() + 100));
     d.Write(Bytes(card.begin() + 100, card.end()));
     d.Call(trvsim::DEVICE_END_DOC, {});
-    ASSERT_TRUE(sim_->printer().WaitForJobs(1, 10000));
+    ASSERT_TRUE(sim_->printer().WaitForJobs(1, kGuardWaitMs));
     EXPECT_EQ(sim_->printer().Jobs()[0].channel, "device");
     EXPECT_EQ(sim_->printer().Jobs()[0].violations, 0u);
 }
@@ -371,8 +367,11 @@ TEST_F(TrvsimSimulator, ControlSocketTakesCommandLines) {
             long n = trvsim::RecvSome(fd, reinterpret_cast<uint8_t*>(buf), sizeof buf);
             if (n <= 0) break;
             out.append(buf, size_t(n));
-            if (out.size() >= 3 && (out.compare(out.size() - 3, 3, "OK\n") == 0 || out.find("ERR") != std::string::npos))
-                break;
+            // The answer ends with a whole line "OK" or one beginning with "ERR".
+            if (out.back() != '\n') continue;
+            size_t last = out.rfind('\n', out.size() - 2);
+            std::string line = out.substr(last == std::string::npos ? 0 : last + 1);
+            if (line == "OK\n" || line.rfind("ERR", 0) == 0) break;
         }
         return out;
     };

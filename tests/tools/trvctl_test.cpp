@@ -1,20 +1,15 @@
 // trvctl run as a program against temporary machine roots: init, printer add with a stand-in
 // user-interface library, printer data and registry round trips, and its exit codes.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "../run_program.h"
 #include "common/model_table.h"
 #include "plat/platform.h"
 
@@ -22,10 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
+using Outcome = ProgramRun;
 
 class TrvctlTest : public ::testing::Test {
 protected:
@@ -49,42 +41,13 @@ protected:
         fs::remove_all(base_, ec);
     }
 
-    // Runs trvctl --root ROOT args... with TRV_OUT_DIR at the test's module folder.
+    // Runs trvctl --root ROOT args... with TRV_OUT_DIR at the test's module folder; returns once
+    // trvctl and the initialise event it leaves running have ended.
     Outcome Trvctl(std::vector<std::string> args, const char* identity = "administrator", bool withRoot = true) {
         if (withRoot) args.insert(args.begin(), {"--root", root_.string()});
-        fs::path errFile = base_ / "stderr.txt";
-        int pipeFds[2];
-        Outcome run;
-        if (pipe(pipeFds) != 0) return run;
-        pid_t pid = fork();
-        if (pid == 0) {
-            dup2(pipeFds[1], 1);
-            close(pipeFds[0]);
-            close(pipeFds[1]);
-            int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(err, 2);
-            setenv("TRV_OUT_DIR", modules_.c_str(), 1);
-            setenv("TRV_IDENTITY", identity, 1);
-            unsetenv("TRV_ROOT");
-            std::vector<char*> argv;
-            std::string program = std::string(TRV_OUT_DIR) + "/trvctl";
-            argv.push_back(program.data());
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            execv(program.c_str(), argv.data());
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0) run.out.append(buffer, n);
-        close(pipeFds[0]);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(errFile);
-        run.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return run;
+        return RunProgram("trvctl", args,
+                          {{"TRV_OUT_DIR", modules_.c_str()}, {"TRV_IDENTITY", identity}, {"TRV_ROOT", nullptr}},
+                          (base_ / "stderr.txt").string());
     }
 
     // Looks at the root from this process, as another program on the machine would.
@@ -173,18 +136,16 @@ TEST_F(TrvctlTest, PrinterAddStoresTheDriverDefaultAndRunsTheInitialiseEvent) {
     ASSERT_EQ(fields.code, 0);
     EXPECT_NE(fields.out.find("dmDriverExtra = 3104"), std::string::npos) << fields.out;
 
-    // The initialise event runs in a process of its own; the stand-in marks printer data at once.
+    // The initialise event ran in a process of its own, which Trvctl waited for; the stand-in
+    // marked printer data.
     UseRoot();
     PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ACCESS_USE};
     HANDLE printer = nullptr;
     ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(u"Card Printer GA"), &printer, &defaults));
-    DWORD seen = 0, type = 0, needed = 0, rc = ERROR_FILE_NOT_FOUND;
-    for (int i = 0; i < 500 && rc != ERROR_SUCCESS; ++i) {
-        rc = GetPrinterDataW(printer, const_cast<LPWSTR>(u"FakeEventSeen"), &type,
-                             reinterpret_cast<BYTE*>(&seen), 4, &needed);
-        if (rc != ERROR_SUCCESS) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_EQ(rc, ERROR_SUCCESS);
+    DWORD seen = 0, type = 0, needed = 0;
+    EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"FakeEventSeen"), &type,
+                              reinterpret_cast<BYTE*>(&seen), 4, &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(seen, 3u);
     ClosePrinter(printer);
 

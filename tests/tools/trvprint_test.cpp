@@ -2,9 +2,6 @@
 // root, the driver writes the job, and the printer simulator's decoder (written from the printer's
 // side) must find a valid job with both sides and the stripe text that was drawn.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,26 +10,16 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
+#include "../run_program.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-int RunProgram(const std::string& program, std::vector<std::string> args) {
-    std::string path = std::string(TRV_OUT_DIR) + "/" + program;
-    std::vector<char*> argv{path.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+// Runs the program; its exit code once it and whatever it left running (trvctl's initialise event)
+// have ended, so that nothing still works on the root when the test goes on.
+int ExitCodeOf(const std::string& program, std::vector<std::string> args) {
+    return RunProgram(program, std::move(args), {{"TRV_OUT_DIR", TRV_OUT_DIR}}).code;
 }
 
 std::string ReadFile(const fs::path& p) {
@@ -49,9 +36,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         base_ = pattern;
         root_ = (base_ / "root").string();
-        setenv("TRV_OUT_DIR", TRV_OUT_DIR, 1);
-        ASSERT_EQ(RunProgram("trvctl", {"--root", root_, "init"}), 0);
-        ASSERT_EQ(RunProgram("trvctl", {"--root", root_, "printer", "add", "Card", "--model",
+        ASSERT_EQ(ExitCodeOf("trvctl", {"--root", root_, "init"}), 0);
+        ASSERT_EQ(ExitCodeOf("trvctl", {"--root", root_, "printer", "add", "Card", "--model",
                                  "Trelvo M200 (V2)", "--port", "FILE:"}),
                   0);
     }
@@ -65,11 +51,11 @@ protected:
 
 TEST_F(TrvprintTest, TwoSidedCardWithTracksDecodesWithoutViolations) {
     const std::string job = (base_ / "card.prn").string();
-    ASSERT_EQ(RunProgram("trvprint", {"--root", root_, "Card", "--out", job, "--back", "--track1",
+    ASSERT_EQ(ExitCodeOf("trvprint", {"--root", root_, "Card", "--out", job, "--back", "--track1",
                                "%TRELVO?", "--track2", ";0123?"}),
               0);
     const fs::path decoded = base_ / "decoded";
-    ASSERT_EQ(RunProgram("trvsim", {"decode", job, "--out", decoded.string()}), 0);
+    ASSERT_EQ(ExitCodeOf("trvsim", {"decode", job, "--out", decoded.string()}), 0);
     const std::string summary = ReadFile(decoded / "summary.json");
     EXPECT_NE(summary.find("\"family\":3"), std::string::npos);
     EXPECT_NE(summary.find("\"side\":\"front\""), std::string::npos);
@@ -82,19 +68,19 @@ TEST_F(TrvprintTest, TwoSidedCardWithTracksDecodesWithoutViolations) {
 }
 
 TEST_F(TrvprintTest, SpooledCardReachesTheFilePortThroughTheSpoolerService) {
-    ASSERT_EQ(RunProgram("trvprint", {"--root", root_, "Card", "--name", "SPOOLED"}), 0);
+    ASSERT_EQ(ExitCodeOf("trvprint", {"--root", root_, "Card", "--name", "SPOOLED"}), 0);
     const fs::path output = fs::path(root_) / "output";
     ASSERT_TRUE(fs::exists(output));
     std::vector<fs::path> jobs;
     for (const auto& entry : fs::directory_iterator(output)) jobs.push_back(entry.path());
     ASSERT_EQ(jobs.size(), 1u);
-    EXPECT_EQ(RunProgram("trvsim", {"decode", jobs[0].string(), "--out", (base_ / "d").string()}), 0);
+    EXPECT_EQ(ExitCodeOf("trvsim", {"decode", jobs[0].string(), "--out", (base_ / "d").string()}), 0);
 }
 
 TEST_F(TrvprintTest, UnknownPrinterAndBadArguments) {
-    EXPECT_EQ(RunProgram("trvprint", {"--root", root_, "No such printer", "--out", "/dev/null"}), 1);
-    EXPECT_EQ(RunProgram("trvprint", {"--root", root_}), 2);
-    EXPECT_EQ(RunProgram("trvprint", {"--root", root_, "Card", "--bogus", "x"}), 2);
+    EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_, "No such printer", "--out", "/dev/null"}), 1);
+    EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_}), 2);
+    EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_, "Card", "--bogus", "x"}), 2);
 }
 
 } // namespace

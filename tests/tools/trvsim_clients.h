@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "../guard_wait.h"
 #include "device_protocol.h"
 #include "socket_util.h"
 #include "trvsim_job_bytes.h"
@@ -43,7 +44,7 @@ inline Bytes Query(int n) {
 
 // Waits for readable data with a real-time bound so that a broken server fails the test instead
 // of hanging it; the simulator answers at once, so the bound is never reached when it works.
-inline bool Readable(int fd, int ms = 5000) {
+inline bool Readable(int fd, int ms = kGuardWaitMs) {
     pollfd p{fd, POLLIN, 0};
     return poll(&p, 1, ms) == 1;
 }

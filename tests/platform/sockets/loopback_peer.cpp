@@ -23,13 +23,14 @@ struct LoopbackPeer::State {
 
 namespace {
 
-int Listen(uint16_t* port) {
+// A socket bound to an ephemeral loopback port; listening on it when listen is set.
+int Bind(uint16_t* port, bool listen) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(fd, 4);
+    if (listen) ::listen(fd, 4);
     socklen_t len = sizeof a;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
     *port = ntohs(a.sin_port);
@@ -42,7 +43,7 @@ LoopbackPeer::LoopbackPeer(Mode mode, std::string reply) : state_(new State) {
     State& s = *state_;
     s.mode = mode;
     s.reply = std::move(reply);
-    s.listener = Listen(&s.port);
+    s.listener = Bind(&s.port, true);
     (void)!::pipe(s.stopPipe);
     s.thread = std::thread([&s] {
         pollfd p[2] = {{s.listener, POLLIN, 0}, {s.stopPipe[0], POLLIN, 0}};
@@ -83,9 +84,6 @@ std::string LoopbackPeer::Received() const {
     return state_->received;
 }
 
-uint16_t ClosedLoopbackPort() {
-    uint16_t port = 0;
-    int fd = Listen(&port);
-    ::close(fd); // nothing listens there now
-    return port;
-}
+RefusingLoopbackPort::RefusingLoopbackPort() : fd_(Bind(&port_, false)) {}
+
+RefusingLoopbackPort::~RefusingLoopbackPort() { ::close(fd_); }

@@ -21,5 +21,18 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// A loopback port on which nothing listens.
-uint16_t ClosedLoopbackPort();
+// A loopback port on which nothing listens, for as long as the object lives: the port stays bound
+// to a socket that never listens, so that no other process (another test running at the same
+// time) can take it meanwhile, and a connection to it is refused.
+class RefusingLoopbackPort {
+public:
+    RefusingLoopbackPort();
+    ~RefusingLoopbackPort();
+    RefusingLoopbackPort(const RefusingLoopbackPort&) = delete;
+    RefusingLoopbackPort& operator=(const RefusingLoopbackPort&) = delete;
+    uint16_t Port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    uint16_t port_ = 0;
+};

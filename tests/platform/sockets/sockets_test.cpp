@@ -3,15 +3,36 @@
 // layer's clock, the errors a dead or silent printer gives, and the IPv4 name functions.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
+#include <fstream>
+#include <string>
 #include <thread>
 
+#include "../../guard_wait.h"
 #include "../kernel/virtual_clock_fixture.hpp"
 #include "loopback_peer.hpp"
 #include "plat/winsock.h"
 #include "simulator.h"
 
 namespace {
+
+// Waits until the thread of this process is blocked in the given system call, as its
+// /proc/self/task/TID/syscall file shows ("running" while it runs, else the call's number);
+// false when the thread is gone or the file cannot be read.
+bool WaitUntilInSystemCall(pid_t thread, long call) {
+    const std::string file = "/proc/self/task/" + std::to_string(thread) + "/syscall";
+    for (;;) {
+        std::ifstream in(file);
+        std::string first;
+        if (!(in >> first)) return false;
+        if (first != "running" && std::stol(first) == call) return true;
+        std::this_thread::yield();
+    }
+}
 
 class Sockets : public WithVirtualClock {
 protected:
@@ -70,20 +91,23 @@ TEST_F(Sockets, StatusRequestReachesThePrinterAndItsReplyComesBack) {
     trvsim::Simulator sim(options);
     std::string why;
     ASSERT_TRUE(sim.Start(&why)) << why;
-    clock->SetGrace(std::chrono::seconds(5)); // the printer answers in real time
+    // The printer answers in real time: the receive's virtual time-out must not pass while the
+    // answer is on its way, however long a loaded machine takes to deliver it.
+    clock->SetGrace(std::chrono::milliseconds(kGuardWaitMs));
 
     SOCKET s = Connect(sim.StatusPort());
     ASSERT_NE(s, INVALID_SOCKET);
     ReceiveTimeout(s, 3000);
     const char request[] = "\x01,REQ,GPS,\x1c\x03";
     ASSERT_EQ(send(s, request, sizeof request - 1, 0), static_cast<int>(sizeof request - 1));
-    char reply[1024] = {};
-    int got = recv(s, reply, sizeof reply - 1, 0);
-    ASSERT_GE(got, 5);
-    EXPECT_EQ(reply[0], '\x01');
-    EXPECT_EQ(std::string(reply + 1, 4), "GPS0");
+    std::string reply; // until its closing ETX: the reply may come in pieces
+    char buffer[1024];
+    int got;
+    while ((reply.empty() || reply.back() != '\x03') && (got = recv(s, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, static_cast<size_t>(got));
+    EXPECT_EQ(reply, "\x01GPS0\x03");
     EXPECT_EQ(shutdown(s, SD_SEND), 0);
-    while (recv(s, reply, sizeof reply, 0) > 0) {
+    while (recv(s, buffer, sizeof buffer, 0) > 0) {
     }
     EXPECT_EQ(closesocket(s), 0);
     sim.Stop();
@@ -113,7 +137,8 @@ TEST_F(Sockets, ReceiveTimeOutRunsOnTheLayersClock) {
 
 TEST_F(Sockets, DeadAndClosingPrintersGiveTheirErrors) {
     int error = 0;
-    EXPECT_EQ(Connect(ClosedLoopbackPort(), &error), INVALID_SOCKET);
+    RefusingLoopbackPort nobody;
+    EXPECT_EQ(Connect(nobody.Port(), &error), INVALID_SOCKET);
     EXPECT_EQ(error, WSAECONNREFUSED);
 
     // A printer that closes the connection: the receive answers 0 at once.
@@ -137,15 +162,15 @@ TEST_F(Sockets, ClosingASocketEndsAReceiveInProgress) {
     SOCKET s = Connect(silent.Port());
     ASSERT_NE(s, INVALID_SOCKET);
     int result = 1;
+    std::atomic<pid_t> receiverThread{0};
     std::thread receiver([&] {
+        receiverThread = static_cast<pid_t>(syscall(SYS_gettid));
         char buffer[16];
         result = recv(s, buffer, sizeof buffer, 0);
     });
-    while (silent.Received().empty()) {
-        send(s, "x", 1, 0); // the receiver is in its call once the peer has read this
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Close only once the receiver waits inside the system's receive call.
+    while (!receiverThread) std::this_thread::yield();
+    EXPECT_TRUE(WaitUntilInSystemCall(receiverThread, SYS_recvfrom));
     EXPECT_EQ(closesocket(s), 0);
     receiver.join();
     EXPECT_LE(result, 0);

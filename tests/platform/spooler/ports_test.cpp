@@ -126,7 +126,7 @@ TEST_F(Ports, TcpDocumentsReachThePrintersJobPortOneJobEach) {
     ASSERT_TRUE(TrvAddPortW(port.c_str()));
     EXPECT_TRUE(Document(port, SmallCard()));
     EXPECT_TRUE(Document(port, SmallCard()));
-    ASSERT_TRUE(sim->printer().WaitForJobs(2, 10000));
+    ASSERT_TRUE(sim->printer().WaitForJobs(2, kGuardWaitMs));
     for (const auto& job : sim->printer().Jobs()) {
         EXPECT_EQ(job.channel, "job");
         EXPECT_EQ(job.cards, 1u);
@@ -190,7 +190,7 @@ TEST_F(Ports, DevicePortsSpeakToThePrinterThroughItsSocket) {
     std::vector<uint8_t> card = SmallCard();
     ASSERT_TRUE(usb->pfnWritePort(h, card.data(), static_cast<DWORD>(card.size()), &written));
     ASSERT_TRUE(usb->pfnEndDocPort(h));
-    ASSERT_TRUE(sim->printer().WaitForJobs(1, 10000));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
     EXPECT_EQ(sim->printer().Jobs()[0].channel, "device");
     EXPECT_EQ(sim->printer().Jobs()[0].violations, 0u);
     EXPECT_TRUE(usb->pfnClosePort(h));

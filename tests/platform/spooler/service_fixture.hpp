@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../guard_wait.h"
 #include "../store_fixture.hpp"
 #include "../../tools/trvsim_job_bytes.h"
 #include "plat/monitor.h"

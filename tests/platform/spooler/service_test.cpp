@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr DWORD kIdleWait = 20000; // real milliseconds; the waits end as soon as the queue is empty
+constexpr DWORD kIdleWait = kGuardWaitMs; // the waits end as soon as the queue is empty
 
 class Service : public ServiceRoot {
 protected:
@@ -114,7 +114,7 @@ TEST_F(Service, TcpPrinterJobsReachTheSimulatedPrinterAndDecode) {
     ASSERT_TRUE(TrvStartSpoolerService());
     PrintRaw(u"Network", SmallCard());
     ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
-    ASSERT_TRUE(sim->printer().WaitForJobs(1, 10000));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
     auto jobs = sim->printer().Jobs();
     EXPECT_EQ(jobs[0].channel, "job");
     EXPECT_EQ(jobs[0].cards, 1u);
@@ -134,7 +134,7 @@ TEST_F(Service, UsbPrinterAnswersItsStatusAndPrintsThroughTheDevice) {
     EXPECT_EQ(out[0], 0x18); // the device's ready byte, through the monitor and the USB port monitor
     PrintRaw(u"Desk", SmallCard());
     ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
-    ASSERT_TRUE(sim->printer().WaitForJobs(1, 10000));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
     EXPECT_EQ(sim->printer().Jobs()[0].channel, "device");
     EXPECT_EQ(sim->printer().Jobs()[0].violations, 0u);
 }
@@ -176,8 +176,7 @@ TEST_F(Service, PausedPrinterHoldsItsJobs) {
     EXPECT_FALSE(std::filesystem::exists(Path("plain.prn")));
     ASSERT_TRUE(SetPrinterW(h, 0, nullptr, PRINTER_CONTROL_RESUME));
     ClosePrinter(h);
-    for (int i = 0; i < 2000 && JobCount(u"Plain") != 0; ++i) // picked up by the next look
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait)); // the job is ready now: printed by the next look
     EXPECT_EQ(FileText(Path("plain.prn")), "held");
 }
 
