@@ -22,12 +22,16 @@ BOOL DrvEndDoc(SURFOBJ* surface, FLONG) {
         pdev->BackFollows = 0;
         pdev->Flags &= ~PDEV_FLAG_PAGE_OPEN;
     }
+    BOOL sent = TRUE;
     if (pdev->BackFollows && pdev->Devmode.Private.DocumentPageCount == 0 && pdev->PageCount % 2 == 1) {
         pdev->BackFollows = 0;
-        WriteCard(pdev, TRUE, FALSE);
+        sent = WriteCard(pdev, TRUE, FALSE);
     }
+    const DWORD reason = GetLastError();
     // Raw data sent without a page is still in the buffer: the document's end writes it out.
     FlushJobBuffer(pdev);
     ForgetExternalColourTable();
-    return TRUE;
+    // A last front that could not be sent fails the document's end.
+    if (!sent) SetLastError(reason);
+    return sent;
 }

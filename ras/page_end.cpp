@@ -54,7 +54,9 @@ void PackColourSide(RenderPdev* pdev) {
             PackColourLine(pdev, pdev->PagePlanes[plane] + static_cast<SIZE_T>(y) * width, plane, 1);
 }
 
-void EmitSide(RenderPdev* pdev) {
+// FALSE, with the reason in the last error, when a side of the card could not be sent.
+BOOL EmitSide(RenderPdev* pdev) {
+    BOOL sent = TRUE;
     if (pdev->Devmode.Public.dmDriverExtra == CARD_DM_PRIVATE_SIZE) {
         if (pdev->SideFormat == COLOUR_FORMAT_YMCK) {
             pdev->UnderKRadius = 25;
@@ -63,13 +65,14 @@ void EmitSide(RenderPdev* pdev) {
             PackColourSide(pdev);
         }
         if (!pdev->BackFollows)
-            WriteCard(pdev, pdev->FrontSide, FALSE);
+            sent = WriteCard(pdev, pdev->FrontSide, FALSE);
         else if (!pdev->FrontSide)
-            WriteCard(pdev, TRUE, TRUE);
+            sent = WriteCard(pdev, TRUE, TRUE);
         // A front whose back follows keeps its planes until the back page.
     }
     FreeLineBuffers(pdev);
     FreeObjectSurfaces(pdev);
+    return sent;
 }
 
 } // namespace
@@ -90,9 +93,12 @@ BOOL DrvSendPage(SURFOBJ* surface) {
     ExtractResin(pdev, surface);
     SeparateColours(pdev, surface);
     BuildKPlane(pdev, surface, pdev->WorkSurface);
-    EmitSide(pdev);
+    const BOOL sent = EmitSide(pdev);
+    const DWORD reason = GetLastError();
     FlushJobBuffer(pdev);
     pdev->Flags &= ~PDEV_FLAG_PAGE_OPEN;
     FreeWorkBitmap(pdev);
-    return TRUE;
+    // A card side that could not be sent fails its page.
+    if (!sent) SetLastError(reason);
+    return sent;
 }

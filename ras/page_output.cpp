@@ -1,5 +1,6 @@
 #include "ras/page_output.h"
 
+#include "plat/kernel.h"
 #include "ras/render_api.h"
 #include "ras/render_internal.h"
 
@@ -24,25 +25,28 @@ void WriteSideData(RenderPdev* pdev, BOOL front) {
     WriteSidePlanes(pdev, front);
 }
 
+// The header of a side (of the whole card for the binary job); FALSE, with the reason in the last
+// error, when the side cannot be framed. A binary card with nothing to send is framed as far as
+// it goes: no side data follow it.
+BOOL WriteHeader(RenderPdev* pdev, BOOL front) {
+    if (!IsBinaryJob(pdev)) return WriteJobHeader(pdev, front);
+    return WriteSarnetJobHeader(pdev, front) || GetLastError() == ERROR_NO_DATA;
+}
+
+// The side's data when its header was written, then its planes go. A side without its header is
+// not sent at all: its sizes and planes would reach the printer without a frame.
+BOOL FinishSide(RenderPdev* pdev, BOOL front, BOOL framed) {
+    if (framed) WriteSideData(pdev, front);
+    FreeSidePlanes(pdev, front);
+    return framed;
+}
+
 } // namespace
 
-void WriteCard(RenderPdev* pdev, BOOL front, BOOL bothSides) {
-    if (!bothSides) {
-        if (IsBinaryJob(pdev))
-            WriteSarnetJobHeader(pdev, front);
-        else
-            WriteJobHeader(pdev, front);
-        WriteSideData(pdev, front);
-        FreeSidePlanes(pdev, front);
-        return;
-    }
-    if (IsBinaryJob(pdev))
-        WriteSarnetJobHeader(pdev, TRUE);
-    else
-        WriteJobHeader(pdev, TRUE);
-    WriteSideData(pdev, TRUE);
-    FreeSidePlanes(pdev, TRUE);
-    if (!IsBinaryJob(pdev)) WriteJobHeader(pdev, FALSE);
-    WriteSideData(pdev, FALSE);
-    FreeSidePlanes(pdev, FALSE);
+BOOL WriteCard(RenderPdev* pdev, BOOL front, BOOL bothSides) {
+    if (!bothSides) return FinishSide(pdev, front, WriteHeader(pdev, front));
+    const BOOL frontFramed = FinishSide(pdev, TRUE, WriteHeader(pdev, TRUE));
+    // The binary job's one header frames both sides; the text job frames the back on its own.
+    const BOOL backFramed = FinishSide(pdev, FALSE, IsBinaryJob(pdev) ? frontFramed : WriteHeader(pdev, FALSE));
+    return frontFramed && backFramed;
 }

@@ -6,5 +6,6 @@
 #include "ras/render_pdev.h"
 
 // bothSides: the front's planes waited for the back, and the card goes out front then back;
-// otherwise the one side given by front.
-void WriteCard(RenderPdev* pdev, BOOL front, BOOL bothSides);
+// otherwise the one side given by front. FALSE, with the reason in the last error, when a side
+// could not be framed and was not sent.
+BOOL WriteCard(RenderPdev* pdev, BOOL front, BOOL bothSides);

@@ -50,7 +50,8 @@ void AppendPlaneLine(RenderPdev* pdev, const BYTE* bytes, DWORD length, int plan
 
 // ---- text command job ---------------------------------------------------------------------------
 // The header of one side (front TRUE, back FALSE), flushed at its end. FALSE, with nothing
-// written, when no language library can be loaded (the side's planes may still follow).
+// written and ERROR_MOD_NOT_FOUND, when no language library can be loaded: the side then cannot
+// be sent.
 BOOL WriteJobHeader(RenderPdev* pdev, BOOL front);
 // The plane size list of a side and its closing 0x1C.
 BOOL WritePlaneSizes(RenderPdev* pdev, BOOL front);
@@ -62,7 +63,8 @@ BOOL WriteSidePlanes(RenderPdev* pdev, BOOL front);
 // both sides follow. SarnetEncodeOnly is left set whenever no side data belongs to the packet
 // (magnetic-only card, or no packet at all: no language library, or an encode-only or
 // laminate-only card without magnetic data, which has nothing to send); the side writer then
-// writes nothing.
+// writes nothing. FALSE when no packet was begun: ERROR_MOD_NOT_FOUND without a language library,
+// ERROR_NO_DATA for a card with nothing to send.
 BOOL WriteSarnetJobHeader(RenderPdev* pdev, BOOL front);
 
 // ---- job output ---------------------------------------------------------------------------------

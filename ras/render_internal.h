@@ -8,6 +8,9 @@
 #ifndef ERROR_BAD_DRIVER_LEVEL
 #define ERROR_BAD_DRIVER_LEVEL 119L
 #endif
+#ifndef ERROR_NO_DATA
+#define ERROR_NO_DATA 232L
+#endif
 
 // The library's own module, kept at process attach.
 extern HMODULE RenderModule;

@@ -8,11 +8,8 @@
 #include "ras/job/sarnet_job.h"
 #include "ras/job/text_job.h"
 #include "ras/render_api.h"
+#include "ras/render_internal.h"
 #include "ras/sarnet_mag.h"
-
-#ifndef ERROR_NO_DATA
-#define ERROR_NO_DATA 232L
-#endif
 
 namespace {
 

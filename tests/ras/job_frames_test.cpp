@@ -3,6 +3,7 @@
 // only encode or laminate their headers without sizes or planes, and the card file named by the
 // output escape in place of the document's output.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -56,6 +57,11 @@ protected:
             at = next;
         }
         return frames;
+    }
+    // Takes the language library out of the driver directory: no job header can name its language.
+    void RemoveLanguageLibrary() {
+        ASSERT_TRUE(std::filesystem::remove(std::filesystem::path(Folder()) /
+                                            "c/windows/system32/spool/drivers/x64/3/trvmeng.so"));
     }
     int PassThrough(const std::string& bytes, ULONG escape = 19) {
         std::string block(2, '\0');
@@ -223,6 +229,42 @@ TEST_F(JobFrames, ADocumentAbortedInAPageLeavesNothingForTheNext) {
     DeleteObject(red);
 }
 
+// A side whose header cannot be written (no language library) is not sent: its sizes and planes
+// would reach the printer without a frame. The page, or the document's end that writes a last
+// front, fails with ERROR_MOD_NOT_FOUND, and the job stays empty.
+TEST_F(JobFrames, ASideWithoutItsHeaderIsNotSent) {
+    Open([](CardDevmode& d) { d.Private.DocumentPageCount = 0; });
+    RemoveLanguageLibrary();
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    auto page = [&]() {
+        EXPECT_GT(StartPage(dc_), 0);
+        RECT r = {100, 100, 300, 300};
+        FillRect(dc_, &r, red);
+        SetLastError(0);
+        return EndPage(dc_);
+    };
+    ASSERT_GT(StartDocument(), 0);
+    EXPECT_LE(page(), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_GT(EndDoc(dc_), 0);
+    EXPECT_EQ(Output().size(), 0u);
+
+    // Both sides: a two-sided card goes out with its back page; a last front at the document's end.
+    LONG bothSides[2] = {0, 1};
+    ASSERT_EQ(ExtEscape(dc_, 65538, sizeof(bothSides), reinterpret_cast<LPCSTR>(bothSides), 0, nullptr), 1);
+    ASSERT_GT(StartDocument(), 0);
+    EXPECT_GT(page(), 0); // the front waits for its back
+    EXPECT_LE(page(), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_GT(page(), 0);
+    SetLastError(0);
+    EXPECT_LE(EndDoc(dc_), 0);
+    EXPECT_EQ(Output().size(), 0u);
+    const RenderPdev* pdev = PdevOf(dc_);
+    for (const PlaneBuffer& plane : pdev->Planes) EXPECT_EQ(plane.Data, nullptr);
+    DeleteObject(red);
+}
+
 TEST_F(JobFrames, TheUsersCyanAdjustmentTakesEffectAtTheNextDocument) {
     // Model 1 matches colours with the built-in tables at colour correction 3.
     Open([](CardDevmode& d) {
@@ -324,6 +366,23 @@ TEST_F(BinaryJobs, ACardWithOnlyStripeDataIsAMagneticPacket) {
     EXPECT_EQ(job.size(), 64u + 572u + 380u);
     EXPECT_EQ(job.substr(0, 8), "5ARN3T00");
     EXPECT_EQ(PacketLength(job), 1016u);
+}
+
+// Without a language library the card's packet has no header: nothing is sent and the page fails.
+TEST_F(BinaryJobs, ACardWithoutItsHeaderIsNotSent) {
+    Open(nullptr, MODEL_FAMILY4);
+    RemoveLanguageLibrary();
+    ASSERT_GT(StartDocument(), 0);
+    ASSERT_GT(StartPage(dc_), 0);
+    RECT r = {100, 100, 200, 200};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc_, &r, red);
+    SetLastError(0);
+    EXPECT_LE(EndPage(dc_), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_GT(EndDoc(dc_), 0);
+    EXPECT_EQ(Output().size(), 0u);
+    DeleteObject(red);
 }
 
 TEST_F(BinaryJobs, ATwoSidedCardIsOnePacketWrittenWithItsBack) {
