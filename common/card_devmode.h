@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "common/rastel_status.h"
 #include "plat/devmode.h"
 
 // Version fields of the records the driver writes.
@@ -77,7 +78,7 @@ struct PrivateSettings {
     SHORT Reserved252;
     BYTE Spare254[2];
     LONG ModernLook;
-    BYTE LastStatus[296]; // the printer's last status record, copied whole
+    BYTE LastStatus[RASTEL_STATUS_SIZE]; // the printer's last RastelStatus, copied whole
     SHORT DddValue;
     SHORT DocumentPageCount;
     LONG Reserved560[5];

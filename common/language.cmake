@@ -16,3 +16,9 @@ add_library(trvcommon_language_render STATIC
 target_include_directories(trvcommon_language_render PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(trvcommon_language_render PUBLIC trvplatform)
 trv_warnings(trvcommon_language_render)
+
+# The table alone, for the monitor, which loads one text of a language library by itself.
+add_library(trvcommon_language_table STATIC ${CMAKE_CURRENT_LIST_DIR}/language_table.cpp)
+target_include_directories(trvcommon_language_table PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(trvcommon_language_table PUBLIC trvplatform)
+trv_warnings(trvcommon_language_table)

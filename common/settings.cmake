@@ -9,5 +9,5 @@ add_library(trvcommon_settings STATIC
   ${CMAKE_CURRENT_LIST_DIR}/spooler_info.cpp
   ${CMAKE_CURRENT_LIST_DIR}/name_fields.cpp)
 target_include_directories(trvcommon_settings PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(trvcommon_settings PUBLIC trvcommon_models trvplatform)
+target_link_libraries(trvcommon_settings PUBLIC trvcommon_models trvcommon_protocol trvplatform)
 trv_warnings(trvcommon_settings)

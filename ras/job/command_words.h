@@ -2,16 +2,10 @@
 // written to the job, unless the record was aborted by a failed write.
 #pragma once
 
+#include "common/command_frame.h"
 #include "ras/render_pdev.h"
 
 #define COMMAND_BUFFER_BYTES 512
-#define COMMAND_PREAMBLE_BYTES 64
-
-// The job's frame bytes.
-#define FRAME_PREAMBLE 0x05
-#define FRAME_START 0x01
-#define FRAME_END_OF_TEXT 0x1C
-#define FRAME_END 0x03
 
 // Formats one word with printf conversions ("%u", "%i", "%d", "%s", "%X", "%06X") and writes it.
 // The length hint is not used; a word longer than the buffer is cut at its end. FALSE when the

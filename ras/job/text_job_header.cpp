@@ -6,6 +6,7 @@
 
 #include "common/devmode_defaults.h"
 #include "common/language_loader.h"
+#include "common/rastel_status.h"
 #include "plat/kernel.h"
 #include "ras/console_message.h"
 #include "ras/job/command_words.h"
@@ -19,8 +20,6 @@ namespace {
 #define TEXT_NO_MAG_TITLE 10940
 #define TEXT_NO_MAG_BODY 10930
 #define FREE_TEXT_MAX 255
-// Offset of the status field that picks the family-3 closing word in the stored status record.
-#define STATUS_FIELD2_OFFSET 40
 
 BOOL IsLineGcOrGcx(SHORT model) {
     PrinterLineId line = PrinterLine(model);
@@ -245,7 +244,7 @@ void WriteClosingWord(RenderPdev* pdev) {
         WriteWord(pdev, "KEE");
     } else if (ps.PrinterFamily == PRINTER_FAMILY_MAIN) {
         LONG field2;
-        memcpy(&field2, ps.LastStatus + STATUS_FIELD2_OFFSET, sizeof field2);
+        memcpy(&field2, ps.LastStatus + offsetof(RastelStatus, StaField2), sizeof field2);
         WriteWord(pdev, field2 == 1 ? "KEE1" : field2 == 2 ? "KEE4" : "KGE2");
     }
 }
@@ -271,8 +270,8 @@ BOOL WriteJobHeader(RenderPdev* pdev, BOOL front) {
     }
 
     BYTE opening[COMMAND_PREAMBLE_BYTES + 2];
-    memset(opening, FRAME_PREAMBLE, COMMAND_PREAMBLE_BYTES);
-    opening[COMMAND_PREAMBLE_BYTES] = FRAME_START;
+    memset(opening, FRAME_ENQ, COMMAND_PREAMBLE_BYTES);
+    opening[COMMAND_PREAMBLE_BYTES] = FRAME_SOH;
     opening[COMMAND_PREAMBLE_BYTES + 1] = ',';
     WriteFrameBytes(pdev, opening, sizeof opening);
 
@@ -343,7 +342,7 @@ BOOL WriteJobHeader(RenderPdev* pdev, BOOL front) {
     }
     WriteClosingWord(pdev);
     if (noPlanes) {
-        const BYTE end[2] = {FRAME_END_OF_TEXT, FRAME_END};
+        const BYTE end[2] = {FRAME_FS, FRAME_ETX};
         WriteFrameBytes(pdev, end, sizeof end);
     } else {
         WriteWord(pdev, ",");

@@ -22,7 +22,7 @@ DWORD OwnResinLength(const PlaneBuffer* planes) {
 
 BOOL WritePlane(RenderPdev* pdev, const BYTE* bytes, int type, DWORD length) {
     if (length) WriteFrameBytes(pdev, bytes, length);
-    const BYTE end = FRAME_END_OF_TEXT;
+    const BYTE end = FRAME_FS;
     WriteFrameBytes(pdev, &end, 1);
     return WriteWord(pdev, kTags[type]);
 }
@@ -38,7 +38,7 @@ BOOL WritePlaneSizes(RenderPdev* pdev, BOOL front) {
         first = FALSE;
     }
     if (mask == 0 && !AnyTrackCaptured(pdev)) WriteCommand(pdev, 0, "SZK%u", OwnResinLength(planes));
-    const BYTE end = FRAME_END_OF_TEXT;
+    const BYTE end = FRAME_FS;
     return WriteFrameBytes(pdev, &end, 1);
 }
 
@@ -53,6 +53,6 @@ BOOL WriteSidePlanes(RenderPdev* pdev, BOOL front) {
     }
     if (!written && !AnyTrackCaptured(pdev))
         WritePlane(pdev, planes[PLANE_RESIN].Data, PLANE_RESIN, OwnResinLength(planes));
-    const BYTE end = FRAME_END;
+    const BYTE end = FRAME_ETX;
     return WriteFrameBytes(pdev, &end, 1);
 }

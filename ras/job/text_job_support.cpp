@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "common/language_loader.h"
+#include "common/printer_data_codes.h"
 #include "plat/kernel.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
@@ -94,7 +95,7 @@ BOOL GetFirmwareVersion(RenderPdev* pdev, char (&text)[JOB_SHORT_TEXT_BYTES]) {
     // The monitor keeps the value for the printer of this device context.
     WCHAR version[FIRMWARE_BUFFER_BYTES / sizeof(WCHAR)] = {};
     DWORD type = 0, needed = 0;
-    DWORD status = GetPrinterDataW(pdev->PrinterHandle, const_cast<LPWSTR>(u"RS_FWVersion"), &type,
+    DWORD status = GetPrinterDataW(pdev->PrinterHandle, const_cast<LPWSTR>(PrinterDataValueName(PDC_FW_VERSION)), &type,
                                    reinterpret_cast<LPBYTE>(version), sizeof version - sizeof(WCHAR), &needed);
     if (status != ERROR_SUCCESS || type != REG_SZ) return FALSE;
     ToShortAnsi(version, text);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/printer_data_codes.h"
 #include "plat/kernel.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
@@ -112,7 +113,7 @@ DWORD SidePlaneCapacity(const RenderPdev* pdev, int plane) {
 
 int GetPrintheadPosition(RenderPdev* pdev) {
     DWORD type = 0, value = 0, needed = 0;
-    DWORD status = GetPrinterDataW(pdev->PrinterHandle, const_cast<LPWSTR>(u"PrintheadPosition"), &type,
+    DWORD status = GetPrinterDataW(pdev->PrinterHandle, const_cast<LPWSTR>(PrinterDataValueName(PDC_PRINTHEAD_POSITION)), &type,
                                    reinterpret_cast<LPBYTE>(&value), sizeof value, &needed);
     int position = status == ERROR_SUCCESS && needed == sizeof value ? static_cast<int>(value) : 50;
     return position - pdev->Devmode.Private.PrintheadOffset;

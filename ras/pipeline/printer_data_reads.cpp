@@ -6,21 +6,6 @@
 
 namespace {
 
-LPCWSTR ValueNameOfCode(int code) {
-    switch (code) {
-    case PDC_MODEL: return u"RS_Model";
-    case PDC_COLOUR_LENGTH: return u"RS_ColourLength";
-    case PDC_RESIN_LENGTH: return u"RS_ResinLength";
-    case PDC_DEBUG: return u"bDebug";
-    case PDC_PAUSING: return u"bPausing";
-    case PDC_POLLING_DISABLE: return u"bPollingDisable";
-    case PDC_COUNT05: return u"iCount05";
-    case PDC_DENSITY: return u"RS_Density";
-    case PDC_FILM_MANUFACTURER: return u"RS_FilmManufacturer";
-    default: return nullptr;
-    }
-}
-
 // The printer's name as the settings record carries it, always terminated.
 void DeviceNameOf(const RenderPdev* pdev, WCHAR (&name)[CCHDEVICENAME + 1]) {
     for (int i = 0; i < CCHDEVICENAME; ++i) name[i] = pdev->Devmode.Public.dmDeviceName[i];
@@ -30,7 +15,7 @@ void DeviceNameOf(const RenderPdev* pdev, WCHAR (&name)[CCHDEVICENAME + 1]) {
 } // namespace
 
 DWORD ReadPrinterDataDword(LPCWSTR printerName, int code) {
-    LPCWSTR valueName = ValueNameOfCode(code);
+    LPCWSTR valueName = PrinterDataValueName(code);
     if (!valueName || !printerName) return 0;
     HANDLE printer = nullptr;
     if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &printer, nullptr)) return 0;

@@ -3,19 +3,8 @@
 // unreachable printer never changes how a card is rendered.
 #pragma once
 
+#include "common/printer_data_codes.h"
 #include "ras/render_pdev.h"
-
-// PrinterDataCode numbers of the values read here.
-#define PDC_PRINTHEAD_POSITION 0
-#define PDC_MODEL 1
-#define PDC_COLOUR_LENGTH 3
-#define PDC_RESIN_LENGTH 4
-#define PDC_DEBUG 7
-#define PDC_PAUSING 8
-#define PDC_POLLING_DISABLE 9
-#define PDC_COUNT05 10
-#define PDC_DENSITY 11
-#define PDC_FILM_MANUFACTURER 15
 
 // The REG_DWORD value of the code's name on the printer of that name; 0 for a code without a name,
 // a printer that does not open, a missing value or one of another type.

@@ -229,6 +229,29 @@ PLATAPI void GetSystemTime(LPSYSTEMTIME time);
 PLATAPI void GetSystemTimeAsFileTime(FILETIME* time);
 PLATAPI BOOL SystemTimeToFileTime(const SYSTEMTIME* st, FILETIME* ft);
 PLATAPI BOOL FileTimeToSystemTime(const FILETIME* ft, LPSYSTEMTIME st);
+// The C runtime's 64-bit calendar time on the same clock: seconds since 1970-01-01 (universal
+// time), and its text in local time as "Wed Jan 02 02:03:55 1980\n" (a buffer of the calling
+// thread, overwritten by its next call; NULL for a negative time).
+typedef long long __time64_t;
+PLATAPI __time64_t _time64(__time64_t* time);
+PLATAPI char* _ctime64(const __time64_t* time);
+
+// ---- messages ----------------------------------------------------------------------------------
+// The text of a system error number (FORMAT_MESSAGE_FROM_SYSTEM; inserts are never expanded). It
+// ends with CR LF unless FORMAT_MESSAGE_MAX_WIDTH_MASK asks for one line without breaks. With
+// FORMAT_MESSAGE_ALLOCATE_BUFFER, buffer points to a pointer that takes a LocalAlloc block.
+// Answers the characters stored without the terminator; 0 with ERROR_MR_MID_NOT_FOUND for a
+// number without a text, ERROR_INSUFFICIENT_BUFFER, or ERROR_INVALID_PARAMETER for another source.
+#define FORMAT_MESSAGE_ALLOCATE_BUFFER 0x00000100
+#define FORMAT_MESSAGE_IGNORE_INSERTS 0x00000200
+#define FORMAT_MESSAGE_FROM_STRING 0x00000400
+#define FORMAT_MESSAGE_FROM_HMODULE 0x00000800
+#define FORMAT_MESSAGE_FROM_SYSTEM 0x00001000
+#define FORMAT_MESSAGE_MAX_WIDTH_MASK 0x000000FF
+PLATAPI DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
+                             LPSTR buffer, DWORD size, va_list* arguments);
+PLATAPI DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
+                             LPWSTR buffer, DWORD size, va_list* arguments);
 
 // ---- synchronisation ---------------------------------------------------------------------------
 struct CRITICAL_SECTION {

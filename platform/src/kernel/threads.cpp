@@ -57,6 +57,7 @@ void* RunThread(void* arg) {
     delete static_cast<std::shared_ptr<ThreadObject>*>(arg);
     ThreadState& state = CurrentThreadState();
     state.object = self.get();
+    if (self->monitorThread) state.monitorCalls = 1;
     int priority;
     {
         std::unique_lock<std::mutex> g(self->lock);
@@ -97,6 +98,7 @@ PLATAPI HANDLE CreateThread(LPSECURITY_ATTRIBUTES sa, SIZE_T stackSize,
     auto thread = std::make_shared<ThreadObject>();
     thread->start = start;
     thread->param = param;
+    thread->monitorThread = InsideMonitorCall();
     thread->suspendCount = (flags & CREATE_SUSPENDED) ? 1 : 0;
     HANDLE h = AddHandle(thread);
     if (!h) {

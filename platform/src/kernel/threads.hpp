@@ -28,6 +28,7 @@ class ThreadObject : public Waitable, public std::enable_shared_from_this<Thread
 
     LPTHREAD_START_ROUTINE start = nullptr;
     LPVOID param = nullptr;
+    bool monitorThread = false; // made by a language monitor's code (MonitorCallScope)
 };
 
 } // namespace plat

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "kernel/thread_state.hpp"
 #include "text.hpp"
 
 namespace plat::spooler {
@@ -28,7 +29,11 @@ std::shared_ptr<LoadedMonitor> LoadedMonitor::Load(const std::u16string& name,
         return nullptr;
     }
     std::u16string root = std::u16string(TRV_MONITOR_REGISTRY_ROOT) + name;
-    MONITOREX* table = init(root.data());
+    MONITOREX* table;
+    {
+        MonitorCallScope call;
+        table = init(root.data());
+    }
     if (!table || table->dwMonitorSize < sizeof(MONITOR)) {
         Say("monitor " + Utf16ToUtf8(name) + ": InitializePrintMonitor refused (" +
             std::to_string(GetLastError()) + ")");
@@ -59,7 +64,12 @@ std::shared_ptr<ServicePort> ServicePort::Open(const std::u16string& port,
         }
         std::u16string portName = port, printerName = printer;
         HANDLE handle = nullptr;
-        if (!t.pfnOpenPortEx(portName.data(), printerName.data(), &handle, p->underlying_)) {
+        BOOL opened;
+        {
+            MonitorCallScope call; // the monitor's status thread starts here and inherits it
+            opened = t.pfnOpenPortEx(portName.data(), printerName.data(), &handle, p->underlying_);
+        }
+        if (!opened) {
             Say("monitor " + Utf16ToUtf8(monitor->Name()) + ": OpenPortEx " + Utf16ToUtf8(port) +
                 " failed (" + std::to_string(GetLastError()) + ")");
             return nullptr;
@@ -71,6 +81,7 @@ std::shared_ptr<ServicePort> ServicePort::Open(const std::u16string& port,
 }
 
 ServicePort::~ServicePort() {
+    MonitorCallScope call;
     if (monitor_ && handle_) monitor_->Table().pfnClosePort(handle_);
 }
 

@@ -7,8 +7,11 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
+#include "kernel/thread_state.hpp"
+#include "plat/clock.hpp"
 #include "plat/debug.hpp"
 #include "plat/registry.h"
 #include "plat/spooler.h"
@@ -21,6 +24,9 @@ namespace {
 
 // Bytes of the spool file handed to WritePort at a time.
 constexpr size_t kChunkSize = 64 * 1024;
+// A write the port refused, or one that took nothing, is tried again after this pause (layer
+// clock), as a spooler does while a printer is briefly off line.
+constexpr DWORD kWriteRetryPauseMs = 1000;
 // Real time between two looks at the store for work that no wake-up announced (jobs of a
 // process that could not reach the service, printers added meanwhile). Real, not the layer's
 // clock: it is housekeeping that no caller waits for, and a virtual clock must not race ahead.
@@ -155,35 +161,42 @@ void SpoolerService::RescanPorts(std::vector<std::unique_ptr<Worker>>* gone) {
     {
         std::lock_guard<std::mutex> g(lock_);
         if (stopping_) return;
+        failedMonitors_.clear(); // a monitor that failed to load is tried again
         for (auto it = workers_.begin(); it != workers_.end();) {
-            if (wanted.count(it->first)) {
+            bool retryMonitor = false;
+            if (wanted.count(it->first) && portsWithoutMonitor_.count(it->first)) {
+                std::lock_guard<std::mutex> w(it->second->lock);
+                retryMonitor = !it->second->printing;
+                if (retryMonitor) it->second->stop = true; // takes no further job
+            }
+            if (wanted.count(it->first) && !retryMonitor) {
                 ++it;
                 continue;
             }
+            portsWithoutMonitor_.erase(it->first);
             gone->push_back(std::move(it->second));
             it = workers_.erase(it);
         }
     }
 
     for (const auto& [key, printer] : wanted) {
-        bool direct;
         {
             std::lock_guard<std::mutex> g(lock_);
             if (stopping_) return;
             if (workers_.count(key)) continue;
-            direct = portsWithoutMonitor_.count(key) > 0;
         }
         std::shared_ptr<LoadedMonitor> monitor =
-            printer.monitor.empty() || direct ? nullptr : MonitorNamed(printer.monitor);
+            printer.monitor.empty() ? nullptr : MonitorNamed(printer.monitor);
         std::shared_ptr<ServicePort> port = ServicePort::Open(printer.port, printer.name, monitor);
         if (!port && monitor) {
-            // Jobs still print, straight to the port, when the monitor refuses it.
-            Say("port " + Utf16ToUtf8(printer.port) + ": printed without its monitor");
-            {
-                std::lock_guard<std::mutex> g(lock_);
-                portsWithoutMonitor_.insert(key);
-            }
+            monitor = nullptr;
             port = ServicePort::Open(printer.port, printer.name, nullptr);
+        }
+        if (port && !monitor && !printer.monitor.empty()) {
+            // Jobs still print, straight to the port, while its monitor cannot take it.
+            Say("port " + Utf16ToUtf8(printer.port) + ": printed without its monitor");
+            std::lock_guard<std::mutex> g(lock_);
+            portsWithoutMonitor_.insert(key);
         }
         if (!port) continue; // a port the store does not know: looked at again next time
         auto worker = std::make_unique<Worker>();
@@ -247,11 +260,24 @@ void SpoolerService::RunWorker(Worker* worker) {
         while (store::NextJobOnPort(worker->port->Name(), &job)) {
             if (job.id == last) break; // its state could not be recorded: try again later
             last = job.id;
+            {
+                std::lock_guard<std::mutex> l(worker->lock);
+                if (worker->stop) return;
+                worker->printing = true;
+            }
             Print(worker, job);
             std::lock_guard<std::mutex> l(worker->lock);
+            worker->printing = false;
             if (worker->stop) return;
         }
     }
+}
+
+bool SpoolerService::PauseBeforeRetry(Worker* worker) {
+    auto clock = CurrentClock();
+    std::unique_lock<std::mutex> l(worker->lock);
+    clock->WaitFor(l, worker->changed, kWriteRetryPauseMs, [&] { return worker->stop; });
+    return !worker->stop;
 }
 
 void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
@@ -264,9 +290,21 @@ void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
     }
     const MONITOR& table = port.JobTable();
     bool direct = !port.Monitor();
+    // Calls into a language monitor run as the monitor's own (its printer-data reads stay local).
+    std::optional<MonitorCallScope> monitorCall;
+    if (!direct) monitorCall.emplace();
     HANDLE handle = port.MonitorHandle();
-    bool failed = false, cancelled = false, stopped = false;
+    bool failed = false, cancelled = false, stopped = false, retrying = false;
     std::u16string reason;
+    auto jobGoing = [&] {
+        {
+            std::lock_guard<std::mutex> l(worker->lock);
+            stopped = worker->stop;
+        }
+        store::JobState state = store::StateOfJob(job.id);
+        cancelled = state == store::JobState::Gone || state == store::JobState::Deleting;
+        return !stopped && !cancelled;
+    };
     if (direct) {
         std::u16string name = port.Name();
         if (!table.pfnOpenPort(name.data(), &handle)) {
@@ -283,14 +321,7 @@ void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
             reason = FailureText("StartDocPort", GetLastError());
         } else {
             std::vector<BYTE> chunk(kChunkSize);
-            for (;;) {
-                {
-                    std::lock_guard<std::mutex> l(worker->lock);
-                    stopped = worker->stop;
-                }
-                store::JobState state = store::StateOfJob(job.id);
-                cancelled = state == store::JobState::Gone || state == store::JobState::Deleting;
-                if (stopped || cancelled) break;
+            while (!failed && jobGoing()) {
                 ssize_t n = ::read(fd, chunk.data(), chunk.size());
                 if (n < 0 && errno == EINTR) continue;
                 if (n < 0) {
@@ -298,19 +329,33 @@ void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
                     reason = FailureText("reading the spool file", ERROR_READ_FAULT);
                 }
                 if (n <= 0) break;
-                for (DWORD done = 0; done < static_cast<DWORD>(n) && !failed;) {
+                for (DWORD done = 0; done < static_cast<DWORD>(n);) {
                     DWORD written = 0;
-                    if (!table.pfnWritePort(handle, chunk.data() + done, static_cast<DWORD>(n) - done,
-                                            &written)) {
-                        failed = true;
-                        reason = FailureText("WritePort", GetLastError());
-                    } else if (written == 0) {
-                        failed = true; // the port takes nothing: no progress can be made
-                        reason = FailureText("WritePort", ERROR_WRITE_FAULT);
+                    BOOL ok = table.pfnWritePort(handle, chunk.data() + done,
+                                                 static_cast<DWORD>(n) - done, &written);
+                    if (ok && written > 0) {
+                        done += written;
+                        if (retrying) store::ClearJobError(job.id);
+                        retrying = false;
+                        continue;
                     }
-                    done += written;
+                    DWORD error = ok ? static_cast<DWORD>(ERROR_WRITE_FAULT) : GetLastError();
+                    if (error == ERROR_PRINT_CANCELLED || error == ERROR_CANCELLED) {
+                        failed = true; // the monitor ends the job
+                        reason = FailureText("WritePort", error);
+                        break;
+                    }
+                    // The printer is off line for now: the job shows the error and waits for it
+                    // to come back, unless the user deletes the job meanwhile.
+                    if (!retrying) {
+                        Say("job " + std::to_string(job.id) + " on " + Utf16ToUtf8(port.Name()) +
+                            ": WritePort failed (" + std::to_string(error) + "), trying again");
+                        store::MarkJobRetrying(job.id, FailureText("WritePort", error));
+                        retrying = true;
+                    }
+                    if (!PauseBeforeRetry(worker) || !jobGoing()) break;
                 }
-                if (failed) break;
+                if (stopped || cancelled) break;
             }
             table.pfnEndDocPort(handle);
         }
@@ -353,6 +398,7 @@ DWORD SpoolerService::AskMonitor(const std::u16string& printer, const std::u16st
     std::u16string name = value;
     DWORD returned = 0;
     SetLastError(ERROR_SUCCESS);
+    MonitorCallScope call;
     BOOL ok = port->Monitor()->Table().pfnGetPrinterDataFromPort(
         port->MonitorHandle(), 0, name.data(), nullptr, 0, reinterpret_cast<LPWSTR>(data),
         data ? size : 0, &returned);

@@ -42,6 +42,7 @@ private:
         std::condition_variable changed;
         bool wake = true;
         bool stop = false;
+        bool printing = false; // under lock: a job is on its way (the worker must not be replaced)
     };
 
     SpoolerService() = default;
@@ -55,6 +56,8 @@ private:
     void Dispatch();
     void RunWorker(Worker* worker);
     void Print(Worker* worker, const store::QueuedJob& job);
+    // Waits the pause before a write is tried again; false when the worker is to stop.
+    bool PauseBeforeRetry(Worker* worker);
     std::shared_ptr<ServicePort> PortOfPrinter(const std::u16string& printer);
     void StopWorker(std::unique_ptr<Worker> worker);
 
@@ -66,9 +69,11 @@ private:
     std::condition_variable changed_;
     bool stopping_ = false, wake_ = false;
     std::map<std::u16string, std::shared_ptr<LoadedMonitor>> monitors_; // by folded name
-    std::set<std::u16string> failedMonitors_;
+    std::set<std::u16string> failedMonitors_; // tried again at the next rescan
     std::map<std::u16string, std::unique_ptr<Worker>> workers_; // by folded port name
-    std::set<std::u16string> portsWithoutMonitor_; // a monitor refused them: printed directly
+    // Ports whose printer names a monitor that failed to load or refused the port: printed
+    // directly, and opened through the monitor again at the next rescan that finds them idle.
+    std::set<std::u16string> portsWithoutMonitor_;
     std::thread dispatcher_;
 };
 

@@ -8,6 +8,7 @@
 #include "kernel/codepages.hpp"
 #include "plat/registry.h"
 #include "plat/spooler.h"
+#include "store/printer_data_fallback.hpp"
 
 using namespace plat;
 
@@ -122,18 +123,20 @@ PLATAPI BOOL OpenPrinterA(LPSTR printerName, LPHANDLE printer, LPVOID defaults) 
 PLATAPI DWORD GetPrinterDataA(HANDLE printer, LPSTR valueName, LPDWORD type, LPBYTE data,
                               DWORD size, LPDWORD needed) {
     if (!needed) return ERROR_INVALID_PARAMETER;
-    std::u16string wide = WideName(valueName);
-    // One call where the answer can fit: a value that is not stored goes to the printer's
-    // monitor, which must not be asked twice for one request. Wide text takes at most twice the
-    // bytes of its ANSI form, so a buffer of twice the caller's size holds whatever fits there.
+    std::u16string wide = WideName(valueName), printerName;
+    // A stored value is read whole and converted. A value that is not stored goes to the
+    // printer's monitor once, with the caller's own buffer and size: a second ask would repeat a
+    // query or a packet, and a monitor may answer into the buffer without reporting a length.
     DWORD storedType = 0, storedSize = 0;
-    std::vector<BYTE> stored(std::max<DWORD>(size, 1) * 2);
-    DWORD rc = GetPrinterDataW(printer, wide.data(), &storedType, stored.data(),
-                               static_cast<DWORD>(stored.size()), &storedSize);
+    bool notStored = false;
+    std::vector<BYTE> stored;
+    DWORD rc = ReadStoredPrinterData(printer, wide, &storedType, nullptr, 0, &storedSize,
+                                     &notStored, &printerName);
+    if (notStored) return AskPrinterDataFallback(printer, printerName, wide, type, data, size, needed);
     if (rc == ERROR_MORE_DATA) {
         stored.resize(storedSize);
-        rc = GetPrinterDataW(printer, wide.data(), &storedType, stored.data(), storedSize,
-                             &storedSize);
+        rc = ReadStoredPrinterData(printer, wide, &storedType, stored.data(), storedSize,
+                                   &storedSize, &notStored, &printerName);
     }
     if (rc != ERROR_SUCCESS) return rc;
     stored.resize(std::min<size_t>(storedSize, stored.size()));

@@ -20,28 +20,35 @@ DWORD Printer(HANDLE h, DWORD needed, Session& s, std::shared_ptr<PrinterObject>
 
 } // namespace
 
+DWORD plat::ReadStoredPrinterData(HANDLE printer, const std::u16string& name, LPDWORD type,
+                                  LPBYTE data, DWORD size, LPDWORD needed, bool* notStored,
+                                  std::u16string* printerName) {
+    *notStored = false;
+    Session s;
+    std::shared_ptr<PrinterObject> object;
+    if (DWORD rc = Printer(printer, PRINTER_ACCESS_USE, s, &object); rc != ERROR_SUCCESS) return rc;
+    Stmt q(s.Db(), "SELECT type, data FROM printer_data WHERE printer_id = ?1 AND folded = ?2");
+    if (q.Bind(1, object->printerId).Bind(2, FoldedUtf8(name)).Step()) {
+        std::vector<BYTE> bytes = q.Blob(1);
+        if (type) *type = static_cast<DWORD>(q.Int(0));
+        *needed = static_cast<DWORD>(bytes.size());
+        if (size < bytes.size() || (!data && !bytes.empty())) return ERROR_MORE_DATA;
+        if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
+        return ERROR_SUCCESS;
+    }
+    if (q.Failed()) return ERROR_CANTREAD;
+    *notStored = true;
+    *printerName = object->name;
+    return ERROR_FILE_NOT_FOUND;
+}
+
 PLATAPI DWORD GetPrinterDataW(HANDLE printer, LPWSTR valueName, LPDWORD type, LPBYTE data,
                               DWORD size, LPDWORD needed) {
     if (!needed) return ERROR_INVALID_PARAMETER;
-    std::u16string name = Wide(valueName);
-    std::u16string printerName;
-    {
-        Session s;
-        std::shared_ptr<PrinterObject> object;
-        if (DWORD rc = Printer(printer, PRINTER_ACCESS_USE, s, &object); rc != ERROR_SUCCESS)
-            return rc;
-        Stmt q(s.Db(), "SELECT type, data FROM printer_data WHERE printer_id = ?1 AND folded = ?2");
-        if (q.Bind(1, object->printerId).Bind(2, FoldedUtf8(name)).Step()) {
-            std::vector<BYTE> bytes = q.Blob(1);
-            if (type) *type = static_cast<DWORD>(q.Int(0));
-            *needed = static_cast<DWORD>(bytes.size());
-            if (size < bytes.size() || (!data && !bytes.empty())) return ERROR_MORE_DATA;
-            if (!bytes.empty()) std::memcpy(data, bytes.data(), bytes.size());
-            return ERROR_SUCCESS;
-        }
-        if (q.Failed()) return ERROR_CANTREAD;
-        printerName = object->name;
-    }
+    std::u16string name = Wide(valueName), printerName;
+    bool notStored = false;
+    DWORD rc = ReadStoredPrinterData(printer, name, type, data, size, needed, &notStored, &printerName);
+    if (!notStored) return rc;
     // Not stored: the spooler passes the request on (outside the store's lock).
     return AskPrinterDataFallback(printer, printerName, name, type, data, size, needed);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <mutex>
 
+#include "kernel/thread_state.hpp"
 #include "plat/errors.h"
 
 namespace plat {
@@ -29,6 +30,7 @@ void SetPrinterDataFallback(PrinterDataFallback fallback) {
 DWORD AskPrinterDataFallback(HANDLE printer, const std::u16string& printerName,
                              const std::u16string& valueName, LPDWORD type, LPBYTE data,
                              DWORD size, LPDWORD needed) {
+    if (InsideMonitorCall()) return ERROR_FILE_NOT_FOUND;
     std::shared_ptr<PrinterDataFallback> answer;
     {
         std::lock_guard<std::mutex> g(Lock());

@@ -89,15 +89,39 @@ void MarkJobSent(DWORD id) {
     Update("UPDATE jobs SET status = (status | ?1) & ~16 WHERE id = ?2", id, JOB_STATUS_COMPLETE);
 }
 
-void MarkJobFailed(DWORD id, const std::u16string& reason) {
+namespace {
+
+// Sets JOB_STATUS_ERROR with the reason as status text; clearMask goes off at the same time.
+void SetJobError(DWORD id, const std::u16string& reason, int64_t clearMask) {
     Session s;
     if (!s.Ok()) return;
     Transaction t(s);
     if (!t.Began()) return;
-    Stmt(s.Db(), "UPDATE jobs SET status = (status | ?1) & ~16, status_text = ?2 WHERE id = ?3")
+    Stmt(s.Db(), "UPDATE jobs SET status = (status | ?1) & ~?4, status_text = ?2 WHERE id = ?3")
         .Bind(1, static_cast<int64_t>(JOB_STATUS_ERROR))
         .Bind(2, Utf16ToUtf8(reason))
         .Bind(3, static_cast<int64_t>(id))
+        .Bind(4, clearMask)
+        .Run();
+    t.Commit();
+}
+
+} // namespace
+
+void MarkJobFailed(DWORD id, const std::u16string& reason) {
+    SetJobError(id, reason, JOB_STATUS_PRINTING);
+}
+
+void MarkJobRetrying(DWORD id, const std::u16string& reason) { SetJobError(id, reason, 0); }
+
+void ClearJobError(DWORD id) {
+    Session s;
+    if (!s.Ok()) return;
+    Transaction t(s);
+    if (!t.Began()) return;
+    Stmt(s.Db(), "UPDATE jobs SET status = status & ~?1, status_text = '' WHERE id = ?2")
+        .Bind(1, static_cast<int64_t>(JOB_STATUS_ERROR))
+        .Bind(2, static_cast<int64_t>(id))
         .Run();
     t.Commit();
 }
@@ -151,10 +175,11 @@ bool JobsPending() {
     Session s;
     if (!s.Ok()) return false;
     Stmt q(s.Db(), "SELECT 1 FROM jobs j JOIN printers p ON p.id = j.printer_id "
-                   "WHERE j.scheduled = 1 AND ((j.status & ?1) != 0 OR "
+                   "WHERE j.scheduled = 1 AND ((j.status & ?1) = ?4 OR "
                    "((j.status & ?2) = 0 AND (p.status & ?3) = 0)) LIMIT 1");
-    q.Bind(1, static_cast<int64_t>(JOB_STATUS_PRINTING)).Bind(2, kNotReady)
-        .Bind(3, static_cast<int64_t>(PRINTER_STATUS_PAUSED));
+    q.Bind(1, static_cast<int64_t>(JOB_STATUS_PRINTING | JOB_STATUS_ERROR)).Bind(2, kNotReady)
+        .Bind(3, static_cast<int64_t>(PRINTER_STATUS_PAUSED))
+        .Bind(4, static_cast<int64_t>(JOB_STATUS_PRINTING));
     return q.Step();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "plat/kernel.h"
@@ -76,6 +77,44 @@ TEST_F(VirtualTime, WallTimeRunsWithVirtualTime) {
     ASSERT_TRUE(FileTimeToSystemTime(&ft, &fromFt));
     EXPECT_EQ(fromFt.wHour, 23);
     EXPECT_EQ(fromFt.wSecond, 30);
+}
+
+// The C runtime's calendar time follows the clock: seconds of universal time, text of local time.
+TEST_F(VirtualTime, CalendarTimeAndItsTextFollowTheClock) {
+    clock->SetUtcOffsetMinutes(60); // local 2025-01-06 09:00 is 08:00 universal time
+    __time64_t now = 0;
+    EXPECT_EQ(_time64(&now), 1736150400);
+    EXPECT_EQ(now, 1736150400);
+    EXPECT_STREQ(_ctime64(&now), "Mon Jan 06 09:00:00 2025\n");
+    __time64_t later = now + 30 * 86400 + 3600 + 61;
+    EXPECT_STREQ(_ctime64(&later), "Wed Feb 05 10:01:01 2025\n");
+    __time64_t before = -1;
+    EXPECT_EQ(_ctime64(&before), nullptr);
+}
+
+// System error texts: one line on request, CR LF otherwise; no text for an unknown number.
+TEST(SystemMessages, TextsOfErrorNumbers) {
+    char line[256];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                 FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                             nullptr, WSAECONNRESET, 0, line, sizeof line, nullptr);
+    ASSERT_GT(n, 0u);
+    EXPECT_EQ(std::string(line).size(), n);
+    EXPECT_EQ(std::string(line).find_first_of("\r\n"), std::string::npos);
+    n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, WSAETIMEDOUT, 0, line, sizeof line, nullptr);
+    ASSERT_GT(n, 2u);
+    EXPECT_EQ(std::string(line).substr(n - 2), "\r\n");
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, WSAETIMEDOUT, 0, line, 4, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM, nullptr, 0x12345678, 0, line, sizeof line, nullptr), 0u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MR_MID_NOT_FOUND));
+    LPWSTR allocated = nullptr;
+    n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ALLOCATE_BUFFER, nullptr, ERROR_ACCESS_DENIED,
+                       0, reinterpret_cast<LPWSTR>(&allocated), 0, nullptr);
+    ASSERT_GT(n, 0u);
+    ASSERT_NE(allocated, nullptr);
+    EXPECT_EQ(allocated[n], 0);
+    LocalFree(allocated);
 }
 
 TEST(TimeConversion, KnownInstants) {

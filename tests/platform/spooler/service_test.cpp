@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "plat/debug.hpp"
 #include "service_fixture.hpp"
@@ -18,6 +20,36 @@ constexpr DWORD kIdleWait = kGuardWaitMs; // the waits end as soon as the queue 
 
 class Service : public ServiceRoot {
 protected:
+    // Waits (real time, bounded) until the condition holds; the service acts on its own threads.
+    template <class Condition> static bool WaitFor(Condition done) {
+        for (int i = 0; i < 3000; ++i) {
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    }
+    static std::vector<BYTE> JobInfo(const std::u16string& printer, DWORD id) {
+        HANDLE h = Open(printer);
+        DWORD needed = 0;
+        GetJobW(h, id, 1, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        if (!needed || !GetJobW(h, id, 1, info.data(), needed, &needed)) info.clear();
+        ClosePrinter(h);
+        return info;
+    }
+    static bool WaitForJobStatus(const std::u16string& printer, DWORD id, DWORD bits) {
+        return WaitFor([&] {
+            std::vector<BYTE> info = JobInfo(printer, id);
+            return !info.empty() && (reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status & bits) == bits;
+        });
+    }
+    static std::u16string JobStatusText(const std::u16string& printer, DWORD id) {
+        std::vector<BYTE> info = JobInfo(printer, id);
+        const auto* job = reinterpret_cast<const JOB_INFO_1W*>(info.data());
+        return !info.empty() && job->pStatus ? std::u16string(job->pStatus) : std::u16string();
+    }
+    static std::string Utf8(const std::u16string& s) { return std::string(s.begin(), s.end()); }
+
     std::u16string FilePort(const std::string& name) {
         std::string path = Path(name);
         return std::u16string(path.begin(), path.end());
@@ -139,8 +171,8 @@ TEST_F(Service, UsbPrinterAnswersItsStatusAndPrintsThroughTheDevice) {
     EXPECT_EQ(sim->printer().Jobs()[0].violations, 0u);
 }
 
-// A job whose port cannot take it waits in the error state until the user acts; the jobs of other
-// ports go on.
+// A job whose port cannot take it shows the error and waits for its printer until the user acts;
+// the jobs of other ports go on.
 TEST_F(Service, FailedJobWaitsForTheUser) {
     AddPrinter(u"Gone", u"127.0.0.1:1", kPlain);
     AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
@@ -149,19 +181,85 @@ TEST_F(Service, FailedJobWaitsForTheUser) {
     PrintRaw(u"Plain", Bytes("kept"));
     ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
     EXPECT_EQ(FileText(Path("plain.prn")), "kept");
+    ASSERT_TRUE(WaitForJobStatus(u"Gone", failed, JOB_STATUS_ERROR));
+    std::u16string text = JobStatusText(u"Gone", failed);
+    EXPECT_EQ(text.rfind(u"Error - ", 0), 0u) << Utf8(text);
     HANDLE h = Open(u"Gone");
-    DWORD needed = 0;
-    GetJobW(h, failed, 1, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    ASSERT_TRUE(GetJobW(h, failed, 1, info.data(), needed, &needed));
-    const auto* job = reinterpret_cast<const JOB_INFO_1W*>(info.data());
-    EXPECT_TRUE(job->Status & JOB_STATUS_ERROR);
-    EXPECT_FALSE(job->Status & JOB_STATUS_PRINTING);
-    ASSERT_NE(job->pStatus, nullptr);
-    EXPECT_EQ(std::u16string(job->pStatus).rfind(u"Error - ", 0), 0u);
     EXPECT_TRUE(SetJobW(h, failed, 0, nullptr, JOB_CONTROL_DELETE));
     ClosePrinter(h);
-    EXPECT_EQ(JobCount(u"Gone"), 0u);
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Gone") == 0; }));
+}
+
+// A printer that takes nothing for a while (off line) keeps its job: the writes are tried again
+// until it is back, and the card arrives whole.
+TEST_F(Service, RefusedWritesAreTriedAgainUntilThePrinterIsBack) {
+    std::filesystem::create_directories(Path("run/devices"));
+    auto sim = StartPrinter(-1, Path("run/devices/usb001.sock"));
+    sim->printer().Control("offline on");
+    AddPrinter(u"Desk", u"USB001", kPlain);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    DWORD job = PrintRaw(u"Desk", SmallCard());
+    ASSERT_TRUE(WaitForJobStatus(u"Desk", job, JOB_STATUS_ERROR));
+    EXPECT_TRUE(TrvWaitSpoolerIdle(kIdleWait)); // a job waiting for its printer is not work to wait for
+    sim->printer().Control("offline off");
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, 20000));
+    EXPECT_EQ(sim->printer().Jobs()[0].violations, 0u);
+    EXPECT_EQ(sim->printer().Jobs()[0].cards, 1u);
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Desk") == 0; }));
+}
+
+// A monitor's own reads of printer data see stored values only: a value that is not stored does
+// not come back into the monitor, neither on the request's thread nor on a thread the monitor made.
+TEST_F(Service, MonitorsOwnReadsSeeStoredValuesOnly) {
+    AddPrinter(u"Monitored", FilePort("m.prn"), kMonitored);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    std::vector<BYTE> out;
+    DWORD needed = 0;
+    ASSERT_EQ(Ask(u"Monitored", u"Inner", &out, 8, &needed), static_cast<DWORD>(ERROR_SUCCESS));
+    DWORD results[2];
+    std::memcpy(results, out.data(), sizeof results);
+    EXPECT_EQ(results[0], static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(results[1], static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+}
+
+// The ANSI read hands the monitor the caller's buffer and size, asks it once, and keeps an answer
+// written without a length.
+TEST_F(Service, AnsiReadAsksTheMonitorOnceWithTheCallersBuffer) {
+    AddPrinter(u"Monitored", FilePort("m.prn"), kMonitored);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    HANDLE h = Open(u"Monitored");
+    for (DWORD asked = 1; asked <= 2; ++asked) {
+        DWORD words[2] = {0, 0}, needed = 99, type = 0;
+        EXPECT_EQ(GetPrinterDataA(h, const_cast<LPSTR>("Quiet"), &type, reinterpret_cast<LPBYTE>(words),
+                                  sizeof words, &needed),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(words[0], sizeof words);
+        EXPECT_EQ(words[1], asked);
+        EXPECT_EQ(needed, 0u);
+    }
+    ClosePrinter(h);
+}
+
+// A monitor that could not be loaded when the service started is loaded at a later look, and
+// its printer's port is then opened through it.
+TEST_F(Service, MonitorThatFailedToLoadIsTriedAgain) {
+    MONITOR_INFO_2W mi{const_cast<LPWSTR>(u"Late Monitor"), nullptr, const_cast<LPWSTR>(u"trvtestlm_late.dll")};
+    ASSERT_TRUE(AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&mi)));
+    AddDriver(u"Trelvo Late (V2)", u"Late Monitor");
+    AddPrinter(u"Late", FilePort("late.prn"), u"Trelvo Late (V2)");
+    ASSERT_TRUE(TrvStartSpoolerService());
+    PrintRaw(u"Late", Bytes("printed without the monitor"));
+    ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
+    EXPECT_EQ(FileText(Path("late.prn")), "printed without the monitor");
+    std::vector<BYTE> out;
+    DWORD needed = 0;
+    EXPECT_EQ(Ask(u"Late", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+    std::filesystem::path system32 = Path("c/windows/system32");
+    std::filesystem::create_directories(system32);
+    std::filesystem::copy_file(std::string(TRV_OUT_DIR) + "/trvtestlm.so", system32 / "trvtestlm_late.so");
+    EXPECT_TRUE(WaitFor([&] { return Ask(u"Late", u"Echo", &out, 4, &needed) == ERROR_SUCCESS; }));
+    EXPECT_NE(CallLog(u"Late").find("open " + Path("late.prn") + " Late\n"), std::string::npos);
 }
 
 // A paused printer keeps its jobs; they print once it is resumed.

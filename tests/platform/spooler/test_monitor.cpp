@@ -6,6 +6,10 @@
 //                "start JOB DOCUMENT", "end JOB BYTES", "close PORT"), as NUL-terminated text;
 //   "Echo"       the DWORD 0x4C4D5445;
 //   "PortStatus" the USB status byte, asked of the underlying port monitor;
+//   "Quiet"      two DWORDs written into the caller's buffer without reporting a length: the
+//                buffer size it was given and how many times "Quiet" has been asked;
+//   "Inner"      two DWORDs: what GetPrinterDataW answers when the monitor itself reads a value
+//                that is not stored ("Echo"), on the request's thread and on a thread it creates;
 // any other name fails with ERROR_INVALID_PARAMETER; a ControlID other than 0 goes to the
 // underlying port monitor unchanged.
 #include <cstring>
@@ -31,6 +35,7 @@ struct TestPort {
 
 std::mutex g_lock;
 std::string g_log;
+DWORD g_quietAsked = 0;
 
 std::string Narrow(const std::u16string& s) {
     std::string out;
@@ -153,6 +158,41 @@ BOOL GetPrinterDataFromPort(HANDLE h, DWORD control, LPWSTR value, LPWSTR in, DW
     if (name == u"Echo") {
         DWORD echo = 0x4C4D5445;
         return answer(&echo, sizeof echo);
+    }
+    if (name == u"Quiet") {
+        DWORD words[2] = {outSize, 0};
+        {
+            std::lock_guard<std::mutex> g(g_lock);
+            words[1] = ++g_quietAsked;
+        }
+        if (out && outSize >= sizeof words) std::memcpy(out, words, sizeof words);
+        *returned = 0;
+        return TRUE;
+    }
+    if (name == u"Inner") {
+        struct Read {
+            std::u16string printer;
+            DWORD result = 0;
+        } read{p->printer};
+        auto readEcho = [](LPVOID param) -> DWORD {
+            auto* r = static_cast<Read*>(param);
+            HANDLE printer = nullptr;
+            if (!OpenPrinterW(r->printer.data(), &printer, nullptr)) return 0;
+            DWORD type = 0, value = 0, needed = 0;
+            r->result = GetPrinterDataW(printer, const_cast<LPWSTR>(u"Echo"), &type,
+                                        reinterpret_cast<LPBYTE>(&value), sizeof value, &needed);
+            ClosePrinter(printer);
+            return 0;
+        };
+        DWORD results[2];
+        readEcho(&read);
+        results[0] = read.result;
+        HANDLE thread = CreateThread(nullptr, 0, readEcho, &read, 0, nullptr);
+        if (!thread) return FALSE;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        results[1] = read.result;
+        return answer(results, sizeof results);
     }
     if (name == u"PortStatus") {
         BYTE status = 0;
