@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "../scratch_folder.h"
 #include "plat/kernel.h"
 #include "plat/resource.h"
 #include "plat/winstyles.h"
@@ -104,6 +105,7 @@ TEST(Composition, UntranslatedTextsAreReported) {
 // read, so that a mistake fails the build instead of shipping an unchanged template.
 TEST(Composition, LayoutMistakesFailTheBuildStep) {
     const std::string gen = TRV_RES_GENERATED;
+    ScratchFolder scratch;
     const char* layouts[] = {
         "control 20000 4711 pos 1 1\n",          // no such control
         "dialog 29999 size 10 10\n",             // no such dialog
@@ -118,13 +120,13 @@ TEST(Composition, LayoutMistakesFailTheBuildStep) {
     };
     int n = 0;
     for (const char* layout : layouts) {
-        std::string file = gen + "/bad_layout_" + std::to_string(n++) + ".txt";
+        std::string file = scratch.File("bad_layout_" + std::to_string(n++) + ".txt");
         std::ofstream(file) << layout;
         std::string command = std::string(TRV_RESCOMPOSE) + " --english-strings " + gen +
                               "/sample_strings.res --strings " + gen +
                               "/sample_translated_strings.res --dialogs " + gen +
-                              "/sample_dialogs.res --layout " + file + " -o " + gen +
-                              "/bad_layout.res 2>/dev/null";
+                              "/sample_dialogs.res --layout " + file + " -o " +
+                              scratch.File("bad_layout.res") + " 2>/dev/null";
         EXPECT_NE(std::system(command.c_str()), 0) << layout;
     }
 }
@@ -134,8 +136,9 @@ TEST(Composition, LayoutMistakesFailTheBuildStep) {
 // stays in English.
 TEST(Composition, LayoutGivesTextsAndCaptionsTheTableLacks) {
     const std::string gen = TRV_RES_GENERATED;
-    const std::string layout = gen + "/text_layout.txt", out = gen + "/text_layout.res",
-                      report = gen + "/text_layout_untranslated.txt";
+    ScratchFolder scratch;
+    const std::string layout = scratch.File("text_layout.txt"), out = scratch.File("text_layout.res"),
+                      report = scratch.File("text_layout_untranslated.txt");
     std::ofstream(layout) << "control 20000 10721 size 130 10 text \"Rotation 180\xC2\xB0\"\n"
                              "dialog 20002 caption \"Bo\xC3\xAEte \"\"simple\"\"\"\n";
     std::string command = std::string(TRV_RESCOMPOSE) + " --english-strings " + gen +

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../scratch_folder.h"
 #include "fit_check.hpp"
 #include "plat/winstyles.h"
 
@@ -54,7 +55,8 @@ TEST(LayoutFit, EveryLanguageLibraryFitsItsTexts) {
 // dialog. The same templates without the changes fit.
 TEST(LayoutFit, ToolFindsTextsThatDoNotFitOverlapsAndControlsOutside) {
     const std::string gen = TRV_RES_GENERATED;
-    const std::string layout = gen + "/fit_faults.txt";
+    ScratchFolder scratch;
+    const std::string layout = scratch.File("fit_faults.txt");
     std::ofstream(layout) << "control 20000 10722 size 30 8\n"
                              "control 20000 10720 pos 60 10\n"
                              "control 20000 -1#2 pos 250 66\n";
@@ -64,7 +66,7 @@ TEST(LayoutFit, ToolFindsTextsThatDoNotFitOverlapsAndControlsOutside) {
                               " --dialogs " + gen + "/sample_dialogs.res " + extra + " -o " + out;
         return std::system(command.c_str());
     };
-    const std::string reference = gen + "/fit_reference.res", faulty = gen + "/fit_faulty.res";
+    const std::string reference = scratch.File("fit_reference.res"), faulty = scratch.File("fit_faulty.res");
     ASSERT_EQ(compose("", reference), 0);
     ASSERT_EQ(compose("--layout " + layout, faulty), 0);
 

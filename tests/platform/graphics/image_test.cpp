@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "../../scratch_folder.h"
 #include "plat/gdi.h"
 #include "plat/image.hpp"
 #include "plat/kernel.h"
@@ -115,7 +116,8 @@ TEST(ImageObject, PngAndJpegFiles) {
     SelectObject(dc, bm);
     PatBlt(dc, 0, 0, 3, 2, WHITENESS);
     SetPixel(dc, 2, 1, RGB(10, 20, 30));
-    std::string path = testing::TempDir() + "image_test.png";
+    ScratchFolder folder;
+    std::string path = folder.File("image_test.png");
     ASSERT_TRUE(TrvSaveDCPng(dc, path.c_str()));
     auto png = plat::Image::Load(std::u16string(path.begin(), path.end()));
     ASSERT_NE(png, nullptr);
@@ -124,7 +126,6 @@ TEST(ImageObject, PngAndJpegFiles) {
     EXPECT_EQ(PixelAt(*png, 2, 1), 0xFF0A141Eu);
     EXPECT_EQ(PixelAt(*png, 0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(png->DpiX(), 96.0);
-    std::remove(path.c_str());
     // A JPEG of 16 x 8 pixels at 150 dots per inch, a solid colour (lossy, so nearly).
     std::string jpg = std::string(TRV_SOURCE_DIR) + "/tests/platform/graphics/data/red_150dpi.jpg";
     auto j = plat::Image::Load(std::u16string(jpg.begin(), jpg.end()));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "../../scratch_folder.h"
 #include "plat/gdi.h"
 #include "plat/kernel.h"
 #include "plat/winddi.h"
@@ -161,7 +162,8 @@ TEST(GdiObjects, PngOutputOfABitmap) {
     HBITMAP bm = CreateBitmap(5, 3, 1, 32, nullptr);
     SelectObject(dc, bm);
     PatBlt(dc, 0, 0, 5, 3, WHITENESS);
-    std::string path = testing::TempDir() + "gdi_png_test.png";
+    ScratchFolder folder;
+    std::string path = folder.File("gdi_png_test.png");
     ASSERT_TRUE(TrvSaveDCPng(dc, path.c_str()));
     std::ifstream f(path, std::ios::binary);
     std::vector<unsigned char> head(24);
@@ -173,7 +175,6 @@ TEST(GdiObjects, PngOutputOfABitmap) {
               (std::vector<unsigned char>{'I', 'H', 'D', 'R', 0, 0, 0, 5, 0, 0, 0, 3}));
     EXPECT_FALSE(TrvSaveBitmapPng(bm, "/nonexistent-folder/x.png"));
     EXPECT_FALSE(TrvSaveDCPng(kBadDc, path.c_str()));
-    std::remove(path.c_str());
     DeleteDC(dc);
     DeleteObject(bm);
 }

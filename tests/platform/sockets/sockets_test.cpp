@@ -141,7 +141,10 @@ TEST_F(Sockets, DeadAndClosingPrintersGiveTheirErrors) {
     EXPECT_EQ(Connect(nobody.Port(), &error), INVALID_SOCKET);
     EXPECT_EQ(error, WSAECONNREFUSED);
 
-    // A printer that closes the connection: the receive answers 0 at once.
+    // A printer that closes the connection: the receive answers 0 at once. The close comes from
+    // the peer's thread in real time, however late a loaded machine runs it: the receive's
+    // virtual time-out must not pass meanwhile.
+    clock->SetGrace(std::chrono::milliseconds(kGuardWaitMs));
     LoopbackPeer closing(LoopbackPeer::Mode::CloseAtOnce);
     SOCKET s = Connect(closing.Port());
     ASSERT_NE(s, INVALID_SOCKET);

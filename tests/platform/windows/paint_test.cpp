@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "../../scratch_folder.h"
 #include "plat/image.hpp"
 #include "windows_fixture.hpp"
 
@@ -23,9 +24,7 @@ protected:
         wc.lpszClassName = u"TrvTestPicture";
         RegisterClassExW(&wc);
     }
-    std::string PngPath(const std::string& name) {
-        return (std::filesystem::path(testing::TempDir()) / name).string();
-    }
+    std::string PngPath(const std::string& name) { return scratch_.File(name); }
     // The picture of a window as written to PNG.
     std::unique_ptr<plat::Image> Picture(HWND w, const std::string& name) {
         std::string path = PngPath(name);
@@ -46,6 +45,9 @@ protected:
         GetWindowRect(dialog, &w);
         return POINT{p.x - w.left, p.y - w.top};
     }
+
+private:
+    ScratchFolder scratch_;
 };
 
 TEST_F(Paint, ADialogIsWrittenAsAPngThatShowsItsControls) {
