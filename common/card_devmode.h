@@ -39,6 +39,15 @@
 #define SIDES_BOTH 1
 #define SIDES_BACK_ONLY 2
 
+// Card type (PrivateSettings.ImageType) of models 22 and 41 that prints a card on both sides
+// whatever the sides setting says, once the application announces more than one page. The job
+// split and the rendering library pair the pages by this one rule.
+#define IMAGE_TYPE_TWO_SIDED_CARD 1
+inline bool CardTypePrintsBothSides(SHORT model, SHORT imageType, SHORT documentPageCount) {
+    return (model == 22 || model == 41) && imageType == IMAGE_TYPE_TWO_SIDED_CARD &&
+           documentPageCount > 1;
+}
+
 // Colour formats of a side.
 #define COLOUR_FORMAT_YMC 0
 #define COLOUR_FORMAT_YMCK 1

@@ -22,7 +22,7 @@ bool PageIsBack(SHORT duplex, DWORD pageCount) {
 SideChoice ChooseSide(SHORT duplex, SHORT documentPageCount, SHORT model, SHORT imageType,
                       DWORD pageCount) {
     SHORT d = duplex;
-    if ((model == 22 || model == 41) && imageType == 2 && documentPageCount > 1) d = SIDES_BOTH;
+    if (CardTypePrintsBothSides(model, imageType, documentPageCount)) d = SIDES_BOTH;
     SideChoice s = {};
     if (d == SIDES_BOTH) {
         const DWORD odd = pageCount % 2;

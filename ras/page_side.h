@@ -13,7 +13,7 @@ struct SideChoice {
     DWORD BackFollows; // the card's back comes on the next page
 };
 // The side of the page and whether a back follows, by the sides printed, the application's page
-// count and, for the long cards of models 22 and 41, the image type.
+// count and, for models 22 and 41, the two-sided card type.
 SideChoice ChooseSide(SHORT duplex, SHORT documentPageCount, SHORT model, SHORT imageType,
                       DWORD pageCount);
 

@@ -10,10 +10,6 @@
 
 CardSplitState CardSplit = {};
 
-// Models whose card type 1 prints the document's pages as fronts and backs.
-#define MODEL_EXTENDED_CARDS_A 22
-#define MODEL_EXTENDED_CARDS_B 41
-#define IMAGE_TYPE_TWO_SIDED 1
 // Longest card job name: the document name, " : " and the card's number and count.
 #define CARD_JOB_NAME_CHARS 259
 #define DOCUMENT_NAME_BYTES (CARD_SPLIT_NAME_CHARS * sizeof(WCHAR))
@@ -44,13 +40,13 @@ BOOL PrintsBothSides() {
     return ReadPrivateShort(offsetof(PrivateSettings, Duplex)) == SIDES_BOTH;
 }
 
-// Models 22 and 41 print a two-sided card type as fronts and backs whatever the sides setting
-// says; the kept record then says both sides, so that the pages pair up.
+// The two-sided card type of models 22 and 41 prints fronts and backs whatever the sides setting
+// says, by the rule the rendering library pairs the pages with; the kept record then says both
+// sides, so that the pages pair up here too.
 void ApplyCardTypeSides() {
-    const SHORT model = ReadPrivateShort(offsetof(PrivateSettings, ModelNumber));
-    if ((model == MODEL_EXTENDED_CARDS_A || model == MODEL_EXTENDED_CARDS_B) &&
-        ReadPrivateShort(offsetof(PrivateSettings, ImageType)) == IMAGE_TYPE_TWO_SIDED &&
-        ReadPrivateShort(offsetof(PrivateSettings, DocumentPageCount)) > 1)
+    if (CardTypePrintsBothSides(ReadPrivateShort(offsetof(PrivateSettings, ModelNumber)),
+                                ReadPrivateShort(offsetof(PrivateSettings, ImageType)),
+                                ReadPrivateShort(offsetof(PrivateSettings, DocumentPageCount))))
         WritePrivateShort(offsetof(PrivateSettings, Duplex), SIDES_BOTH);
 }
 
@@ -97,21 +93,14 @@ void FreeJobTables() {
 void ClearSplitState() {
     CardSplit.SplitActive = FALSE;
     CardSplit.JobsReady = FALSE;
+    CardSplit.SplitDc = nullptr;
+    CardSplit.SplitBothSides = FALSE;
     CardSplit.CurrentJob = 0;
     CardSplit.PagesSent = 0;
 }
 
 void DeleteCardJob(DWORD jobId) {
     SetJobW(CardSplit.SplitPrinter, jobId, 0, nullptr, JOB_CONTROL_DELETE);
-}
-
-// Closes the files of the card jobs made so far and deletes the jobs: none of them prints.
-void DropCardJobs() {
-    for (DWORD i = 0; i < CardSplit.JobsMade; ++i) {
-        CloseHandle(CardSplit.JobFiles[i]);
-        DeleteCardJob(CardSplit.JobIds[i]);
-    }
-    FreeJobTables();
 }
 
 // The card job's record says what it carries: raw data, the document's name with the card's
@@ -169,9 +158,40 @@ BOOL AddOneCardJob(HANDLE* file, DWORD* jobId) {
     return FALSE;
 }
 
-// Steps from opening the printer to adding the card jobs, for a page that finds no split
-// running. 1 to go on with the page, -1 or 0 to end the page's event with that result.
-int StartSplit(LPWSTR printerName) {
+void SendCardOutput(HDC dc, WORD handle) {
+    ExtEscape(dc, DRIVER_ESCAPE_SET_CARD_OUTPUT, sizeof(handle), reinterpret_cast<LPCSTR>(&handle),
+              0, nullptr);
+}
+
+// The card jobs that received a page; with fewer pages than announced the others got none. The
+// last may hold a front whose back never came.
+DWORD CardsWithPages() {
+    const DWORD cards =
+        CardSplit.SplitBothSides ? (CardSplit.PagesSent + 1) / 2 : CardSplit.PagesSent;
+    return cards < CardSplit.JobsMade ? cards : CardSplit.JobsMade;
+}
+
+// Ends the split. The rendering library of dc, when given, goes back to the context's own job
+// before the card files close (a later document of the context that is not split would go into
+// one of them, or into whatever reuses the handle). With release the card jobs that got pages
+// are handed to the spooler; every other card job is deleted, so that none prints empty.
+void EndSplit(HDC dc, BOOL release) {
+    if (dc && CardSplit.JobsReady) SendCardOutput(dc, 0);
+    const DWORD filled = release ? CardsWithPages() : 0;
+    for (DWORD i = 0; i < CardSplit.JobsMade; ++i) {
+        CloseHandle(CardSplit.JobFiles[i]);
+        if (i < filled) ScheduleJob(CardSplit.SplitPrinter, CardSplit.JobIds[i]);
+        else DeleteCardJob(CardSplit.JobIds[i]);
+    }
+    FreeJobTables();
+    ClearSplitState();
+    ClosePrinterOfSplit();
+}
+
+// Steps from opening the printer to adding the card jobs, for a page of the device context dc
+// that finds no split running. 1 to go on with the page, 0 to end the page's event with that
+// result.
+int StartSplit(LPWSTR printerName, HDC dc) {
     // Adding, naming and scheduling one's own jobs and reading printer data need no more than
     // the right to print.
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
@@ -186,9 +206,11 @@ int StartSplit(LPWSTR printerName) {
         return 1;
     }
     CardSplit.PagesInDoc = ReadPagesInDoc();
+    // Without a name the card jobs cannot be named: the document prints in the application's
+    // own job, and its pages print as they do there.
     if (!ReadDocumentName()) {
         ClosePrinterOfSplit();
-        return -1;
+        return 1;
     }
 
     CardSplit.SplitActive = FALSE;
@@ -196,6 +218,10 @@ int StartSplit(LPWSTR printerName) {
     ApplyCardTypeSides();
     const BOOL bothSides = PrintsBothSides();
     const DWORD pages = CardSplit.PagesInDoc;
+    if (pages > CARD_SPLIT_MOST_PAGES) {
+        ClosePrinterOfSplit();
+        return 1;
+    }
     if (bothSides) {
         if (pages <= 2) {
             ClosePrinterOfSplit();
@@ -210,46 +236,34 @@ int StartSplit(LPWSTR printerName) {
         CardSplit.JobCount = pages;
     }
     CardSplit.SplitActive = TRUE;
+    // The split belongs to this context's document: how its pages pair up is settled now, and
+    // contexts made later do not change it.
+    CardSplit.SplitDc = dc;
+    CardSplit.SplitBothSides = bothSides;
 
-    if (CardSplit.JobCount <= CARD_SPLIT_MOST_JOBS) {
-        CardSplit.JobFiles =
-            static_cast<HANDLE*>(LocalAlloc(LPTR, CardSplit.JobCount * sizeof(HANDLE)));
-        CardSplit.JobIds = static_cast<DWORD*>(LocalAlloc(LPTR, CardSplit.JobCount * sizeof(DWORD)));
-    }
+    CardSplit.JobFiles = static_cast<HANDLE*>(LocalAlloc(LPTR, CardSplit.JobCount * sizeof(HANDLE)));
+    CardSplit.JobIds = static_cast<DWORD*>(LocalAlloc(LPTR, CardSplit.JobCount * sizeof(DWORD)));
     if (!CardSplit.JobFiles || !CardSplit.JobIds || !AddCardJobs(bothSides)) {
         // Half a set of card jobs must not print: the ones made are deleted.
-        DropCardJobs();
-        ClosePrinterOfSplit();
-        ClearSplitState();
+        EndSplit(nullptr, FALSE);
         return 0;
     }
     CardSplit.JobsReady = TRUE;
     return 1;
 }
 
-void SendCardOutput(HDC dc, WORD handle) {
-    ExtEscape(dc, DRIVER_ESCAPE_SET_CARD_OUTPUT, sizeof(handle), reinterpret_cast<LPCSTR>(&handle),
-              0, nullptr);
-}
-
-// The card files are about to close: the rendering library must not keep writing to one of them
-// (a later document of the context that is not split would go there, or to whatever reuses the
-// handle), so it goes back to the context's own job.
-void ReturnOutputToTheJob(HDC dc) {
-    if (CardSplit.JobsReady && dc) SendCardOutput(dc, 0);
-}
-
 // Tells the rendering library which card's file receives the page, and moves on to the next
-// card after each card's pages. Pages beyond the announced count go to the application's job.
+// card after each card's pages. Pages beyond the announced count go to the application's job;
+// pages of another context's document are not the split's.
 void DirectPage(HDC dc) {
-    if (!CardSplit.JobsReady) return;
+    if (!CardSplit.JobsReady || dc != CardSplit.SplitDc) return;
     WORD handle = 0;
     if (CardSplit.CurrentJob < CardSplit.JobsMade)
         handle = LOWORD(reinterpret_cast<ULONG_PTR>(CardSplit.JobFiles[CardSplit.CurrentJob]));
     SendCardOutput(dc, handle);
     ++CardSplit.PagesSent;
     if (CardSplit.CurrentJob < CardSplit.JobsMade &&
-        (!PrintsBothSides() || CardSplit.PagesSent % 2 == 0))
+        (!CardSplit.SplitBothSides || CardSplit.PagesSent % 2 == 0))
         ++CardSplit.CurrentJob;
 }
 
@@ -268,44 +282,30 @@ void KeepDcDevmode(const DEVMODEW* record) {
     CardSplit.DcDevmodeTrusted = signature == CARD_DM_SIGNATURE;
 }
 
-void ResetCardSplit(void) {
-    // A split still running belongs to a document that never ended.
-    CancelCardSplit(nullptr);
-    ClearSplitState();
+void ResetCardSplit(HDC dc) {
+    // The split's own context is gone (its handle is made anew) without its document's end.
+    if (CardSplit.SplitActive && dc == CardSplit.SplitDc) EndSplit(nullptr, FALSE);
 }
 
 int SplitAtEndOfPage(HANDLE printer, HDC dc) {
-    PRINTER_INFO_2W* info = GetPrinterInfo2(printer);
-    if (info && !CardSplit.SplitActive) {
-        const int started = StartSplit(info->pPrinterName);
-        if (started != 1) {
+    if (!CardSplit.SplitActive) {
+        PRINTER_INFO_2W* info = GetPrinterInfo2(printer);
+        if (info) {
+            const int started = StartSplit(info->pPrinterName, dc);
             LocalFree(info);
-            return started;
+            if (started != 1) return started;
         }
     }
-    if (info) LocalFree(info);
     DirectPage(dc);
     return 1;
 }
 
 void FinishCardSplit(HDC dc) {
-    if (!CardSplit.SplitActive) return;
-    ReturnOutputToTheJob(dc);
-    for (DWORD i = 0; i < CardSplit.JobsMade; ++i) {
-        CloseHandle(CardSplit.JobFiles[i]);
-        ScheduleJob(CardSplit.SplitPrinter, CardSplit.JobIds[i]);
-    }
-    FreeJobTables();
-    ClearSplitState();
-    ClosePrinterOfSplit();
+    if (CardSplit.SplitActive && dc == CardSplit.SplitDc) EndSplit(dc, TRUE);
 }
 
 void CancelCardSplit(HDC dc) {
-    if (!CardSplit.SplitActive) return;
-    ReturnOutputToTheJob(dc);
-    DropCardJobs();
-    ClearSplitState();
-    ClosePrinterOfSplit();
+    if (CardSplit.SplitActive && dc == CardSplit.SplitDc) EndSplit(dc, FALSE);
 }
 
 BOOL AddCardJobs(BOOL bothSides) {

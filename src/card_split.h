@@ -16,14 +16,17 @@
 // The rendering library's escape that names the file of the current card (its low 16 bits); 0
 // returns the output to the application's own job.
 #define DRIVER_ESCAPE_SET_CARD_OUTPUT 0x7FFD0000
-// The escape carries 16 bits of a handle, so no more card files than that can be named.
-#define CARD_SPLIT_MOST_JOBS 0xFFFF
+// Documents that announce more pages than this are not split: every card job is made at the first
+// page, with a spool job and an open file each.
+#define CARD_SPLIT_MOST_PAGES 1000
 
 struct CardSplitState {
     BYTE DcDevmode[CARD_SPLIT_DEVMODE_ROOM]; // zero behind the copied record
     BOOL DcDevmodeTrusted; // the copy is whole and its private part carries the signature
     BOOL SplitActive;
     BOOL JobsReady;
+    HDC SplitDc;          // the device context whose document is split
+    BOOL SplitBothSides;  // its pages pair up into fronts and backs
     HANDLE SplitPrinter;
     DWORD PagesInDoc;
     WCHAR JobDocumentName[CARD_SPLIT_NAME_CHARS];
@@ -39,16 +42,18 @@ extern CardSplitState CardSplit;
 
 // Keeps a copy of the settings record of a new device context; nothing without a record.
 void KeepDcDevmode(const DEVMODEW* record);
-// A device context has been made: no split is running for it.
-void ResetCardSplit(void);
-// The end of a page on the device context dc of the printer: 1, -1 when "DocumentName" cannot
-// be read, 0 when the card jobs cannot be made.
+// The device context dc has been made: a split still held for a context of that handle belongs
+// to a document that never ended and is dropped; the splits of other contexts go on.
+void ResetCardSplit(HDC dc);
+// The end of a page on the device context dc of the printer: 1, or 0 when the card jobs cannot be
+// made.
 int SplitAtEndOfPage(HANDLE printer, HDC dc);
-// The end of the document on the device context dc: the rendering library goes back to the
-// context's own job and the card jobs are released to the spooler.
+// The document of the device context dc has ended (after the rendering library's own end, which
+// writes a front still waiting for its back): the library goes back to the context's own job,
+// the card jobs that got pages are released to the spooler and the others deleted.
 void FinishCardSplit(HDC dc);
-// The document was abandoned: the rendering library goes back to the context's own job and the
-// card jobs are deleted. dc may be absent.
+// The document of the device context dc was abandoned: the library goes back to the context's
+// own job and the card jobs are deleted.
 void CancelCardSplit(HDC dc);
 // Adds JobCount card jobs with their files, named and counted for one- or two-sided cards. 1, or
 // 0 at the first failure; the jobs added so far stay in the tables (JobsMade of them).

@@ -8,11 +8,13 @@
 namespace {
 
 // Device-context creation, page end, document end and abandonment; the creation events come
-// first so that the record of the context is kept before anything else happens.
+// first so that the record of the context is kept before anything else happens. The split ends
+// after the rendering library's own document end, which writes a front still waiting for its
+// back into the last card's file.
 const DWORD kWantedEvents[] = {
     DOCUMENTEVENT_CREATEDCPRE,
     DOCUMENTEVENT_ENDPAGE,
-    DOCUMENTEVENT_ENDDOCPRE,
+    DOCUMENTEVENT_ENDDOCPOST,
     DOCUMENTEVENT_CREATEDCPOST,
     DOCUMENTEVENT_ABORTDOC,
 };
@@ -43,9 +45,9 @@ DRVEXPORT int DrvDocumentEvent(HANDLE printer, HDC dc, int event, ULONG sizeIn, 
         if (in && sizeIn >= sizeof(DOCEVENT_CREATEDCPRE))
             KeepDcDevmode(static_cast<const DOCEVENT_CREATEDCPRE*>(in)->pdm);
         return DOCUMENTEVENT_SUCCESS;
-    case DOCUMENTEVENT_CREATEDCPOST: ResetCardSplit(); return DOCUMENTEVENT_SUCCESS;
+    case DOCUMENTEVENT_CREATEDCPOST: ResetCardSplit(dc); return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_ENDPAGE: return SplitAtEndOfPage(printer, dc);
-    case DOCUMENTEVENT_ENDDOCPRE: FinishCardSplit(dc); return DOCUMENTEVENT_SUCCESS;
+    case DOCUMENTEVENT_ENDDOCPOST: FinishCardSplit(dc); return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_ABORTDOC: CancelCardSplit(dc); return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_QUERYFILTER: return AnswerFilter(sizeOut, out);
     default: return DOCUMENTEVENT_UNSUPPORTED;

@@ -25,10 +25,11 @@ TEST(PageSide, SidesFollowTheSidesPrintedAndTheDocumentsPageCount) {
         {1, 1, 7, 0, 1, false, 1, 0}, {1, -1, 7, 0, 2, true, 1, 0},
         {2, 0, 7, 0, 1, true, 0, 0}, {2, 0, 7, 0, 2, true, 0, 0},
         {0, 0, 7, 0, 2, false, 1, 0},
-        // The long cards of models 22 and 41 with image type 2 print both sides when the document
-        // has more than one page.
-        {0, 2, 22, 2, 1, false, 1, 1}, {0, 2, 41, 2, 2, false, 0, 1}, {0, 1, 22, 2, 1, false, 1, 0},
-        {0, 2, 22, 1, 1, false, 1, 0},
+        // The two-sided card type (1) of models 22 and 41 prints both sides when the document has
+        // more than one page, as the job split pairs its pages; the extended colour card (2) does
+        // not.
+        {0, 2, 22, 1, 1, false, 1, 1}, {0, 2, 41, 1, 2, false, 0, 1}, {0, 1, 22, 1, 1, false, 1, 0},
+        {0, 2, 22, 2, 1, false, 1, 0}, {0, 2, 7, 1, 1, false, 1, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(PageIsBack(c.duplex, c.page), c.back) << c.duplex << " page " << c.page;

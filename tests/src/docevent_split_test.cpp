@@ -54,7 +54,7 @@ protected:
     HANDLE printer = nullptr;
 };
 
-TEST_F(src_docevent_split, TheFilterAsksForCreationPageEndDocumentEndAndAbandonment) {
+TEST_F(src_docevent_split, TheFilterAsksForCreationPageEndTheEndAfterTheDocumentAndAbandonment) {
     struct {
         DOCEVENT_FILTER f;
         DWORD more[31];
@@ -65,7 +65,7 @@ TEST_F(src_docevent_split, TheFilterAsksForCreationPageEndDocumentEndAndAbandonm
     ASSERT_EQ(filter.f.cElementsReturned, 5u);
     EXPECT_EQ(filter.f.cElementsNeeded, 5u);
     const DWORD* calls = filter.f.aDocEventCall;
-    EXPECT_EQ(std::vector<DWORD>(calls, calls + 5), (std::vector<DWORD>{1, 7, 8, 2, 9}));
+    EXPECT_EQ(std::vector<DWORD>(calls, calls + 5), (std::vector<DWORD>{1, 7, 12, 2, 9}));
 
     // A record with room for fewer events gets no partial list: every event is then sent.
     struct {
@@ -81,7 +81,7 @@ TEST_F(src_docevent_split, TheFilterAsksForCreationPageEndDocumentEndAndAbandonm
     EXPECT_EQ(small.more[1], 0xEEEEEEEEu);
     EXPECT_EQ(Event(DOCUMENTEVENT_QUERYFILTER), 0);
 
-    for (int other : {3, 4, 5, 6, 10, 11, 12, 13, 15})
+    for (int other : {3, 4, 5, 6, 8, 10, 11, 13, 15})
         EXPECT_EQ(Event(other), 0) << other;
 }
 
@@ -156,7 +156,7 @@ TEST_F(src_docevent_split, ADocumentIsSplitIntoOneJobPerCard) {
         ASSERT_EQ(jobs.size(), count);
         for (const QueuedJob& job : jobs) EXPECT_FALSE(job.scheduled) << "before the document end";
 
-        EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPRE), 1);
+        EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPOST), 1);
         jobs = QueuedJobs(admin);
         ASSERT_EQ(jobs.size(), count);
         const std::vector<std::u16string> names = CardJobNames(u"Badges", count);
@@ -169,7 +169,7 @@ TEST_F(src_docevent_split, ADocumentIsSplitIntoOneJobPerCard) {
     }
 }
 
-TEST_F(src_docevent_split, EveryPageFailsWhileTheDocumentNameCannotBeRead) {
+TEST_F(src_docevent_split, ADocumentWhoseNameCannotBeReadIsNotSplit) {
     ASSERT_TRUE(WriteDword(admin, u"iPagesInDoc", 3));
     CardDevmode record = CardRecord(kMainModel, 0);
     struct Case {
@@ -186,18 +186,22 @@ TEST_F(src_docevent_split, EveryPageFailsWhileTheDocumentNameCannotBeRead) {
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(c.write(admin));
         CreateDc(&record.Public);
-        EXPECT_EQ(EndPages(3), (std::vector<int>{-1, -1, -1}));
-        EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPRE), 1);
+        EXPECT_EQ(EndPages(3), (std::vector<int>{1, 1, 1}));
+        EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPOST), 1);
         EXPECT_TRUE(QueuedJobs(admin).empty());
     }
-    // The value is read again for every page: once it is there, the split starts.
+    // The value is read again for every page: once it is there, the split starts, and the card
+    // job that no page reached is not printed.
     CreateDc(&record.Public);
     ASSERT_TRUE(DeleteValue(admin, u"DocumentName"));
-    EXPECT_EQ(Event(DOCUMENTEVENT_ENDPAGE), -1);
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDPAGE), 1);
     ASSERT_TRUE(WriteText(admin, u"DocumentName", u"Late"));
     EXPECT_EQ(EndPages(2), (std::vector<int>{1, 1}));
     EXPECT_EQ(QueuedJobs(admin).size(), 3u);
-    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPRE), 1);
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPOST), 1);
+    const std::vector<QueuedJob> jobs = QueuedJobs(admin);
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(jobs[1].document, u"Late : 2/3");
 }
 
 TEST_F(src_docevent_split, ALongDocumentNameIsCutInTheCardJobsName) {
@@ -207,20 +211,23 @@ TEST_F(src_docevent_split, ALongDocumentNameIsCutInTheCardJobsName) {
     CardDevmode record = CardRecord(kMainModel, 0);
     CreateDc(&record.Public);
     EXPECT_EQ(EndPages(12), std::vector<int>(12, 1));
-    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPRE), 1);
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPOST), 1);
     const std::vector<QueuedJob> jobs = QueuedJobs(admin);
     ASSERT_EQ(jobs.size(), 12u);
     EXPECT_EQ(jobs[0].document, (name + u" : 1/12").substr(0, 259));
     EXPECT_EQ(jobs[11].document, (name + u" : 12/12").substr(0, 259));
 }
 
-TEST_F(src_docevent_split, AnImpossibleCardCountMakesNoJobs) {
-    ASSERT_TRUE(WriteDword(admin, u"iPagesInDoc", 0xFFFFFFFFu));
+TEST_F(src_docevent_split, MoreThanAThousandAnnouncedPagesMakeNoJobs) {
     CardDevmode record = CardRecord(kMainModel, 0);
-    CreateDc(&record.Public);
-    EXPECT_EQ(EndPages(2), (std::vector<int>{0, 0}));
-    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPRE), 1);
-    EXPECT_TRUE(QueuedJobs(admin).empty());
+    for (DWORD announced : {1001u, 60000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(announced);
+        ASSERT_TRUE(WriteDword(admin, u"iPagesInDoc", announced));
+        CreateDc(&record.Public);
+        EXPECT_EQ(EndPages(2), (std::vector<int>{1, 1}));
+        EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPOST), 1);
+        EXPECT_TRUE(QueuedJobs(admin).empty());
+    }
 }
 
 TEST_F(src_docevent_split, AFailedSplitLeavesNoCardJobsAndTheNextPageTriesAgain) {
@@ -250,12 +257,14 @@ TEST_F(src_docevent_split, AFailedSplitLeavesNoCardJobsAndTheNextPageTriesAgain)
 
     std::filesystem::remove(blocked);
     EXPECT_EQ(EndPages(2), (std::vector<int>{1, 1}));
-    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPRE), 1);
+    ASSERT_EQ(QueuedJobs(admin).size(), 4u);
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPOST), 1);
+    // The two pages went to the first two cards; the third card's job got none.
     jobs = QueuedJobs(admin);
-    ASSERT_EQ(jobs.size(), 4u);
+    ASSERT_EQ(jobs.size(), 3u);
     EXPECT_EQ(jobs[1].document, u"Badges : 1/3");
-    EXPECT_EQ(jobs[3].document, u"Badges : 3/3");
-    EXPECT_TRUE(jobs[3].scheduled);
+    EXPECT_EQ(jobs[2].document, u"Badges : 2/3");
+    EXPECT_TRUE(jobs[2].scheduled);
 }
 
 TEST_F(src_docevent_split, AnAbandonedDocumentsCardJobsAreDeleted) {
@@ -270,7 +279,7 @@ TEST_F(src_docevent_split, AnAbandonedDocumentsCardJobsAreDeleted) {
     ASSERT_TRUE(WriteText(admin, u"DocumentName", u"Second"));
     ASSERT_TRUE(WriteDword(admin, u"iPagesInDoc", 2));
     EXPECT_EQ(EndPages(2), (std::vector<int>{1, 1}));
-    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPRE), 1);
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPOST), 1);
     const std::vector<QueuedJob> jobs = QueuedJobs(admin);
     ASSERT_EQ(jobs.size(), 2u);
     EXPECT_EQ(jobs[0].document, u"Second : 1/2");
@@ -283,7 +292,7 @@ TEST_F(src_docevent_split, AStandardUsersDocumentIsSplit) {
     CardDevmode record = CardRecord(kMainModel, 0);
     CreateDc(&record.Public);
     EXPECT_EQ(EndPages(2), (std::vector<int>{1, 1}));
-    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPRE), 1);
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPOST), 1);
     TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
     const std::vector<QueuedJob> jobs = QueuedJobs(admin);
     ASSERT_EQ(jobs.size(), 2u);
@@ -296,7 +305,7 @@ TEST_F(src_docevent_split, ACreationWithoutARecordKeepsTheLastOne) {
     CreateDc(&record.Public);
     CreateDc(nullptr);
     EXPECT_EQ(EndPages(3), (std::vector<int>{1, 1, 1}));
-    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPRE), 1);
+    EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPOST), 1);
     EXPECT_EQ(QueuedJobs(admin).size(), 2u) << "still the two-sided record";
 }
 
