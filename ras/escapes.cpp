@@ -146,10 +146,25 @@ ULONG SettingEscape(RenderPdev* pdev, bool set, ULONG sizeIn, const void* in, UL
     return static_cast<ULONG>(SetRecordSetting(&pdev->Devmode, words));
 }
 
+// Only the job split hands the library a card file, and only while it does so: a handle from
+// anyone else (an application's guess, a file of an earlier document) would take job bytes where
+// they do not belong.
+BOOL IsOfferedCardFile(WORD handle) {
+    HMODULE split = GetModuleHandleW(CARD_SPLIT_MODULE);
+    if (!split) return FALSE;
+    auto offered = reinterpret_cast<PFN_CardOutputOffered>(
+        reinterpret_cast<void*>(GetProcAddress(split, CARD_OUTPUT_CHECK_EXPORT)));
+    return offered && offered(handle);
+}
+
 ULONG SetCardOutput(RenderPdev* pdev, ULONG sizeIn, const void* in) {
     if (!in || sizeIn < sizeof(WORD)) return Invalid(0);
     WORD handle;
     std::memcpy(&handle, in, sizeof(handle));
+    if (handle && !IsOfferedCardFile(handle)) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
     pdev->CardOutputHandle = handle;
     return 1;
 }

@@ -1,6 +1,7 @@
 // Escape numbers the library answers: the standard printer escapes it accepts and its own.
 #pragma once
 
+#include "common/card_output.h"
 #include "plat/types.h"
 
 #define ESCAPE_QUERYESCSUPPORT 8
@@ -18,7 +19,7 @@ enum : ULONG {
     GetPrinterName = 15003,
     GetSetting = 65537,
     SetSetting = 65538,
-    SetCardOutput = 0x7FFD0000,
+    SetCardOutput = DRIVER_ESCAPE_SET_CARD_OUTPUT,
     RawData = 0x7FFF0000,
 };
 }

@@ -34,11 +34,12 @@ BOOL WriteHeader(RenderPdev* pdev, BOOL front) {
 }
 
 // The side's data when its header was written, then its planes go. A side without its header is
-// not sent at all: its sizes and planes would reach the printer without a frame.
+// not sent at all: its sizes and planes would reach the printer without a frame. A write that
+// failed on the way aborted the record: the side did not reach the job whole.
 BOOL FinishSide(RenderPdev* pdev, BOOL front, BOOL framed) {
     if (framed) WriteSideData(pdev, front);
     FreeSidePlanes(pdev, front);
-    return framed;
+    return framed && !(pdev->Flags & PDEV_FLAG_ABORTED);
 }
 
 } // namespace

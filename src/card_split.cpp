@@ -159,8 +159,10 @@ BOOL AddOneCardJob(HANDLE* file, DWORD* jobId) {
 }
 
 void SendCardOutput(HDC dc, WORD handle) {
+    CardSplit.OfferedOutput = handle;
     ExtEscape(dc, DRIVER_ESCAPE_SET_CARD_OUTPUT, sizeof(handle), reinterpret_cast<LPCSTR>(&handle),
               0, nullptr);
+    CardSplit.OfferedOutput = 0;
 }
 
 // The card jobs that received a page; with fewer pages than announced the others got none. The
@@ -306,6 +308,10 @@ void FinishCardSplit(HDC dc) {
 
 void CancelCardSplit(HDC dc) {
     if (CardSplit.SplitActive && dc == CardSplit.SplitDc) EndSplit(dc, FALSE);
+}
+
+DRVEXPORT BOOL CardOutputOffered(WORD handle) {
+    return handle != 0 && handle == CardSplit.OfferedOutput;
 }
 
 BOOL AddCardJobs(BOOL bothSides) {

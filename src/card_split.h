@@ -7,15 +7,13 @@
 #pragma once
 
 #include "common/card_devmode.h"
+#include "common/card_output.h"
 #include "plat/gdi.h"
 
 // Room for the settings record of the device context.
 #define CARD_SPLIT_DEVMODE_ROOM 4096
 // Characters of the document name with its terminating zero.
 #define CARD_SPLIT_NAME_CHARS 256
-// The rendering library's escape that names the file of the current card (its low 16 bits); 0
-// returns the output to the application's own job.
-#define DRIVER_ESCAPE_SET_CARD_OUTPUT 0x7FFD0000
 // Documents that announce more pages than this are not split: every card job is made at the first
 // page, with a spool job and an open file each.
 #define CARD_SPLIT_MOST_PAGES 1000
@@ -27,6 +25,7 @@ struct CardSplitState {
     BOOL JobsReady;
     HDC SplitDc;          // the device context whose document is split
     BOOL SplitBothSides;  // its pages pair up into fronts and backs
+    WORD OfferedOutput;   // the card file being handed to the rendering library just now
     HANDLE SplitPrinter;
     DWORD PagesInDoc;
     WCHAR JobDocumentName[CARD_SPLIT_NAME_CHARS];
@@ -55,6 +54,9 @@ void FinishCardSplit(HDC dc);
 // The document of the device context dc was abandoned: the library goes back to the context's
 // own job and the card jobs are deleted.
 void CancelCardSplit(HDC dc);
+// Exported for the rendering library: whether handle is the card file that the split is handing
+// over at this moment (inside its card-output escape). Nothing else is a card file.
+DRVEXPORT BOOL CardOutputOffered(WORD handle);
 // Adds JobCount card jobs with their files, named and counted for one- or two-sided cards. 1, or
 // 0 at the first failure; the jobs added so far stay in the tables (JobsMade of them).
 BOOL AddCardJobs(BOOL bothSides);

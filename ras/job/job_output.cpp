@@ -12,13 +12,28 @@ namespace {
 // Blocks larger than this bypass the buffer.
 #define DIRECT_WRITE_THRESHOLD 1024
 
+BOOL AbortRecord(RenderPdev* pdev) {
+    pdev->Flags |= PDEV_FLAG_ABORTED;
+    if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_WRITE_FAULT);
+    return FALSE;
+}
+
 BOOL SendToSpooler(RenderPdev* pdev, const BYTE* bytes, DWORD length) {
     DWORD written = 0;
-    if (!EngWritePrinter(pdev->PrinterHandle, const_cast<BYTE*>(bytes), length, &written) || written != length) {
-        pdev->Flags |= PDEV_FLAG_ABORTED;
-        if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_WRITE_FAULT);
-        return FALSE;
-    }
+    if (!EngWritePrinter(pdev->PrinterHandle, const_cast<BYTE*>(bytes), length, &written) || written != length)
+        return AbortRecord(pdev);
+    return TRUE;
+}
+
+// The card's file takes the bytes unbuffered; a full disk under it aborts the record as a failed
+// spooler write does.
+BOOL SendToCardFile(RenderPdev* pdev, const BYTE* bytes, DWORD length) {
+    DWORD written = 0;
+    SetLastError(ERROR_SUCCESS);
+    if (!WriteFile(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(pdev->CardOutputHandle)), bytes, length,
+                   &written, nullptr) ||
+        written != length)
+        return AbortRecord(pdev);
     return TRUE;
 }
 
@@ -48,13 +63,7 @@ BOOL WriteJobData(RenderPdev* pdev, const void* data, DWORD length) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (pdev->CardOutputHandle) {
-        // The per-card file of the job split; its writes are not checked.
-        DWORD written = 0;
-        WriteFile(reinterpret_cast<HANDLE>(static_cast<ULONG_PTR>(pdev->CardOutputHandle)), bytes, length,
-                  &written, nullptr);
-        return TRUE;
-    }
+    if (pdev->CardOutputHandle) return SendToCardFile(pdev, bytes, length);
     if (pdev->OutputCount > JOB_OUTPUT_BUFFER_SIZE) ResetBuffer(pdev);
     if (pdev->OutputCount + length > JOB_OUTPUT_BUFFER_SIZE) {
         if (!FlushJobBuffer(pdev)) return FALSE;

@@ -200,13 +200,21 @@ TEST_F(Escapes, UserInterfaceLocksLiveInTheRegistryAndThePrinter) {
     EXPECT_EQ(Setting(65538, {28, 0}), 1);
 }
 
-TEST_F(Escapes, CardOutputTakesASixteenBitHandle) {
-    WORD handle = 0x1234;
-    EXPECT_EQ(Esc(0x7FFD0000, &handle, 2), 1);
-    EXPECT_EQ(PdevOf(dc_)->CardOutputHandle, 0x1234u);
-    handle = 0;
-    EXPECT_EQ(Esc(0x7FFD0000, &handle, 2), 1);
-    EXPECT_EQ(PdevOf(dc_)->CardOutputHandle, 0u);
+TEST_F(Escapes, CardOutputTakesNoHandleTheJobSplitDidNotHandOver) {
+    // A file of the caller's own and a made-up number: no job split hands either over.
+    const std::string path = Folder() + "/mine.prn";
+    const std::u16string wide(path.begin(), path.end());
+    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    for (WORD handle : {WORD(reinterpret_cast<ULONG_PTR>(file)), WORD(0x1234)}) {
+        SetLastError(0);
+        EXPECT_EQ(Esc(0x7FFD0000, &handle, 2), 0) << handle;
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+        EXPECT_EQ(PdevOf(dc_)->CardOutputHandle, 0u);
+    }
+    CloseHandle(file);
+    WORD none = 0;
+    EXPECT_EQ(Esc(0x7FFD0000, &none, 2), 1) << "back to the context's own job";
     SetLastError(0);
     EXPECT_EQ(Esc(0x7FFD0000, nullptr, 0), 0);
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));

@@ -158,7 +158,9 @@ TEST_F(JobFrames, CardsThatOnlyLaminateHaveNoPlanes) {
     ExpectHeaderOnlyCard(Frames(Output()));
 }
 
-TEST_F(JobFrames, TheCardFileTakesTheJobInPlaceOfTheDocumentsOutput) {
+// Only the job split hands over card files (tests/src/docevent_cards_test.cpp prints through it):
+// a file the caller opened itself does not take the job, which stays in the document's output.
+TEST_F(JobFrames, AFileTheSplitDidNotHandOverTakesNothing) {
     Open();
     const std::string cardPath = Folder() + "/card.job";
     std::u16string wide(cardPath.begin(), cardPath.end());
@@ -167,17 +169,12 @@ TEST_F(JobFrames, TheCardFileTakesTheJobInPlaceOfTheDocumentsOutput) {
     ASSERT_LT(reinterpret_cast<ULONG_PTR>(card), 0x10000u);
     ASSERT_GT(StartDocument(), 0);
     WORD handle = static_cast<WORD>(reinterpret_cast<ULONG_PTR>(card));
-    ASSERT_EQ(ExtEscape(dc_, 0x7FFD0000, 2, reinterpret_cast<LPCSTR>(&handle), 0, nullptr), 1);
-    ASSERT_GT(StartPage(dc_), 0);
-    EndPage(dc_);
-    // Back to the document's own output.
-    handle = 0;
-    ASSERT_EQ(ExtEscape(dc_, 0x7FFD0000, 2, reinterpret_cast<LPCSTR>(&handle), 0, nullptr), 1);
+    EXPECT_EQ(ExtEscape(dc_, 0x7FFD0000, 2, reinterpret_cast<LPCSTR>(&handle), 0, nullptr), 0);
     ASSERT_GT(StartPage(dc_), 0);
     EndPage(dc_);
     ASSERT_GT(EndDoc(dc_), 0);
     CloseHandle(card);
-    EXPECT_EQ(Frames(ReadFile(cardPath)).size(), 1u);
+    EXPECT_EQ(ReadFile(cardPath).size(), 0u);
     EXPECT_EQ(Frames(Output()).size(), 1u);
 }
 

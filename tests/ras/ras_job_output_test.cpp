@@ -95,4 +95,15 @@ TEST_F(JobTest, PerCardFileTakesTheBytesUnbuffered) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), a + b);
 }
 
+TEST_F(JobTest, AFullDiskUnderTheCardFileAbortsTheRecord) {
+    TestPdev pdev(9);
+    HANDLE full = CreateFileW(u"/dev/full", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(full, INVALID_HANDLE_VALUE);
+    pdev->CardOutputHandle = reinterpret_cast<ULONG_PTR>(full);
+    EXPECT_FALSE(Write(pdev, "card"));
+    EXPECT_NE(pdev->Flags & PDEV_FLAG_ABORTED, 0u);
+    EXPECT_FALSE(WriteCommand(pdev.get(), 0, "NOC%u,", 1)) << "nothing more is written";
+    CloseHandle(full);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 // Documents split into card jobs with the real libraries: printer device contexts of a printer
 // whose rendering library is TRVU and whose user-interface library is TRVUI, the card jobs left
 // in the spooler's queue, and each job's spool file read back by the printer simulator's decoder.
+// The card files are the split's alone: an application cannot name one, and a card whose file
+// cannot be written fails its page.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -199,6 +201,42 @@ TEST_F(src_docevent_cards, ContextsMadeDuringTheDocumentLeaveItsSplitAlone) {
     EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 1, 1}));
     EXPECT_EQ(CardJobContents(), (std::vector<std::vector<size_t>>{{2}, {2}}));
     EXPECT_EQ(OwnJobContents(), std::vector<size_t>{});
+}
+
+TEST_F(src_docevent_cards, AnApplicationCannotDirectTheJobIntoAFileOfItsChoice) {
+    UsePrinter(kMainModel, 1); // one card: no split
+    const std::string path = SpoolFile(0) + ".mine";
+    const std::u16string wide(path.begin(), path.end());
+    HANDLE mine = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(mine, INVALID_HANDLE_VALUE);
+    const std::vector<int> results = Print(Record(kMainModel, SIDES_FRONT_ONLY), 2, [&](HDC dc, int page) {
+        if (page != 1) return;
+        const WORD handle = LOWORD(reinterpret_cast<ULONG_PTR>(mine));
+        EXPECT_EQ(ExtEscape(dc, 0x7FFD0000, sizeof(handle), reinterpret_cast<LPCSTR>(&handle), 0, nullptr), 0);
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    });
+    CloseHandle(mine);
+    EXPECT_EQ(results, (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    EXPECT_EQ(OwnJobContents(), (std::vector<size_t>{1, 1}));
+}
+
+TEST_F(src_docevent_cards, AFullDiskUnderACardsFileFailsItsPage) {
+    UsePrinter(kMainModel, 2);
+    // A job of our own tells which id comes next: the application's job takes it, the first
+    // card job the one after. That card's spool file lies on a full disk.
+    DWORD needed = 0;
+    AddJobW(admin, 1, nullptr, 0, &needed);
+    std::vector<BYTE> added(needed);
+    ASSERT_TRUE(AddJobW(admin, 1, added.data(), needed, &needed));
+    const DWORD probe = reinterpret_cast<const ADDJOB_INFO_1W*>(added.data())->JobId;
+    std::filesystem::create_symlink("/dev/full", SpoolFile(probe + 2));
+
+    const std::vector<int> results = Print(Record(kMainModel, SIDES_FRONT_ONLY), 2);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0], -1) << "the first card did not reach its job";
+    EXPECT_EQ(results[1], -2) << "nothing more is printed once a card is lost";
+    EXPECT_EQ(ownJob, int(probe + 1));
 }
 
 } // namespace

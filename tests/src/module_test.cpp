@@ -42,9 +42,11 @@ TEST(src_trvui_module, ExportsOnlyItsEntryPoints) {
     // Names the toolchain reserves (with a leading underscore) are not the library's.
     for (auto it = exported.begin(); it != exported.end();)
         it = (*it)[0] == '_' ? exported.erase(it) : std::next(it);
-    // The resource symbols are how the layer finds the library's own texts.
+    // The resource symbols are how the layer finds the library's own texts; the card-output
+    // check is how the rendering library confirms the file of a card job.
     const std::set<std::string> expected = {
-        "DllMain",          "DevQueryPrintEx",       "DrvAdvancedDocumentProperties",
+        "CardOutputOffered", "DllMain",              "DevQueryPrintEx",
+        "DrvAdvancedDocumentProperties",
         "DrvConvertDevMode", "DrvDeviceCapabilities", "DrvDocumentEvent",
         "DrvDocumentProperties", "DrvPrinterEvent",  "DrvQueryJobAttributes",
         "DrvUpgradePrinter", "TrvResourceBlob",      "TrvResourceBlobSize",
