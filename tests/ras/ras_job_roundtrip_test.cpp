@@ -144,6 +144,38 @@ TEST_F(RoundTrip, Family1TwoSidedCardWithAResinBack) {
     EXPECT_TRUE(PlaneOf(r.cards[0].sides[0], 'R'));
 }
 
+// A side with nothing printed on a card that carries a track sends its header alone.
+TEST_F(RoundTrip, OneSidedCardWithATrackAndNoInk) {
+    const trvsim::DecodeResult one = Print(MODEL_FAMILY3, nullptr, {[](HDC dc) { StripeText(dc, u"~2;1234567890?"); }});
+    EXPECT_EQ(one.violations.size(), 0u) << Violations(one);
+    ASSERT_EQ(one.cards.size(), 1u);
+    EXPECT_EQ(one.cards[0].kind, "print");
+    ASSERT_EQ(one.cards[0].sides.size(), 1u);
+    EXPECT_TRUE(one.cards[0].sides[0].noPlanes);
+    EXPECT_EQ(one.cards[0].sides[0].tracks.at(2).text, ";1234567890?");
+}
+
+TEST_F(RoundTrip, TwoSidedCardWithATrackAndABackWithoutInk) {
+    const trvsim::DecodeResult two = Print(
+        MODEL_FAMILY1,
+        [](CardDevmode& d) {
+            d.Private.Duplex = SIDES_BOTH;
+            d.Public.dmFields |= DM_DUPLEX;
+            d.Public.dmDuplex = DMDUP_VERTICAL;
+            d.Private.DocumentPageCount = 2;
+        },
+        {[](HDC dc) {
+             Fill(dc, RGB(0, 0, 255), 100, 100);
+             StripeText(dc, u"~2;1234567890?");
+         },
+         [](HDC) {}});
+    EXPECT_EQ(two.violations.size(), 0u) << Violations(two);
+    ASSERT_EQ(two.cards.size(), 1u);
+    ASSERT_EQ(two.cards[0].sides.size(), 2u);
+    EXPECT_FALSE(two.cards[0].sides[0].noPlanes);
+    EXPECT_TRUE(two.cards[0].sides[1].noPlanes);
+}
+
 TEST_F(RoundTrip, SecondFamilyCardMatchedThroughTheOutsideTable) {
     ras_test::PutDriverFile("TRVIOX.dll", ras_test::Compress(ras_test::TableRecords(false)));
     const trvsim::DecodeResult r = Print(MODEL_FAMILY4, [](CardDevmode& d) { d.Private.ColourCorrection = 1; },

@@ -117,6 +117,27 @@ TEST(TrvsimDecoder, EncodeOnlyCardCarriesTracksAndNoPlanes) {
     EXPECT_EQ(Word(side, "BBB")->value, "1");
 }
 
+TEST(TrvsimDecoder, PrintSideWithoutInkOnACardWithATrackEndsAfterItsHeader) {
+    // A side without ink on a card with a captured track sends neither a size list nor a plane:
+    // its whole header, 0x1C and 0x03. The back of a two-sided card counts the front's tracks.
+    const std::string frontWords =
+        "NOC1,VER2.0.22.0,LANENG,TDT1,MAG2,;123?,KGE2,DPXON,PAG1,IMFK,XCO0,YCO0,WID1016,HGT642,OVROFF,ICC0,";
+    const std::string backWords = "NOC1,KGE2,DPXON,XCO0,YCO0,WID1016,HGT642,OVROFF,ICC0,";
+    Bytes oneSided = SideFrame(
+        "NOC1,VER2.0.22.0,LANENG,TDT1,MAG2,;123?,KGE2,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID1016,HGT642,OVROFF,ICC0,", {});
+    Bytes twoSided = SideFrame(frontWords, {{'K', PackPlane(3, 1, kLines, 0, {{1, 1}})}});
+    Bytes back = SideFrame(backWords, {});
+    twoSided.insert(twoSided.end(), back.begin(), back.end());
+    for (const Bytes& job : {oneSided, twoSided}) {
+        DecodeResult r = DecodeJob(View(job));
+        ASSERT_TRUE(r.violations.empty()) << Messages(r);
+        ASSERT_EQ(r.cards.size(), 1u);
+        EXPECT_EQ(r.cards[0].kind, "print");
+        EXPECT_EQ(r.cards[0].sides[0].tracks.at(2).text, ";123?");
+        EXPECT_TRUE(r.cards[0].sides.back().noPlanes);
+    }
+}
+
 TEST(TrvsimDecoder, SecondFamilyCardWithMagneticRecord) {
     const uint32_t flags = 0x80 | 0x8 | 0x10000;
     const uint32_t length = 64 + 572 + 380 + 687904 + 69856;
@@ -275,6 +296,11 @@ std::vector<BrokenCase> BrokenCases() {
     Bytes front = SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXON,PAG1,IMFK,WID4,HGT642,OVROFF,ICC0,",
                             {{'K', PackPlane(1, 1, 4, 0, {})}});
     cases.push_back({"two-sided card without its back", front, front.size(), "without its back"});
+
+    Bytes noSizesNoTrack =
+        SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID4,HGT642,OVROFF,ICC0,", {});
+    cases.push_back({"side without planes on a card without a track", noSizesNoTrack, noSizesNoTrack.size() - 2,
+                     "without a magnetic track"});
 
     Bytes magOnly = SarnetHeader(1000, 3, 0x10000);
     magOnly.resize(1016, 0);

@@ -22,7 +22,9 @@ inline void SetLe32(Bytes& out, size_t at, uint32_t v) {
 
 // One side frame: 64 x 0x05, 0x01, ",", the comma-terminated words, the size list (sizes joined by
 // ",", none after the last), 0x1C, each plane with 0x1C and its tag, 0x03. With no planes the frame
-// ends right after the words with 0x1C and 0x03 (words then end with the closing word, no comma).
+// ends right after the words with 0x1C and 0x03: an encode-only or laminate-only side's words end
+// with the closing word and no comma, a print side without ink on a card with a magnetic track
+// ends with its whole header, last comma included.
 inline Bytes SideFrame(const std::string& words, const std::vector<std::pair<char, Bytes>>& planes) {
     Bytes out(64, 0x05);
     out.push_back(0x01);

@@ -22,6 +22,8 @@ struct MainSide {
     bool frontHeader = false;  // the front header carries the version word; a back header does not
     bool duplex = false;       // "DPXON": the back frame follows
     bool backOnly = false;     // "BSO": the card prints only its back
+    bool endsAfterHeader = false;  // 0x1C and 0x03 right after the words: no size list, no planes
+    uint64_t textEnd = 0;      // offset of the 0x1C that ends the words
     int family = 0;
 };
 
@@ -158,6 +160,11 @@ size_t DecodeMainFrame(DecodeContext& ctx, size_t pos, std::vector<MainSide>& si
     const JobWord* dpx = FindWord(words, "DPX");
     ms.duplex = dpx && dpx->value == "ON";
     ms.backOnly = FindWord(words, "BSO") != nullptr;
+    // An encode-only or laminate-only side ends its words with the closing word; a print side
+    // carries the print group (DPX, WID, ICC and the rest) behind it.
+    auto closing = std::find_if(words.begin(), words.end(), IsClosingWord);
+    ms.side.printHeader = closing != words.end() && closing + 1 != words.end();
+    ms.textEnd = fs;
     if (ms.backOnly) ms.side.name = "back";
     for (auto& [track, textOfTrack] : TracksFromWords(words)) {
         DecodedTrack t;
@@ -194,8 +201,12 @@ size_t DecodeMainFrame(DecodeContext& ctx, size_t pos, std::vector<MainSide>& si
     size_t end;
     if (sizeWords.empty()) {
         if (fs + 1 < data.size() && data[fs + 1] == ETX) {
+            // A print side ends here too when it has no ink and its card carries a track; whether
+            // the card does is known once the sides are on their cards.
             ms.side.noPlanes = true;
-            if (!text.empty() && text.back() == ',') ctx.Violate(fs - 1, "comma after the closing word of a side without planes");
+            ms.endsAfterHeader = true;
+            if (!ms.side.printHeader && !text.empty() && text.back() == ',')
+                ctx.Violate(fs - 1, "comma after the closing word of a side without planes");
             end = fs + 2;
         } else if (fs + 1 >= data.size()) {
             ctx.Violate(fs + 1, "file ends without the closing byte 0x03");
@@ -249,10 +260,17 @@ void CheckMainGeometry(DecodeContext& ctx, int family, DecodedSide& side) {
 
 std::string MainCardKind(const DecodedCard& card) {
     for (const DecodedSide& s : card.sides)
-        if (!s.noPlanes) return "print";
+        if (!s.noPlanes || s.printHeader) return "print";
     for (const DecodedSide& s : card.sides)
         if (!s.tracks.empty()) return "encode-only";
     return FindWord(card.sides.front().words, "LAM") ? "laminate-only" : "encode-only";
+}
+
+// A print side without ink sends no size list and no plane only when its card carries a magnetic
+// track (the front header holds the card's tracks); otherwise it sends its resin plane, even empty.
+void CheckSideWithoutPlanes(DecodeContext& ctx, const MainSide& ms, const DecodedSide& cardFront) {
+    if (ms.endsAfterHeader && ms.side.printHeader && cardFront.tracks.empty())
+        ctx.Violate(ms.textEnd, "print side without a plane size list on a card without a magnetic track");
 }
 
 // Places the side frames on cards: a front header starts a card; a back header belongs to the card
@@ -269,12 +287,14 @@ void BuildMainCards(DecodeContext& ctx, std::vector<MainSide>& sides) {
         if (ms.frontHeader) {
             if (expectBack)
                 ctx.Violate(ctx.result.cards.back().offset, "two-sided card (DPXON) without its back side frame");
+            CheckSideWithoutPlanes(ctx, ms, ms.side);
             DecodedCard card;
             card.offset = ms.side.offset;
             card.sides.push_back(std::move(ms.side));
             ctx.result.cards.push_back(std::move(card));
             expectBack = ms.duplex && !ms.backOnly;
         } else if (expectBack) {
+            CheckSideWithoutPlanes(ctx, ms, ctx.result.cards.back().sides.front());
             ms.side.name = "back";
             ctx.result.cards.back().sides.push_back(std::move(ms.side));
             expectBack = false;

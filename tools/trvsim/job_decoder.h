@@ -38,7 +38,10 @@ struct DecodedSide {
     std::vector<JobWord> words;  // main range
     std::vector<DecodedPlane> planes;
     std::map<int, DecodedTrack> tracks;
-    bool noPlanes = false;       // encode-only, laminate-only or magnetic-only side
+    // No planes: an encode-only, laminate-only or magnetic-only side, or (main range) a print side
+    // without ink on a card that carries a magnetic track.
+    bool noPlanes = false;
+    bool printHeader = false;    // main range: the header carries the print group behind its closing word
     int lineDots = 0;            // card dots per line (642 or 596; 1036 for the second family)
     size_t strayBits = 0;        // ink bits on head positions outside the card
     // Second family: the side block of the job record and the side's preview picture.
