@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The product's main job on a fresh machine root: install the driver, add one printer of each
-# printer line and show each printer's default settings record; then print a two-sided card with
-# magnetic tracks through the driver to a simulated network printer, which decodes it into pictures.
+# printer line and show one line of each printer's default settings (model, family, card, colour
+# correction); then print a two-sided card with magnetic tracks through the driver to a simulated
+# network printer, which decodes it into pictures.
 set -euo pipefail
 out=${1:?usage: demo.sh BUILD_OUT_DIR}
 build=$(cd "$out/.." && pwd)
@@ -32,13 +33,9 @@ for entry in "${printers[@]}"; do
 done
 
 echo
-"$trvctl" --root "$root" printer list
-for entry in "${printers[@]}"; do
-  name=${entry%%|*}
-  echo
-  echo "=== $name: default settings record ==="
-  "$trvctl" --root "$root" devmode "$name"
-done
+echo "=== default settings of each printer ==="
+"$trvctl" --root "$root" printer summary
+echo "(a printer's whole settings record: $trvctl --root $root devmode \"Card Printer GA\")"
 
 # A card printed through the whole path: application drawing -> rendering library -> spooler ->
 # TCP port -> the printer simulator, which decodes the job into panel pictures.

@@ -2,6 +2,7 @@
 // user-interface library, printer data and registry round trips, and its exit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "../run_program.h"
+#include "common/devmode_defaults.h"
 #include "common/model_table.h"
 #include "plat/platform.h"
 
@@ -151,6 +153,68 @@ TEST_F(TrvctlTest, PrinterAddStoresTheDriverDefaultAndRunsTheInitialiseEvent) {
 
     EXPECT_EQ(Trvctl({"printer", "remove", "Card Printer GA"}).code, 0);
     EXPECT_EQ(Trvctl({"printer", "list"}).out, "no printers\n");
+}
+
+// The cells of a table that trvctl prints: columns stand two or more spaces apart.
+std::vector<std::vector<std::string>> TableCells(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<std::string> cells;
+        size_t at = 0;
+        while (at < line.size()) {
+            size_t gap = line.find("  ", at);
+            cells.push_back(line.substr(at, gap == std::string::npos ? std::string::npos : gap - at));
+            if (gap == std::string::npos) break;
+            at = line.find_first_not_of(' ', gap);
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+TEST_F(TrvctlTest, PrinterSummaryShowsModelFamilyCardAndColourCorrectionOfEachPrinter) {
+    // The driver's own user-interface library names and measures the papers; the English
+    // language library names the colour-correction values.
+    for (const char* name : {"TRVUI.so", "trvmeng.so"})
+        fs::copy_file(fs::path(TRV_OUT_DIR) / name, modules_ / name, fs::copy_options::overwrite_existing);
+    ASSERT_EQ(Trvctl({"init"}).code, 0);
+    UseRoot();
+    struct Row {
+        std::u16string printer, driver;
+        bool driverRecord;
+        std::vector<std::string> cells;
+    };
+    const std::string ga = std::to_string(FindModelNumber(u"Trelvo M200 (V2)"));
+    const std::vector<Row> rows = {
+        {u"Card Printer GA", u"Trelvo M200 (V2)", true,
+         {"Card Printer GA", "Trelvo M200 (V2) (model " + ga + ")", "3", "CR80 card 54.4 x 86.0 mm", "1 Gamma 1"}},
+        {u"Card Printer SN", u"Trelvo N800 (V2)", true,
+         {"Card Printer SN", "Trelvo N800 (V2) (model 53)", "4", "CR80 card 56.2 x 87.7 mm", "2 Saturation"}},
+        {u"No Record", u"Trelvo M200 (V2)", false, {"No Record", "Trelvo M200 (V2)", "-", "-", "-"}},
+    };
+    for (const Row& row : rows) {
+        CardDevmode record;
+        InitDefaultDevmode(&record, row.driver.c_str());
+        std::u16string printer = row.printer, driver = row.driver, port = u"FILE:";
+        PRINTER_INFO_2W info{};
+        info.pPrinterName = printer.data();
+        info.pDriverName = driver.data();
+        info.pPortName = port.data();
+        info.pDevMode = row.driverRecord ? &record.Public : nullptr;
+        HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+        ASSERT_NE(added, nullptr);
+        ClosePrinter(added);
+    }
+
+    Outcome summary = Trvctl({"printer", "summary"});
+    ASSERT_EQ(summary.code, 0) << summary.err;
+    auto table = TableCells(summary.out);
+    ASSERT_EQ(table.size(), rows.size() + 1) << summary.out;
+    EXPECT_EQ(table[0], (std::vector<std::string>{"NAME", "MODEL", "FAMILY", "CARD", "COLOUR CORRECTION"}));
+    for (const Row& row : rows)
+        EXPECT_NE(std::find(table.begin(), table.end(), row.cells), table.end()) << row.cells[0] << "\n" << summary.out;
 }
 
 TEST_F(TrvctlTest, PrinterDataRoundTripsEveryValueKind) {

@@ -43,9 +43,13 @@ private:
     std::vector<std::string> words_;
 };
 
+// The user-interface library of a driver name, as a platform path; empty when no such driver.
+std::u16string ConfigFileOf(const std::u16string& driver);
+
 // Commands: each returns the process's exit code.
 int RunInit(Args& args);
 int RunPrinter(Args& args);
+int PrinterSummary(Args& args);
 int RunData(Args& args);
 int RunReg(Args& args);
 int RunDevmode(Args& args);

@@ -29,6 +29,8 @@ const char* const kUsage =
     "                                      PORT: FILE:, a file path, USB001, LPT1:,\n"
     "                                      IP_<address> or <host>:<port>\n"
     "  printer list                        name, driver and port of every printer\n"
+    "  printer summary                     one line a printer: model, family, card and colour\n"
+    "                                      correction of its default settings record\n"
     "  printer remove NAME                 delete a printer\n"
     "  data get PRINTER VALUE              show a printer-data value\n"
     "  data set PRINTER VALUE (--dword N | --sz TEXT | --binary HEX)\n"
