@@ -306,13 +306,14 @@ PLATAPI HMODULE GetModuleHandleW(LPCWSTR name) {
     size_t cut = wanted.find_last_of(u"\\/");
     std::u16string file =
         HostFileName(cut == std::u16string::npos ? wanted : wanted.substr(cut + 1));
-    fs::path full = cut == std::u16string::npos ? fs::path() : FindModuleFile(wanted);
+    const bool byPath = cut != std::u16string::npos; // a path names that file only
+    fs::path full = byPath ? FindModuleFile(wanted) : fs::path();
     Loader& l = TheLoader();
     std::lock_guard<std::recursive_mutex> g(l.lock);
     for (auto& [dl, m] : l.modules) {
         std::u16string loaded = Utf8ToUtf16(m.host.filename().string());
-        bool match = full.empty() ? loaded.size() == file.size() && EndsWithNoCase(loaded, file)
-                                  : m.host == full;
+        bool match = byPath ? !full.empty() && m.host == full
+                            : loaded.size() == file.size() && EndsWithNoCase(loaded, file);
         if (match) return static_cast<HMODULE>(dl);
     }
     SetLastError(ERROR_MOD_NOT_FOUND);

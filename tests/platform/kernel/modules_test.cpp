@@ -93,9 +93,11 @@ TEST_F(Modules, ModuleInTheRootAnswersWithItsPlatformPath) {
 }
 
 // A name with a folder names one file: when that folder does not hold it, the load fails, even
-// though a module of the same name is found by a bare name in the folder of built modules.
+// though a module of the same name is found by a bare name in the folder of built modules (and is
+// loaded already).
 TEST_F(Modules, PathLoadsThatFileOrNothing) {
-    ASSERT_FALSE(plat::FindModuleFile(u"trvtestmod.dll").empty());
+    HMODULE byName = LoadLibraryW(u"trvtestmod.dll");
+    ASSERT_NE(byName, nullptr);
     fs::create_directories(root.path() / "c/windows/system32/spool/drivers/x64/3");
     const std::string out = TRV_OUT_DIR;
     const std::u16string outPath(out.begin(), out.end());
@@ -121,7 +123,9 @@ TEST_F(Modules, PathLoadsThatFileOrNothing) {
         HMODULE m = LoadLibraryA(narrow.c_str());
         EXPECT_EQ(m != nullptr, c.loads) << shown;
         if (m) EXPECT_TRUE(FreeLibrary(m));
+        EXPECT_EQ(GetModuleHandleW(c.path.c_str()), c.loads ? byName : nullptr) << shown;
     }
+    EXPECT_TRUE(FreeLibrary(byName));
 }
 
 TEST_F(Modules, RunningProgramIsModuleZero) {

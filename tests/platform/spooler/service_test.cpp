@@ -20,13 +20,15 @@ constexpr DWORD kIdleWait = kGuardWaitMs; // the waits end as soon as the queue 
 
 class Service : public ServiceRoot {
 protected:
-    // Waits (real time, bounded) until the condition holds; the service acts on its own threads.
+    // Waits until the condition holds: the service acts on its own threads and tells nobody, so
+    // the test looks again until then; only a broken service reaches the guard.
     template <class Condition> static bool WaitFor(Condition done) {
-        for (int i = 0; i < 3000; ++i) {
-            if (done()) return true;
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardWaitMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= guard) return false;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        return done();
+        return true;
     }
     static std::vector<BYTE> JobInfo(const std::u16string& printer, DWORD id) {
         HANDLE h = Open(printer);
@@ -202,7 +204,7 @@ TEST_F(Service, RefusedWritesAreTriedAgainUntilThePrinterIsBack) {
     ASSERT_TRUE(WaitForJobStatus(u"Desk", job, JOB_STATUS_ERROR));
     EXPECT_TRUE(TrvWaitSpoolerIdle(kIdleWait)); // a job waiting for its printer is not work to wait for
     sim->printer().Control("offline off");
-    ASSERT_TRUE(sim->printer().WaitForJobs(1, 20000));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
     EXPECT_EQ(sim->printer().Jobs()[0].violations, 0u);
     EXPECT_EQ(sim->printer().Jobs()[0].cards, 1u);
     EXPECT_TRUE(WaitFor([&] { return JobCount(u"Desk") == 0; }));
