@@ -46,7 +46,8 @@ public:
     HWND Item(int id) const;
     // The current page of a property sheet (nullptr for other dialogs).
     HWND CurrentPage() const;
-    // Looks for a control in the dialog and, for a property sheet, in its current page.
+    // Looks for a control in the dialog, then, for a property sheet, in its current page, then at
+    // any depth below the dialog (child dialogs of pages, tab pages), a visible one first.
     HWND Find(int id) const;
 
     LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
@@ -64,11 +65,23 @@ public:
     // Keystrokes into a control after focusing it: each character as WM_CHAR, so limits,
     // number-only and read-only edits behave as for a user.
     bool Type(int id, std::u16string_view text) const;
-    // Chooses entry index of a combo box, list box or tree view (the items shown, top to bottom)
-    // as the user does, with its notifications.
+    // Chooses entry index of a combo box, list box, tree view (the items shown, top to bottom) or
+    // tab control as the user does, with its notifications.
     bool Select(int id, int index) const;
     // Sets a check box or radio button by clicking it when its state differs.
     bool Check(int id, bool checked) const;
+    // Chooses tab index of a property sheet with a click on its tab row (false when the sheet
+    // shows no tab row, as when its pages hide it, or the index is outside it).
+    bool SelectTab(int index) const;
+    // Presses the left button at from, moves the pointer to to with the button held (in steps,
+    // each a WM_MOUSEMOVE with MK_LBUTTON) and releases it there; points in the control's client
+    // coordinates. The pointer position follows, for code that asks GetCursorPos.
+    bool Drag(int id, POINT from, POINT to) const;
+    static bool DragWindow(HWND window, POINT from, POINT to);
+    // Moves a trackbar (keys: Home, then arrows) or an up-down control (clicks on its arrows) to
+    // position as the user does, with every notification on the way; false when the control is
+    // of another kind, disabled, or the position cannot be reached.
+    bool SetPosition(int id, int position) const;
     bool Focus(int id) const;
     // Lets ms milliseconds pass on the layer's clock (a VirtualClock advances; real time is
     // waited), delivering every message and timer that falls due on the way.
@@ -105,8 +118,8 @@ struct Match {
 // in the order they were registered. Returns an id for Remove.
 PLATCXX int OnDialog(Match match, Handler handler, int times = 1);
 PLATCXX void Remove(int id);
-// Removes every handler, the menu handler, the log, the tray icons and shell requests, and turns
-// automation off.
+// Removes every handler, the menu handler, the log, the tray icons, shell and help requests, and
+// turns automation off.
 PLATCXX void Reset();
 PLATCXX void Enable(bool on);
 PLATCXX bool Enabled();
@@ -148,6 +161,17 @@ struct ShellRequest {
     int show = 0;
 };
 PLATCXX std::vector<ShellRequest> ShellRequests();
+
+// HtmlHelpW calls, oldest first (plat/htmlhelp.h): the help file as the caller named it, the
+// command, the topic of HH_DISPLAY_TOPIC, and whether a help window was shown.
+struct HelpRequest {
+    HWND caller = nullptr;
+    std::u16string file;
+    UINT command = 0;
+    std::u16string topic;
+    bool shown = false;
+};
+PLATCXX std::vector<HelpRequest> HelpRequests();
 
 // Moves the pointer to a point of the screen: the window under it gets WM_SETCURSOR and
 // WM_MOUSEMOVE as when the user moves the mouse there.

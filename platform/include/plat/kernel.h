@@ -210,7 +210,13 @@ typedef BOOL (*DllMainProc)(HINSTANCE module, DWORD reason, LPVOID reserved);
 PLATAPI HMODULE LoadLibraryW(LPCWSTR name);
 PLATAPI HMODULE LoadLibraryA(LPCSTR name);
 PLATAPI HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags);
+// A name below 0x10000 asks for a function by number: the module lists its numbered functions in
+// the table it exports as "TrvOrdinalExports" (ended by a null name).
 PLATAPI FARPROC GetProcAddress(HMODULE module, LPCSTR name);
+struct TrvOrdinalExport {
+    WORD ordinal;
+    const char* name;
+};
 PLATAPI BOOL FreeLibrary(HMODULE module);
 // The module's platform path ("C:\Windows\System32\spool\drivers\x64\3\TRVUI.dll" when it was
 // loaded from the driver directory); module 0 is the running program.

@@ -402,3 +402,15 @@ PLATAPI BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD writt
 PLATAPI BOOL EndPagePrinter(HANDLE printer);
 PLATAPI BOOL EndDocPrinter(HANDLE printer);
 PLATAPI BOOL AbortPrinter(HANDLE printer);
+
+// ---- the driver's user-interface library --------------------------------------------------------
+// Calls that hand over to the entry point of the same purpose in the printer driver's
+// user-interface library (the driver record's configuration file), loaded for the call:
+// DrvDocumentProperties (a printer given by name alone is opened for the call; -1 when the
+// library or the entry point is missing), DrvAdvancedDocumentProperties (0 then) and
+// PrinterProperties (FALSE then).
+PLATAPI LONG DocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName, DEVMODEW* output,
+                                 DEVMODEW* input, DWORD mode);
+PLATAPI LONG AdvancedDocumentPropertiesW(HWND window, HANDLE printer, LPWSTR deviceName,
+                                         DEVMODEW* output, DEVMODEW* input);
+PLATAPI BOOL PrinterPropertiesW(HWND window, HANDLE printer);

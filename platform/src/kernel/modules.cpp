@@ -283,7 +283,7 @@ PLATAPI BOOL FreeLibrary(HMODULE module) {
 
 PLATAPI FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
     void* dl = module ? static_cast<void*>(module) : ProgramHandle();
-    if (!name || reinterpret_cast<uintptr_t>(name) <= 0xFFFF) { // ordinals are not served
+    if (!name) {
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;
     }
@@ -292,6 +292,19 @@ PLATAPI FARPROC GetProcAddress(HMODULE module, LPCSTR name) {
         std::lock_guard<std::recursive_mutex> g(l.lock);
         if (dl != ProgramHandle() && !l.modules.count(dl)) {
             SetLastError(ERROR_INVALID_HANDLE);
+            return nullptr;
+        }
+    }
+    if (reinterpret_cast<uintptr_t>(name) <= 0xFFFF) {
+        // A function asked for by number: the module's own table of numbered exports names it.
+        const WORD ordinal = WORD(reinterpret_cast<uintptr_t>(name));
+        void* table = dlsym(dl, "TrvOrdinalExports");
+        name = nullptr;
+        if (table && OwnSymbol(dl, table))
+            for (auto* e = static_cast<const TrvOrdinalExport*>(table); e->name; ++e)
+                if (e->ordinal == ordinal) name = e->name;
+        if (!name) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
             return nullptr;
         }
     }

@@ -148,6 +148,8 @@ bool ClickTrayIcon(HWND window, UINT id, UINT mouseMessage) {
 
 std::vector<ShellRequest> ShellRequests() { return win::ShellRequestList(); }
 
+std::vector<HelpRequest> HelpRequests() { return win::HelpRequestList(); }
+
 void MovePointer(POINT screen) {
     SetCursorPos(screen.x, screen.y);
     HWND h = WindowFromPoint(screen);
@@ -179,10 +181,34 @@ HWND Dialog::CurrentPage() const {
     return reinterpret_cast<HWND>(SendMessageW(window_, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
+namespace {
+
+// The first window of the id below parent, depth first; visible ones win over hidden ones.
+HWND FindBelow(HWND parent, int id, bool visibleOnly) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == id && (!visibleOnly || IsWindowVisible(child))) return child;
+        if (visibleOnly && !IsWindowVisible(child)) continue;
+        if (HWND found = FindBelow(child, id, visibleOnly)) return found;
+    }
+    return nullptr;
+}
+
+bool ClassIs(HWND h, const char16_t* wanted) {
+    WCHAR name[64] = {};
+    GetClassNameW(h, name, 64);
+    return win::EqualsNoCaseAscii(name, wanted);
+}
+
+LPARAM PointParam(POINT p) { return MAKELONG(WORD(SHORT(p.x)), WORD(SHORT(p.y))); }
+
+} // namespace
+
 HWND Dialog::Find(int id) const {
     if (HWND h = Item(id)) return h;
-    if (HWND page = CurrentPage()) return GetDlgItem(page, id);
-    return nullptr;
+    if (HWND page = CurrentPage())
+        if (HWND h = GetDlgItem(page, id)) return h;
+    if (HWND h = FindBelow(window_, id, true)) return h;
+    return FindBelow(window_, id, false);
 }
 
 LRESULT Dialog::Send(UINT message, WPARAM wParam, LPARAM lParam) const {
@@ -266,6 +292,86 @@ bool Dialog::Check(int id, bool checked) const {
     if (!h) return false;
     bool now = SendMessageW(h, BM_GETCHECK, 0, 0) == BST_CHECKED;
     return now == checked ? true : Click(id);
+}
+
+bool Dialog::SelectTab(int index) const {
+    HWND tab = win::IsPropertySheet(window_)
+                   ? reinterpret_cast<HWND>(SendMessageW(window_, PSM_GETTABCONTROL, 0, 0))
+                   : nullptr;
+    if (!tab || !IsWindowVisible(tab) || !IsWindowEnabled(tab)) return false;
+    RECT item{};
+    if (!SendMessageW(tab, TCM_GETITEMRECT, WPARAM(index), reinterpret_cast<LPARAM>(&item)))
+        return false;
+    POINT at{(item.left + item.right) / 2, (item.top + item.bottom) / 2};
+    SendMessageW(tab, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(at));
+    SendMessageW(tab, WM_LBUTTONUP, 0, PointParam(at));
+    Pump();
+    return SendMessageW(tab, TCM_GETCURSEL, 0, 0) == index;
+}
+
+bool Dialog::DragWindow(HWND h, POINT from, POINT to) {
+    if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) return false;
+    auto moveTo = [&](POINT p, UINT message, WPARAM keys) {
+        POINT screen = p;
+        ClientToScreen(h, &screen);
+        SetCursorPos(screen.x, screen.y);
+        if (IsWindow(h)) SendMessageW(h, message, keys, PointParam(p));
+    };
+    moveTo(from, WM_LBUTTONDOWN, MK_LBUTTON);
+    const int steps = 4;
+    for (int i = 1; i <= steps; ++i) {
+        POINT p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        moveTo(p, WM_MOUSEMOVE, MK_LBUTTON);
+    }
+    moveTo(to, WM_LBUTTONUP, 0);
+    return true;
+}
+
+bool Dialog::Drag(int id, POINT from, POINT to) const {
+    bool ok = DragWindow(Find(id), from, to);
+    Pump();
+    return ok;
+}
+
+bool Dialog::SetPosition(int id, int position) const {
+    HWND h = Find(id);
+    if (!h || !IsWindowEnabled(h)) return false;
+    if (ClassIs(h, TRACKBAR_CLASSW)) {
+        SetFocus(h);
+        SendMessageW(h, WM_KEYDOWN, VK_HOME, 0);
+        SendMessageW(h, WM_KEYUP, VK_HOME, 0);
+        for (int guard = 0; guard < 100000; ++guard) {
+            LRESULT now = SendMessageW(h, TBM_GETPOS, 0, 0);
+            if (now == position) break;
+            SendMessageW(h, WM_KEYDOWN, VK_RIGHT, 0);
+            SendMessageW(h, WM_KEYUP, VK_RIGHT, 0);
+            if (SendMessageW(h, TBM_GETPOS, 0, 0) == now) break; // at the end of the range
+        }
+        Pump();
+        return SendMessageW(h, TBM_GETPOS, 0, 0) == position;
+    }
+    if (ClassIs(h, UPDOWN_CLASSW)) {
+        RECT r;
+        GetClientRect(h, &r);
+        const bool horizontal = (GetWindowLongPtrW(h, GWL_STYLE) & UDS_HORZ) != 0;
+        int lower = 0, upper = 0;
+        SendMessageW(h, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
+        for (int guard = 0; guard < 100000; ++guard) {
+            BOOL failed = FALSE;
+            const int now = int(SendMessageW(h, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)));
+            if (now == position) break;
+            // The arrow towards upper raises the position when upper lies above lower.
+            const bool towardsUpper = (position > now) == (upper >= lower);
+            POINT at = horizontal ? POINT{towardsUpper ? r.right * 3 / 4 : r.right / 4, r.bottom / 2}
+                                  : POINT{r.right / 2, towardsUpper ? r.bottom / 4 : r.bottom * 3 / 4};
+            SendMessageW(h, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(at));
+            SendMessageW(h, WM_LBUTTONUP, 0, PointParam(at));
+            if (int(SendMessageW(h, UDM_GETPOS32, 0, 0)) == now) break; // refused or at the end
+        }
+        Pump();
+        return int(SendMessageW(h, UDM_GETPOS32, 0, 0)) == position;
+    }
+    return false;
 }
 
 bool Dialog::Focus(int id) const {

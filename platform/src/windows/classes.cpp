@@ -63,6 +63,7 @@ void RegisterSystemClasses() {
             {WC_TABCONTROLW, 0, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, TabProc, 0, IDC_ARROW},
             {TOOLTIPS_CLASSW, 0, CS_DBLCLKS | CS_SAVEBITS, TooltipProc, 0, IDC_ARROW},
             {WC_TREEVIEWW, 0, CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS, TreeViewProc, 0, IDC_ARROW},
+            {u"HH Parent", 0, CS_HREDRAW | CS_VREDRAW, DefWindowProcW, 0, IDC_ARROW},
         };
         std::lock_guard<std::recursive_mutex> g(Sys().lock);
         for (const auto& info : infos) AddSystemClass(info);

@@ -84,12 +84,15 @@ PLATAPI LONG CommonPropertySheetUIW(HWND owner, PFNPROPSHEETUI provider, LPARAM 
     info = PROPSHEETUI_INFO{sizeof(PROPSHEETUI_INFO), PROPSHEETUI_INFO_VERSION, PSUIINFO_UNICODE,
                             PROPSHEETUI_REASON_INIT, handle, ComPropSheet, lParam, 0, 0};
     auto finish = [&](LONG answer, LPARAM destroyParam) {
-        // Destroy follows every initialisation, so that the provider frees what it made even
-        // when it failed half-way.
-        info.Reason = PROPSHEETUI_REASON_DESTROY;
-        provider(&info, destroyParam);
+        // Pages that never reached a sheet are released first, as a shown sheet releases its
+        // pages before it returns: a page's release callback may still read what the provider
+        // made. Destroy follows every initialisation, so that the provider frees what it made
+        // even when it failed half-way.
         if (!s->sheetOwnsPages)
             for (HPROPSHEETPAGE p : s->pages) DestroyPropertySheetPage(p);
+        s->pages.clear();
+        info.Reason = PROPSHEETUI_REASON_DESTROY;
+        provider(&info, destroyParam);
         if (result) *result = static_cast<DWORD>(info.Result);
         Sessions().Remove(handle);
         return answer;

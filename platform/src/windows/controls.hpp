@@ -40,6 +40,7 @@ bool UserSelect(HWND control, int index);
 bool ComboUserSelect(HWND combo, int index);
 bool ListBoxUserSelect(HWND list, int index);
 bool TreeUserSelect(HWND tree, int index); // index: among the items shown, top to bottom
+bool TabUserSelect(HWND tab, int index);
 
 // ---- drawing helpers ---------------------------------------------------------------------------
 // The font a control draws with: the one given by WM_SETFONT, else the default GUI font.

@@ -49,6 +49,7 @@ bool UserSelect(HWND control, int index) {
     if (EqualsNoCaseAscii(name, u"ComboBox")) return ComboUserSelect(control, index);
     if (EqualsNoCaseAscii(name, u"ListBox")) return ListBoxUserSelect(control, index);
     if (EqualsNoCaseAscii(name, WC_TREEVIEWW)) return TreeUserSelect(control, index);
+    if (EqualsNoCaseAscii(name, WC_TABCONTROLW)) return TabUserSelect(control, index);
     return false;
 }
 

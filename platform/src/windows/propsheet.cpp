@@ -2,7 +2,8 @@
 // control (12320) to choose them, and OK, Cancel, Apply (12321) and Help (9). The pages hear of
 // it through WM_NOTIFY: PSN_SETACTIVE and PSN_KILLACTIVE when they are shown and left,
 // PSN_APPLY when OK or Apply is pressed, PSN_QUERYCANCEL and PSN_RESET on Cancel. Page handles
-// are released (PSPCB_RELEASE) when the sheet window is gone.
+// are released (PSPCB_RELEASE) when the sheet window is gone. A page that ends itself while it is
+// created (EndDialog in its WM_INITDIALOG) is taken out of the sheet and never shown.
 #include <cstring>
 #include <map>
 
@@ -17,7 +18,8 @@ struct PageRecord {
     std::vector<BYTE> raw; // the caller's PROPSHEETPAGEW (its whole size: callers append data)
     PROPSHEETPAGEW* Page() { return reinterpret_cast<PROPSHEETPAGEW*>(raw.data()); }
     HWND window = nullptr;
-    bool refused = false; // PSPCB_CREATE answered 0
+    bool refused = false;   // PSPCB_CREATE answered 0
+    bool endedItself = false; // EndDialog while it was created
 };
 
 HandleTable<PageRecord>& Pages() {
@@ -129,6 +131,11 @@ HWND CreatePage(HWND sheet, SheetData& s, int index) {
     t.x = t.y = 0;
     HWND page = CreateDialogFromTemplate(p->hInstance, t, sheet, p->pfnDlgProc, reinterpret_cast<LPARAM>(p));
     if (!page) return nullptr;
+    if (auto d = DialogOf(page); d && d->ended) {
+        DestroyWindow(page);
+        rec->endedItself = true;
+        return nullptr;
+    }
     rec->window = page;
     RECT area = DisplayArea(sheet, s);
     SetWindowPos(page, HWND_TOP, area.left, area.top, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
@@ -141,10 +148,24 @@ void UpdateHelp(HWND sheet, SheetData& s) {
     EnableWindow(GetDlgItem(sheet, IDHELP), help);
 }
 
-// Shows page index after the current one agreed to go (or when there is none).
+void RemovePage(HWND sheet, SheetData& s, int index);
+
+bool EndedItself(const SheetData& s, int index) {
+    auto rec = Pages().Find(s.pages[size_t(index)]);
+    return rec && rec->endedItself;
+}
+
+// Shows page index after the current one agreed to go (or when there is none). A page that ends
+// itself while it is created leaves the sheet, and the page that takes its place is shown.
 bool Activate(HWND sheet, SheetData& s, int index) {
     if (index < 0 || size_t(index) >= s.pages.size()) return false;
     HWND page = CreatePage(sheet, s, index);
+    while (!page && EndedItself(s, index)) {
+        RemovePage(sheet, s, index);
+        if (s.pages.empty()) return false;
+        index = std::min<int>(index, int(s.pages.size()) - 1);
+        page = CreatePage(sheet, s, index);
+    }
     if (!page) return false;
     if (NotifyPage(sheet, page, PSN_SETACTIVE) == -1) return false;
     HWND old = PageWindow(s, s.current);

@@ -13,6 +13,7 @@ namespace {
 std::mutex g_lock;
 std::vector<automation::TrayIcon> g_icons;
 std::vector<automation::ShellRequest> g_requests;
+std::vector<automation::HelpRequest> g_help;
 
 // The record's fields up to its stated size; a size too small for the tip is refused.
 bool Fits(const NOTIFYICONDATAW* d, size_t end) { return d->cbSize >= end; }
@@ -35,10 +36,21 @@ std::vector<automation::ShellRequest> ShellRequestList() {
     return g_requests;
 }
 
+std::vector<automation::HelpRequest> HelpRequestList() {
+    std::lock_guard<std::mutex> g(g_lock);
+    return g_help;
+}
+
+void RecordHelpRequest(automation::HelpRequest request) {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_help.push_back(std::move(request));
+}
+
 void ClearShellRecords() {
     std::lock_guard<std::mutex> g(g_lock);
     g_icons.clear();
     g_requests.clear();
+    g_help.clear();
 }
 
 } // namespace plat::win

@@ -9,6 +9,8 @@ namespace plat::win {
 
 std::vector<automation::TrayIcon> TrayIconList();
 std::vector<automation::ShellRequest> ShellRequestList();
+std::vector<automation::HelpRequest> HelpRequestList();
+void RecordHelpRequest(automation::HelpRequest request);
 void ClearShellRecords();
 
 } // namespace plat::win

@@ -262,4 +262,11 @@ LRESULT TabProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+bool TabUserSelect(HWND tab, int index) {
+    auto d = DataOf<TabData>(tab);
+    if (!d) return false;
+    if (index == d->cur) return true;
+    return UserChoose(tab, *d, index);
+}
+
 } // namespace plat::win

@@ -11,6 +11,7 @@
 #include "../../driver_files.h"
 #include "../spooler_fixture.hpp"
 #include "plat/debug.hpp"
+#include "plat/driverui.h"
 #include "plat/gdi.h"
 
 namespace {
@@ -275,6 +276,35 @@ TEST_F(EngineDriverTest, ResetMovesTheOpenDocumentToANewDeviceRecord) {
     // reset went to the same output.
     EXPECT_EQ(ReadOutput(), "PAGE 1\nRESET\nPAGE 2\n");
     DeleteDC(dc);
+}
+
+TEST_F(EngineDriverTest, PropertiesCallsReachTheUserInterfaceLibrary) {
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
+    ASSERT_TRUE(OpenPrinterW(const_cast<LPWSTR>(kPrinter), &printer, &use));
+    std::vector<BYTE> out(256);
+    auto* dm = reinterpret_cast<DEVMODEW*>(out.data());
+    LPWSTR name = const_cast<LPWSTR>(kPrinter);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, name, nullptr, nullptr, 0), 1234);
+    EXPECT_EQ(DocumentPropertiesW(nullptr, printer, name, dm, nullptr, DM_OUT_BUFFER), IDOK);
+    // A printer named alone is opened for the call.
+    EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, name, dm, nullptr, DM_IN_PROMPT), IDOK);
+    EXPECT_EQ(AdvancedDocumentPropertiesW(nullptr, printer, name, dm, nullptr), 1);
+    EXPECT_TRUE(PrinterPropertiesW(nullptr, printer));
+    EXPECT_EQ(Only(Calls(), {"Properties"}),
+              (std::vector<std::string>{
+                  "Properties document printer=yes device=Engine Test Printer out=no mode=0",
+                  "Properties document printer=yes device=Engine Test Printer out=yes mode=2",
+                  "Properties document printer=yes device=Engine Test Printer out=yes mode=4",
+                  "Properties advanced printer=yes device=Engine Test Printer out=yes mode=0",
+                  "Properties printer printer=yes device= out=no mode=0"}));
+    ClosePrinter(printer);
+    // No printer: nothing to call.
+    EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, const_cast<LPWSTR>(u"No Such Printer"), dm,
+                                  nullptr, DM_OUT_BUFFER),
+              -1);
+    EXPECT_FALSE(PrinterPropertiesW(nullptr, nullptr));
+    EXPECT_TRUE(Only(Calls(), {"Properties"}).empty());
 }
 
 TEST_F(EngineDriverTest, BrokenCallsAreRefusedWithoutACrash) {

@@ -1,10 +1,12 @@
 // A fake user-interface library for the engine tests: its DrvDocumentEvent logs each event to the
 // debug sink ("TD Event n"), asks for every event but the escape event, and at the end of each
 // page sends the page's context the test driver's escape 0x1234, as a card-splitting library
-// does.
+// does. Its document and printer properties entry points log their calls ("TD Properties ...")
+// and answer fixed values.
 #include <cstdio>
 
 #include "plat/gdi.h"
+#include "plat/driverui.h"
 #include "plat/kernel.h"
 
 DRVEXPORT int DrvDocumentEvent(HANDLE printer, HDC dc, int event, ULONG sizeIn, PVOID in,
@@ -29,4 +31,34 @@ DRVEXPORT int DrvDocumentEvent(HANDLE printer, HDC dc, int event, ULONG sizeIn, 
     }
     default: return DOCUMENTEVENT_SUCCESS;
     }
+}
+
+namespace {
+
+void LogProperties(const char* entry, HANDLE printer, LPWSTR deviceName, DEVMODEW* out, DWORD mode) {
+    char line[160];
+    char name[64] = {};
+    for (int i = 0; deviceName && deviceName[i] && i < 63; ++i) name[i] = char(deviceName[i]);
+    std::snprintf(line, sizeof line, "TD Properties %s printer=%s device=%s out=%s mode=%lu", entry,
+                  printer ? "yes" : "no", name, out ? "yes" : "no", static_cast<unsigned long>(mode));
+    OutputDebugStringA(line);
+}
+
+} // namespace
+
+DRVEXPORT LONG DrvDocumentProperties(HWND, HANDLE printer, LPWSTR deviceName, DEVMODEW* out,
+                                     DEVMODEW*, DWORD mode) {
+    LogProperties("document", printer, deviceName, out, mode);
+    return mode == 0 ? 1234 : IDOK;
+}
+
+DRVEXPORT LONG DrvAdvancedDocumentProperties(HWND, HANDLE printer, LPWSTR deviceName, DEVMODEW* out,
+                                             DEVMODEW*) {
+    LogProperties("advanced", printer, deviceName, out, 0);
+    return 1;
+}
+
+DRVEXPORT BOOL PrinterProperties(HWND, HANDLE printer) {
+    LogProperties("printer", printer, nullptr, nullptr, 0);
+    return TRUE;
 }

@@ -1,6 +1,7 @@
 // The standard and common controls and their messages: buttons, edits, combo and list boxes,
 // up-down controls with their buddies, trackbars, progress bars, tabs, tooltips and statics.
 #include <cstring>
+#include <string>
 
 #include "windows_fixture.hpp"
 
@@ -313,6 +314,61 @@ TEST_F(Controls, TrackbarsMoveByKeysAndReportTheirCodes) {
     }
     SendMessageW(t, TBM_SETPOS, TRUE, 40);
     EXPECT_EQ(SendMessageW(t, TBM_GETPOS, 0, 0), 2);
+}
+
+TEST_F(Controls, AutomationSetsTrackbarsAndUpDownsAsAUserDoes) {
+    au::Dialog d(dialog);
+    HWND t = Item(IDC_SLIDER), spin = Item(IDC_SPIN);
+    SendMessageW(t, TBM_SETRANGE, TRUE, MAKELONG(0, 10));
+    SendMessageW(t, TBM_SETPOS, TRUE, 7);
+    g_notes.clear();
+    ASSERT_TRUE(d.SetPosition(IDC_SLIDER, 3));
+    EXPECT_EQ(SendMessageW(t, TBM_GETPOS, 0, 0), 3);
+    // Every step was reported to the parent, the last one at the position.
+    ASSERT_FALSE(g_notes.empty());
+    EXPECT_EQ(g_notes.back().message, UINT(WM_HSCROLL));
+    EXPECT_FALSE(d.SetPosition(IDC_SLIDER, 11)); // beyond the range: it stops at the end
+    EXPECT_EQ(SendMessageW(t, TBM_GETPOS, 0, 0), 10);
+
+    SendMessageW(spin, UDM_SETRANGE32, 1, 999);
+    SendMessageW(spin, UDM_SETPOS32, 0, 5);
+    g_notes.clear();
+    ASSERT_TRUE(d.SetPosition(IDC_SPIN, 2));
+    EXPECT_EQ(TextOf(Item(IDC_EDIT)), u"2");
+    int deltas = 0;
+    for (const Note& n : g_notes) deltas += n.message == WM_NOTIFY && n.code == UDN_DELTAPOS;
+    EXPECT_EQ(deltas, 3);
+    ASSERT_TRUE(d.SetPosition(IDC_SPIN, 4));
+    EXPECT_EQ(TextOf(Item(IDC_EDIT)), u"4");
+    EnableWindow(spin, FALSE);
+    EXPECT_FALSE(d.SetPosition(IDC_SPIN, 9));
+    EXPECT_FALSE(d.SetPosition(IDC_CHECK, 1)); // neither a trackbar nor an up-down
+}
+
+TEST_F(Controls, AutomationDragsWithTheButtonHeld) {
+    static std::vector<std::string> seen;
+    seen.clear();
+    WNDCLASSEXW wc{sizeof(wc)};
+    wc.lpszClassName = u"TrvTestDragTarget";
+    wc.lpfnWndProc = [](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+        POINT cursor{};
+        GetCursorPos(&cursor);
+        ScreenToClient(h, &cursor);
+        std::string at = std::to_string(SHORT(LOWORD(lp))) + "," + std::to_string(SHORT(HIWORD(lp)));
+        bool follows = cursor.x == SHORT(LOWORD(lp)) && cursor.y == SHORT(HIWORD(lp));
+        if (m == WM_LBUTTONDOWN) seen.push_back("down " + at);
+        if (m == WM_MOUSEMOVE) seen.push_back(std::string(wp == MK_LBUTTON ? "held " : "move ") + at);
+        if (m == WM_LBUTTONUP) seen.push_back("up " + at);
+        if ((m == WM_LBUTTONDOWN || m == WM_MOUSEMOVE || m == WM_LBUTTONUP) && !follows)
+            seen.push_back("pointer elsewhere");
+        return DefWindowProcW(h, m, wp, lp);
+    };
+    RegisterClassExW(&wc);
+    Child(u"TrvTestDragTarget", 0, 55, 200, 100);
+    au::Dialog d(dialog);
+    ASSERT_TRUE(d.Drag(55, POINT{10, 20}, POINT{50, 60}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 10,20", "held 20,30", "held 30,40", "held 40,50",
+                                              "held 50,60", "up 50,60"}));
 }
 
 TEST_F(Controls, ProgressBarsKeepTheirPositionInRange) {

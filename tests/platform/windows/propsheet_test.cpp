@@ -11,6 +11,7 @@ namespace au = plat::automation;
 
 std::vector<std::string> g_events;
 bool g_refuseLeaving = false;
+LPARAM g_endsItself = 0; // the page of this id ends itself while it is created
 
 std::string Name(LPARAM page) { return "p" + std::to_string(page); }
 
@@ -20,6 +21,7 @@ INT_PTR PageProc(HWND page, UINT m, WPARAM wp, LPARAM lp) {
         auto* psp = reinterpret_cast<PROPSHEETPAGEW*>(lp);
         SetWindowLongPtrW(page, DWLP_USER, psp->lParam);
         g_events.push_back(Name(psp->lParam) + " init");
+        if (psp->lParam == g_endsItself) EndDialog(page, -5);
         return TRUE;
     }
     case WM_NOTIFY: {
@@ -68,6 +70,7 @@ protected:
         ASSERT_TRUE(TestModule());
         g_events.clear();
         g_refuseLeaving = false;
+        g_endsItself = 0;
         pages[0] = Page(IDD_PAGE1, 1);
         pages[1] = Page(IDD_PAGE2, 2);
         pages[1].dwFlags |= PSP_USETITLE;
@@ -135,6 +138,44 @@ TEST_F(Sheets, CancelResetsThePagesAndReportsNoChange) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"p1 destroy", "p1 release", "p2 release"}));
 }
 
+TEST_F(Sheets, APageThatEndsItselfLeavesTheSheet) {
+    g_endsItself = 1;
+    au::OnDialog(au::Match::Kind(au::DialogKind::PropertySheet), [&](au::Dialog& d, const au::DialogEvent&) {
+        // The first page ended itself as it was made: it is gone, and the second is shown in its
+        // place, first in the tab row.
+        EXPECT_EQ(Take(), (std::vector<std::string>{"p1 init", "p1 destroy", "p1 release", "p2 init",
+                                                    "p2 setactive"}));
+        HWND tab = d.Item(IDC_PROPSHEET_TABCONTROL);
+        EXPECT_EQ(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0), 1);
+        EXPECT_EQ(d.Send(PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(d.CurrentPage()), 0), 0);
+        EXPECT_TRUE(IsWindowVisible(d.CurrentPage()));
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(PropertySheetW(&header), 1);
+}
+
+TEST_F(Sheets, AutomationChoosesATabAndFindsControlsOfHiddenPages) {
+    au::OnDialog(au::Match::Kind(au::DialogKind::PropertySheet), [&](au::Dialog& d, const au::DialogEvent&) {
+        HWND first = d.CurrentPage();
+        EXPECT_TRUE(d.SelectTab(1));
+        EXPECT_NE(d.CurrentPage(), first);
+        EXPECT_EQ(SendMessageW(d.Item(IDC_PROPSHEET_TABCONTROL), TCM_GETCURSEL, 0, 0), 1);
+        EXPECT_FALSE(d.SelectTab(5));
+        // A control of the first page, now hidden, is still found.
+        HWND check = GetDlgItem(first, IDC_CHECK);
+        ASSERT_TRUE(check);
+        EXPECT_EQ(d.Find(IDC_CHECK), check);
+        EXPECT_FALSE(IsWindowVisible(check));
+        EXPECT_TRUE(d.SelectTab(0));
+        EXPECT_EQ(d.CurrentPage(), first);
+        // A sheet whose tab row is hidden has no tab to click.
+        ShowWindow(d.Item(IDC_PROPSHEET_TABCONTROL), SW_HIDE);
+        EXPECT_FALSE(d.SelectTab(1));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(PropertySheetW(&header), 0);
+}
+
 TEST_F(Sheets, APageCanRefuseToBeLeft) {
     au::OnDialog(au::Match::Kind(au::DialogKind::PropertySheet), [&](au::Dialog& d, const au::DialogEvent&) {
         HWND first = d.CurrentPage();
@@ -198,9 +239,13 @@ LONG ProviderProc(PROPSHEETUI_INFO* info, LPARAM lParam) {
         info->Result = ULONG_PTR(r->Result);
         return 1;
     }
-    case PROPSHEETUI_REASON_DESTROY:
-        p.reasons.push_back("destroy user " + std::to_string(info->UserData));
+    case PROPSHEETUI_REASON_DESTROY: {
+        // Pages are released first: their release callbacks may read what the provider made.
+        bool released = !g_events.empty() && g_events.back() == "p1 release";
+        p.reasons.push_back("destroy user " + std::to_string(info->UserData) +
+                            (released ? " after release" : ""));
         return 1;
+    }
     default: return 0;
     }
 }
@@ -221,9 +266,7 @@ TEST_F(Sheets, TheCommonPropertySheetLibraryDrivesAProvider) {
     EXPECT_EQ(entry(nullptr, ProviderProc, 42, &result), CPSUI_OK);
     EXPECT_EQ(result, 1u);
     EXPECT_EQ(g_provider.reasons, (std::vector<std::string>{"init 42", "header", "shown", "result 1 of the page",
-                                                             "destroy user 23130"}));
-    // The page was released before the provider was told to destroy.
-    EXPECT_EQ(g_events.back(), "p1 release");
+                                                             "destroy user 23130 after release"}));
 }
 
 TEST_F(Sheets, AProviderThatFailsIsDestroyedWithoutASheet) {
@@ -234,7 +277,7 @@ TEST_F(Sheets, AProviderThatFailsIsDestroyedWithoutASheet) {
     g_provider.initAnswer = -1;
     DWORD result = 7;
     EXPECT_LT(entry(nullptr, ProviderProc, 0, &result), 0);
-    EXPECT_EQ(g_provider.reasons, (std::vector<std::string>{"init 0", "destroy user 23130"}));
+    EXPECT_EQ(g_provider.reasons, (std::vector<std::string>{"init 0", "destroy user 23130 after release"}));
     EXPECT_EQ(result, 0u);
     EXPECT_TRUE(au::Log().empty());
     EXPECT_EQ(g_events, (std::vector<std::string>{"p1 release"})); // the added page is freed

@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "plat/commdlg.h"
+#include "plat/htmlhelp.h"
 #include "windows_fixture.hpp"
 
 namespace {
@@ -89,6 +90,34 @@ TEST_F(Shell, ShellRequestsAreRecordedAndNothingRuns) {
     EXPECT_EQ(requests[0].verb, u"open");
     EXPECT_EQ(requests[0].file, u"https://help.example/engWeb/");
     EXPECT_EQ(reinterpret_cast<INT_PTR>(ShellExecuteW(nullptr, u"open", u"", nullptr, nullptr, SW_SHOW)), SE_ERR_FNF);
+}
+
+TEST_F(Shell, TheHelpModuleShowsTopicsOfHelpFilesThatExist) {
+    // Callers load the help module by name and bind HtmlHelp by its number.
+    HMODULE module = LoadLibraryW(u"hhctrl.ocx");
+    ASSERT_TRUE(module);
+    auto htmlHelp = reinterpret_cast<PFNHTMLHELPW>(
+        reinterpret_cast<void*>(GetProcAddress(module, MAKEINTRESOURCEA(HTMLHELP_ORDINAL))));
+    ASSERT_TRUE(htmlHelp);
+    EXPECT_FALSE(GetProcAddress(module, MAKEINTRESOURCEA(16))); // no other number is served
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_PROC_NOT_FOUND));
+
+    fs::path file = fs::path(testing::TempDir()) / ("help-" + std::to_string(GetCurrentProcessId()) + ".chm");
+    std::ofstream(file) << "ITSF";
+    const std::string narrow = file.string();
+    std::u16string path(narrow.begin(), narrow.end());
+    HWND shown = htmlHelp(nullptr, path.c_str(), HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(u"printer-tab.htm"));
+    EXPECT_TRUE(shown && IsWindowVisible(shown));
+    EXPECT_FALSE(htmlHelp(nullptr, u"C:\\no\\such.chm", HH_DISPLAY_TOPIC, reinterpret_cast<DWORD_PTR>(u"x.htm")));
+    auto requests = au::HelpRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].file, path);
+    EXPECT_EQ(requests[0].topic, u"printer-tab.htm");
+    EXPECT_TRUE(requests[0].shown);
+    EXPECT_FALSE(requests[1].shown);
+    htmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
+    EXPECT_FALSE(IsWindow(shown));
+    fs::remove(file);
 }
 
 class FileDialogs : public WindowsTest {
