@@ -5,7 +5,7 @@
 #include "plat/locale.h"
 #include "plat/resource.h"
 #include "common/language_core.h"
-#include "common/language_window.h"
+#include "plat/user.h"
 
 SHORT NavigationTextOffset = NAVIGATION_TEXT_OFFSET_DEFAULT;
 
@@ -50,7 +50,7 @@ BOOL ReloadLanguageLibrary(LPCWSTR modulePath, CardDevmode* record) {
 
 BOOL CALLBACK LocalizeControlProc(HWND child, LPARAM unused) {
     (void)unused;
-    if (!GetDlgCtrlID || !SetWindowTextW || !CurrentLanguageLibrary) return TRUE;
+    if (!CurrentLanguageLibrary) return TRUE;
     int id = GetDlgCtrlID(child);
     // Id 0 is no control of ours; ids outside 1..65535 (-1 for plain labels) name no string.
     if (id <= 0 || id > 0xFFFF) return TRUE;
@@ -62,20 +62,18 @@ BOOL CALLBACK LocalizeControlProc(HWND child, LPARAM unused) {
 }
 
 BOOL LocalizeDialog(HWND window, UINT titleId) {
-    if (titleId != 0 && SetWindowTextW)
+    if (titleId != 0)
         if (LPCWSTR title = LoadText(titleId)) SetWindowTextW(window, title);
-    if (EnumChildWindows) EnumChildWindows(window, LocalizeControlProc, 0);
+    EnumChildWindows(window, LocalizeControlProc, 0);
     return TRUE;
 }
 
 int MeasureRotateLabel(HWND window) {
     LPCWSTR text = LoadText(LANGUAGE_ROTATE_LABEL_TEXT);
-    if (!text || !GetDC || !ReleaseDC) return 0;
+    if (!text) return 0;
     HDC dc = GetDC(window);
     if (!dc) return 0;
-    HGDIOBJ font = SendMessageW ? reinterpret_cast<HGDIOBJ>(
-                                      SendMessageW(window, LANGUAGE_WM_GETFONT, 0, 0))
-                                : nullptr;
+    HGDIOBJ font = reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0));
     HGDIOBJ old = font ? SelectObject(dc, font) : nullptr;
     SIZE size = {0, 0};
     if (!GetTextExtentPoint32W(dc, text, lstrlenW(text), &size)) size.cx = 0;

@@ -3,6 +3,7 @@
 
 #include "common/card_devmode.h"
 #include "common/devmode_merge.h"
+#include "src/sheets/property_sheets.h"
 #include "src/ui_context.h"
 
 LONG CopyDevmodeWithoutUI(DOCUMENTPROPERTYHEADER* header) {
@@ -24,12 +25,15 @@ LONG DocumentPropertiesCommon(HWND window, HANDLE printer, LPWSTR deviceName, DE
     header.pdmIn = in;
     header.pdmOut = out;
     header.fMode = mode;
-    if (mode & DM_PROMPT) {
-        // The document sheet comes with the property-sheet pages; until then the answer is the
-        // one given when the common property-sheet library is missing.
-        return -1;
-    }
     header.cbOut = CARD_DM_BUFFER_SIZE;
+    if (mode & DM_PROMPT) {
+        // The document sheet: 1 accepted, 0 cancelled, -1 when the common property-sheet library
+        // or its entry point is missing or the sheet cannot be shown.
+        DWORD result = 0;
+        const LONG answer = CallCommonPropertySheetUI(window, DrvDocumentPropertySheets,
+                                                      reinterpret_cast<LPARAM>(&header), &result);
+        return answer < 0 ? -1 : answer;
+    }
     if (mode == 0) return CARD_DM_BUFFER_SIZE;
     return CopyDevmodeWithoutUI(&header);
 }

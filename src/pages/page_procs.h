@@ -71,3 +71,4 @@ INT_PTR CALLBACK StatusDialogProc4(HWND dialog, UINT message, WPARAM wParam, LPA
 LRESULT CALLBACK StatusBannerWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK CardPreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK ColorPreviewWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK AboutBitmapWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

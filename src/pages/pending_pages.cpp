@@ -75,3 +75,4 @@ int QueryPrinterRecords(DriverUiContext* context) {
 LRESULT CALLBACK StatusBannerWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
 LRESULT CALLBACK CardPreviewWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
 LRESULT CALLBACK ColorPreviewWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
+LRESULT CALLBACK AboutBitmapWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }

@@ -9,6 +9,7 @@
 #include "plat/winstyles.h"
 
 HANDLE SheetPageHandles[SHEET_MAX_PAGES] = {};
+HWND SheetPageWindows[SHEET_MAX_PAGES] = {};
 int SheetPageCount = 0;
 
 namespace {
@@ -58,6 +59,10 @@ DriverUiContext* BeginPage(HWND page, LPARAM initParam, HelpTextEntry* helpTable
     auto* context = record ? reinterpret_cast<DriverUiContext*>(record->lParam) : nullptr;
     if (!IsValidUiContext(context)) return nullptr;
     SetWindowLongPtrW(page, DWLP_USER, reinterpret_cast<LONG_PTR>(context));
+    if (record->dwSize >= sizeof(SheetPageRecord)) {
+        const LONG index = reinterpret_cast<const SheetPageRecord*>(record)->TableIndex;
+        if (index >= 0 && index < SheetPageCount) SheetPageWindows[index] = page;
+    }
     EnumChildWindows(page, LocalizeControlProc, 0);
     LastHintTextId = 0;
     if (helpTable) CacheHelpRects(page, helpTable);
@@ -82,6 +87,7 @@ void EndPage(HWND page, INT_PTR result) { EndDialog(page, result); }
 HWND AddToolTip(int controlId, HWND page, LPCWSTR text) {
     if (controlId == 0 || !page || !text) return nullptr;
     HWND control = GetDlgItem(page, controlId);
+    if (!control) return nullptr;
     const ULONG_PTR cookie = EnterUiActivationContext();
     HWND tip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
@@ -199,10 +205,9 @@ INT_PTR FramePageHelp(HWND page) {
 }
 
 HANDLE PageHandleOf(HWND page) {
-    const LRESULT index = SendMessageW(GetParent(page), PSM_HWNDTOINDEX,
-                                       reinterpret_cast<WPARAM>(page), 0);
-    if (index < 0 || index >= SheetPageCount) return nullptr;
-    return SheetPageHandles[index];
+    for (int i = 0; page && i < SheetPageCount; ++i)
+        if (SheetPageWindows[i] == page) return SheetPageHandles[i];
+    return nullptr;
 }
 
 void ReportPageResult(HWND page, DriverUiContext* context) {

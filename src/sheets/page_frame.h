@@ -75,7 +75,7 @@ void EndPage(HWND page, INT_PTR result);
 
 // ---- hints, tooltips and the hand cursor -----------------------------------------------------------
 // A tooltip for one control of the page showing text (copied by the tooltip); null when the id is
-// 0, the page or the text is missing, or the window cannot be made.
+// 0, the page, its control or the text is missing, or the window cannot be made.
 HWND AddToolTip(int controlId, HWND page, LPCWSTR text);
 // The screen rectangle of each entry's control; a missing control keeps its rectangle. 1.
 BOOL CacheHelpRects(HWND page, HelpTextEntry* table);
@@ -113,10 +113,18 @@ INT_PTR FramePageHelp(HWND page);
 void ReportPageResult(HWND page, DriverUiContext* context);
 
 // ---- the sheet's pages -------------------------------------------------------------------------
-// The handles the property-sheet library returned for the pages of the open sheet, in order.
+// The handles the property-sheet library returned for the pages of the open sheet, in the order
+// of the page table, and the window of each page once it is created.
 #define SHEET_MAX_PAGES 16
 extern HANDLE SheetPageHandles[SHEET_MAX_PAGES];
+extern HWND SheetPageWindows[SHEET_MAX_PAGES];
 extern int SheetPageCount;
+// The page record the sheet hands each page: the platform's record followed by the page's place
+// in the page table, so that a page knows its handle even when another page left the sheet.
+struct SheetPageRecord {
+    PROPSHEETPAGEW Page;
+    LONG TableIndex;
+};
 // The handle of a page window of the open sheet, or null.
 HANDLE PageHandleOf(HWND page);
 

@@ -6,7 +6,7 @@
 
 #include "common/language_loader.h"
 #include "common/language_table.h"
-#include "fake_windows.h"
+#include "test_windows.h"
 #include "plat/locale.h"
 #include "plat/resource.h"
 
@@ -81,10 +81,10 @@ TEST_F(LanguageLoader, NoLibraryAtAllLeavesNoTexts) {
     EXPECT_EQ(CurrentLanguageLibrary, nullptr);
     EXPECT_EQ(StoredLibrary(record_), nullptr);
     EXPECT_EQ(LoadText(1), nullptr);
-    FakeWindow dialog;
-    dialog.AddChild(10720, u"template text");
+    TestWindow dialog;
+    const size_t child = dialog.AddChild(10720, u"template text");
     LocalizeDialog(dialog.Handle(), 20000);
-    EXPECT_EQ(dialog.children[0]->text, u"template text");
+    EXPECT_EQ(dialog.Text(child), u"template text");
 }
 
 struct OffsetCase {
@@ -123,25 +123,23 @@ TEST_F(LanguageLoader, MissingTextKeepsTheTemplateTextOfItsControl) {
     EXPECT_EQ(LoadText(10721), nullptr);
     ASSERT_NE(LoadText(0), nullptr); // string 0 exists in that library...
 
-    FakeWindow dialog;
-    dialog.text = u"Sample dialog";
+    TestWindow dialog(u"Sample dialog");
     dialog.AddChild(10720, u"Rotate front");
     dialog.AddChild(10721, u"Rotate 180\u00B0");
     dialog.AddChild(0, u"no id");            // ...but a control of id 0 never takes it
     dialog.AddChild(-1, u"label");
     dialog.AddChild(22017, u"");
     LocalizeDialog(dialog.Handle(), 20000);
-    EXPECT_EQ(dialog.text, u"Bo\u00EEte d'exemple");
-    EXPECT_EQ(dialog.children[0]->text, u"Rotation recto");
-    EXPECT_EQ(dialog.children[1]->text, u"Rotate 180\u00B0");
-    EXPECT_EQ(dialog.children[2]->text, u"no id");
-    EXPECT_EQ(dialog.children[3]->text, u"label");
-    EXPECT_EQ(dialog.children[4]->text, u"");
+    EXPECT_EQ(dialog.Text(), u"Bo\u00EEte d'exemple");
+    EXPECT_EQ(dialog.Text(0), u"Rotation recto");
+    EXPECT_EQ(dialog.Text(1), u"Rotate 180\u00B0");
+    EXPECT_EQ(dialog.Text(2), u"no id");
+    EXPECT_EQ(dialog.Text(3), u"label");
+    EXPECT_EQ(dialog.Text(4), u"");
 
-    FakeWindow untitled;
-    untitled.text = u"kept";
+    TestWindow untitled(u"kept");
     LocalizeDialog(untitled.Handle(), 0);
-    EXPECT_EQ(untitled.text, u"kept");
+    EXPECT_EQ(untitled.Text(), u"kept");
     EXPECT_EQ(MeasureRotateLabel(dialog.Handle()), 0);
 }
 
@@ -176,18 +174,18 @@ TEST_F(LanguageLoader, BuiltKoreanLibraryKeepsTheTemplateTextOfTheRotateLabel) {
             break;
         }
     ASSERT_TRUE(found) << "no template holds control 10721";
-    FakeWindow dialog;
+    TestWindow dialog;
     for (const auto& item : d.items)
         dialog.AddChild(int(int32_t(item.id)), item.title.isOrdinal ? u"" : item.title.text);
     LocalizeDialog(dialog.Handle(), 0);
     for (size_t i = 0; i < d.items.size(); ++i) {
         int id = int(int32_t(d.items[i].id));
         if (id == 10721) {
-            EXPECT_EQ(dialog.children[i]->text, d.items[i].title.text);
+            EXPECT_EQ(dialog.Text(i), d.items[i].title.text);
         } else if (id > 0 && id <= 0xFFFF) {
             WCHAR text[LANGUAGE_CONTROL_TEXT_CHARS];
             if (LoadStringW(CurrentLanguageLibrary, UINT(id), text, LANGUAGE_CONTROL_TEXT_CHARS) > 0) {
-                EXPECT_EQ(dialog.children[i]->text, std::u16string(text)) << id;
+                EXPECT_EQ(dialog.Text(i), std::u16string(text)) << id;
             }
         }
     }
@@ -204,7 +202,7 @@ TEST_F(LanguageLoader, TextsComeFromTheSharedBufferAndStopAt999Characters) {
     EXPECT_EQ(second, first); // one buffer, overwritten by each call
     EXPECT_EQ(std::u16string(second), u"ENG");
     EXPECT_EQ(LoadText(30000), nullptr);
-    FakeWindow window;
+    TestWindow window;
     EXPECT_GT(MeasureRotateLabel(window.Handle()), 0);
 }
 

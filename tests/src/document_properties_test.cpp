@@ -1,4 +1,5 @@
-// The document-properties entry points on their paths without a property sheet.
+// The document-properties entry points on their paths without a property sheet (the sheet path
+// is the property-sheet suites').
 #include <cstring>
 #include <string>
 #include <vector>
@@ -114,12 +115,9 @@ TEST_F(src_trvui_document_properties, ModeWithoutCopyLeavesTheOutputAlone) {
     EXPECT_EQ(out[0], 0xEE);
 }
 
-TEST_F(src_trvui_document_properties, FailuresAndTheSheetPath) {
+TEST_F(src_trvui_document_properties, Failures) {
     std::vector<BYTE> out(CARD_DM_BUFFER_SIZE);
     DEVMODEW* o = reinterpret_cast<DEVMODEW*>(out.data());
-    // No property sheet yet: prompting answers as when the sheet library is missing.
-    EXPECT_EQ(Properties(o, nullptr, DM_PROMPT | DM_COPY), -1);
-    EXPECT_EQ(TrvUi().AdvancedDocumentProperties(nullptr, printer, nullptr, o, nullptr), 0);
     // No printer to make settings for.
     EXPECT_EQ(TrvUi().DocumentProperties(nullptr, nullptr, nullptr, o, nullptr, DM_COPY), -1);
     // A caller's record of no shape the driver knows.

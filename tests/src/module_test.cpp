@@ -45,11 +45,12 @@ TEST(src_trvui_module, ExportsOnlyItsEntryPoints) {
     // The resource symbols are how the layer finds the library's own texts; the card-output
     // check is how the rendering library confirms the file of a card job.
     const std::set<std::string> expected = {
-        "CardOutputOffered", "DllMain",              "DevQueryPrintEx",
-        "DrvAdvancedDocumentProperties",
-        "DrvConvertDevMode", "DrvDeviceCapabilities", "DrvDocumentEvent",
-        "DrvDocumentProperties", "DrvPrinterEvent",  "DrvQueryJobAttributes",
-        "DrvUpgradePrinter", "TrvResourceBlob",      "TrvResourceBlobSize",
+        "CardOutputOffered", "DllMain",               "DevQueryPrintEx",
+        "DrvAdvancedDocumentProperties",               "DrvConvertDevMode",
+        "DrvDeviceCapabilities", "DrvDevicePropertySheets", "DrvDocumentEvent",
+        "DrvDocumentProperties", "DrvDocumentPropertySheets", "DrvPrinterEvent",
+        "DrvQueryJobAttributes", "DrvUpgradePrinter",   "PrinterProperties",
+        "TrvResourceBlob",       "TrvResourceBlobSize",
     };
     EXPECT_EQ(exported, expected);
 }
