@@ -1,25 +1,28 @@
 // The start of a document: raw documents that pass through unrendered, the outside colour table
-// for the models that print with it, and the user's colour adjust percentages.
+// for the documents that match colours through it, and the user's colour adjust percentages.
 #include "plat/kernel.h"
 #include "plat/registry.h"
-#include "ras/console_message.h"
+#include "ras/pipeline/printer_data_reads.h"
 #include "ras/document_names.h"
 #include "ras/render_api.h"
 #include "ras/render_internal.h"
 
 namespace {
 
-// Family 3 models of the lines that match colours with the outside tables.
-bool UsesOutsideTable(SHORT family, SHORT model) {
-    if (family == PRINTER_FAMILY_SARNET) return model == 53 || model == 54;
-    if (family != PRINTER_FAMILY_MAIN) return false;
-    switch (model) {
-    case 10: case 17: case 20: case 21: case 22: case 24: case 25: case 26: case 27: case 28:
-    case 29: case 30: case 31: case 34: case 35: case 37: case 38: case 39: case 40: case 41:
-    case 42: case 43: case 44: case 46: case 47: case 49: case 50: case 51: case 52:
-        return true;
-    default: return false;
-    }
+// True when the document's pages will match colours through the outside table: a rendered
+// document with a colour side whose settings choose a matching that reads it. The printer's film
+// type decides between the built-in grids and the table, and which table: *film4 receives it.
+bool NeedsOutsideTable(RenderPdev* pdev, BOOL* film4) {
+    *film4 = FALSE;
+    const PrivateSettings& ps = pdev->Devmode.Private;
+    if (pdev->RawDocument || ps.EncodeOnly || ps.LaminateOnly) return false;
+    const bool frontPrints = ps.Duplex != SIDES_BACK_ONLY, backPrints = ps.Duplex != SIDES_FRONT_ONLY;
+    if (!(frontPrints && ps.FrontColourFormat != COLOUR_FORMAT_K) && !(backPrints && ps.BackColourFormat != COLOUR_FORMAT_K))
+        return false;
+    if (!MatchingReadsExternalTable(&pdev->Devmode, FALSE) && !MatchingReadsExternalTable(&pdev->Devmode, TRUE))
+        return false;
+    *film4 = ReadFilmManufacturer(pdev) == 4;
+    return MatchingReadsExternalTable(&pdev->Devmode, *film4);
 }
 
 bool SameText(LPCWSTR a, LPCWSTR b) { return lstrcmpW(a, b) == 0; }
@@ -64,18 +67,14 @@ BOOL DrvStartDoc(SURFOBJ* surface, LPWSTR docName, DWORD) {
         pdev->PageCount = 0;
         pdev->Flags &= ~PDEV_FLAG_PAGE_OPEN;
     }
-    const PrivateSettings& ps = pdev->Devmode.Private;
-    if (UsesOutsideTable(ps.PrinterFamily, ps.ModelNumber) &&
-        !LoadExternalColourTable(pdev, &pdev->Devmode)) {
-        // The user at the console is told and the document fails; without anyone at the console
-        // the document renders without the table.
-        if (ShowConsoleMessage(u"COLOUR MATCH TABLE",
-                               u"External Colour match table not loaded. Aborting")) {
-            // The engine opens no document, so the record keeps none open either.
-            pdev->Flags &= ~PDEV_FLAG_DOC_OPEN;
-            SetLastError(ERROR_FILE_NOT_FOUND);
-            return FALSE;
-        }
+    // A document that needs the outside table and cannot have it fails (the user at the console
+    // is told), whether or not anyone is at the console: without the table its cards would print
+    // without colour.
+    BOOL film4 = FALSE;
+    if (NeedsOutsideTable(pdev, &film4) && !RequireExternalColourTable(pdev, film4)) {
+        // The engine opens no document, so the record keeps none open either.
+        pdev->Flags &= ~PDEV_FLAG_DOC_OPEN;
+        return FALSE;
     }
     ReadAdjustPercentages();
     return TRUE;

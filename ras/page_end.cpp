@@ -91,7 +91,19 @@ BOOL DrvSendPage(SURFOBJ* surface) {
     CloseOpenCapture(pdev);
     HalftoneGammaPass(pdev, surface);
     ExtractResin(pdev, surface);
-    SeparateColours(pdev, surface);
+    if (!SeparateColours(pdev, surface)) {
+        // The side cannot be printed as drawn (its colour table is missing): the page fails and
+        // neither it nor a front waiting for it reaches the job.
+        const DWORD error = GetLastError();
+        FreeSidePlanes(pdev, TRUE);
+        FreeSidePlanes(pdev, FALSE);
+        FreeLineBuffers(pdev);
+        FreeObjectSurfaces(pdev);
+        pdev->Flags &= ~PDEV_FLAG_PAGE_OPEN;
+        FreeWorkBitmap(pdev);
+        SetLastError(error);
+        return FALSE;
+    }
     BuildKPlane(pdev, surface, pdev->WorkSurface);
     const BOOL sent = EmitSide(pdev);
     const DWORD reason = GetLastError();

@@ -17,8 +17,15 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card);
 BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card);
 
 // ---- colour matching ----------------------------------------------------------------------------
-// Loads the outside colour table once per document; FALSE when it cannot be had.
+// Loads the outside colour table of the settings and the printer's film once per document;
+// FALSE when it cannot be had.
 BOOL LoadExternalColourTable(RenderPdev* pdev, CardDevmode* settings);
+// The outside colour table that the record's matching reads (film4: the printer holds film type
+// 4), loaded unless it already is. FALSE when it cannot be had, after telling the user at the
+// console: ERROR_FILE_NOT_FOUND for a missing file, ERROR_INVALID_DATA for a damaged one.
+BOOL RequireExternalColourTable(RenderPdev* pdev, BOOL film4);
+// True when the settings' colour matching reads the outside table (film4 as above).
+BOOL MatchingReadsExternalTable(const CardDevmode* settings, BOOL film4);
 // Clears the table's loaded flag at the end of a document, so that the next document loads it
 // again (and may choose another file when the film changed).
 void ForgetExternalColourTable(void);

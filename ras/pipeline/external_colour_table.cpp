@@ -9,6 +9,7 @@
 #include "common/devmode_defaults.h"
 #include "plat/kernel.h"
 #include "ras/pipeline/printer_data_reads.h"
+#include "ras/console_message.h"
 #include "ras/render_api.h"
 
 ExternalColourTable ExternalTable;
@@ -72,9 +73,9 @@ BOOL Lookup(BYTE* rgbCmy, int variant, BOOL rounded) {
 const char* ExternalTableFileName(const CardDevmode* settings, BOOL film4) {
     const PrivateSettings& ps = settings->Private;
     if (ps.PrinterFamily == PRINTER_FAMILY_SARNET && (ps.ModelNumber == 53 || ps.ModelNumber == 54))
-        return "TRVIOX.dll";
-    if (PrinterLine(ps.ModelNumber) == LINE_GDQ) return film4 ? "TRVIEY.dll" : "TRVIEX.dll";
-    return film4 ? "TRVIRY.dll" : "TRVIRX.dll";
+        return COLOUR_TABLE_FILE_SARNET;
+    if (PrinterLine(ps.ModelNumber) == LINE_GDQ) return film4 ? COLOUR_TABLE_FILE_GDQ_FILM4 : COLOUR_TABLE_FILE_GDQ;
+    return film4 ? COLOUR_TABLE_FILE_GC_FILM4 : COLOUR_TABLE_FILE_GC;
 }
 
 int InflateFileToMemory(HANDLE file, HGLOBAL* block, SIZE_T* size) {
@@ -163,28 +164,30 @@ BOOL LookupExternalColourRounded(BYTE* rgbCmy, int variant) {
     return Lookup(rgbCmy, variant, TRUE);
 }
 
-BOOL LoadExternalColourTable(RenderPdev* pdev, CardDevmode* settings) {
-    if (ExternalTable.Loaded) return TRUE;
-    const PrivateSettings& ps = settings->Private;
-    const BOOL sarnet = ps.PrinterFamily == PRINTER_FAMILY_SARNET;
-    const BOOL film4 = !sarnet && ReadFilmManufacturer(pdev) == 4;
+namespace {
 
+// Reads the named table file of the driver directory into the process-wide table. FALSE with
+// ERROR_FILE_NOT_FOUND when the file does not open, ERROR_INVALID_DATA when it is not a table,
+// ERROR_NOT_ENOUGH_MEMORY when it cannot be inflated for want of memory.
+BOOL LoadTableFile(const char* name, BOOL film4) {
     char directory[MAX_PATH + 1] = {};
     if (!GetSystemDirectoryA(directory, MAX_PATH)) return FALSE;
     // A path that does not fit is not opened cut short.
     char path[259 + 1];
-    int length = snprintf(path, 259, "%s\\spool\\drivers\\x64\\3\\%s", directory,
-                          ExternalTableFileName(settings, film4));
+    int length = snprintf(path, 259, "%s\\spool\\drivers\\x64\\3\\%s", directory, name);
     if (length < 0 || length >= 259) {
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }
     HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return FALSE;
-
+    if (file == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return FALSE;
+    }
     HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, INFLATE_CHUNK);
     if (!block) {
         CloseHandle(file);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
     SIZE_T size = 0;
@@ -198,11 +201,40 @@ BOOL LoadExternalColourTable(RenderPdev* pdev, CardDevmode* settings) {
     }
     GlobalFree(block);
     if (!ok) {
-        SetLastError(ERROR_INVALID_DATA);
+        SetLastError(status == Z_MEM_ERROR ? ERROR_NOT_ENOUGH_MEMORY : ERROR_INVALID_DATA);
         return FALSE;
     }
+    snprintf(ExternalTable.File, sizeof ExternalTable.File, "%s", name);
     ExternalTable.Loaded = TRUE;
     return TRUE;
+}
+
+// The table of the file, loaded unless the table in memory came from it during this document.
+BOOL LoadTableOnce(const char* name, BOOL film4) {
+    if (ExternalTable.Loaded && strcmp(ExternalTable.File, name) == 0) return TRUE;
+    ExternalTable.Loaded = FALSE;
+    return LoadTableFile(name, film4);
+}
+
+} // namespace
+
+BOOL LoadExternalColourTable(RenderPdev* pdev, CardDevmode* settings) {
+    const BOOL film4 = settings->Private.PrinterFamily != PRINTER_FAMILY_SARNET && ReadFilmManufacturer(pdev) == 4;
+    return LoadTableOnce(ExternalTableFileName(settings, film4), film4);
+}
+
+BOOL RequireExternalColourTable(RenderPdev* pdev, BOOL film4) {
+    film4 = film4 && pdev->Devmode.Private.PrinterFamily != PRINTER_FAMILY_SARNET;
+    const char* name = ExternalTableFileName(&pdev->Devmode, film4);
+    if (LoadTableOnce(name, film4)) return TRUE;
+    const DWORD error = GetLastError();
+    char line[128];
+    snprintf(line, sizeof line, "TRVU: colour table %s %s: the document is not printed\n", name,
+             error == ERROR_FILE_NOT_FOUND ? "is missing" : "cannot be read");
+    OutputDebugStringA(line);
+    ShowConsoleMessage(u"COLOUR MATCH TABLE", u"External Colour match table not loaded. Aborting");
+    SetLastError(error);
+    return FALSE;
 }
 
 void ForgetExternalColourTable(void) { ExternalTable.Loaded = FALSE; }

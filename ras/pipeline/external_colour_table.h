@@ -4,19 +4,16 @@
 // the page pipeline.
 #pragma once
 
+#include "common/colour_table_format.h"
 #include "ras/render_pdev.h"
 
-#define EXTERNAL_GRID_POINTS 65 // per axis
-#define EXTERNAL_GRID_STEP 4
-#define EXTERNAL_VARIANTS 5
-#define EXTERNAL_RECORD_BYTES 12
+#define EXTERNAL_GRID_POINTS COLOUR_TABLE_GRID_POINTS // per axis
+#define EXTERNAL_GRID_STEP COLOUR_TABLE_GRID_STEP
+#define EXTERNAL_VARIANTS COLOUR_TABLE_VARIANTS
+#define EXTERNAL_RECORD_BYTES COLOUR_TABLE_RECORD_BYTES
+#define EXTERNAL_VARIANT4_RECORDS_PER_ROW COLOUR_TABLE_VARIANT4_RECORDS_PER_ROW
+#define EXTERNAL_TABLE_MAX_BYTES COLOUR_TABLE_MAX_BYTES // no stream inflates beyond it
 #define INFLATE_CHUNK 16384 // read size, window size and smallest growth of the inflate
-#define EXTERNAL_VARIANT4_RECORDS_PER_ROW ((EXTERNAL_GRID_POINTS + 3) / 4) // 17 records of four blue points
-// The largest well-formed table: the grid step record, 65^3 grid records and the fifth intent's
-// 65 x 65 rows of 17 records. No stream inflates beyond it.
-#define EXTERNAL_TABLE_MAX_BYTES \
-    ((1 + EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS + \
-      EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_VARIANT4_RECORDS_PER_ROW) * EXTERNAL_RECORD_BYTES)
 
 // The table's three channel arrays, indexed ((r x 65 + g) x 65 + b) x 5 + variant by grid index.
 struct ExternalColourTable {
@@ -25,6 +22,7 @@ struct ExternalColourTable {
     BYTE Yellow[EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_VARIANTS];
     int GridStep; // 0 until a table was loaded
     BOOL Loaded;  // cleared at every document end
+    char File[16]; // the file the table was read from
 };
 extern ExternalColourTable ExternalTable;
 

@@ -101,6 +101,11 @@ ColourMatchChoice ChooseColourMatch(const CardDevmode* settings, BOOL film4) {
     return {MATCH_EXTERNAL, film4 && cc == 3 ? 4 : cc - 5, table};
 }
 
+BOOL MatchingReadsExternalTable(const CardDevmode* settings, BOOL film4) {
+    const ColourMatchKind kind = ChooseColourMatch(settings, film4).Kind;
+    return kind == MATCH_EXTERNAL || kind == MATCH_EXTERNAL_ROUNDED;
+}
+
 SeparatedPixel SeparatePixel(const RenderPdev* pdev, const ColourMatchChoice& match, int row,
                              int column, const BYTE* rgb) {
     SeparatedPixel p = Separate(pdev, row, column, rgb);
@@ -147,6 +152,9 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
     if (ChooseColourMatch(&pdev->Devmode, FALSE).Kind != MATCH_NONE && ps.PrinterFamily == PRINTER_FAMILY_MAIN)
         film4 = ReadFilmManufacturer(pdev) == 4;
     const ColourMatchChoice match = ChooseColourMatch(&pdev->Devmode, film4);
+    // A page that matches through the outside table is not printed without it: that would be a
+    // card without colour.
+    if (MatchingReadsExternalTable(&pdev->Devmode, film4) && !RequireExternalColourTable(pdev, film4)) return FALSE;
     const int shift = family == PRINTER_FAMILY_SARNET ? 0 : 2;
     MatchMemo memo;
     for (int r = 0; r < m.Rows; ++r) {

@@ -9,10 +9,13 @@
 #include <zlib.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "common/colour_table_format.h"
 #include "plat/process.h"
 
 namespace ras_test {
@@ -67,6 +70,27 @@ inline std::filesystem::path DriverDirectory() {
 inline void PutDriverFile(const std::string& name, const std::vector<unsigned char>& bytes) {
     std::ofstream out(DriverDirectory() / name, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// The colour tables the build made, installed into the current root's driver directory as
+// trvctl init installs them.
+inline void InstallBuiltColourTables() {
+    const char* out = std::getenv("TRV_OUT_DIR");
+    const std::filesystem::path built = out && *out ? out : TRV_OUT_DIR;
+    for (const char* name : ColourTableFiles)
+        std::filesystem::copy_file(built / name, DriverDirectory() / name,
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
+// The inflated records of a colour-table file; empty when it does not inflate.
+inline std::vector<unsigned char> InflatedFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> stream((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> records(COLOUR_TABLE_MAX_BYTES + 1);
+    uLongf size = static_cast<uLongf>(records.size());
+    if (uncompress(records.data(), &size, stream.data(), static_cast<uLong>(stream.size())) != Z_OK) return {};
+    records.resize(size);
+    return records;
 }
 
 } // namespace ras_test

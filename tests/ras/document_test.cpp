@@ -2,7 +2,10 @@
 // card's planes are written and freed (a front waits for its back, a last front goes out at the
 // end), raw documents, stripe text kept for a card's back, refusals, the outside colour table and
 // its message, the page-sized object map and a reset in the middle of a card.
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include "common/devmode_defaults.h"
 #include "plat/wts.h"
@@ -189,33 +192,99 @@ TEST_F(Documents, PagesAreRefusedAfterAFailedWriteOrWithAForeignSettingsRecord) 
     EndDoc(dc_);
 }
 
-TEST_F(Documents, AMissingColourTableStopsTheDocumentOnlyWithSomeoneAtTheConsole) {
-    // Model 10 matches colours with the outside table, which this driver folder lacks.
+TEST_F(Documents, AMissingOrDamagedColourTableFailsTheDocumentThatMatchesThroughIt) {
+    // Model 10 (line GC) matches colours through TRVIRX.dll with its default settings.
+    const std::filesystem::path table = ras_test::DriverDirectory() / "TRVIRX.dll";
     Open(u"Trelvo D400 (V2)");
-    plat::ClearSessionMessages();
-    SetLastError(0);
-    EXPECT_LE(StartDocument(), 0);
-    auto messages = plat::SessionMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, u"COLOUR MATCH TABLE");
-    EXPECT_EQ(messages[0].text, u"External Colour match table not loaded. Aborting");
-    EXPECT_EQ(messages[0].style, 0x40u);
-    EXPECT_FALSE(messages[0].wait);
-    // Raw documents need the table as well.
-    EXPECT_LE(StartDocument(u"Printer Data db936dfc-3cb6-45aa-8a1b-706938529361"), 0);
-    // Nobody at the console: the document goes on without the table.
     TRV_SESSION_W service = {0, u"Services", WTSDisconnected, nullptr, FALSE, FALSE};
-    ASSERT_TRUE(TrvSetSessions(&service, 1));
+    const struct {
+        const char* what;
+        bool damaged, console;
+        DWORD error;
+    } cases[] = {
+        {"missing, someone at the console", false, true, ERROR_FILE_NOT_FOUND},
+        {"damaged, someone at the console", true, true, ERROR_INVALID_DATA},
+        {"missing, nobody at the console", false, false, ERROR_FILE_NOT_FOUND},
+        {"damaged, nobody at the console", true, false, ERROR_INVALID_DATA},
+    };
+    for (const auto& c : cases) {
+        if (c.damaged)
+            ras_test::PutDriverFile("TRVIRX.dll", std::vector<unsigned char>(4096, 0x5A));
+        else
+            std::filesystem::remove(table);
+        TrvResetSessions();
+        if (!c.console) ASSERT_TRUE(TrvSetSessions(&service, 1));
+        plat::ClearSessionMessages();
+        SetLastError(0);
+        EXPECT_LE(StartDocument(), 0) << c.what;
+        EXPECT_EQ(GetLastError(), c.error) << c.what;
+        auto messages = plat::SessionMessages();
+        ASSERT_EQ(messages.size(), c.console ? 1u : 0u) << c.what;
+        if (c.console) {
+            EXPECT_EQ(messages[0].title, u"COLOUR MATCH TABLE");
+            EXPECT_EQ(messages[0].text, u"External Colour match table not loaded. Aborting");
+            EXPECT_EQ(messages[0].style, 0x40u);
+            EXPECT_FALSE(messages[0].wait);
+        }
+    }
+    // Documents that never read the table print without it: raw documents, and settings whose
+    // colour correction does not match through it.
+    TrvResetSessions();
     plat::ClearSessionMessages();
-    ASSERT_GT(StartDocument(), 0);
-    EXPECT_TRUE(plat::SessionMessages().empty());
+    ASSERT_GT(StartDocument(u"Printer Data db936dfc-3cb6-45aa-8a1b-706938529361"), 0);
     EndDoc(dc_);
+    pdev_->Devmode.Private.ColourCorrection = 1;
+    ASSERT_GT(StartDocument(), 0);
+    ASSERT_GT(StartPage(dc_), 0);
+    EXPECT_GT(EndPage(dc_), 0);
+    EndDoc(dc_);
+    EXPECT_TRUE(plat::SessionMessages().empty());
+}
+
+TEST_F(Documents, FilmTypeFourTurnsTheBuiltInMatchingToItsTable) {
+    // Model 24 (line GDQ) with the built-in matching: its own grids, unless the printer holds
+    // film type 4, which the fifth variant of TRVIEY.dll serves.
+    Open(u"Trelvo Q600 (V2)", [](CardDevmode& d) {
+        d.Private.ColourCorrection = 3;
+        NamePrinter(d);
+    });
+    std::filesystem::remove(ras_test::DriverDirectory() / "TRVIEY.dll");
+    ASSERT_GT(StartDocument(), 0);
+    EndDoc(dc_);
+    HANDLE printer = OpenCardPrinter();
+    DWORD film = 4;
+    ASSERT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"RS_FilmManufacturer"), REG_DWORD,
+                              reinterpret_cast<LPBYTE>(&film), sizeof film),
+              DWORD(ERROR_SUCCESS));
+    EXPECT_LE(StartDocument(), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+}
+
+TEST_F(Documents, APageThatMatchesThroughAMissingTableFailsAndWritesNoCard) {
+    // The document starts without matching; its settings change before the page to an intent
+    // that reads the table, which is not there.
+    Open(u"Trelvo D400 (V2)", [](CardDevmode& d) { d.Private.ColourCorrection = 1; });
+    std::filesystem::remove(ras_test::DriverDirectory() / "TRVIRX.dll");
+    ASSERT_GT(StartDocument(), 0);
+    pdev_->Devmode.Private.ColourCorrection = 7;
+    ASSERT_GT(StartPage(dc_), 0);
+    RECT r = {100, 100, 200, 200};
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    FillRect(dc_, &r, red);
+    DeleteObject(red);
+    SetLastError(0);
+    EXPECT_LE(EndPage(dc_), 0);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(PlanesHeld(FRONT_PLANES), 0);
+    EXPECT_EQ(pdev_->WorkBitmap, nullptr);
+    EndDoc(dc_);
+    std::ifstream job(Folder() + "/job.out", std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(job)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("IMF"), std::string::npos) << "no card reached the job";
 }
 
 TEST_F(Documents, TheObjectMapHasThePagesOrientationInEveryFamily) {
     Open(MODEL_FAMILY4, [](CardDevmode& d) { d.Private.FrontOrientation = DMORIENT_PORTRAIT; });
-    TRV_SESSION_W service = {0, u"Services", WTSDisconnected, nullptr, FALSE, FALSE};
-    ASSERT_TRUE(TrvSetSessions(&service, 1)); // this model's colour table is not installed either
     ASSERT_GT(StartDocument(), 0);
     ASSERT_GT(StartPage(dc_), 0);
     ASSERT_NE(pdev_->ObjectMap, nullptr);

@@ -329,12 +329,6 @@ TEST_F(JobFrames, ColourCorrectionTurnsTheGammaOfThePageForThatPageOnly) {
 // follows it.
 class BinaryJobs : public JobFrames {
 protected:
-    void SetUp() override {
-        JobFrames::SetUp();
-        // Nobody at the console: the model's colour table, not installed here, is done without.
-        TRV_SESSION_W service = {0, u"Services", WTSDisconnected, nullptr, FALSE, FALSE};
-        ASSERT_TRUE(TrvSetSessions(&service, 1));
-    }
     static DWORD PacketLength(const std::string& job) {
         DWORD length = 0;
         if (job.size() >= 12) std::memcpy(&length, job.data() + 8, 4);

@@ -3,6 +3,7 @@
 // violation and carry the planes, dots and tracks that were drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -27,8 +28,14 @@ protected:
 
     // Prints the pages on a printer of the model; each page is drawn by its own function.
     trvsim::DecodeResult Print(const char16_t* driver, const std::function<void(CardDevmode&)>& change,
-                               const std::vector<std::function<void(HDC)>>& pages) {
+                               const std::vector<std::function<void(HDC)>>& pages, DWORD filmType = 0) {
         AddCardPrinter(driver);
+        if (filmType) {
+            HANDLE printer = OpenCardPrinter();
+            EXPECT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"RS_FilmManufacturer"), REG_DWORD,
+                                      reinterpret_cast<LPBYTE>(&filmType), sizeof filmType),
+                      DWORD(ERROR_SUCCESS));
+        }
         CardDevmode settings;
         InitDefaultDevmode(&settings, driver);
         PrivateSettings& ps = settings.Private;
@@ -175,6 +182,52 @@ TEST_F(RoundTrip, TwoSidedCardWithATrackAndABackWithoutInk) {
     EXPECT_FALSE(two.cards[0].sides[0].noPlanes);
     EXPECT_TRUE(two.cards[0].sides[1].noPlanes);
 }
+
+struct LinePrinter {
+    const char16_t* driver;
+    const char* what;
+    DWORD film;
+};
+
+class LineRoundTrip : public RoundTrip, public ::testing::WithParamInterface<LinePrinter> {};
+
+// A colour card through the colour table of the printer's line, with the model's own colour
+// correction (an intent of the table) or the built-in matching that film type 4 reads from it.
+TEST_P(LineRoundTrip, ColourCardsMatchThroughTheLinesTable) {
+    const LinePrinter& p = GetParam();
+    CardDevmode defaults;
+    InitDefaultDevmode(&defaults, p.driver);
+    const trvsim::DecodeResult r = Print(
+        p.driver,
+        [&](CardDevmode& d) {
+            d.Private.ColourCorrection = p.film ? 3 : defaults.Private.ColourCorrection;
+            NamePrinter(d); // the film type is read from the printer of that name
+        },
+        {[](HDC dc) {
+            Fill(dc, RGB(255, 0, 0), 100, 100);
+            Fill(dc, RGB(0, 160, 0), 300, 100);
+            Fill(dc, RGB(40, 60, 200), 500, 100);
+        }},
+        p.film);
+    EXPECT_EQ(r.violations.size(), 0u) << Violations(r);
+    ASSERT_EQ(r.cards.size(), 1u);
+    ASSERT_EQ(r.cards[0].sides.size(), 1u);
+    const trvsim::DecodedSide& side = r.cards[0].sides[0];
+    for (char tag : {'B', 'G', 'R'}) {
+        const trvsim::DecodedPlane* plane = PlaneOf(side, tag);
+        ASSERT_NE(plane, nullptr) << "plane " << tag << " carries ink";
+        EXPECT_TRUE(std::any_of(plane->bytes.begin(), plane->bytes.end(), [](uint8_t b) { return b != 0; }))
+            << "plane " << tag;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLine, LineRoundTrip,
+                         ::testing::Values(LinePrinter{u"Trelvo D400 (V2)", "GC", 0},
+                                           LinePrinter{u"Trelvo X500 (V2)", "GCX", 0},
+                                           LinePrinter{u"Trelvo Q600 (V2)", "GDQ", 0},
+                                           LinePrinter{u"Trelvo Q600 (V2)", "GDQFilm4", 4},
+                                           LinePrinter{u"Trelvo N800 (V2)", "SecondFamily", 0}),
+                         [](const ::testing::TestParamInfo<LinePrinter>& info) { return std::string(info.param.what); });
 
 TEST_F(RoundTrip, SecondFamilyCardMatchedThroughTheOutsideTable) {
     ras_test::PutDriverFile("TRVIOX.dll", ras_test::Compress(ras_test::TableRecords(false)));

@@ -2,6 +2,7 @@
 // chosen model on the "FILE:" port, the library's function table as the engine receives it, and
 // printer device contexts of our graphics layer whose device record a test can look at.
 // The printers name no user-interface library, so that only the rendering library takes part.
+// The driver directory holds the colour tables the build made.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "../driver_files.h"
+#include "colour_table_fixture.h"
 #include "plat/gdi.h"
 #include "plat/kernel.h"
 #include "plat/platform.h"
@@ -32,6 +34,8 @@ protected:
         TrvSetRoot(folder_.c_str());
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         ASSERT_TRUE(TrvAddPortW(u"FILE:"));
+        // The driver directory holds the colour tables, as after trvctl init.
+        ras_test::InstallBuiltColourTables();
     }
 
     void TearDown() override {
@@ -112,6 +116,13 @@ protected:
         auto* pdev = static_cast<RenderPdev*>(so->dhpdev);
         EngUnlockSurface(so);
         return pdev;
+    }
+
+    // Names the printer in a settings record, as an application's record from the printer's own
+    // settings does: the renderer reads the printer's data through that name.
+    static void NamePrinter(CardDevmode& d, const std::u16string& printer = kPrinter) {
+        std::memset(d.Public.dmDeviceName, 0, sizeof d.Public.dmDeviceName);
+        for (size_t i = 0; i < printer.size() && i + 1 < CCHDEVICENAME; ++i) d.Public.dmDeviceName[i] = printer[i];
     }
 
     // The settings record the device context holds, through the get-whole-record escape.

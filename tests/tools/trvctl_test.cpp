@@ -31,9 +31,10 @@ protected:
         modules_ = base_ / "modules";
         fs::create_directories(modules_);
         // The built modules trvctl init installs: the stand-in user-interface library under its
-        // product name, plus a few files of the right names and one it must leave alone.
+        // product name, plus a few files of the right names (a colour table among them) and one
+        // it must leave alone.
         fs::copy_file(fs::path(TRV_OUT_DIR) / "trvfakeui.so", modules_ / "TRVUI.so");
-        for (const char* name : {"TRVMON.so", "trvmeng.so", "status", "unrelated.so"})
+        for (const char* name : {"TRVMON.so", "trvmeng.so", "status", "TRVIRX.dll", "unrelated.so"})
             std::ofstream(modules_ / name) << name;
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
     }
@@ -85,7 +86,7 @@ TEST_F(TrvctlTest, InitInstallsTheModulesAndRegistersEveryModelNameOnce) {
     ASSERT_EQ(Trvctl({"init"}).code, 0); // a second run is harmless
 
     fs::path drivers = root_ / "c/windows/system32/spool/drivers/x64/3";
-    for (const char* name : {"TRVUI.so", "TRVMON.so", "trvmeng.so", "status"})
+    for (const char* name : {"TRVUI.so", "TRVMON.so", "trvmeng.so", "status", "TRVIRX.dll"})
         EXPECT_TRUE(fs::exists(drivers / name)) << name;
     EXPECT_FALSE(fs::exists(drivers / "unrelated.so"));
 

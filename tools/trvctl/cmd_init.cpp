@@ -1,5 +1,6 @@
-// trvctl init: the machine root's folders and store, the built modules in the driver directory,
-// the two monitors and the driver under every model name. Running it again is harmless.
+// trvctl init: the machine root's folders and store, the built modules and colour tables in the
+// driver directory, the two monitors and the driver under every model name. Running it again is
+// harmless.
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "cli.hpp"
+#include "common/colour_table_format.h"
 #include "common/model_table.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +26,9 @@ bool IsDeliverable(const std::string& name) {
                                         "trvbmps.so", "TrvApi.so", "status"};
     for (const char* f : fixed)
         if (name == f) return true;
+    // The colour tables of the lines that match colours through them.
+    for (const char* table : ColourTableFiles)
+        if (name == table) return true;
     // The language libraries trvm<code>.so.
     return name.size() > 7 && name.compare(0, 4, "trvm") == 0 &&
            name.compare(name.size() - 3, 3, ".so") == 0;
@@ -104,7 +109,7 @@ int RunInit(Args& args) {
     }
 
     std::printf("machine root: %s\n", root.c_str());
-    std::printf("installed %zu modules from %s into %s\n", found.size(), modules.c_str(),
+    std::printf("installed %zu modules and colour tables from %s into %s\n", found.size(), modules.c_str(),
                 driverFolder.c_str());
     std::printf("monitors: TRVMON (TRVMON.dll), SRNMON (SRNMON.dll)\n");
     std::printf("driver registered under %d model names\n", MODEL_TABLE_ROWS);
