@@ -195,6 +195,7 @@ TEST_F(Documents, PagesAreRefusedAfterAFailedWriteOrWithAForeignSettingsRecord) 
 TEST_F(Documents, AMissingOrDamagedColourTableFailsTheDocumentThatMatchesThroughIt) {
     // Model 10 (line GC) matches colours through TRVIRX.dll with its default settings.
     const std::filesystem::path table = ras_test::DriverDirectory() / "TRVIRX.dll";
+    InstallEnglishTexts();
     Open(u"Trelvo D400 (V2)");
     TRV_SESSION_W service = {0, u"Services", WTSDisconnected, nullptr, FALSE, FALSE};
     const struct {
@@ -263,6 +264,7 @@ TEST_F(Documents, FilmTypeFourTurnsTheBuiltInMatchingToItsTable) {
 TEST_F(Documents, APageThatMatchesThroughAMissingTableFailsAndWritesNoCard) {
     // The document starts without matching; its settings change before the page to an intent
     // that reads the table, which is not there.
+    InstallEnglishTexts();
     Open(u"Trelvo D400 (V2)", [](CardDevmode& d) { d.Private.ColourCorrection = 1; });
     std::filesystem::remove(ras_test::DriverDirectory() / "TRVIRX.dll");
     ASSERT_GT(StartDocument(), 0);
