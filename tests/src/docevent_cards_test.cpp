@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "../driver_files.h"
 #include "docevent_fixture.h"
 #include "job_decoder.h"
 #include "plat/process.h"
-#include "plat/wts.h"
 
 namespace {
 
@@ -32,13 +32,12 @@ protected:
     void SetUp() override {
         TrvUiTest::SetUp();
         ASSERT_TRUE(InstallEnglishTexts());
-        // Without a console session model 22 prints without its outside colour table, which
-        // these tests do not need.
-        ASSERT_TRUE(TrvSetSessions(nullptr, 0));
+        // Model 22 matches colours through its line's colour table, installed as trvctl init
+        // installs it.
+        ASSERT_TRUE(InstallDriverFiles({"TRVIRX.dll"}));
     }
     void TearDown() override {
         if (admin) ClosePrinter(admin);
-        TrvResetSessions();
     }
 
     // Adds a printer of the model, announcing the pages of its next document as "Badges".
