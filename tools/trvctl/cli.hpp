@@ -50,6 +50,8 @@ std::u16string ConfigFileOf(const std::u16string& driver);
 int RunInit(Args& args);
 int RunPrinter(Args& args);
 int PrinterSummary(Args& args);
+// printer status NAME (cmd_printer_status.cpp).
+int PrinterStatus(Args& args);
 int RunData(Args& args);
 int RunReg(Args& args);
 int RunDevmode(Args& args);

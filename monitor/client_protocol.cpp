@@ -1,0 +1,320 @@
+// TRVMON's client protocol: the value names clients ask for with GetPrinterData and what each one
+// does. Every answer is checked against the caller's buffer before anything is written into it.
+#include <cstdio>
+#include <cstring>
+
+#include "common/mag_stripe_data.h"
+#include "common/rastel_status.h"
+#include "monitor/frame/spooler_calls.h"
+#include "monitor/frame/status_key.h"
+#include "monitor/frame/status_transport.h"
+#include "monitor/trvmon.h"
+#include "plat/registry.h"
+#include "plat/spooler.h"
+
+namespace {
+
+enum DataKey : DWORD {
+    DK_APISession = 1,
+    DK_APISessionQuiet = 2,
+    DK_APISessionEnd = 3,
+    DK_PrinterStatus = 4,
+    DK_PrinterMessage = 5,
+    DK_RastelMessage = 6,
+    DK_GetOEMID = 7,
+    DK_GetModelNo = 8,
+    DK_FeedCard = 9,
+    DK_EjectCard = 10,
+    DK_PollRastelStatus = 11,
+    DK_ReadRastelStatus = 12,
+    DK_SendCleanCommand = 13,
+    DK_SendEraseCommand = 14,
+    DK_SendGeneralCommand = 15,
+    DK_ConnectionType = 16,
+    DK_Request_ISO_Data = 17,
+    DK_Request_JIS2_Data = 18,
+    DK_ReadMagData = 19,
+    DK_PrinterQuery = 20,
+    DK_ReadIPSettings = 21,
+    DK_GeneralCommandPend = 22,
+    DK_GeneralCommand = 998,
+};
+
+#define OEM_RASTEL 2
+#define MODEL_NOT_KNOWN 0xFFFFFFFF
+#define ERASE_AREA_BYTES 50
+
+struct DisplayName {
+    WCHAR Text[DISPLAY_NAME_CHARS];
+};
+DisplayName NameOf(const PortRecord* port) {
+    DisplayName name;
+    GetPortDisplayName(port, name.Text);
+    return name;
+}
+
+// A DWORD answer that sets no length, as clients of these names expect.
+BOOL AnswerDword(LPBYTE output, DWORD outputSize, DWORD value) {
+    if (!output || outputSize < sizeof value) return FALSE;
+    std::memcpy(output, &value, sizeof value);
+    return TRUE;
+}
+
+// Bytes answered with their length; copied only when the whole fits.
+void AnswerBytes(LPBYTE output, DWORD outputSize, LPDWORD length, const void* bytes, DWORD count) {
+    if (output && outputSize >= count) std::memcpy(output, bytes, count);
+    *length = count;
+}
+
+// API session start (ADVON normal, ADVOFF quiet) and end (ADVON).
+BOOL ApiSession(PortRecord* port, DWORD code) {
+    PortInstance* inst = port->Instance;
+    if (!inst) {
+        if (code == DK_APISession) LmDebugP("DATAKEY_DK_APISession *** pcInst NULL ***\n");
+        if (code == DK_APISessionQuiet) LmDebugP("DATAKEY_DK_APISessionQuiet *** pcInst NULL ***\n");
+        return TRUE;
+    }
+    if (!QueueCommand(port, code == DK_APISessionQuiet ? ",REQ,ADVOFF" : ",REQ,ADVON")) return FALSE;
+    if (code != DK_APISessionEnd) inst->Quiet = code == DK_APISessionQuiet ? 1 : 0;
+    inst->ApiSession = code == DK_APISessionEnd ? 0 : 1;
+    inst->HoldCard = 0;
+    inst->JobStarted = 0;
+    inst->MagReadPending = 0;
+    return TRUE;
+}
+
+BOOL PrinterStatus(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
+    if (!output || outputSize != sizeof(DWORD)) return FALSE;
+    PollFlags& flags = port->Instance->Flags;
+    QueryPrinterState(port, &flags);
+    DWORD state;
+    if (flags.Busy) {
+        state = PS_BUSY;
+        LmDebugP("=== Busy ===\n");
+    } else if (flags.Offline) {
+        state = PS_OFFLINE;
+        LmDebugP("=== Offline ===\n");
+    } else if (flags.Error) {
+        state = PS_ERROR;
+        LmDebugP("=== Error ===\n");
+    } else {
+        state = PS_READY;
+        LmDebugP("=== Ready ===\n");
+    }
+    std::memcpy(output, &state, sizeof state);
+    *length = sizeof state;
+    return TRUE;
+}
+
+BOOL PrinterMessage(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
+    const char* text = port->Status->MessageText;
+    DWORD chars = static_cast<DWORD>(lstrlenA(text));
+    if (output && outputSize > chars) std::memcpy(output, text, chars + 1);
+    *length = chars;
+    return TRUE;
+}
+
+// The stored erase area "left:top:right:bottom", taken as four numbers and written again, so
+// that nothing but those numbers reaches the printer.
+BOOL QueueErase(PortRecord* port) {
+    HANDLE printer = OpenPortPrinter(port, 0);
+    if (!printer) return FALSE;
+    char area[ERASE_AREA_BYTES + 1] = {};
+    DWORD type = 0, needed = 0;
+    DWORD status = GetPrinterDataA(printer, const_cast<LPSTR>("EraseArea"), &type,
+                                   reinterpret_cast<LPBYTE>(area), ERASE_AREA_BYTES, &needed);
+    ClosePrinter(printer);
+    if (status != ERROR_SUCCESS) return FALSE;
+    DWORD edges[4];
+    const char* at = area;
+    for (int i = 0; i < 4; ++i) {
+        char number[12] = {};
+        int n = 0;
+        for (; *at >= '0' && *at <= '9' && n < 10; ++at) number[n++] = *at;
+        if (!ParseDecimal(number, &edges[i])) return FALSE;
+        if (i < 3 && *at++ != ':') return FALSE;
+    }
+    if (*at) return FALSE;
+    char text[80];
+    std::snprintf(text, sizeof text, ",REQ,ERASE%u:%u:%u:%u", edges[0], edges[1], edges[2], edges[3]);
+    return QueueCommand(port, text);
+}
+
+BOOL ArmMagRead(PortRecord* port, BOOL jis2) {
+    PortInstance* inst = port->Instance;
+    EnterCriticalSection(&port->SessionLock);
+    inst->MagJis2 = jis2 ? 1 : 0;
+    std::memset(&inst->MagData, 0, sizeof inst->MagData);
+    inst->MagReadPending = 1;
+    inst->HoldCard = 1;
+    LeaveCriticalSection(&port->SessionLock);
+    return TRUE;
+}
+
+BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
+    PortInstance* inst = port->Instance;
+    if (!TakePollBusy(inst)) return TRUE; // a poll runs: no answer now
+    auto report = static_cast<BYTE*>(LocalAlloc(LPTR, outputSize ? outputSize : 1));
+    if (!report) {
+        ReleasePollBusy(inst);
+        return FALSE;
+    }
+    LmDebugP("*** PrinterQuery *** - Requesting\n");
+    inst->ReplyLength = 0;
+    RequestPrinterQuery(port, report, outputSize);
+    ReleasePollBusy(inst);
+    AnswerBytes(output, outputSize, length, report, inst->ReplyLength);
+    LocalFree(report);
+    return TRUE;
+}
+
+// NET now, and its reply from where it arrives: the status socket of a network port, the port
+// itself otherwise, so that no reply is left behind to spoil the next exchange.
+BOOL ReadIpSettings(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
+    PortInstance* inst = port->Instance;
+    if (!TakePollBusy(inst)) return FALSE;
+    LmDebugP("*** lmhGetPrinterKey *** - Sending REQ,NET Command\n");
+    BOOL ok = QueueCommand(port, ",REQ,NET") && lmhSendCommandBuffer(port, FALSE);
+    BYTE reply[STATUS_REPLY_BUFFER] = {};
+    int count = 0;
+    if (ok) {
+        Sleep(100);
+        if (inst->ConnectionType == CONN_NETWORK) {
+            count = recv_data(inst->Socket, reply, FALSE);
+            if (count < 0) CloseStatusSocket(port); // the next use starts on a clean channel
+        } else {
+            DWORD read = 0;
+            count = ReadFromPrinter(port, reply, STATUS_REPLY_BUFFER - 1, &read) ? static_cast<int>(read) : -1;
+        }
+        ok = count >= 0;
+    }
+    ReleasePollBusy(inst);
+    if (!ok) return FALSE;
+    LmDebugP("%S: %d, %s", NameOf(port).Text, count, reinterpret_cast<const char*>(reply));
+    if (!output || outputSize < static_cast<DWORD>(count))
+        LmDebugP("*** lmhGetPrinterKey *** - Unable to Copy REQ,NET Data\n");
+    AnswerBytes(output, outputSize, length, reply, static_cast<DWORD>(count));
+    return TRUE;
+}
+
+// "GeneralCommand" asked with input bytes: they are stored as the printer's "GeneralCommand" when
+// they hold one command frame.
+BOOL StoreGeneralCommand(PortRecord* port, const BYTE* input, DWORD inputSize) {
+    if (!input || !CommandFrameLength(input, inputSize)) return FALSE;
+    HANDLE printer = OpenPortPrinter(port, PRINTER_ACCESS_ADMINISTER);
+    if (!printer) return FALSE;
+    DWORD status = SetPrinterDataA(printer, const_cast<LPSTR>("GeneralCommand"), REG_SZ,
+                                   const_cast<LPBYTE>(input), inputSize);
+    ClosePrinter(printer);
+    if (status != ERROR_SUCCESS) return FALSE;
+    char text[COMMAND_FRAME_MAX_BYTES + 1] = {}, masked[COMMAND_FRAME_MAX_BYTES + 1];
+    std::memcpy(text, input + COMMAND_PREAMBLE_BYTES, inputSize - COMMAND_PREAMBLE_BYTES);
+    MaskCommandText(text, masked, sizeof masked);
+    LmDebugP("General Command : %s (%S)\n", masked, NameOf(port).Text);
+    return TRUE;
+}
+
+const char* const DebugLines[] = {
+    nullptr,
+    "*** lmhGetPrinterKey *** - API Session Start\n",
+    "*** lmhGetPrinterKey *** - API Session Start (CONFIG_QUIET)\n",
+    "*** CATlmhGetPrinterKey *** - API Session End\n",
+    "*** lmhGetPrinterKey *** - Printer Status...\n",
+    "*** lmhGetPrinterKey *** - Printer Message\n",
+    "*** lmhGetPrinterKey *** - Rastel Message\n",
+    "*** lmhGetPrinterKey *** - GET OEM ID\n",
+    "*** lmhGetPrinterKey *** - Get Model\n",
+    "*** lmhGetPrinterKey *** - Feed Card\n",
+    "*** lmhGetPrinterKey *** - Eject Card\n",
+    "*** lmhGetPrinterKey *** - Status Poll\n",
+    "*** lmhGetPrinterKey *** - Status Read\n",
+    "*** lmhGetPrinterKey *** - Clean Command\n",
+    "*** lmhGetPrinterKey *** - Erase Command\n",
+    "*** lmhGetPrinterKey - ##### General Command #####\n",
+    "*** lmhGetPrinterKey *** - Connection Type\n",
+    "*** lmhGetPrinterKey *** - Request ISO Data\n",
+    "*** lmhGetPrinterKey *** - Request JIS2 Data\n",
+    "*** lmhGetPrinterKey *** - Read Mag Data\n",
+    nullptr,
+    "*** lmhGetPrinterKey *** - Read IP Settings\n",
+    "*** lmhGetPrinterKey *** - General Command Pending\n",
+};
+
+} // namespace
+
+const DataKeyEntry RastelDataKeys[] = {
+    {u"APISession", DK_APISession, FALSE},
+    {u"APISessionQuiet", DK_APISessionQuiet, FALSE},
+    {u"APISessionEnd", DK_APISessionEnd, FALSE},
+    {u"PrinterStatus", DK_PrinterStatus, TRUE},
+    {u"PrinterMessage", DK_PrinterMessage, FALSE},
+    {u"RastelMessage", DK_RastelMessage, FALSE},
+    {u"GetOEMID", DK_GetOEMID, FALSE},
+    {u"GetModelNo", DK_GetModelNo, FALSE},
+    {u"FeedCard", DK_FeedCard, FALSE},
+    {u"EjectCard", DK_EjectCard, FALSE},
+    {u"PollRastelStatus", DK_PollRastelStatus, FALSE},
+    {u"ReadRastelStatus", DK_ReadRastelStatus, FALSE},
+    {u"PrinterQuery", DK_PrinterQuery, FALSE},
+    {u"SendCleanCommand", DK_SendCleanCommand, FALSE},
+    {u"SendEraseCommand", DK_SendEraseCommand, FALSE},
+    {u"SendGeneralCommand", DK_SendGeneralCommand, TRUE},
+    {u"ConnectionType", DK_ConnectionType, FALSE},
+    {u"Request_ISO_Data", DK_Request_ISO_Data, TRUE},
+    {u"Request_JIS2_Data", DK_Request_JIS2_Data, TRUE},
+    {u"ReadMagData", DK_ReadMagData, FALSE},
+    {u"GeneralCommand", DK_GeneralCommand, TRUE},
+    {u"ReadIPSettings", DK_ReadIPSettings, TRUE},
+    {u"GeneralCommandPend", DK_GeneralCommandPend, TRUE},
+};
+const DWORD RastelDataKeyCount = sizeof RastelDataKeys / sizeof RastelDataKeys[0];
+
+BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE* input, DWORD inputSize,
+                      LPBYTE output, DWORD outputSize, LPDWORD length) {
+    if (code < sizeof DebugLines / sizeof DebugLines[0] && DebugLines[code])
+        LmDebugP(DebugLines[code]);
+    else if (code == DK_GeneralCommand)
+        LmDebugP("*** lmhGetPrinterKey - ##### Set General Command #####\n");
+    if (code == DK_APISession || code == DK_APISessionQuiet || code == DK_APISessionEnd)
+        return ApiSession(port, code);
+    PortInstance* inst = port->Instance;
+    if (!inst) return FALSE;
+
+    switch (code) {
+    case DK_PrinterStatus: return PrinterStatus(port, output, outputSize, length);
+    case DK_PrinterMessage: return PrinterMessage(port, output, outputSize, length);
+    case DK_RastelMessage: return GetRastelMessage(port, output, outputSize, length);
+    case DK_GetOEMID: return AnswerDword(output, outputSize, OEM_RASTEL);
+    case DK_GetModelNo: return AnswerDword(output, outputSize, MODEL_NOT_KNOWN);
+    case DK_FeedCard: inst->HoldCard = 1; return TRUE;
+    case DK_EjectCard: return QueueCommand(port, ",REQ,EJT");
+    case DK_SendCleanCommand: return QueueCommand(port, ",REQ,CLN");
+    case DK_PollRastelStatus:
+        std::memset(&inst->Status, 0, sizeof inst->Status);
+        inst->ReplyLength = 0;
+        inst->NeedFullStatus = 1;
+        return TRUE;
+    case DK_ReadRastelStatus:
+        if (output && outputSize >= sizeof inst->Status) std::memcpy(output, &inst->Status, sizeof inst->Status);
+        *length = inst->ReplyLength ? sizeof inst->Status : 0;
+        return TRUE;
+    case DK_SendEraseCommand: return QueueErase(port);
+    case DK_SendGeneralCommand: return QueueStoredCommand(port);
+    case DK_ConnectionType: return AnswerDword(output, outputSize, ClassifyPort(port->PortName));
+    case DK_Request_ISO_Data: return ArmMagRead(port, FALSE);
+    case DK_Request_JIS2_Data: return ArmMagRead(port, TRUE);
+    case DK_ReadMagData:
+        AnswerBytes(output, outputSize, length, &inst->MagData, sizeof inst->MagData);
+        return TRUE;
+    case DK_PrinterQuery: return PrinterQuery(port, output, outputSize, length);
+    case DK_ReadIPSettings: return ReadIpSettings(port, output, outputSize, length);
+    case DK_GeneralCommandPend: {
+        EnterCriticalSection(&port->SessionLock);
+        DWORD pending = inst->CommandPending;
+        LeaveCriticalSection(&port->SessionLock);
+        return AnswerDword(output, outputSize, pending);
+    }
+    case DK_GeneralCommand: return StoreGeneralCommand(port, input, inputSize);
+    default: return FALSE;
+    }
+}

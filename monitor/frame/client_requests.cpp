@@ -1,0 +1,73 @@
+// The client protocol's request frame: a value name that no printer stores reaches the monitor
+// through GetPrinterDataFromPort (ControlID 0); the frame finds its code in the monitor's table and
+// runs the monitor's worker between the polls that the monitor asks for. Any other ControlID goes
+// unchanged to the underlying port monitor.
+#include "monitor/frame/monitor_frame.h"
+
+namespace {
+
+const DataKeyEntry* FindDataKey(LPCWSTR name) {
+    const MonitorPlugIn* plugIn = g_Monitor.PlugIn;
+    if (!name || !plugIn) return nullptr;
+    for (DWORD i = 0; i < plugIn->DataKeyCount; ++i)
+        if (lstrcmpiW(plugIn->DataKeys[i].Name, name) == 0) return &plugIn->DataKeys[i];
+    return nullptr;
+}
+
+BOOL Refuse(DWORD error) {
+    SetLastError(error);
+    return FALSE;
+}
+
+} // namespace
+
+BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName,
+                                 LPWSTR inBuffer, DWORD inSize, LPWSTR outBuffer, DWORD outSize,
+                                 LPDWORD returned) {
+    if (!IsPortRecord(handle) || !returned) return Refuse(ERROR_INVALID_PARAMETER);
+    auto port = static_cast<PortRecord*>(handle);
+    if (controlId != 0) {
+        if (!port->Underlying.pfnGetPrinterDataFromPort) return Refuse(ERROR_INVALID_PARAMETER);
+        return port->Underlying.pfnGetPrinterDataFromPort(port->UnderlyingPort, controlId, valueName,
+                                                          inBuffer, inSize, outBuffer, outSize,
+                                                          returned);
+    }
+    const MonitorPlugIn* plugIn = g_Monitor.PlugIn;
+    if (plugIn->EchoValueNames && valueName) {
+        OutputDebugStringW(valueName);
+        OutputDebugStringW(u"\n");
+    }
+    const DataKeyEntry* key = FindDataKey(valueName);
+    if (!key) return Refuse(ERROR_INVALID_PARAMETER);
+    auto input = reinterpret_cast<const BYTE*>(inBuffer);
+    auto output = reinterpret_cast<LPBYTE>(outBuffer);
+
+    BOOL ok;
+    if (plugIn->RequestsHoldPort) {
+        // One request at a time per port, never while a card prints; the request polls before
+        // its worker and, unless it is quick, after it (a queued command goes out then).
+        if (WaitForSingleObject(port->PortAccessEvent, PORT_WAIT_MS) != WAIT_OBJECT_0)
+            return Refuse(ERROR_BUSY);
+        if (!PortFlag(port, PORT_FLAG_THREAD_STARTED)) {
+            SetEvent(port->PortAccessEvent);
+            return Refuse(ERROR_INVALID_PARAMETER);
+        }
+        PollAndWait(port, REQUEST_POLL_WAIT_MS);
+        ok = plugIn->Worker(port, key->Code, input, inSize, output, outSize, returned);
+        if (key->Quick)
+            WaitForSingleObject(port->PollDoneEvent, QUICK_POLL_WAIT_MS);
+        else
+            PollAndWait(port, REQUEST_POLL_WAIT_MS);
+        SetEvent(port->PortAccessEvent);
+    } else {
+        if (!PortFlag(port, PORT_FLAG_THREAD_STARTED)) return Refuse(ERROR_INVALID_PARAMETER);
+        ok = plugIn->Worker(port, key->Code, input, inSize, output, outSize, returned);
+        if (key->Quick)
+            WaitForSingleObject(port->PollDoneEvent, QUICK_POLL_WAIT_MS);
+        else
+            PollAndWait(port, REQUEST_POLL_WAIT_MS);
+    }
+    // A request whose worker failed says so, quick or not.
+    if (!ok) SetLastError(ERROR_INVALID_PARAMETER);
+    return ok;
+}

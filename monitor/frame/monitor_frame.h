@@ -1,0 +1,140 @@
+// The language-monitor frame that TRVMON and SRNMON share (static library trvmonitor_frame).
+//
+// The frame holds the monitor-wide state (port list and its lock, time-outs, debug switch), the
+// MONITOREX with the port entry points, the port and job records, the per-port session, the
+// status thread, the client-protocol dispatch of value names, the status key, the start of the
+// status utility and the network status channel. A monitor plugs in what is its own through a
+// MonitorPlugIn: its poll, its status logic around a job, its value names and their worker, and
+// the texts and switches where the two monitors differ.
+//
+// Each monitor module links the frame once, so each has its own port list and state. The module's
+// DllMain calls FrameProcessAttach / FrameProcessDetach, and its exported InitializePrintMonitor
+// answers FrameInitializePrintMonitor(root, &plugIn).
+#pragma once
+
+#include "monitor/frame/port_records.h"
+
+// One value name of a monitor's client protocol and its code. A quick code ends its request
+// without the closing poll.
+struct DataKeyEntry {
+    LPCWSTR Name;
+    DWORD Code;
+    BOOL Quick;
+};
+
+// The worker of a monitor's client protocol: acts on one code. length takes the answer's length.
+typedef BOOL (*ClientWorkerProc)(PortRecord* port, DWORD code, const BYTE* input, DWORD inputSize,
+                                 LPBYTE output, DWORD outputSize, LPDWORD length);
+
+struct MonitorPlugIn {
+    const char* DebugPrefix;    // "LM - " or "SNLM - "
+    BOOL ParallelPorts;         // "LPT" ports are parallel (CONN_LPT); otherwise network
+    BOOL SocketErrorLines;      // socket-error and XcvData debug lines are written
+    BOOL NamesNetworkPorts;     // a network port's display name is also written as a debug string
+    BOOL StatusDescriptor;      // "StatusDescriptor" is written into the status key
+    BOOL SetPortFailureLine;    // a failing SetPortW writes "SRNMon: SetPort failed ..."
+    DWORD StatusMutexAccess;    // access asked when the status utility's mutex is tested
+    DWORD FirstPrinterDataCode; // WritePrinterDataValue writes codes from here ...
+    DWORD LastPrinterDataCode;  // ... to here
+    BOOL Tick64;                // the status thread's rhythm runs on the 64-bit tick
+
+    // Client protocol: the value names in the order they are matched, and their worker.
+    const DataKeyEntry* DataKeys;
+    DWORD DataKeyCount;
+    ClientWorkerProc Worker;
+    // TRVMON: a request holds the port (waits while a job prints) and polls around its worker.
+    BOOL RequestsHoldPort;
+    // SRNMON: the value name of every request is written as a debug string.
+    BOOL EchoValueNames;
+
+    void (*PollStatus)(PortRecord* port);
+    void (*StartDocLogic)(PortRecord* port, LPCWSTR printerName, DWORD jobId);
+    void (*EndDocLogic)(PortRecord* port); // may poll; NULL when the monitor has none
+    void (*FirmwareCheckDue)(PortRecord* port); // NULL when nothing more is to be done
+};
+
+// ---- monitor-wide state --------------------------------------------------------------------------
+struct MonitorState {
+    CRITICAL_SECTION PortListLock; // guards the port list and every port's job list
+    BOOL LockReady;
+    PortRecord* Ports; // newest first
+    ULONGLONG EojTimeout, ErrorWaitTime, IdleWaitTime;
+    LONG volatile DebugSwitch; // "bDebug" AND 0x0A of the last polled printer
+    const MonitorPlugIn* PlugIn;
+    MONITOREX Table;
+};
+extern MonitorState g_Monitor;
+
+#define DEFAULT_WAIT_TIME 2000
+#define IDLE_LIMIT_MS 240000
+#define STATUS_THREAD_STACK 16384
+#define DEBUG_SWITCH_MASK 0x0A
+#define DEBUG_SOCKET_ERRORS 0x02
+#define DEBUG_SYSTEM_TEXT 0x08
+// The longest a job or a client request waits for the port, and a caller for a poll or for the
+// status thread to end: every step of a poll is bounded by its own time-outs, so these are reached
+// only when the printer is held by something that never lets go.
+#define PORT_WAIT_MS 120000
+// The waits around a client request for the poll it starts.
+#define REQUEST_POLL_WAIT_MS 500
+#define QUICK_POLL_WAIT_MS 100
+// Room for a display name: a port name and "(O)".
+#define DISPLAY_NAME_CHARS (MAX_PATH + 4)
+
+void FrameProcessAttach();
+void FrameProcessDetach();
+// Reads the time-outs under HKLM\root and answers the table, or NULL.
+MONITOREX* FrameInitializePrintMonitor(LPWSTR registryRoot, const MonitorPlugIn* plugIn);
+
+// ---- port entry points (the frame's table) -------------------------------------------------------
+BOOL FrameOpenPortEx(LPWSTR portName, LPWSTR printerName, PHANDLE handle, MONITOR* underlying);
+BOOL FrameStartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD level,
+                       LPBYTE docInfo);
+BOOL FrameWritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written);
+BOOL FrameReadPort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD read);
+BOOL FrameEndDocPort(HANDLE handle);
+BOOL FrameClosePort(HANDLE handle);
+BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName,
+                                 LPWSTR inBuffer, DWORD inSize, LPWSTR outBuffer, DWORD outSize,
+                                 LPDWORD returned);
+
+// ---- sessions, records and the port --------------------------------------------------------------
+BOOL lmhStartSession(PortRecord* port);
+void lmhEndSession(PortRecord* port);
+// Writes through the underlying WritePort. Clears or sets PORT_FLAG_WRITE_FAILED; a failure wakes
+// the running status thread. A write that takes fewer bytes than asked counts as failed.
+BOOL WriteToPrinter(PortRecord* port, const BYTE* bytes, DWORD count);
+// Reads through the underlying ReadPort.
+BOOL ReadFromPrinter(PortRecord* port, BYTE* buffer, DWORD size, LPDWORD read);
+// Sets the underlying port's time-outs and remembers them, so that they can be put back.
+BOOL SetUnderlyingTimeouts(PortRecord* port, const COMMTIMEOUTS& timeouts);
+#define RELEASE_ALL_JOBS 0xFFFFFFFFu
+void ReleaseJobs(PortRecord* port, DWORD jobId);
+void ResetPortAndJobs(PortRecord* port);
+BOOL IsFilePort(const PortRecord* port);
+DWORD ClassifyPort(LPCWSTR portName);
+// The name of the debug lines, in a buffer of DISPLAY_NAME_CHARS.
+void GetPortDisplayName(const PortRecord* port, WCHAR* name);
+
+// ---- status thread and polls ---------------------------------------------------------------------
+BOOL StartStatusThread(PortRecord* port);
+void PollNow(PortRecord* port);
+// Asks the status thread for a poll and waits up to waitMs for it to end.
+void PollAndWait(PortRecord* port, DWORD waitMs);
+// Takes PortInstance.PollBusy atomically; FALSE when a poll already holds it.
+BOOL TakePollBusy(PortInstance* inst);
+void ReleasePollBusy(PortInstance* inst);
+// The start of every poll: the debug switch from "bDebug" (the defaults written when it is
+// missing), the polling switch and the poll flag. TRUE when the poll goes on; it then holds
+// PortInstance.PollBusy and clears it with EndPoll.
+BOOL BeginPoll(PortRecord* port);
+void EndPoll(PortRecord* port);
+
+// ---- debug output --------------------------------------------------------------------------------
+// Written only while the debug switch is on. Formats take wsprintf conversions (%S: wide text).
+void LmDebugOut(const char* text);
+void LmDebugF(const char* format, ...);
+// A line with the monitor's prefix in front ("LM - " / "SNLM - ").
+void LmDebugP(const char* format, ...);
+DWORD DebugSwitch();
+void SetDebugSwitch(DWORD value);

@@ -1,0 +1,38 @@
+// What the monitors publish for the user: the machine-wide status key, the start of the status
+// utility in the user's session, the daily firmware check, and the user's answer in "SM_Action".
+#pragma once
+
+#include "monitor/frame/port_records.h"
+
+#define STATUS_KEY_PATH u"Software\\Velmor\\Status"
+#define STATUS_UTILITY_MUTEX u"Global\\{9DA0BDED-7148-451a-B27D-C0419BDD378D}"
+#define STATUS_UTILITY_FOLDER "\\spool\\drivers\\x64\\3\\"
+#define STATUS_UTILITY_NAME "status.exe"
+
+// PrinterState: "StatusCode" of the main range and the answer of "PrinterStatus".
+#define PS_OFFLINE 0
+#define PS_READY 1
+#define PS_BUSY 2
+#define PS_PRINTING 3
+#define PS_ERROR 6
+
+// "SM_Action" answers.
+#define SM_ACTION_OK 1
+#define SM_ACTION_CANCEL 2
+
+// Rewrites every value of the status key from the port's status block.
+void WriteStatusToRegistry(PortRecord* port);
+// Sets the status code with an empty message and rewrites the status key.
+void PublishStatus(PortRecord* port, DWORD statusCode);
+// Starts the status utility with the printer name as its argument in the first active session,
+// as that session's user. FALSE when it was not started.
+BOOL StartStatusMonitor(PortRecord* port);
+// Starts the utility unless its mutex can be opened (with the monitor's mutex access).
+void StartStatusMonitorIfNotRunning(PortRecord* port);
+// The daily firmware check of the port's printer.
+void RunFirmwareCheck(PortRecord* port);
+// Takes a waiting answer from "SM_Action" into OkPending/CancelPending (resetting the value);
+// TRUE when an answer, a magnetic read or a command waits.
+BOOL ReadSmAction(PortRecord* port);
+// TRUE when an API session is open in quiet mode.
+BOOL QuietSession(const PortRecord* port);

@@ -1,0 +1,48 @@
+// The armed magnetic-stripe read: the read request goes to the printer, and the record it answers
+// is kept for "ReadMagData".
+#include <cstring>
+
+#include "monitor/frame/status_transport.h"
+#include "monitor/trvmon.h"
+
+namespace {
+
+#define MAG_BUSY_WAIT_MS 1000
+#define MAG_READ_PAUSE_MS 500
+// A printer that stays busy longer than this (one minute of waits) gives no record.
+#define MAG_BUSY_WAITS 60
+
+} // namespace
+
+void QueryMagStripe(PortRecord* port) {
+    PortInstance* inst = port->Instance;
+    if (IsFilePort(port)) return;
+    EnterCriticalSection(&port->SessionLock);
+    inst->MagReadPending = 0;
+    RastelRequest request = inst->MagJis2 == 1 ? REQUEST_MSV_JIS2 : REQUEST_MSV_ISO;
+    LeaveCriticalSection(&port->SessionLock);
+
+    if (inst->ConnectionType != CONN_NETWORK) {
+        if (!WriteRequest(port, request, 0)) return;
+        PollFlags flags{};
+        int waits = 0;
+        do {
+            Sleep(MAG_BUSY_WAIT_MS);
+            QueryPrinterState(port, &flags);
+        } while (flags.Busy && ++waits < MAG_BUSY_WAITS);
+        Sleep(MAG_READ_PAUSE_MS);
+        DWORD read = 0;
+        ReadFromPrinter(port, reinterpret_cast<BYTE*>(&inst->MagData), sizeof inst->MagData, &read);
+        return;
+    }
+    BYTE reply[STATUS_REPLY_BUFFER];
+    DWORD count = 0;
+    if (EnsureSocketOpen(port) && query_printer(port, request, reply, &count)) {
+        std::memcpy(&inst->MagData, reply, count < sizeof inst->MagData ? count : sizeof inst->MagData);
+        return;
+    }
+    CloseStatusSocket(port);
+    WCHAR name[DISPLAY_NAME_CHARS];
+    GetPortDisplayName(port, name);
+    LmDebugP("MSV Read Fail %S\n", name);
+}

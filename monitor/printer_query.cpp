@@ -1,0 +1,72 @@
+// The numbered printer query behind "PrinterQuery": QPR 1, 2, ... until the printer answers
+// "END", each reply a line of the report. Lines that begin "@@@" are skipped.
+#include <cstring>
+
+#include "monitor/frame/status_transport.h"
+#include "monitor/trvmon.h"
+
+namespace {
+
+#define QUERY_REPLY_BUFFER 4096
+#define QUERY_LINE_TRIM_FROM 80
+
+// USB and parallel ports wait up to 20 s for each reply.
+const COMMTIMEOUTS QueryTimeouts = {0xFFFFFFFF, 0xFFFFFFFF, 20000, 0, 500};
+
+// The reply's last and second-last ETX become blanks; a long reply loses its trailing NULs.
+DWORD CleanReply(BYTE* reply, DWORD count) {
+    int blanked = 0;
+    for (DWORD i = count; i > 0 && blanked < 2; --i) {
+        if (reply[i - 1] == FRAME_ETX) {
+            reply[i - 1] = ' ';
+            ++blanked;
+        }
+    }
+    while (count > QUERY_LINE_TRIM_FROM && reply[count - 1] == 0) --count;
+    return count;
+}
+
+// One reply of the query: TRUE with its count, FALSE when the query ends here.
+BOOL NextReply(PortRecord* port, BOOL network, BYTE* reply, DWORD* count) {
+    PortInstance* inst = port->Instance;
+    std::memset(reply, 0, QUERY_REPLY_BUFFER);
+    if (network) {
+        if (query_printer(port, REQUEST_QPR, reply, count)) return TRUE;
+        CloseStatusSocket(port);
+        WCHAR name[DISPLAY_NAME_CHARS];
+        GetPortDisplayName(port, name);
+        LmDebugP("REQUEST_QUERY Read Fail %S\n", name);
+        return FALSE;
+    }
+    if (!WriteRequest(port, REQUEST_QPR, inst->QueryCounter++)) return FALSE;
+    return ReadFromPrinter(port, reply, QUERY_REPLY_BUFFER, count);
+}
+
+} // namespace
+
+void RequestPrinterQuery(PortRecord* port, BYTE* destination, DWORD room) {
+    PortInstance* inst = port->Instance;
+    if (IsFilePort(port)) return;
+    inst->QueryCounter = 1;
+    BOOL network = inst->ConnectionType == CONN_NETWORK;
+    COMMTIMEOUTS before = inst->PortTimeouts;
+    if (network ? !EnsureSocketOpen(port) : !SetUnderlyingTimeouts(port, QueryTimeouts)) return;
+
+    BYTE reply[QUERY_REPLY_BUFFER];
+    DWORD count = 0;
+    while (NextReply(port, network, reply, &count) && count > 0) {
+        if (count >= 4 && std::memcmp(reply, "@@@", 3) == 0) continue;
+        count = CleanReply(reply, count);
+        if (inst->ReplyLength + count + 2 > room) {
+            inst->ReplyLength += count + 2; // the client learns how much room the report needs
+            break;
+        }
+        std::memcpy(destination + inst->ReplyLength, reply, count);
+        destination[inst->ReplyLength + count] = '\r';
+        destination[inst->ReplyLength + count + 1] = '\n';
+        inst->ReplyLength += count + 2;
+        if (std::memcmp(reply, "END", 4) == 0) break; // "END" and the NUL behind it
+    }
+    // The port's own time-outs again, for the polls that read through it.
+    if (!network) SetUnderlyingTimeouts(port, before);
+}

@@ -1,0 +1,35 @@
+// What the main range plugs into the monitor frame: its texts and switches, its value names and
+// worker, its poll and its status logic around a job.
+#include "common/printer_data_codes.h"
+#include "monitor/trvmon.h"
+
+namespace {
+
+// A firmware check that falls due clears the printer's error number, so that the status utility
+// shows the check rather than a message.
+void ClearErrorForFirmwareCheck(PortRecord* port) { port->Instance->Status.ErrorCode = 0; }
+
+} // namespace
+
+const MonitorPlugIn RastelPlugIn = {
+    "LM - ",               // DebugPrefix
+    TRUE,                  // ParallelPorts
+    TRUE,                  // SocketErrorLines
+    FALSE,                 // NamesNetworkPorts
+    TRUE,                  // StatusDescriptor
+    FALSE,                 // SetPortFailureLine
+    MUTEX_ALL_ACCESS,      // StatusMutexAccess
+    PDC_PRINTHEAD_POSITION,  // FirstPrinterDataCode
+    PDC_FILM_MANUFACTURER, // LastPrinterDataCode
+    FALSE,                 // Tick64
+    RastelDataKeys,
+    RastelDataKeyCount,
+    lmhGetPrinterKey,
+    TRUE,                  // RequestsHoldPort
+    FALSE,                 // EchoValueNames
+    lmhPollStatus,
+    RastelStartDocLogic,
+    RastelEndDocLogic,
+    ClearErrorForFirmwareCheck,
+};
+

@@ -1,0 +1,138 @@
+// The main range's poll, run by the status thread, at the end of every job and around client
+// requests: the user's answers and queued work first, then the printer's state by connection
+// type; and the status logic at the start and end of a job.
+#include "monitor/frame/spooler_calls.h"
+#include "monitor/frame/status_key.h"
+#include "monitor/trvmon.h"
+
+namespace {
+
+struct DisplayName {
+    WCHAR Text[DISPLAY_NAME_CHARS];
+};
+DisplayName NameOf(const PortRecord* port) {
+    DisplayName name;
+    GetPortDisplayName(port, name.Text);
+    return name;
+}
+
+// A job prints on a ready printer: state printing, status code 3, no message.
+void MarkPrinting(PortRecord* port) {
+    port->Instance->LastState = LAST_STATE_PRINTING;
+    PublishStatus(port, PS_PRINTING);
+}
+
+void PollNetwork(PortRecord* port) {
+    PortInstance* inst = port->Instance;
+    if (ReadSmAction(port)) {
+        DoPendingWork(port);
+    } else if (inst->Printing && !PortFlag(port, PORT_FLAG_WRITE_FAILED)) {
+        PublishStatus(port, PS_PRINTING);
+        LmDebugP("Ethernet Printing %S\n", NameOf(port).Text);
+    } else {
+        QueryEthernetStatus(port, &inst->Flags);
+    }
+}
+
+void PollThroughPort(PortRecord* port) {
+    PortInstance* inst = port->Instance;
+    if (PortFlag(port, PORT_FLAG_JOB)) {
+        // The job has the port: nothing is asked of the printer meanwhile.
+        PausePort(port);
+        if (inst->LastState == LAST_STATE_PRINTING) {
+            PublishStatus(port, PS_PRINTING);
+            LmDebugP("StartAccess Fail (Printing) %S\n", NameOf(port).Text);
+        } else {
+            PublishStatus(port, PS_OFFLINE);
+            LmDebugP("StartAccess Fail %S\n", NameOf(port).Text);
+            inst->NeedFullStatus = 1;
+        }
+        return;
+    }
+    if (ReadSmAction(port))
+        DoPendingWork(port);
+    else
+        QueryPrinterState(port, &inst->Flags);
+    if (inst->Flags.Busy) {
+        PausePort(port);
+    } else if (inst->Flags.Error) {
+        if (!inst->Printing) ReadFullStatusThroughPort(port);
+    } else {
+        inst->LastState = LAST_STATE_READY;
+        PublishStatus(port, PS_READY);
+    }
+}
+
+} // namespace
+
+void ReadFullStatusThroughPort(PortRecord* port) {
+    PortInstance* inst = port->Instance;
+    if (!WriteRequest(port, REQUEST_INF, 0)) return;
+    BYTE reply[STATUS_REPLY_BUFFER] = {};
+    DWORD count = 0;
+    ReadFromPrinter(port, reply, STATUS_REPLY_BUFFER - 1, &count);
+    inst->ReplyLength = count;
+    if (count > 4) ProcessStatusReply(port, count, reinterpret_cast<const char*>(reply));
+}
+
+void lmhPollStatus(PortRecord* port) {
+    if (!BeginPoll(port)) return;
+    switch (port->Instance->ConnectionType) {
+    case CONN_NETWORK: PollNetwork(port); break;
+    case CONN_USB:
+    case CONN_LPT: PollThroughPort(port); break;
+    default: break; // a file port has no printer to ask
+    }
+    EndPoll(port);
+}
+
+void RastelStartDocLogic(PortRecord* port, LPCWSTR printerName, DWORD jobId) {
+    PortInstance* inst = port->Instance;
+    LmDebugP("StartDocPort %S\n", printerName);
+    if (inst->ApiSession && inst->HoldCard && inst->JobStarted) return;
+    inst->JobStarted = 1;
+    if (inst->ConnectionType == CONN_NETWORK) {
+        inst->Printing = 1;
+        MarkPrinting(port);
+        inst->NeedFullStatus = 1;
+        LmDebugP("StartDoc: Ethernet Printing %S\n", NameOf(port).Text);
+        return;
+    }
+    PollFlags flags{};
+    QueryUsbStatus(port, &flags);
+    if (!flags.Busy && !flags.Error && !flags.Offline) {
+        inst->Printing = 1;
+        MarkPrinting(port);
+        LmDebugP("StartDoc: USB Printing (Rastel) %S\n", NameOf(port).Text);
+    } else {
+        PausePort(port);
+        inst->NeedFullStatus = 1;
+        LmDebugP("StartDoc: USB Pause Printing (Rastel) %S\n", NameOf(port).Text);
+    }
+}
+
+void RastelEndDocLogic(PortRecord* port) {
+    PortInstance* inst = port->Instance;
+    inst->Printing = 0;
+    if (inst->ApiSession && inst->HoldCard) {
+        LmDebugP("EndDocPort %S\n", NameOf(port).Text);
+    } else {
+        if (inst->ConnectionType == CONN_NETWORK) {
+            MarkPrinting(port);
+            inst->NeedFullStatus = 1;
+            LmDebugP("EndDoc: Ethernet Printing %S\n", NameOf(port).Text);
+        } else {
+            inst->Flags = PollFlags{};
+            QueryUsbStatus(port, &inst->Flags);
+            if (inst->Flags.Busy || inst->Flags.Error || inst->Flags.Offline) {
+                PausePort(port);
+                LmDebugP("EndDoc: USB Pause Printing (Rastel) %S\n", NameOf(port).Text);
+            } else {
+                MarkPrinting(port);
+                LmDebugP("EndDoc: USB Printing (Rastel) %S\n", NameOf(port).Text);
+            }
+        }
+        LmDebugP("EndDocPort %S\n", NameOf(port).Text);
+    }
+    PollNow(port);
+}

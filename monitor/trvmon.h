@@ -1,0 +1,88 @@
+// The parts of TRVMON, the main range's language monitor, that plug into the monitor frame: its
+// requests and the status reply, the poll and the state queries, the magnetic read, the printer
+// query, printer messages, the command buffer and the client protocol.
+#pragma once
+
+#include "monitor/frame/monitor_frame.h"
+
+// ---- requests (rastel_requests.cpp) --------------------------------------------------------------
+enum RastelRequest {
+    REQUEST_INF,      // full status
+    REQUEST_GPS,      // quick state
+    REQUEST_MSV_ISO,  // magnetic read, ISO
+    REQUEST_MSV_JIS2, // magnetic read, JIS II
+    REQUEST_OKY,      // the user's OK
+    REQUEST_CAN,      // the user's Cancel
+    REQUEST_QPR,      // printer query step PortInstance.QueryCounter
+};
+// Every reply is received into a buffer of this size: at most 1023 bytes and a NUL.
+#define STATUS_REPLY_BUFFER 1024
+
+// The request's bytes (without NUL); 0 when they do not fit.
+DWORD BuildRastelRequest(RastelRequest request, DWORD number, BOOL network, BYTE* out, DWORD size);
+// Receives a reply on the status socket into a zeroed buffer of STATUS_REPLY_BUFFER bytes, up to
+// an ETX at its end or a full buffer (one-receive mode: the first bytes that arrive). Answers the
+// byte count, or -1 when the receive failed.
+int recv_data(ULONGLONG socket, BYTE* buffer, BOOL oneReceive);
+// Sends one request on the port's status socket and receives its reply (the query in
+// one-receive mode; QPR takes PortInstance.QueryCounter and increases it).
+BOOL query_printer(PortRecord* port, RastelRequest request, BYTE* buffer, DWORD* count);
+// Writes one request through the port (USB and parallel).
+BOOL WriteRequest(PortRecord* port, RastelRequest request, DWORD number);
+
+// ---- the status reply (status_reply.cpp) ---------------------------------------------------------
+// TRUE when the text is all digits 0-9 and not empty; *number then holds their value.
+BOOL ParseDecimal(const char* text, DWORD* number);
+// A reply of count bytes: "STA$$" replies fill the status record, others clear it.
+void ProcessStatusReply(PortRecord* port, DWORD count, const char* reply);
+// Parses the fields after "STA$$" into PortInstance.Status with their side effects.
+void ParseStatusReply(PortRecord* port, const char* text);
+
+// ---- state and poll (printer_state.cpp, rastel_poll.cpp) -----------------------------------------
+void QueryPrinterState(PortRecord* port, PollFlags* flags);
+void QueryUsbStatus(PortRecord* port, PollFlags* flags);
+void QueryLptStatus(PortRecord* port, PollFlags* flags);
+void QueryEthernetStatus(PortRecord* port, PollFlags* flags);
+// The full status through the port (USB and parallel): INF, then the reply read back.
+void ReadFullStatusThroughPort(PortRecord* port);
+void lmhPollStatus(PortRecord* port);
+void RastelStartDocLogic(PortRecord* port, LPCWSTR printerName, DWORD jobId);
+void RastelEndDocLogic(PortRecord* port);
+
+// ---- magnetic read and printer query (mag_read.cpp, printer_query.cpp) ---------------------------
+void QueryMagStripe(PortRecord* port);
+// The printer query report into destination (room bytes); the total in PortInstance.ReplyLength.
+void RequestPrinterQuery(PortRecord* port, BYTE* destination, DWORD room);
+
+// ---- printer messages (printer_messages.cpp) -----------------------------------------------------
+// The message step for field 20 of a status reply.
+void ShowPrinterMessage(PortRecord* port);
+// The localized text of the port's MessageCode ("RastelMessage"): TRUE when it fits into output;
+// *length takes its size in bytes with the terminator.
+BOOL GetRastelMessage(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length);
+
+// ---- command buffer and answers (command_buffer.cpp) ---------------------------------------------
+// Puts the command text, framed, into the command buffer and marks it pending.
+BOOL QueueCommand(PortRecord* port, const char* text);
+// Loads the stored "GeneralCommand" into the command buffer; FALSE when none is stored or it is
+// not one command frame.
+BOOL QueueStoredCommand(PortRecord* port);
+// Sends the command buffer; a command that does not go out stays pending. TRUE when sent. With
+// confirm, a network printer must answer a state query after it (a request whose own reply
+// follows, NET, goes without).
+BOOL lmhSendCommandBuffer(PortRecord* port, BOOL confirm);
+// Sends the user's OK or Cancel; the answer stays pending when it does not go out.
+void SendOkCancel(PortRecord* port, BOOL ok);
+// The pending work of a poll, first come first: OK, Cancel, the magnetic read, the command.
+void DoPendingWork(PortRecord* port);
+// The command text with the secrets of password commands masked, for debug lines.
+void MaskCommandText(const char* text, char* masked, DWORD size);
+
+// What the main range plugs into the frame (rastel_plugin.cpp).
+extern const MonitorPlugIn RastelPlugIn;
+
+// ---- client protocol (client_protocol.cpp) -------------------------------------------------------
+extern const DataKeyEntry RastelDataKeys[];
+extern const DWORD RastelDataKeyCount;
+BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE* input, DWORD inputSize,
+                      LPBYTE output, DWORD outputSize, LPDWORD length);

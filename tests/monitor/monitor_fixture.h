@@ -1,0 +1,238 @@
+// A machine root for the monitor's suites: the spooler service of the test process with TRVMON
+// registered and the driver naming it, the English language libraries in the driver directory,
+// the status utility's stand-in in its place, short poll rhythms, and simulated printers: on a
+// loopback address of their own (jobs on 9100, status on 9120, as the monitor expects of a network
+// printer), or on a USB port's device socket.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "plat/monitor.h"
+#include "plat/platform.h"
+#include "plat/wts.h"
+#include "simulator.h"
+
+namespace fs = std::filesystem;
+
+// A simulated printer listening on the real ports (jobs 9100, status 9120) of a loopback address
+// 127.x.y.z of its own, so that suites running at the same time never meet: an address in use is
+// given up for another one.
+inline std::unique_ptr<trvsim::Simulator> StartOnOwnLoopbackAddress(trvsim::SimulatorOptions options,
+                                                                     std::string* address) {
+    std::random_device seed;
+    std::mt19937 pick(seed());
+    std::uniform_int_distribution<int> part(1, 254);
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        options.host = "127." + std::to_string(part(pick)) + "." + std::to_string(part(pick)) + "." +
+                       std::to_string(part(pick));
+        auto sim = std::make_unique<trvsim::Simulator>(options);
+        std::string why;
+        if (!sim->Start(&why)) continue;
+        *address = options.host;
+        return sim;
+    }
+    ADD_FAILURE() << "no free loopback address for a simulated printer";
+    return nullptr;
+}
+
+class MonitorTest : public ::testing::Test {
+protected:
+    static constexpr const char16_t* kDriver = u"Trelvo M200 (V2)";
+    // The status thread's rhythm in these suites (real milliseconds).
+    static constexpr DWORD kPollMs = 50;
+
+    void SetUp() override {
+        char pattern[] = "/tmp/trv-monitor-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root_ = pattern;
+        ASSERT_TRUE(TrvSetRoot(root_.c_str()));
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+        TrvSetUserName(u"tester");
+        setenv("TRV_OUT_DIR", TRV_OUT_DIR, 1);
+        fs::path drivers = DriverDirectory();
+        fs::create_directories(drivers);
+        for (const char* library : {"trvmeng.so", "trvmusa.so"})
+            fs::copy_file(fs::path(TRV_OUT_DIR) / library, drivers / library);
+        fs::copy_file(fs::path(TRV_OUT_DIR) / "trvstatus_standin", drivers / "status");
+
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\TRVMON",
+                                  0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        for (const char16_t* name : {u"IdleWaitTime", u"ErrorWaitTime"})
+            RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kPollMs), sizeof kPollMs);
+        RegCloseKey(key);
+        MONITOR_INFO_2W monitor{const_cast<LPWSTR>(u"TRVMON"), nullptr, const_cast<LPWSTR>(u"TRVMON.dll")};
+        ASSERT_TRUE(AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor)));
+        DRIVER_INFO_3W di{};
+        di.pName = const_cast<LPWSTR>(kDriver);
+        di.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
+        di.pDriverPath = const_cast<LPWSTR>(u"TRVU.dll");
+        di.pConfigFile = const_cast<LPWSTR>(u"TRVUI.dll");
+        di.pDataFile = const_cast<LPWSTR>(u"TRVU.dll");
+        di.pMonitorName = const_cast<LPWSTR>(u"TRVMON");
+        ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&di)));
+    }
+
+    void TearDown() override {
+        TrvStopSpoolerService();
+        printers_.clear();
+        TrvResetSessions();
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    fs::path DriverDirectory() const { return fs::path(root_) / "c/windows/system32/spool/drivers/x64/3"; }
+
+    static void AddPrinter(const std::u16string& name, const std::u16string& port, const char16_t* driver = kDriver) {
+        ASSERT_TRUE(TrvAddPortW(port.c_str())) << GetLastError();
+        PRINTER_INFO_2W pi{};
+        pi.pPrinterName = const_cast<LPWSTR>(name.c_str());
+        pi.pDriverName = const_cast<LPWSTR>(driver);
+        pi.pPortName = const_cast<LPWSTR>(port.c_str());
+        HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
+        ASSERT_NE(h, nullptr) << GetLastError();
+        ClosePrinter(h);
+    }
+
+    // A simulated network printer on a loopback address of its own; its port is "IP_<address>".
+    trvsim::Simulator* StartNetworkPrinter(std::u16string* port) {
+        trvsim::SimulatorOptions options;
+        options.printTimeMs = 0;
+        std::string address;
+        auto sim = StartOnOwnLoopbackAddress(options, &address);
+        if (!sim) return nullptr;
+        *port = u"IP_" + std::u16string(address.begin(), address.end());
+        printers_.push_back(std::move(sim));
+        return printers_.back().get();
+    }
+
+    // A simulated printer behind the device socket of port USB001.
+    trvsim::Simulator* StartUsbPrinter() {
+        fs::create_directories(fs::path(root_) / "run/devices");
+        trvsim::SimulatorOptions options;
+        options.jobPort = -1;
+        options.statusPort = -1;
+        options.devicePath = (fs::path(root_) / "run/devices/usb001.sock").string();
+        options.printTimeMs = 0;
+        auto sim = std::make_unique<trvsim::Simulator>(options);
+        std::string why;
+        EXPECT_TRUE(sim->Start(&why)) << why;
+        printers_.push_back(std::move(sim));
+        return printers_.back().get();
+    }
+
+    // Waits (real time, bounded) until the condition holds: the monitor acts on its own threads.
+    template <class Condition> static bool WaitFor(Condition done, int seconds = 30) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+
+    static HANDLE Open(const std::u16string& printer, DWORD access = PRINTER_ALL_ACCESS) {
+        HANDLE h = nullptr;
+        PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+        OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, &defaults);
+        return h;
+    }
+
+    // A client's request: GetPrinterData of a value name that no printer stores.
+    struct Answer {
+        DWORD result = 0, needed = 0;
+        std::vector<BYTE> data;
+        DWORD Dword() const {
+            DWORD v = 0;
+            if (data.size() >= 4) std::memcpy(&v, data.data(), 4);
+            return v;
+        }
+        std::string Text() const { return std::string(data.begin(), data.end()); }
+    };
+    static Answer Ask(const std::u16string& printer, const char16_t* value, DWORD size) {
+        Answer a;
+        a.data.assign(size, 0);
+        HANDLE h = Open(printer);
+        DWORD type = 0;
+        a.result = GetPrinterDataW(h, const_cast<LPWSTR>(value), &type, size ? a.data.data() : nullptr, size,
+                                   &a.needed);
+        ClosePrinter(h);
+        return a;
+    }
+
+    static bool ReadDword(const std::u16string& printer, const char16_t* value, DWORD* out) {
+        HANDLE h = Open(printer);
+        DWORD type = 0, needed = 0;
+        bool ok = GetPrinterDataW(h, const_cast<LPWSTR>(value), &type, reinterpret_cast<LPBYTE>(out), 4,
+                                  &needed) == ERROR_SUCCESS &&
+                  type == REG_DWORD;
+        ClosePrinter(h);
+        return ok;
+    }
+    static std::u16string ReadText(const std::u16string& printer, const char16_t* value) {
+        HANDLE h = Open(printer);
+        char16_t text[128] = {};
+        DWORD type = 0, needed = 0;
+        DWORD rc = GetPrinterDataW(h, const_cast<LPWSTR>(value), &type, reinterpret_cast<LPBYTE>(text),
+                                   sizeof text - 2, &needed);
+        ClosePrinter(h);
+        return rc == ERROR_SUCCESS && type == REG_SZ ? std::u16string(text) : std::u16string();
+    }
+    static void Store(const std::u16string& printer, const char16_t* value, DWORD type, const void* data, DWORD size) {
+        HANDLE h = Open(printer);
+        ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(value), type, static_cast<LPBYTE>(const_cast<void*>(data)), size),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ClosePrinter(h);
+    }
+
+    // The machine-wide status key.
+    static DWORD StatusKeyDword(const char16_t* name) {
+        HKEY key = nullptr;
+        DWORD value = 0xFFFFFFFF, type = 0, size = sizeof value;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Velmor\\Status", 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return value;
+        RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
+        RegCloseKey(key);
+        return value;
+    }
+    static std::string StatusKeyText(const char16_t* name) {
+        HKEY key = nullptr;
+        char text[300] = {};
+        DWORD type = 0, size = sizeof text - 1;
+        if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Velmor\\Status", 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return {};
+        std::string narrow(name, name + std::char_traits<char16_t>::length(name));
+        RegQueryValueExA(key, narrow.c_str(), nullptr, &type, reinterpret_cast<LPBYTE>(text), &size);
+        RegCloseKey(key);
+        return text;
+    }
+
+    // What the printer was asked for (the simulator's log) contains the line part.
+    static bool Received(trvsim::Simulator* sim, const std::string& part) {
+        for (const std::string& line : sim->printer().Log())
+            if (line.find(part) != std::string::npos) return true;
+        return false;
+    }
+
+    std::string StandInLog() const {
+        std::ifstream in(root_ + "/status-standin.log");
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    std::string root_;
+    std::vector<std::unique_ptr<trvsim::Simulator>> printers_;
+};
