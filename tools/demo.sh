@@ -38,24 +38,41 @@ echo "=== default settings of each printer ==="
 echo "(a printer's whole settings record: $trvctl --root $root devmode \"Card Printer GA\")"
 
 # A card printed through the whole path: application drawing -> rendering library -> spooler ->
-# TCP port -> the printer simulator, which decodes the job into panel pictures.
+# language monitor -> TCP port -> the printer simulator, which decodes the job into panel pictures.
+# The simulated printer has a loopback address of its own, with its job port 9100 and its status
+# channel 9120 as a network printer has them; the root's spooler service runs meanwhile, so that
+# the printer's language monitor keeps its status.
 echo
 echo "=== printing a card on a simulated network printer ==="
 log=$(mktemp)
-"$out/trvsim" serve --family main --job-port 0 --status-port 0 --out "$cards" >"$log" 2>&1 &
-sim=$!
-trap 'kill $sim 2>/dev/null || true; rm -f "$log"' EXIT
-for _ in $(seq 50); do grep -q "listening status" "$log" && break; sleep 0.1; done
+spoollog=$(mktemp)
+"$out/trvspool" --root "$root" >"$spoollog" 2>&1 &
+spool=$!
+sim=
+trap 'kill $sim $spool 2>/dev/null || true; rm -f "$log" "$spoollog"' EXIT
+for _ in $(seq 20); do
+  address=127.$((RANDOM % 254 + 1)).$((RANDOM % 254 + 1)).$((RANDOM % 254 + 1))
+  "$out/trvsim" serve --family main --host "$address" --out "$cards" >"$log" 2>&1 &
+  sim=$!
+  for _ in $(seq 50); do
+    grep -q "listening status" "$log" && break
+    kill -0 $sim 2>/dev/null || break
+    sleep 0.1
+  done
+  grep -q "listening status" "$log" && break # else the address is taken: try another one
+done
 cat "$log"
-jobport=$(sed -n 's/^listening job 127.0.0.1:\([0-9]*\)$/\1/p' "$log")
 "$trvctl" --root "$root" printer add "Network Card Printer" --model "Trelvo M210 (V2)" \
-  --port "127.0.0.1:$jobport"
+  --port "IP_$address"
 "$out/trvprint" --root "$root" "Network Card Printer" --back \
   --name "ALEX SAMPLE" --track1 "%TRELVO DEMO CARD?" --track2 ";0123456789012345?"
 for _ in $(seq 100); do ls "$cards"/job-*/summary.json >/dev/null 2>&1 && break; sleep 0.1; done
 echo
 echo "decoded by the printer simulator:"
 ls "$cards"/job-*/
+echo
+echo "=== the network printer, as its language monitor keeps it ==="
+"$trvctl" --root "$root" printer status "Network Card Printer"
 echo
 echo "machine root: $root"
 echo "card pictures: $(ls -d "$cards"/job-*)"
