@@ -1,6 +1,7 @@
 // A card printed on a family-3 network printer through the whole path (trvctl sets up the root,
 // trvprint prints as an application does, the spooler service sends the job through TRVMON) carries
-// in its "VER" word the firmware that the monitor read from the printer.
+// in its "VER" word the firmware that the monitor read from the printer; trvctl shows what the
+// monitor keeps about the printer.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,14 +12,14 @@ extern char** environ;
 
 namespace {
 
-int RunProgram(const std::string& program, std::vector<std::string> args) {
+int RunProgram(const std::string& program, std::vector<std::string> args, const std::string& output = "/dev/null") {
     std::string path = std::string(TRV_OUT_DIR) + "/" + program;
     std::vector<char*> argv{path.data()};
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
     int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -71,6 +72,21 @@ TEST(FirmwareWord, NetworkCardCarriesThePrintersFirmware) {
     std::ifstream in(cards + "/job-0001/summary.json");
     std::string summary{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_NE(summary.find("VER2.0.22.0-V7.20"), std::string::npos) << summary.substr(0, 2000);
+
+    // What the monitor keeps, as trvctl shows it; state and message come from the running service.
+    ASSERT_TRUE(sim->printer().Control("error 12 3").find("OK") != std::string::npos);
+    std::string status = (base / "status.txt").string(), shown;
+    end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    do {
+        ASSERT_EQ(RunProgram("trvctl", {"--root", root, "printer", "status", "Network"}, status), 0);
+        std::ifstream shownFile(status);
+        shown.assign(std::istreambuf_iterator<char>(shownFile), std::istreambuf_iterator<char>());
+    } while (shown.find("&&&RSL0012,0003") == std::string::npos && std::chrono::steady_clock::now() < end);
+    for (const char* line : {"  state          error\n",
+                             "  message        &&&RSL0012,0003 RFID PCB MISSING Reconnect PCB to continue. Code - 12:03\n",
+                             "  firmware       V7.20\n", "  panels         colour 299, resin 299, overcoat 300\n",
+                             "  cleaning due   no\n", "  head position  50\n"})
+        EXPECT_NE(shown.find(line), std::string::npos) << line << shown;
 
     TrvStopSpoolerService();
     sim.reset();
