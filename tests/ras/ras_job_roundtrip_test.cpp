@@ -26,13 +26,14 @@ protected:
                                    std::filesystem::copy_options::overwrite_existing);
     }
 
-    // Prints the pages on a printer of the model; each page is drawn by its own function.
+    // Prints the pages on a new printer of the model; each page is drawn by its own function.
     trvsim::DecodeResult Print(const char16_t* driver, const std::function<void(CardDevmode&)>& change,
                                const std::vector<std::function<void(HDC)>>& pages, DWORD filmType = 0) {
-        AddCardPrinter(driver);
+        const std::u16string printer = u"Card Printer " + std::u16string(1, char16_t(u'A' + printers_++));
+        AddCardPrinter(driver, printer);
         if (filmType) {
-            HANDLE printer = OpenCardPrinter();
-            EXPECT_EQ(SetPrinterDataW(printer, const_cast<LPWSTR>(u"RS_FilmManufacturer"), REG_DWORD,
+            HANDLE handle = OpenCardPrinter(printer);
+            EXPECT_EQ(SetPrinterDataW(handle, const_cast<LPWSTR>(u"RS_FilmManufacturer"), REG_DWORD,
                                       reinterpret_cast<LPBYTE>(&filmType), sizeof filmType),
                       DWORD(ERROR_SUCCESS));
         }
@@ -46,8 +47,9 @@ protected:
         ps.MagAutoInsert = 0;
         ps.ColourCorrection = 0;
         ps.Sharpness = 0;
+        NamePrinter(settings, printer); // the renderer reads the printer data of the record's printer
         if (change) change(settings);
-        HDC dc = CreateCardDC(&settings.Public);
+        HDC dc = CreateCardDC(&settings.Public, printer);
         EXPECT_NE(dc, nullptr);
         const std::string path = Folder() + "/job.out";
         const std::u16string output(path.begin(), path.end());
@@ -59,11 +61,19 @@ protected:
             EndPage(dc);
         }
         EndDoc(dc);
+        DeleteDC(dc);
         std::ifstream in(path, std::ios::binary);
         job_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return trvsim::DecodeJob(job_);
     }
 
+    // A two-page document printed on both sides of one card.
+    static void BothSides(CardDevmode& d) {
+        d.Private.Duplex = SIDES_BOTH;
+        d.Public.dmFields |= DM_DUPLEX;
+        d.Public.dmDuplex = DMDUP_VERTICAL;
+        d.Private.DocumentPageCount = 2;
+    }
     static void Fill(HDC dc, COLORREF colour, int left, int top) {
         HBRUSH brush = CreateSolidBrush(colour);
         RECT r = {left, top, left + 100, top + 100};
@@ -100,6 +110,7 @@ protected:
     }
 
     std::vector<uint8_t> job_;
+    int printers_ = 0;
 };
 
 TEST_F(RoundTrip, Family3CardWithColourResinAndATrack) {
@@ -134,10 +145,7 @@ TEST_F(RoundTrip, Family1TwoSidedCardWithAResinBack) {
     const trvsim::DecodeResult r = Print(
         MODEL_FAMILY1,
         [](CardDevmode& d) {
-            d.Private.Duplex = SIDES_BOTH;
-            d.Public.dmFields |= DM_DUPLEX;
-            d.Public.dmDuplex = DMDUP_VERTICAL;
-            d.Private.DocumentPageCount = 2;
+            BothSides(d);
             d.Private.BackColourFormat = COLOUR_FORMAT_K;
         },
         {[](HDC dc) { Fill(dc, RGB(0, 0, 255), 100, 100); }, [](HDC dc) { Fill(dc, RGB(0, 0, 0), 100, 100); }});
@@ -163,19 +171,11 @@ TEST_F(RoundTrip, OneSidedCardWithATrackAndNoInk) {
 }
 
 TEST_F(RoundTrip, TwoSidedCardWithATrackAndABackWithoutInk) {
-    const trvsim::DecodeResult two = Print(
-        MODEL_FAMILY1,
-        [](CardDevmode& d) {
-            d.Private.Duplex = SIDES_BOTH;
-            d.Public.dmFields |= DM_DUPLEX;
-            d.Public.dmDuplex = DMDUP_VERTICAL;
-            d.Private.DocumentPageCount = 2;
-        },
-        {[](HDC dc) {
-             Fill(dc, RGB(0, 0, 255), 100, 100);
-             StripeText(dc, u"~2;1234567890?");
-         },
-         [](HDC) {}});
+    const auto front = [](HDC dc) {
+        Fill(dc, RGB(0, 0, 255), 100, 100);
+        StripeText(dc, u"~2;1234567890?");
+    };
+    const trvsim::DecodeResult two = Print(MODEL_FAMILY1, BothSides, {front, [](HDC) {}});
     EXPECT_EQ(two.violations.size(), 0u) << Violations(two);
     ASSERT_EQ(two.cards.size(), 1u);
     ASSERT_EQ(two.cards[0].sides.size(), 2u);
@@ -201,7 +201,6 @@ TEST_P(LineRoundTrip, ColourCardsMatchThroughTheLinesTable) {
         p.driver,
         [&](CardDevmode& d) {
             d.Private.ColourCorrection = p.film ? 3 : defaults.Private.ColourCorrection;
-            NamePrinter(d); // the film type is read from the printer of that name
         },
         {[](HDC dc) {
             Fill(dc, RGB(255, 0, 0), 100, 100);
@@ -228,6 +227,123 @@ INSTANTIATE_TEST_SUITE_P(EveryLine, LineRoundTrip,
                                            LinePrinter{u"Trelvo Q600 (V2)", "GDQFilm4", 4},
                                            LinePrinter{u"Trelvo N800 (V2)", "SecondFamily", 0}),
                          [](const ::testing::TestParamInfo<LinePrinter>& info) { return std::string(info.param.what); });
+
+// Settings that bring in the header words of the text command job, printed and read back: the
+// decoder checks each header against the word table (order, formats, the conditions the frame
+// shows), and the words the settings ask for are there.
+TEST_F(RoundTrip, HeaderWordsOfTheSettingsReadBackWithoutViolation) {
+    const auto front = [](HDC dc) {
+        Fill(dc, RGB(0, 0, 255), 100, 100);
+        StripeText(dc, u"~2;1234?");
+    };
+    const auto resin = [](HDC dc) { Fill(dc, RGB(0, 0, 0), 100, 100); };
+    const auto red = [](HDC dc) { Fill(dc, RGB(255, 0, 0), 100, 100); };
+    const auto track = [](HDC dc) { StripeText(dc, u"~2;1234?"); };
+    struct Case {
+        const char* name;
+        const char16_t* driver;
+        std::function<void(CardDevmode&)> change;
+        std::vector<std::function<void(HDC)>> pages;
+        std::vector<std::string> words;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"family 3: erase, film, verify, watermark, patch, area, hole, powers, image start and end", MODEL_FAMILY3,
+         [](CardDevmode& d) {
+             PrivateSettings& p = d.Private;
+             p.DyeFilm = 2;
+             p.EraseBeforePrint = 1;
+             p.EraseStartPower = 60;
+             p.WritePower = 40;
+             p.MagVerify = 1;
+             p.FrontOvercoat = p.FrontLumaseal = p.FrontLumapatch = 1;
+             p.FrontLumapatchMask = 0;
+             p.FrontOvercoatAreasOn = 1;
+             p.FrontOvercoatArea[0] = {10, 100, 20, 50};
+             p.FrontHolePreset = 5;
+             p.FrontHole[0] = {5, 10, 15, 20};
+             p.ColourPower = 60;
+             p.ResinPower = 40;
+             p.OvercoatPower = 55;
+             p.DddValue = 3;
+             p.ImageStart = 2;
+             p.ImageEnd = 3;
+         },
+         {front},
+         {"FT3", "ERAON", "REA0,0,1016,642", "EAS39321", "EAW40", "MGVON", "MAG2", "OVRON", "USFON", "LST1", "CKION",
+          "LSMFFFFFF", "TRO0", "PCT10,20,110,70", "PAT25", "LPAON", "NCT5,15,15,35", "CPW60", "KPW40", "OPW55", "DDD3",
+          "SOI52", "EOI53"},
+         "print"},
+        {"family 1 laminating printer: hand feed, reject, laminating group, track options", u"Trelvo K100 (V2)",
+         [](CardDevmode& d) {
+             PrivateSettings& p = d.Private;
+             p.Family1Variant = 3;
+             p.CardReject = 1;
+             p.LaminateSides = 1;
+             p.HandFeed = 1;
+             p.Huetrue = 1;
+             p.MagAutoInsert = 1;
+             p.MagCoercivity = 1;
+             p.MagBitsPerChar[1] = 0;
+             p.MagBitsPerInch[1] = 0;
+             p.ImageStart = 2;
+         },
+         {front},
+         {"HFDON", "REJON", "ESS1", "LAM5", "LAM_DEG140", "LAM_FLM1", "COEL", "MAG2", "MPC7", "BPI210", "SLWON",
+          "SOI48"},
+         "print"},
+        {"family 1 laminate only", u"Trelvo K100 (V2)",
+         [](CardDevmode& d) {
+             d.Private.Family1Variant = 3;
+             d.Private.LaminateOnly = 1;
+             d.Private.LaminateSides = 2;
+         },
+         {resin},
+         {"NOC0", "BBB1", "ESS2", "LAM2"},
+         "laminate-only"},
+        {"family 1 encode only", MODEL_FAMILY1, [](CardDevmode& d) { d.Private.EncodeOnly = 1; }, {track},
+         {"NOC0", "BBB1", "MAG2"}, "encode-only"},
+        {"family 3 encode only", MODEL_FAMILY3, [](CardDevmode& d) { d.Private.EncodeOnly = 1; }, {track},
+         {"NOC1", "MAG2"}, "encode-only"},
+        {"family 1 back only", MODEL_FAMILY1, [](CardDevmode& d) { d.Private.Duplex = SIDES_BACK_ONLY; }, {resin},
+         {"DPXOFF", "PAG2"}, "print"},
+        {"family 3 back only", MODEL_FAMILY3, [](CardDevmode& d) { d.Private.Duplex = SIDES_BACK_ONLY; }, {resin},
+         {"BSO", "DPXOFF", "PAG1"}, "print"},
+        {"family 3 two-sided with a colour and overcoat back", MODEL_FAMILY3,
+         [](CardDevmode& d) {
+             BothSides(d);
+             d.Private.BackColourFormat = COLOUR_FORMAT_YMC;
+             d.Private.BackOvercoat = 1;
+             d.Private.ColourCorrection = 4;
+         },
+         {resin, red},
+         {"DPXON", "BACCO", "PAG2", "IMFBGR", "ICC4", "CPW50"},
+         "print"},
+        {"family 3: the application's command text ends the header", MODEL_FAMILY3, nullptr,
+         {[](HDC dc) {
+             Fill(dc, RGB(0, 0, 0), 100, 100);
+             StripeText(dc, u"~0XYZ 12?");
+         }},
+         {"XYZ 12"},
+         "print"},
+        {"line GC: the speed as SLW", u"Trelvo D400 (V2)", nullptr, {resin}, {"SLWON"}, "print"},
+        {"line GCX: the image length", MODEL_FAMILY3_LONG, nullptr, {resin}, {"XLI0:1026"}, "print"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const trvsim::DecodeResult r = Print(c.driver, c.change, c.pages);
+        EXPECT_EQ(r.violations.size(), 0u) << Violations(r);
+        ASSERT_EQ(r.cards.size(), 1u);
+        EXPECT_EQ(r.cards[0].kind, c.kind);
+        for (const std::string& word : c.words) {
+            bool sent = false;
+            for (const trvsim::DecodedSide& side : r.cards[0].sides)
+                sent = sent || std::any_of(side.words.begin(), side.words.end(),
+                                           [&](const trvsim::JobWord& w) { return w.text == word; });
+            EXPECT_TRUE(sent) << word;
+        }
+    }
+}
 
 TEST_F(RoundTrip, SecondFamilyCardMatchedThroughTheOutsideTable) {
     ras_test::PutDriverFile("TRVIOX.dll", ras_test::Compress(ras_test::TableRecords(false)));

@@ -37,7 +37,7 @@ TEST(TrvsimDecoder, TwoSidedMainRangeCardDecodesBothSidesWithTheirPlanes) {
     const std::string front =
         "NOC1,VER2.0.22.0,LANENG,TDT5F3A1B2C,KGE2,DPXON,BACK,PAG1,IMFBGRK,XCO0,YCO0,WID1016,HGT642,"
         "OVRON,NNNOFF,USFOFF,PCT0,0,1015,641,ICC0,";
-    const std::string back = "NOC1,KGE2,DPXOFF,PAG2,IMFK,XCO0,YCO0,WID1016,HGT642,OVROFF,PCT0,0,1015,641,ICC0,";
+    const std::string back = "NOC1,KGE2,DPXON,PAG2,IMFK,XCO0,YCO0,WID1016,HGT642,OVROFF,ICC0,";
     Bytes job = SideFrame(front, {{'B', PackPlane(3, 6, kLines, 10, {{0, 63}})},
                                   {'G', PackPlane(3, 6, kLines, -1, {})},
                                   {'R', PackPlane(3, 6, kLines, -1, {})},
@@ -81,8 +81,7 @@ TEST(TrvsimDecoder, TwoSidedMainRangeCardDecodesBothSidesWithTheirPlanes) {
 
 TEST(TrvsimDecoder, ResinOnlyFamily1CardPlacesTheFirstDotOnHeadPosition16) {
     const std::string words =
-        "NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID1016,HGT642,OVROFF,"
-        "PCT0,0,1025,641,ICC0,";
+        "NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID1016,HGT642,OVROFF,ICC0,";
     Bytes plane = PackPlane(1, 1, kLines, 0, {{0, 1}});
     ASSERT_EQ(plane[2], 0x80);  // head position 16: word 0 bit 16, bit 0x80 of byte 2 once reversed
     Bytes job = SideFrame(words, {{'K', plane}});
@@ -233,7 +232,7 @@ struct BrokenCase {
 
 // A family-1 resin card of four head lines: small enough to break in many ways.
 Bytes SmallCard() {
-    return SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXOFF,PAG1,IMFK,WID4,HGT642,OVROFF,ICC0,",
+    return SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID4,HGT642,OVROFF,ICC0,",
                      {{'K', PackPlane(1, 1, 4, 0, {{3, 1}})}});
 }
 size_t SmallCardPlaneStart() { return SmallCard().size() - 1 - 3 - 4 * 84; }
@@ -285,15 +284,15 @@ std::vector<BrokenCase> BrokenCases() {
     Put(trailing, "junk");
     cases.push_back({"garbage after a card", trailing, card.size(), "unrecognised"});
 
-    Bytes lines = SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXOFF,PAG1,IMFK,WID5,HGT642,OVROFF,ICC0,",
+    Bytes lines = SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID5,HGT642,OVROFF,ICC0,",
                             {{'K', PackPlane(1, 1, 4, 0, {})}});
     cases.push_back({"plane lines differ from WID", lines, lines.size() - 4 - 336, "WID announces 5"});
 
-    Bytes partLine = SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXOFF,PAG1,IMFK,WID4,HGT642,OVROFF,ICC0,",
+    Bytes partLine = SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID4,HGT642,OVROFF,ICC0,",
                                {{'K', Bytes(100, 0)}});
     cases.push_back({"plane of part lines", partLine, partLine.size() - 4 - 100, "not a whole number"});
 
-    Bytes front = SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXON,PAG1,IMFK,WID4,HGT642,OVROFF,ICC0,",
+    Bytes front = SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXON,PAG1,IMFK,XCO0,YCO0,WID4,HGT642,OVROFF,ICC0,",
                             {{'K', PackPlane(1, 1, 4, 0, {})}});
     cases.push_back({"two-sided card without its back", front, front.size(), "without its back"});
 

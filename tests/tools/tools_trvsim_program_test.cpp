@@ -54,7 +54,7 @@ std::string ReadText(const std::string& path) {
 }  // namespace
 
 TEST_F(TrvsimProgram, DecodeExitsByWhatItFound) {
-    Bytes card = SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXOFF,PAG1,IMFK,WID4,HGT642,OVRON,NNNOFF,USFOFF,"
+    Bytes card = SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID4,HGT642,OVRON,NNNOFF,USFOFF,"
                            "PCT0,0,1025,641,NCT90,295,260,450,ICC0,",
                            {{'K', PackPlane(1, 1, 4, 0, {{3, 1}})}});
     std::string good = WriteFile("good.prn", card);

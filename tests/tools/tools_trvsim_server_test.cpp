@@ -41,7 +41,7 @@ uint32_t Be32(const Bytes& b, size_t at) {
 
 // A family-1 resin card of four head lines with a dot of ink.
 Bytes SmallCard() {
-    return SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXOFF,PAG1,IMFK,WID4,HGT642,OVROFF,ICC0,",
+    return SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID4,HGT642,OVROFF,ICC0,",
                      {{'K', PackPlane(1, 1, 4, 0, {{3, 1}})}});
 }
 

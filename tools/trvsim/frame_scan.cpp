@@ -85,6 +85,12 @@ bool IsClosingWord(const JobWord& word) {
     return word.text == "KEE" || word.text == "KGE2" || word.text == "KEE1" || word.text == "KEE4";
 }
 
+int HeaderFamily(const std::vector<JobWord>& words) {
+    auto closing = std::find_if(words.begin(), words.end(), IsClosingWord);
+    if (closing == words.end()) return 0;
+    return closing->text == "KEE" ? 1 : 3;
+}
+
 MainFrameKind ClassifyMainFrame(const std::vector<JobWord>& words) {
     if (words.empty()) return MainFrameKind::Command;
     if (words[0].text == "REQ") return MainFrameKind::Request;

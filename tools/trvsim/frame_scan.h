@@ -43,6 +43,9 @@ std::vector<std::pair<char, size_t>> TrailingPlaneSizes(const std::vector<JobWor
 // True when the word is a closing word of a job header ("KEE", "KGE2", "KEE1", "KEE4").
 bool IsClosingWord(const JobWord& word);
 
+// The family a header's first closing word names: 1 for "KEE", 3 for the others; 0 without one.
+int HeaderFamily(const std::vector<JobWord>& words);
+
 // The printable form of a frame's text for logs and listings (control bytes as <XX>).
 std::string PrintableText(ByteView text);
 

@@ -6,6 +6,7 @@
 
 #include "frame_scan.h"
 #include "head_unpack.h"
+#include "header_rules.h"
 #include "sarnet_format.h"
 
 namespace trvsim {
@@ -152,10 +153,7 @@ size_t DecodeMainFrame(DecodeContext& ctx, size_t pos, std::vector<MainSide>& si
     ms.side.offset = pos;
     if (enqCount != 64) ctx.Violate(pos, "job preamble holds " + Num(enqCount) + " bytes 0x05, 64 expected");
     if (text.empty() || text[0] != ',') ctx.Violate(p + 1, "job text does not begin with \",\" after 0x01");
-    for (const JobWord& w : words) {
-        if (w.text == "KEE") ms.family = 1;
-        else if (IsClosingWord(w)) ms.family = 3;
-    }
+    ms.family = HeaderFamily(words);
     ms.frontHeader = FindWord(words, "VER") != nullptr;
     const JobWord* dpx = FindWord(words, "DPX");
     ms.duplex = dpx && dpx->value == "ON";
@@ -196,6 +194,7 @@ size_t DecodeMainFrame(DecodeContext& ctx, size_t pos, std::vector<MainSide>& si
         sizes.emplace_back(tag, *n);
         sizeOffsets.push_back(w.offset);
     }
+    CheckHeaderWords(ctx, words, sizeWords.empty() ? words.size() : sizeWords.front().second, fs);
     ms.side.words = std::move(words);
 
     size_t end;
@@ -295,11 +294,16 @@ void BuildMainCards(DecodeContext& ctx, std::vector<MainSide>& sides) {
             expectBack = ms.duplex && !ms.backOnly;
         } else if (expectBack) {
             CheckSideWithoutPlanes(ctx, ms, ctx.result.cards.back().sides.front());
+            CheckBackAgainstFront(ctx, ctx.result.cards.back().sides.front(), ms.side);
             ms.side.name = "back";
             ctx.result.cards.back().sides.push_back(std::move(ms.side));
             expectBack = false;
         } else {
-            ctx.Violate(ms.side.offset, "back side frame without a two-sided front (DPXON)");
+            // A family-1 card printed on its back only is a back header alone, one-sided (DPXOFF);
+            // any other lone back header lost its front.
+            const JobWord* dpx = FindWord(ms.side.words, "DPX");
+            if (!(ms.family == 1 && dpx && dpx->value == "OFF"))
+                ctx.Violate(ms.side.offset, "back side frame without a two-sided front (DPXON)");
             ms.side.name = "back";
             DecodedCard card;
             card.offset = ms.side.offset;
