@@ -230,12 +230,8 @@ struct BrokenCase {
     const char* message;
 };
 
-// A family-1 resin card of four head lines: small enough to break in many ways.
-Bytes SmallCard() {
-    return SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID4,HGT642,OVROFF,ICC0,",
-                     {{'K', PackPlane(1, 1, 4, 0, {{3, 1}})}});
-}
-size_t SmallCardPlaneStart() { return SmallCard().size() - 1 - 3 - 4 * 84; }
+// The small family-1 card breaks in many ways; its plane's bytes begin here.
+size_t SmallCardPlaneStart() { return SmallFamily1Card().size() - 1 - 3 - 4 * 84; }
 
 void Replace(Bytes& b, const std::string& from, const std::string& to) {
     auto it = std::search(b.begin(), b.end(), from.begin(), from.end());
@@ -249,7 +245,7 @@ size_t Find(const Bytes& b, const std::string& s) {
 
 std::vector<BrokenCase> BrokenCases() {
     std::vector<BrokenCase> cases;
-    Bytes card = SmallCard();
+    Bytes card = SmallFamily1Card();
     size_t planeStart = SmallCardPlaneStart();
 
     Bytes cut(card.begin(), card.begin() + long(planeStart + 100));
@@ -334,7 +330,7 @@ TEST(TrvsimDecoder, EveryBrokenFileIsReportedAtItsOffset) {
 }
 
 TEST(TrvsimDecoder, EveryCutOfAJobIsReportedWithoutACrash) {
-    for (const Bytes& whole : {SmallCard(), SarnetHeader(1016, 3, 0x10000)}) {
+    for (const Bytes& whole : {SmallFamily1Card(), SarnetHeader(1016, 3, 0x10000)}) {
         Bytes full = whole;
         if (full.size() == 64) {
             full.resize(1016, 0);

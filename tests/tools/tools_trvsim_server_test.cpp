@@ -39,12 +39,6 @@ uint32_t Be32(const Bytes& b, size_t at) {
     return uint32_t(b[at]) << 24 | uint32_t(b[at + 1]) << 16 | uint32_t(b[at + 2]) << 8 | b[at + 3];
 }
 
-// A family-1 resin card of four head lines with a dot of ink.
-Bytes SmallCard() {
-    return SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID4,HGT642,OVROFF,ICC0,",
-                     {{'K', PackPlane(1, 1, 4, 0, {{3, 1}})}});
-}
-
 class TrvsimSimulator : public ::testing::Test {
 protected:
     void StartPrinter(trvsim::Family family) {
@@ -121,7 +115,7 @@ TEST_F(TrvsimSimulator, QuickStateFollowsPrintingAndErrors) {
     StatusClient c(sim_->StatusPort());
     auto gps = [&] { return c.Ask(Request("GPS")); };
     EXPECT_EQ(gps(), (Bytes{0x01, 'G', 'P', 'S', '0', 0x03}));
-    SendJob(SmallCard(), 1);
+    SendJob(SmallFamily1Card(), 1);
     EXPECT_EQ(gps(), (Bytes{0x01, 'G', 'P', 'S', '1', 0x03}));
     clock_->Advance(2000);
     EXPECT_EQ(gps(), (Bytes{0x01, 'G', 'P', 'S', '0', 0x03}));
@@ -140,7 +134,7 @@ TEST_F(TrvsimSimulator, ErrorHoldsTheCardUntilOkOrCancel) {
         StartPrinter(trvsim::Family::Main);
         StatusClient c(sim_->StatusPort());
         Ctl("error 6 2");
-        SendJob(SmallCard(), 1);
+        SendJob(SmallFamily1Card(), 1);
         EXPECT_EQ(sim_->printer().Jobs()[0].status, "held");
         EXPECT_EQ(sim_->printer().Snapshot().totalCardsPrinted, 0u);
         ASSERT_TRUE(c.Send(Request(row.answer)));
@@ -155,8 +149,8 @@ TEST_F(TrvsimSimulator, ErrorHoldsTheCardUntilOkOrCancel) {
 TEST_F(TrvsimSimulator, OutOfFilmHoldsCardsUntilRefilled) {
     StartPrinter(trvsim::Family::Main);
     Ctl("set film-capacity 1");
-    SendJob(SmallCard(), 1);
-    SendJob(SmallCard(), 2);
+    SendJob(SmallFamily1Card(), 1);
+    SendJob(SmallFamily1Card(), 2);
     auto s = sim_->printer().Snapshot();
     EXPECT_EQ(s.totalCardsPrinted, 1u);
     EXPECT_EQ(s.errorCode, trvsim::kMainOutOfFilm);
@@ -238,7 +232,7 @@ TEST_F(TrvsimSimulator, NetworkSettingsAreReadAndChangedByCommands) {
 
 TEST_F(TrvsimSimulator, CommandWordsActAndAreLogged) {
     StartPrinter(trvsim::Family::Main);
-    SendJob(SmallCard(), 1);
+    SendJob(SmallFamily1Card(), 1);
     StatusClient c(sim_->StatusPort());
     EXPECT_EQ(sim_->printer().Snapshot().cardsSinceClean, 1u);
     c.Send(CommandFrame(",REQ,CLN,"));
@@ -258,7 +252,7 @@ TEST_F(TrvsimSimulator, CommandWordsActAndAreLogged) {
 
 TEST_F(TrvsimSimulator, JobPortDecodesEachJobIntoItsFolder) {
     StartPrinter(trvsim::Family::Main);
-    SendJob(SmallCard(), 1);
+    SendJob(SmallFamily1Card(), 1);
     auto jobs = sim_->printer().Jobs();
     ASSERT_EQ(jobs.size(), 1u);
     EXPECT_EQ(jobs[0].cards, 1u);
@@ -268,7 +262,7 @@ TEST_F(TrvsimSimulator, JobPortDecodesEachJobIntoItsFolder) {
     EXPECT_TRUE(std::filesystem::exists(jobs[0].dir + "/card1-front-resin.png"));
     EXPECT_TRUE(std::filesystem::exists(jobs[0].dir + "/card1-front-composite.png"));
     // A cut job is still taken, with its violations counted.
-    Bytes cut = SmallCard();
+    Bytes cut = SmallFamily1Card();
     cut.resize(cut.size() - 100);
     SendJob(cut, 2);
     EXPECT_GT(sim_->printer().Jobs()[1].violations, 0u);
@@ -318,7 +312,7 @@ TEST_F(TrvsimSimulator, DeviceEndpointAnswersStatusBytesRequestsAndJobs) {
 
     // A job between document start and end.
     d.Call(trvsim::DEVICE_START_DOC, {});
-    Bytes card = SmallCard();
+    Bytes card = SmallFamily1Card();
     d.Write(Bytes(card.begin(), card.begin() + 100));
     d.Write(Bytes(card.begin() + 100, card.end()));
     d.Call(trvsim::DEVICE_END_DOC, {});

@@ -99,6 +99,14 @@ inline Bytes PackPlane(int family, int bitPlanes, int lines, int inkLine, const 
     return out;
 }
 
+// A one-sided family-1 resin card of four head lines with one dot of ink: the header words in the
+// order of the word table, the size list, the plane.
+inline Bytes SmallFamily1Card() {
+    return SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,SLWOFF,DPXOFF,PAG1,IMFK,XCO0,YCO0,WID4,HGT642,"
+                     "OVROFF,ICC0,",
+                     {{'K', PackPlane(1, 1, 4, 0, {{3, 1}})}});
+}
+
 // Magnetic codes of the second family's record: five-bit codes (v = c - 0x30 in bits 7..4 from v's
 // bit 0, odd parity in bit 3), seven-bit codes (v = c - 0x20 in bits 7..1 from v's bit 0, odd parity
 // in bit 1), an end sentinel "?" appended when missing, and the check: XOR of the codes with its own

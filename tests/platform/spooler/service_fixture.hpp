@@ -112,11 +112,7 @@ protected:
     }
 
     // A family-1 resin card of four head lines, built from the job stream's format.
-    static std::vector<uint8_t> SmallCard() {
-        using namespace trvsim_test;
-        return SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXOFF,PAG1,IMFK,WID4,HGT642,OVROFF,ICC0,",
-                         {{'K', PackPlane(1, 1, 4, 0, {{3, 1}})}});
-    }
+    static std::vector<uint8_t> SmallCard() { return trvsim_test::SmallFamily1Card(); }
 
     std::string Path(const std::string& name) const { return root_ + "/" + name; }
 };
