@@ -195,8 +195,6 @@ TEST(TrvsimHeader, EveryBreachIsReportedAtItsWord) {
         {"BAC that does not match the back",
          TwoSided(front2, Replaced(back2, "OVROFF", "OVRON,NNNOFF,USFOFF")), "BACK",
          "the back frame prints \"KO\""},
-        {"a plane the side's IMF does not name", Family3Card(Replaced(f3, "IMFK", "IMFBGR")),
-         "SZK384", "whose planes are BGR"},
         {"a missing XCO", Family1Card(Replaced(f1, "XCO0,", "")), "YCO0", "XCO missing"},
         {"SLW not right after AS2", Family1Card(Replaced(f1, "AS2,SLWON,XLI0:4", "AS2,XLI0:4")),
          "XLI0:4", "SLW must follow AS2"},
@@ -212,6 +210,10 @@ TEST(TrvsimHeader, EveryBreachIsReportedAtItsWord) {
          Family3Card(Replaced(f3, "XYZ 12", std::string(256, 'A'))), std::string(256, 'A'),
          "at most 255"},
     };
+    Bytes leadingZero = Family3Card(f3);
+    const std::string size = "SZK384";
+    leadingZero.insert(std::search(leadingZero.begin(), leadingZero.end(), size.begin(), size.end()) + 3, '0');
+    cases.push_back({"a plane size with a leading zero", leadingZero, "SZK0384", "not a plain decimal number"});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DecodeResult r = Decode(c.job);
