@@ -68,12 +68,14 @@ void DrawPaletteBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette);
 HBITMAP MakeMaskBitmap(HBITMAP bitmap, COLORREF keyColour);
 // The bitmap's description (width, height, planes, bits) into buffer; buffer.
 BITMAP* GetBitmapInfo(BITMAP* buffer, HWND window, HBITMAP bitmap);
+// A picture no larger than box: the bitmap itself when it fits, else a copy scaled down keeping its
+// aspect ratio (pixel for pixel, so that its key colour stays exact), the bitmap then deleted.
+HBITMAP FitBitmap(HBITMAP bitmap, SIZE box);
 
 // ---- state shared with the pages -------------------------------------------------------------------
 // Key colour of the pictures: pure green shows what is under the picture.
 #define PICTURE_KEY_COLOUR 0x008000
 // The extended card preview's overlays: positions and grey flags, written by the Printer page.
-#define EXTENDED_PREVIEW_OVERLAYS 8
 extern POINT ExtendedPreviewOverlayPosition[EXTENDED_PREVIEW_OVERLAYS];
 extern BOOL ExtendedPreviewOverlayGrey[EXTENDED_PREVIEW_OVERLAYS];
 // The colour-adjustment dialog that holds check box 10788 (set by that dialog while it is open).

@@ -216,3 +216,28 @@ BITMAP* GetBitmapInfo(BITMAP* buffer, HWND /*window*/, HBITMAP bitmap) {
     if (bitmap) GetObjectW(bitmap, sizeof(BITMAP), buffer);
     return buffer;
 }
+
+HBITMAP FitBitmap(HBITMAP bitmap, SIZE box) {
+    BITMAP info = {};
+    GetBitmapInfo(&info, nullptr, bitmap);
+    if (!bitmap || box.cx <= 0 || box.cy <= 0 || (info.bmWidth <= box.cx && info.bmHeight <= box.cy))
+        return bitmap;
+    const double scaleX = double(box.cx) / info.bmWidth, scaleY = double(box.cy) / info.bmHeight;
+    const double scale = scaleX < scaleY ? scaleX : scaleY;
+    const int cx = int(info.bmWidth * scale) > 0 ? int(info.bmWidth * scale) : 1;
+    const int cy = int(info.bmHeight * scale) > 0 ? int(info.bmHeight * scale) : 1;
+    HDC screen = GetDC(nullptr);
+    HBITMAP scaled = CreateCompatibleBitmap(screen, cx, cy);
+    ReleaseDC(nullptr, screen);
+    if (!scaled) return bitmap;
+    HDC source = CreateCompatibleDC(nullptr), target = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldSource = SelectObject(source, bitmap), oldTarget = SelectObject(target, scaled);
+    SetStretchBltMode(target, COLORONCOLOR);
+    StretchBlt(target, 0, 0, cx, cy, source, 0, 0, info.bmWidth, info.bmHeight, SRCCOPY);
+    SelectObject(source, oldSource);
+    SelectObject(target, oldTarget);
+    DeleteDC(source);
+    DeleteDC(target);
+    DeleteObject(bitmap);
+    return scaled;
+}

@@ -5,6 +5,9 @@
 #include "plat/gdi.h"
 #include "plat/user.h"
 
+// The overlays of the extended card preview of models 22 and 41.
+#define EXTENDED_PREVIEW_OVERLAYS 8
+
 struct PagePicture {
     HWND Window;
     HBITMAP Bitmap; // owned by the page that loaded it, unless the message says otherwise

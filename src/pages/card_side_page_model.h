@@ -4,6 +4,14 @@
 
 #include "src/controls/page_picture.h"
 
+// Colour-format radio ids of a card side.
+#define COLOUR_FORMAT_RADIO_YMC 10581
+#define COLOUR_FORMAT_RADIO_YMCK 10590
+#define COLOUR_FORMAT_RADIO_K 10600
+// Orientation radio ids of a card side.
+#define ORIENTATION_RADIO_PORTRAIT 10700
+#define ORIENTATION_RADIO_LANDSCAPE 10710
+
 struct CardSidePageModel {
     WORD ColourFormatButton; // 10581 YMC, 10590 YMCK, 10600 K only
     LONG Overcoat;

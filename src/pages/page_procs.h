@@ -55,6 +55,12 @@ int LoadAdvancedSettings(DriverUiContext* context);
 int LoadEncodingSettings(DriverUiContext* context);
 int LoadLaminatingSettings(DriverUiContext* context);
 
+// ---- card side rules -----------------------------------------------------------------------------
+// The card-side rules that the Printer page of models 22 and 41 runs after a card type change: the
+// film rules on both card page models, both sides K only for extended monochrome cards (image
+// type 3), and SidesPrintedChoice 1 for every image type but 0.
+void UpdateCardSideControls(DriverUiContext* context, CardDevmode* record, HWND page);
+
 // ---- printer status ------------------------------------------------------------------------------
 // Families 1 and 3: asks the printer for its status and fills PrivateSettings.LastStatus; TRUE
 // when the status could be asked for.

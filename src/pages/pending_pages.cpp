@@ -3,10 +3,11 @@
 // change that implements them, so that the library always links.
 //
 // A pending page shows its template with the language library's texts, changes nothing, follows
-// the frame's notifications and reports its result like any page; a pending load routine leaves
-// its model as the sheet made it (zero) and succeeds; a pending status query asks nothing and
-// reports that the printer did not answer; a pending dialog ends at once with -1.
+// the frame's notifications and reports its result like any page (a modern one with the modern
+// look's chrome, so that the navigation reaches every page); a pending load routine leaves
+// its model as the sheet made it (zero) and succeeds; a pending dialog ends at once with -1.
 #include "src/pages/page_procs.h"
+#include "src/sheets/modern_chrome.h"
 #include "src/sheets/page_frame.h"
 
 namespace {
@@ -30,6 +31,23 @@ INT_PTR PendingPage(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+INT_PTR PendingTab(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        DriverUiContext* context = BeginPage(page, lParam, nullptr);
+        if (context && !ModernPageCreate(page, context)) {
+            EndPage(page, PAGE_PICTURE_FAILED);
+            return TRUE;
+        }
+        ApplyReadOnlyRule(page, context);
+        return TRUE;
+    }
+    INT_PTR result = 0;
+    if (ModernPageMessage(page, message, wParam, lParam, &result)) return result;
+    if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == PSN_SETACTIVE)
+        ModernPageActivated(page);
+    return PendingPage(page, message, wParam, lParam);
+}
+
 INT_PTR PendingDialog(HWND dialog, UINT message, WPARAM, LPARAM) {
     if (message == WM_INITDIALOG) EndDialog(dialog, -1);
     return FALSE;
@@ -37,7 +55,6 @@ INT_PTR PendingDialog(HWND dialog, UINT message, WPARAM, LPARAM) {
 
 } // namespace
 
-INT_PTR CALLBACK PrinterPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK CardFrontPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK CardBackPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK AdvancedPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
@@ -46,30 +63,34 @@ INT_PTR CALLBACK SaveRestorePageProc(HWND p, UINT m, WPARAM w, LPARAM l) { retur
 INT_PTR CALLBACK LaminatingPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK AboutPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK ToolsPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK PrinterTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK CardFrontTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK CardBackTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK EncodingTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK ImageTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK AdvancedTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK SaveTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK LaminatingTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
+INT_PTR CALLBACK CardFrontTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
+INT_PTR CALLBACK CardBackTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
+INT_PTR CALLBACK EncodingTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
+INT_PTR CALLBACK ImageTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
+INT_PTR CALLBACK AdvancedTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
+INT_PTR CALLBACK SaveTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
+INT_PTR CALLBACK LaminatingTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
 
 INT_PTR CALLBACK AboutDialogProc(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
 INT_PTR CALLBACK StatusDialogProc(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
 INT_PTR CALLBACK StatusDialogProc4(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
 
-int LoadPrinterPageSettings(DriverUiContext*, BOOL) { return 0; }
 int LoadCardFrontSettings(DriverUiContext*) { return 0; }
 int LoadCardBackSettings(DriverUiContext*) { return 0; }
 int LoadAdvancedSettings(DriverUiContext*) { return 0; }
 int LoadEncodingSettings(DriverUiContext*) { return 0; }
 int LoadLaminatingSettings(DriverUiContext*) { return 0; }
 
-BOOL QueryRastelStatus(PrivateSettings*) { return FALSE; }
-int QueryPrinterRecords(DriverUiContext* context) {
-    if (context) context->PrinterRecordsValid = 0;
-    return 0;
+
+// Until the card pages land: the parts of the card-side rules that need no card page.
+void UpdateCardSideControls(DriverUiContext* context, CardDevmode*, HWND) {
+    if (!context) return;
+    const SHORT imageType = context->PrinterPage.ImageType;
+    if (imageType == 3) {
+        context->CardFrontPage.ColourFormatButton = COLOUR_FORMAT_RADIO_K;
+        context->CardBackPage.ColourFormatButton = COLOUR_FORMAT_RADIO_K;
+    }
+    SidesPrintedChoice = imageType != 0 ? 1 : 0;
 }
 
 LRESULT CALLBACK StatusBannerWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }

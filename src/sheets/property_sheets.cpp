@@ -18,6 +18,7 @@
 #include "src/model_number.h"
 #include "src/pages/page_procs.h"
 #include "src/sheets/driver_files.h"
+#include "src/sheets/modern_chrome.h"
 #include "src/sheets/page_frame.h"
 #include "src/sheets/page_tables.h"
 #include "src/sheets/property_sheets.h"
@@ -311,10 +312,11 @@ LONG InitPrinterSheet(PROPSHEETUI_INFO* info) {
     return 1;
 }
 
-// Destroy: the context goes with its heap.
+// Destroy: the context goes with its heap, the modern look's chrome with it.
 LONG DestroySheet(PROPSHEETUI_INFO* info) {
     DriverUiContext* context = SheetContext(info);
     info->UserData = 0;
+    ReleaseModernChrome();
     if (!context) return SHEET_FAILED;
     DestroyUiContext(context);
     return 1;

@@ -55,5 +55,6 @@ int PrinterStatus(Args& args);
 int RunData(Args& args);
 int RunReg(Args& args);
 int RunDevmode(Args& args);
+int RunSheet(Args& args);
 
 } // namespace trvctl

@@ -44,6 +44,13 @@ const char* const kUsage =
     "  reg delete HKLM|HKCU\\PATH [VALUE]   delete a value, or the key (when it has no subkeys)\n"
     "  devmode PRINTER [--hex]             the printer's default settings record as fields,\n"
     "                                      or its stored bytes in hex\n"
+    "  sheet PRINTER document|printer [--page N] [--look classic|modern] [--lang CODE]\n"
+    "        [--dpi 96|120|144] --png FILE\n"
+    "                                      show the printer's document or printer property\n"
+    "                                      sheet as an application opens it, choose page N\n"
+    "                                      (from 0) and write the sheet as a PNG picture;\n"
+    "                                      CODE is a language library's code (eng, deu, jpn,\n"
+    "                                      ...); the sheet is closed with Cancel\n"
 #ifdef TRVCTL_HAVE_RES
     "  res strings|string|dialogs|bitmaps MODULE ...\n"
     "                                      what a built resource module holds\n"
@@ -89,6 +96,7 @@ int main(int argc, char** argv) {
     if (command == "data") return RunData(args);
     if (command == "reg") return RunReg(args);
     if (command == "devmode") return RunDevmode(args);
+    if (command == "sheet") return RunSheet(args);
 #ifdef TRVCTL_HAVE_RES
     if (command == "res") return RunResCommand(argc - i, argv + i);
 #endif
