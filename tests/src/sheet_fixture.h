@@ -15,6 +15,7 @@
 #include "machine_root.h"
 #include "plat/automation.hpp"
 #include "plat/commctrl.h"
+#include "plat/monitor.h"
 #include "plat/registry.h"
 #include "plat/user.h"
 
@@ -49,6 +50,35 @@ inline void SetUserValue(const char16_t* name, const std::u16string* text, const
     RegCloseKey(key);
 }
 
+// The sheet suites' language monitor (sheet_monitor.cpp), reached through its exports.
+class SheetMonitor {
+public:
+    static constexpr const char16_t* kName = u"Sheet Test Monitor";
+    static void SetReply(const std::u16string& name, const void* bytes, DWORD size) {
+        using SetReplyFn = void (*)(LPCWSTR, const BYTE*, DWORD);
+        reinterpret_cast<SetReplyFn>(Entry("SheetMonitorSetReply"))(
+            name.c_str(), static_cast<const BYTE*>(bytes), size);
+    }
+    // The value names asked since the last call, one a line.
+    static std::u16string Requests() {
+        using RequestsFn = DWORD (*)(LPWSTR, DWORD);
+        auto requests = reinterpret_cast<RequestsFn>(Entry("SheetMonitorRequests"));
+        std::u16string text(requests(nullptr, 0) + 64, u'\0');
+        requests(text.data(), DWORD(text.size()));
+        text.resize(std::char_traits<char16_t>::length(text.c_str()));
+        return text;
+    }
+    static void Reset() { reinterpret_cast<void (*)()>(Entry("SheetMonitorReset"))(); }
+
+private:
+    static void* Entry(const char* name) {
+        static HMODULE module = LoadLibraryW(u"trvsheetlm.dll");
+        void* entry = module ? reinterpret_cast<void*>(GetProcAddress(module, name)) : nullptr;
+        EXPECT_NE(entry, nullptr) << name;
+        return entry;
+    }
+};
+
 class SheetTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -79,6 +109,36 @@ protected:
 
     bool AddPrinter(const std::u16string& printer, const std::u16string& driver) {
         return root.AddPrinter(printer, driver);
+    }
+
+    // A printer whose driver names the sheet suites' monitor, on a port that writes its jobs into
+    // the file given (a host path), with the spooler service running.
+    bool AddMonitoredPrinter(const std::u16string& printer, const std::u16string& driver,
+                             const std::string& jobFile) {
+        SheetMonitor::Reset();
+        MONITOR_INFO_2W monitor{const_cast<LPWSTR>(SheetMonitor::kName), nullptr,
+                                const_cast<LPWSTR>(u"trvsheetlm.dll")};
+        AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor));
+        std::u16string name = driver, env = u"Windows x64", render = u"TRVU.dll", ui = u"TRVUI.dll";
+        DRIVER_INFO_3W info{};
+        info.cVersion = 3;
+        info.pName = name.data();
+        info.pEnvironment = env.data();
+        info.pDriverPath = render.data();
+        info.pDataFile = ui.data();
+        info.pConfigFile = ui.data();
+        info.pMonitorName = const_cast<LPWSTR>(SheetMonitor::kName);
+        if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) return false;
+        std::u16string port(jobFile.begin(), jobFile.end()), printerName = printer;
+        if (!TrvAddPortW(port.c_str())) return false;
+        PRINTER_INFO_2W added{};
+        added.pPrinterName = printerName.data();
+        added.pDriverName = name.data();
+        added.pPortName = port.data();
+        HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&added));
+        if (!handle) return false;
+        ClosePrinter(handle);
+        return TrvSpoolerServiceRunning() || TrvStartSpoolerService();
     }
 
     // The document sheet as an application opens it, on a printer handle of the access given

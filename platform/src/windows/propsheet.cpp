@@ -471,20 +471,29 @@ PLATAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
     }
     if (pageW == 0) pageW = Scaled(212);
     if (pageH == 0) pageH = Scaled(188);
-    // The tab control's own margins around the display area.
+    // The tab control's own margins around the display area; the sheet is at least as wide as its
+    // row of tabs, so that every page's title shows.
     RECT tabRect{0, 0, pageW, pageH};
-    int tabRow = 0;
+    int tabRow = 0, tabRowWidth = Scaled(2);
     {
         HDC dc = CreateCompatibleDC(nullptr);
         HFONT f = MakeDialogFont(8, FW_NORMAL, false, DEFAULT_CHARSET, face);
         HGDIOBJ old = SelectObject(dc, f);
         TEXTMETRICW tm{};
         GetTextMetricsW(dc, &tm);
+        for (HPROPSHEETPAGE p : s->pages) {
+            auto rec = Pages().Find(p);
+            std::u16string title = rec ? PageTitle(rec->Page()) : std::u16string();
+            SIZE extent{};
+            GetTextExtentPoint32W(dc, title.c_str(), int(title.size()), &extent);
+            tabRowWidth += extent.cx + Scaled(12);
+        }
         SelectObject(dc, old);
         DeleteObject(f);
         DeleteDC(dc);
         tabRow = tm.tmHeight + Scaled(6);
     }
+    tabRect.right = std::max<LONG>(tabRect.right, tabRowWidth);
     tabRect.right += 2 * Scaled(2);
     tabRect.bottom += tabRow + 2 * Scaled(2);
     auto toX = [&](int px) { return SHORT((px * 4 + bx - 1) / bx); };

@@ -176,6 +176,21 @@ TEST_F(Sheets, AutomationChoosesATabAndFindsControlsOfHiddenPages) {
     EXPECT_EQ(PropertySheetW(&header), 0);
 }
 
+TEST_F(Sheets, TheSheetIsWideEnoughForItsTabRow) {
+    pages[0].dwFlags |= PSP_USETITLE;
+    pages[0].pszTitle = u"A rather long title of the first page";
+    pages[1].pszTitle = u"And an even longer title of the second page";
+    au::OnDialog(au::Match::Kind(au::DialogKind::PropertySheet), [&](au::Dialog& d, const au::DialogEvent&) {
+        HWND tab = d.Item(IDC_PROPSHEET_TABCONTROL);
+        RECT last{}, control{};
+        ASSERT_TRUE(SendMessageW(tab, TCM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&last)));
+        GetClientRect(tab, &control);
+        EXPECT_LE(last.right, control.right);
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(PropertySheetW(&header), 0);
+}
+
 TEST_F(Sheets, APageCanRefuseToBeLeft) {
     au::OnDialog(au::Match::Kind(au::DialogKind::PropertySheet), [&](au::Dialog& d, const au::DialogEvent&) {
         HWND first = d.CurrentPage();
