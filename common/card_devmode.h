@@ -5,6 +5,7 @@
 
 #include <cstddef>
 
+#include "common/card_rect.h"
 #include "common/rastel_status.h"
 #include "plat/devmode.h"
 
@@ -58,15 +59,6 @@ inline bool CardTypePrintsBothSides(SHORT model, SHORT imageType, SHORT document
 #define CARD_DOTS_HEIGHT 642
 #define SARNET_CARD_DOTS_WIDTH 1036
 #define SARNET_CARD_DOTS_HEIGHT 664
-
-// An area of a card side in dots: overcoat areas, holes, resin areas, the erase area.
-struct Rect {
-    LONG x;
-    LONG width;
-    LONG y;
-    LONG height;
-};
-static_assert(sizeof(Rect) == 16);
 
 // Handles of the holding process sit at 8-byte offsets of the private part, but the private part
 // itself starts at byte 220 of the record: packing to 4 keeps the whole record free of padding.

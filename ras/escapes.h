@@ -1,7 +1,8 @@
-// Escape numbers the library answers: the standard printer escapes it accepts and its own.
+// Escape numbers the library answers: the standard printer escapes it accepts (its own are in
+// common/driver_escapes.h).
 #pragma once
 
-#include "common/card_output.h"
+#include "common/driver_escapes.h"
 #include "plat/types.h"
 
 #define ESCAPE_QUERYESCSUPPORT 8
@@ -9,20 +10,6 @@
 #define ESCAPE_PASSTHROUGH 19
 #define ESCAPE_GETTECHNOLOGY 20
 #define ESCAPE_GETDEVICEUNITS 42
-
-namespace DriverEscape {
-enum : ULONG {
-    Identify = 9001,
-    GetDevmode = 15000,
-    SetDevmode = 15001,
-    GetDevmodeSize = 15002,
-    GetPrinterName = 15003,
-    GetSetting = 65537,
-    SetSetting = 65538,
-    SetCardOutput = DRIVER_ESCAPE_SET_CARD_OUTPUT,
-    RawData = 0x7FFF0000,
-};
-}
 
 // Whether DrvEscape answers the number at all.
 BOOL IsSupportedEscape(ULONG escape);

@@ -3,41 +3,7 @@
 #pragma once
 
 #include "common/card_devmode.h"
-
-namespace DriverSettingCode {
-enum : LONG {
-    Duplex = 0,
-    Copies = 1,
-    PaperSize = 2,
-    ColourFormat = 3,
-    Overcoat = 4,
-    Rotate180 = 5,
-    Orientation = 6,
-    Sharpness = 7,
-    ColourCorrection = 8,
-    PrintSpeed = 9,
-    ColourPower = 10,
-    ResinPower = 11,
-    OvercoatPower = 12,
-    OvercoatAreaOrHole = 13,
-    ResinArea = 14,
-    LumasealType = 15,
-    LumasealMask = 16,
-    LumasealRotation = 17,
-    CustomKeyDisable = 18,
-    LumasealWithLaminate = 19,
-    LumapatchPosition = 20,
-    ColourHole = 21,
-    EraseBeforePrint = 22,
-    EraseArea = 23,
-    EraseStartPower = 24,
-    EraseEndPower = 25,
-    WritePower = 26,
-    GuiDisableUser = 27,
-    GuiDisablePrinter = 28,
-    HandFeed = 29,
-};
-}
+#include "common/driver_escapes.h"
 
 // Escape answers of a setting request.
 #define SETTING_DONE 1

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/devmode_defaults.h"
+#include "plat/gdi.h"
 #include "trvui_fixture.h"
 
 namespace {
@@ -76,6 +77,20 @@ protected:
     }
     std::set<std::u16string> added;
 };
+
+// Applications ask through the layer, which hands the question to this library.
+TEST_F(src_caps_device, ApplicationsAskThroughTheLayer) {
+    const std::u16string name = u"Printer Trelvo S300 (V2)";
+    ASSERT_EQ(Ask(u"Trelvo S300 (V2)", DC_PAPERS, nullptr), 3u);
+    EXPECT_EQ(DeviceCapabilitiesW(name.c_str(), nullptr, DC_PAPERS, nullptr, nullptr), 3);
+    std::vector<WORD> ids(3);
+    ASSERT_EQ(DeviceCapabilitiesW(name.c_str(), nullptr, DC_PAPERS,
+                                  reinterpret_cast<LPWSTR>(ids.data()), nullptr),
+              3);
+    EXPECT_EQ(ids, (std::vector<WORD>{261, 260, 258}));
+    EXPECT_EQ(DeviceCapabilitiesW(u"No such printer", nullptr, DC_PAPERS, nullptr, nullptr), -1);
+    EXPECT_EQ(DeviceCapabilitiesW(nullptr, nullptr, DC_PAPERS, nullptr, nullptr), -1);
+}
 
 TEST_F(src_caps_device, PapersAndSourcesFollowTheModel) {
     ASSERT_TRUE(InstallEnglishTexts());

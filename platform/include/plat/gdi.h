@@ -580,6 +580,12 @@ PLATAPI int AbortDoc(HDC dc);
 PLATAPI int Escape(HDC dc, int escape, int sizeIn, LPCSTR in, LPVOID out);
 PLATAPI int ExtEscape(HDC dc, int escape, int sizeIn, LPCSTR in, int sizeOut, LPSTR out);
 
+// What a printer can do (DC_PAPERS and the other DC_ numbers of plat/driverui.h), asked of the
+// printer driver's user-interface library (DrvDeviceCapabilities), which is loaded for the call.
+// The port is not used. -1 when the printer cannot be opened or its driver has no such library.
+PLATAPI int DeviceCapabilitiesW(LPCWSTR device, LPCWSTR port, WORD capability, LPWSTR output,
+                                const DEVMODEW* devmode);
+
 // Objects.
 PLATAPI HGDIOBJ GetStockObject(int index);
 PLATAPI HGDIOBJ SelectObject(HDC dc, HGDIOBJ object); // for a region: the region type

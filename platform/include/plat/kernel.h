@@ -224,6 +224,14 @@ PLATAPI DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 PLATAPI DWORD GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size);
 PLATAPI HMODULE GetModuleHandleW(LPCWSTR name);
 PLATAPI HMODULE GetModuleHandleA(LPCSTR name);
+// GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS: name is an address inside the module asked for. That
+// finds a library the program was linked with as well, which the loader never saw load (no
+// LoadLibrary, no entry-point call): from then on it has a handle, a file name and resources like
+// any loaded module. Without UNCHANGED_REFCOUNT the caller holds a reference to free.
+#define GET_MODULE_HANDLE_EX_FLAG_PIN 0x00000001
+#define GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT 0x00000002
+#define GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS 0x00000004
+PLATAPI BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module);
 
 // ---- clock -------------------------------------------------------------------------------------
 // Every wait, sleep and time reading goes through one clock, which tests replace (plat/clock.hpp).

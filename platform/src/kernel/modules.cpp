@@ -339,6 +339,56 @@ PLATAPI HMODULE GetModuleHandleA(LPCSTR name) {
     return GetModuleHandleW(wide.c_str());
 }
 
+PLATAPI BOOL GetModuleHandleExW(DWORD flags, LPCWSTR name, HMODULE* module) {
+    if (!module) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *module = nullptr;
+    const bool keepCount = flags & (GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT | GET_MODULE_HANDLE_EX_FLAG_PIN);
+    Loader& l = TheLoader();
+    std::lock_guard<std::recursive_mutex> g(l.lock);
+    if (!(flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS)) {
+        HMODULE found = GetModuleHandleW(name);
+        if (!found) return FALSE;
+        if (found != ProgramHandle() && !keepCount) ++l.modules[found].references;
+        *module = found;
+        return TRUE;
+    }
+    Dl_info info{};
+    link_map* where = nullptr;
+    link_map* program = nullptr;
+    if (!name || !dladdr1(name, &info, reinterpret_cast<void**>(&where), RTLD_DL_LINKMAP) || !where ||
+        !info.dli_fname) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+    }
+    if (dlinfo(ProgramHandle(), RTLD_DI_LINKMAP, &program) == 0 && program == where) {
+        *module = static_cast<HMODULE>(ProgramHandle());
+        return TRUE;
+    }
+    // The module is in the process already: this only gives it a handle (a reference of dlopen's
+    // that the record keeps) and a record.
+    void* dl = dlopen(where->l_name, RTLD_NOW | RTLD_NOLOAD);
+    if (!dl) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return FALSE;
+    }
+    auto [it, added] = l.modules.try_emplace(dl);
+    Module& m = it->second;
+    if (added) {
+        m.host = fs::absolute(where->l_name);
+        m.platformPath = PlatformPathOfModule(m.host);
+        m.references = 1; // the program's own, never given back
+        m.attached = true; // running since the program started: its entry point is not called
+    } else {
+        dlclose(dl);
+    }
+    if (!keepCount) ++m.references;
+    *module = static_cast<HMODULE>(dl);
+    return TRUE;
+}
+
 PLATAPI DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size) {
     bool found = false;
     std::u16string path = ModulePath(module, found);

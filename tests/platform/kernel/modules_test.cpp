@@ -138,6 +138,47 @@ TEST_F(Modules, RunningProgramIsModuleZero) {
     EXPECT_NE(GetModuleHandleW(nullptr), nullptr);
 }
 
+// A library the program was linked with never passed through LoadLibrary: an address inside it
+// still gives it a handle and its file, without an entry-point call.
+TEST_F(Modules, AddressFindsLinkedAndLoadedModules) {
+    HMODULE layer = nullptr;
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                                   reinterpret_cast<LPCWSTR>(&GetLastError), &layer));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_NE(layer, GetModuleHandleW(nullptr));
+    WCHAR name[1024];
+    DWORD n = GetModuleFileNameW(layer, name, 1024);
+    ASSERT_GT(n, 0u);
+    std::u16string path(name, n);
+    EXPECT_EQ(path.front(), u'/');
+    EXPECT_NE(path.find(u"libtrvplatform.so"), std::u16string::npos);
+
+    static int inProgram = 0;
+    HMODULE program = nullptr;
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                   reinterpret_cast<LPCWSTR>(&inProgram), &program));
+    EXPECT_EQ(program, GetModuleHandleW(nullptr));
+
+    // A loaded module answers its own handle and takes the caller's reference.
+    HMODULE loaded = LoadLibraryW(u"trvtestmod.dll");
+    ASSERT_NE(loaded, nullptr);
+    FARPROC inside = GetProcAddress(loaded, "TestModuleAnswer");
+    ASSERT_NE(inside, nullptr);
+    HMODULE byAddress = nullptr;
+    ASSERT_TRUE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                                   reinterpret_cast<LPCWSTR>(inside), &byAddress));
+    EXPECT_EQ(byAddress, loaded);
+    EXPECT_TRUE(FreeLibrary(loaded));
+    EXPECT_EQ(Count("trvtestmod: detach"), 0);
+    EXPECT_TRUE(FreeLibrary(byAddress));
+    EXPECT_EQ(Count("trvtestmod: detach"), 1);
+
+    HMODULE none = reinterpret_cast<HMODULE>(1);
+    EXPECT_FALSE(GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, nullptr, &none));
+    EXPECT_EQ(none, nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+}
+
 TEST_F(Modules, DataFileLoadGivesResourcesWithoutAttach) {
     HMODULE data = LoadLibraryExW(u"trvtestmod.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(data, nullptr);

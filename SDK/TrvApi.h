@@ -1,0 +1,377 @@
+// TrvApi: the card-printer SDK library. An application that holds a printer device context of the
+// Trelvo driver opens one session per process on it; through the session it reads the printer's
+// state and messages, sends printer commands, changes the settings of its device context, draws
+// cards on canvases and prints them, and encodes and reads magnetic stripes.
+//
+// Two families of exports: the older family returns a signed 32-bit SdkResult, the ID_ family one
+// signed byte (an older result passed through keeps its low byte, so -2 stays -2); ID_PrinterStatus,
+// ID_PrinterType, ID_PrinterModel and ID_ConnectionType return signed 32-bit values. Every export
+// that takes a session first compares it with the open session: a wrong one gives SDK_FAILED (older
+// family) or SDK_BAD_SESSION (ID_ family) before any other argument is looked at.
+//
+// Build an application with:  c++ app.cpp $(pkg-config --cflags --libs trvapi)
+#pragma once
+
+#include "common/card_rect.h"
+#include "common/mag_stripe_data.h"
+#include "common/rastel_status.h"
+#include "plat/gdi.h"
+
+#ifndef TRVAPI
+#define TRVAPI extern "C" __attribute__((visibility("default")))
+#endif
+
+// ---- results ---------------------------------------------------------------------------------
+enum SdkResult : LONG {
+    SDK_OK = 0,
+    SDK_BUSY = -1,                 // the printer is still busy (status waits)
+    SDK_FAILED = -2,               // a printer-data call, escape or framing failed; older family:
+                                   // also a bad session or argument
+    SDK_TIMEOUT = -3,              // a wait ran out, or the printer reports an error
+    SDK_NOT_SUPPORTED = -4,        // not this driver's device context; older family: another
+                                   // printer type
+    SDK_NO_PRINTER = -5,           // the printer cannot be opened
+    SDK_JOBS_QUEUED = -8,          // the printer has jobs queued when a session is opened
+    SDK_ALREADY_OPEN = -9,         // a session is already open; the canvas already exists
+    SDK_BAD_ARGUMENT = -11,        // ID_ family: a null pointer or a value out of range
+    SDK_BAD_SESSION = -12,         // ID_ family: not the open session
+    SDK_BUFFER_TOO_SMALL = -13,    // ID_ family: the needed size is returned
+    SDK_UNSUPPORTED_PRINTER = -14, // ID_ family: not offered for this printer type
+};
+
+// ---- printer and session values --------------------------------------------------------------
+// Printer types (GetPrinterType, ID_PrinterType).
+#define OEM_RASTEL 2   // the main range
+#define OEM_SARNET 3   // the second family
+#define OEM_UNKNOWN 255
+
+// Session modes: a normal session, or a quiet one in which the printer shows no messages.
+#define SESSION_NORMAL 0
+#define SESSION_QUIET 1
+
+// GetConnectionType, ID_ConnectionType.
+#define CONNECTION_USB 1
+#define CONNECTION_PARALLEL 2
+#define CONNECTION_NETWORK 3
+#define CONNECTION_FILE 4
+
+// ID_PrinterStatus and GetPrinterStatus.
+#define PRINTER_READY 0
+#define PRINTER_BUSY 1
+#define PRINTER_IN_ERROR 2
+#define PRINTER_OFFLINE 3
+
+// Directions of the ID_ setting and option exports.
+#define SDK_READ 0
+#define SDK_WRITE 1
+
+// Opaque: one per process, from the open call to the close call.
+struct CApiSession;
+
+// ---- records ---------------------------------------------------------------------------------
+// Natural alignment, little-endian, as the fields are declared.
+struct ApiVersion {
+    DWORD Major;
+    DWORD Minor;
+    DWORD Build;
+    DWORD Revision;
+};
+
+struct PrintSettings {
+    BYTE Duplex; // 0 front only, 1 both sides, 2 back only
+    BYTE Copies;
+    LONG PaperSize; // one of the printer's paper ids
+};
+
+struct CardSettings {
+    BYTE ColourFormat; // 0 YMC, 1 YMCK, 2 K
+    LONG Overcoat;     // non-zero: on
+    BYTE Orientation;  // 0 portrait, 1 landscape
+    LONG Rotate180;    // non-zero: on
+};
+
+struct LumasealSettings {
+    BYTE WatermarkType; // 0 off, 1 to 12: the watermark type plus one
+    DWORD TileMask;     // 24 bits, one per tile
+    BYTE Rotation;      // 0 to 3
+    LONG CustomKeyDisable;
+    LONG WithLaminate;
+};
+
+struct LumapatchSettings {
+    BYTE PatchPosition; // 0 off, 1 to 24
+    LONG ColourHole;
+};
+
+struct PowerLevels {
+    BYTE ColourPower; // each 0 to 100
+    BYTE ResinPower;
+    BYTE OvercoatPower;
+};
+
+struct RewritableSettings {
+    LONG EraseBeforePrint;
+    Rect EraseArea;
+    BYTE EraseStartPower; // each 0 to 100
+    BYTE EraseEndPower;
+    BYTE WritePower;
+};
+
+struct GuiControlSettings {
+    LONG UserSheetEnabled;    // the document property sheet may be changed
+    LONG PrinterSheetEnabled; // the printer's property sheet may be changed
+};
+
+// ID_IPSettings: values as the printer reports them.
+struct IpSettings {
+    LONG DynamicAddressing;
+    DWORD Address;
+    DWORD SubnetMask;
+    DWORD Gateway;
+    DWORD HardwareAddressUpper; // bits 24 to 47 of the hardware address
+    DWORD HardwareAddressLower; // bits 0 to 23
+};
+
+// ---- canvases --------------------------------------------------------------------------------
+// Slots: a colour and a resin canvas per card side. Whatever is drawn on a resin canvas prints
+// in pure black.
+#define CANVAS_FRONT_COLOUR 0
+#define CANVAS_BACK_COLOUR 1
+#define CANVAS_FRONT_RESIN 2
+#define CANVAS_BACK_RESIN 3
+#define CANVAS_WIDTH 1016
+#define CANVAS_HEIGHT 642
+
+// TextItem style flags.
+#define TEXT_BOLD 1
+#define TEXT_ITALIC 2
+#define TEXT_UNDERLINE 4
+#define TEXT_STRIKEOUT 8
+
+// ShapeItem shapes, and the fill colour that means no fill.
+#define SHAPE_RECTANGLE 0
+#define SHAPE_ELLIPSE 1
+#define SHAPE_ROUNDED_RECTANGLE 2
+#define SHAPE_PIE 3
+#define SHAPE_CHORD 4
+#define SHAPE_NO_FILL 5
+
+// Coordinates in canvas dots; colours 0x00BBGGRR.
+struct TextItemW {
+    LPCWSTR Text;
+    LONG X;
+    LONG Y;
+    LONG Angle; // tenths of a degree, counter-clockwise
+    LPCWSTR Face; // an installed font's face name, at most 31 characters
+    LONG Size;    // points
+    COLORREF Colour;
+    DWORD Style; // TEXT_ flags
+};
+struct TextItemA {
+    LPCSTR Text;
+    LONG X;
+    LONG Y;
+    LONG Angle;
+    LPCSTR Face;
+    LONG Size;
+    COLORREF Colour;
+    DWORD Style;
+};
+
+struct ShapeItem {
+    LONG Shape; // SHAPE_ value
+    COLORREF PenColour;
+    LONG PenWidth;
+    COLORREF FillColour; // SHAPE_NO_FILL: outline only
+    LONG Left;
+    LONG Top;
+    LONG Right;
+    LONG Bottom;
+    // Rounded rectangle: the corner ellipse's width and height; pie and chord: the start point
+    // x, y and the end point x, y of the arc.
+    LONG Detail[4];
+};
+
+struct LineItem {
+    COLORREF Colour;
+    LONG Width;
+    LONG X1;
+    LONG Y1;
+    LONG X2;
+    LONG Y2;
+};
+
+// Width 0: the image's natural size at its resolution; width w and height 0: w percent of that;
+// both given: the image's pixels taken at its resolution.
+struct ImageItemW {
+    LPCWSTR Path;
+    LONG X;
+    LONG Y;
+    LONG Width;
+    LONG Height;
+};
+struct ImageItemA {
+    LPCSTR Path;
+    LONG X;
+    LONG Y;
+    LONG Width;
+    LONG Height;
+};
+
+// ---- magnetic stripes ------------------------------------------------------------------------
+#define MAG_ISO 0
+#define MAG_JIS2 1
+#define MAG_TRACK_MAX_CHARACTERS 107
+
+// One track of an encode request; a track with a null text or a length of 0 is not encoded.
+// Codes: bits per character 0 to 4, density 0 to 2, parity 0 to 3, LRC 0 to 3 (0: the printer's
+// default). JIS II uses track 1's entry.
+struct MagTrackRequestA {
+    LONG Length; // characters
+    LPCSTR Text;
+    BYTE BitsPerCharacter;
+    BYTE Density;
+    BYTE Parity;
+    BYTE Lrc;
+};
+struct MagTrackRequestW {
+    LONG Length;
+    LPCWSTR Text;
+    BYTE BitsPerCharacter;
+    BYTE Density;
+    BYTE Parity;
+    BYTE Lrc;
+};
+struct MagEncodeRequestA {
+    BYTE Mode;       // MAG_ISO or MAG_JIS2
+    BYTE Coercivity; // 0 the mode's default, 1 high, 2 low
+    BYTE Verify;     // 1: verify after writing
+    MagTrackRequestA Track[3];
+};
+struct MagEncodeRequestW {
+    BYTE Mode;
+    BYTE Coercivity;
+    BYTE Verify;
+    MagTrackRequestW Track[3];
+};
+
+// ---- older family ----------------------------------------------------------------------------
+TRVAPI LONG EnableStatusReporting(HDC printerDc, CApiSession** session, DWORD mode);
+TRVAPI LONG DisableStatusReporting(CApiSession* session);
+// Mode 0 the chip station, 1 the second station; position 0 (the station's default) to 99.
+TRVAPI LONG FeedCardA(CApiSession* session, DWORD mode, DWORD position);
+TRVAPI LONG FeedCardW(CApiSession* session, DWORD mode, DWORD position);
+TRVAPI LONG EjectCardA(CApiSession* session);
+TRVAPI LONG EjectCardW(CApiSession* session);
+// Waits for the printer to take up a command and finish it: SDK_OK, SDK_BUSY or SDK_TIMEOUT.
+TRVAPI LONG WaitForPrinter(CApiSession* session);
+TRVAPI LONG GetPrinterStatus(CApiSession* session); // PRINTER_READY, _BUSY, _IN_ERROR, _OFFLINE
+TRVAPI LONG GetPrinterInfo(CApiSession* session, RastelStatus* status);
+TRVAPI LONG GetRastelInfo(CApiSession* session, RastelStatus* status);
+TRVAPI LONG GetPrinterType(CApiSession* session);
+TRVAPI LONG GetLastPrinterMessage(CApiSession* session, LPSTR buffer, LPDWORD bytes);
+TRVAPI LONG GetLastRastelMessage(CApiSession* session, LPWSTR buffer, LPDWORD bytes);
+// A command text of the printer's; at most 192 characters, without the bytes 0x01, 0x03, 0x05
+// and 0x1C.
+TRVAPI LONG GeneralCommand(CApiSession* session, LPCSTR command);
+TRVAPI LONG EncodeMagStripe(CApiSession* session, LONG track, LONG length, const BYTE* data,
+                            LONG jis2, LONG verify, LONG coercivity, LONG bitsPerCharacter,
+                            LONG density, LONG parity, LONG lrc);
+TRVAPI LONG ReadMagStripe(CApiSession* session, MagStripeData* data, LONG kind);
+TRVAPI LONG RequestMagData(CApiSession* session);
+TRVAPI LONG ReadMagData(CApiSession* session, MagStripeData* data);
+// Turns a read record into text in place: the numbers into host order, each track's codes into
+// characters ending after the end sentinel "?" with a zero byte.
+TRVAPI LONG DecodeMagData(MagStripeData* data);
+TRVAPI LONG SetEjectMode(CApiSession* session, LONG mode);
+TRVAPI LONG PrintTestCard(CApiSession* session);
+TRVAPI LONG CleanPrinter(CApiSession* session);
+TRVAPI LONG RestartPrinter(CApiSession* session);
+TRVAPI LONG FlipCard(CApiSession* session);
+TRVAPI LONG SetSmartMode(CApiSession* session, LONG mode);
+TRVAPI LONG SetSmartLocation(CApiSession* session, LONG position);
+TRVAPI LONG EraseCard(CApiSession* session, LONG left, LONG top, LONG right, LONG bottom);
+TRVAPI LONG SetEraseSpeed(CApiSession* session, LONG speed);
+TRVAPI LONG GetAPIVersion(CApiSession* session, ApiVersion* version);
+// The answer to a printer error: 0 go on or retry, 1 cancel the card.
+TRVAPI LONG ErrorResponse(CApiSession* session, LONG answer);
+TRVAPI LONG GetConnectionType(CApiSession* session);
+
+// ---- ID_ family: session ---------------------------------------------------------------------
+TRVAPI signed char ID_OpenSession(HDC printerDc, CApiSession** session, BYTE mode);
+TRVAPI signed char ID_CloseSession(CApiSession* session);
+
+// ---- ID_ family: settings of the session's device context --------------------------------------
+TRVAPI signed char ID_PrintSettings(CApiSession* session, BYTE direction, PrintSettings* settings);
+TRVAPI signed char ID_CardSettings(CApiSession* session, BYTE direction, BYTE side,
+                                   CardSettings* settings);
+// Kind 0 overcoat area, 1 hole; slot 1 or 2.
+TRVAPI signed char ID_AreaHole(CApiSession* session, BYTE direction, BYTE side, BYTE kind, BYTE slot,
+                               Rect* area);
+// Slot 1 to 10.
+TRVAPI signed char ID_ResinArea(CApiSession* session, BYTE direction, BYTE side, BYTE slot, Rect* area);
+TRVAPI signed char ID_Lumaseal(CApiSession* session, BYTE direction, BYTE side,
+                               LumasealSettings* settings);
+TRVAPI signed char ID_Lumapatch(CApiSession* session, BYTE direction, LumapatchSettings* settings);
+TRVAPI signed char ID_ColourCorrection(CApiSession* session, BYTE direction, BYTE* correction);
+TRVAPI signed char ID_Sharpness(CApiSession* session, BYTE direction, signed char* sharpness);
+TRVAPI signed char ID_PrintSpeed(CApiSession* session, BYTE direction, BYTE* speed);
+TRVAPI signed char ID_PowerLevel(CApiSession* session, BYTE direction, PowerLevels* levels);
+TRVAPI signed char ID_Rewritable(CApiSession* session, BYTE direction, RewritableSettings* settings);
+TRVAPI signed char ID_GUIControl(CApiSession* session, BYTE direction, GuiControlSettings* settings);
+
+// ---- ID_ family: options kept by the printer -------------------------------------------------
+TRVAPI signed char ID_HandFeed(CApiSession* session, BYTE direction, BYTE* value);
+TRVAPI signed char ID_SmartOffset(CApiSession* session, BYTE direction, BYTE* value);
+TRVAPI signed char ID_SmartMode(CApiSession* session, BYTE direction, BYTE* value);
+TRVAPI signed char ID_EraseSpeed(CApiSession* session, BYTE direction, BYTE* value);
+TRVAPI signed char ID_EjectMode(CApiSession* session, BYTE direction, BYTE* value);
+TRVAPI signed char ID_HorzEject(CApiSession* session, BYTE direction, BYTE* value);
+// Mode 0 sets a new password (first the current one, then the new one), mode 1 gives the password
+// (the first text). A password must be representable in the system's ANSI code page; the current
+// one cannot hold ":".
+TRVAPI signed char ID_PasswordA(CApiSession* session, BYTE mode, LPCSTR first, LPCSTR second);
+TRVAPI signed char ID_PasswordW(CApiSession* session, BYTE mode, LPCWSTR first, LPCWSTR second);
+TRVAPI signed char ID_IPSettings(CApiSession* session, BYTE direction, IpSettings* settings);
+
+// ---- ID_ family: canvases and card printing --------------------------------------------------
+TRVAPI signed char ID_CanvasInit(CApiSession* session, HDC* canvas, BYTE slot);
+TRVAPI signed char ID_CanvasDelete(CApiSession* session, BYTE slot);
+TRVAPI signed char ID_DrawTextW(CApiSession* session, BYTE slot, const TextItemW* item);
+TRVAPI signed char ID_DrawTextA(CApiSession* session, BYTE slot, const TextItemA* item);
+TRVAPI signed char ID_DrawShape(CApiSession* session, BYTE slot, const ShapeItem* item);
+TRVAPI signed char ID_DrawLine(CApiSession* session, BYTE slot, const LineItem* item);
+TRVAPI signed char ID_DrawImageW(CApiSession* session, BYTE slot, const ImageItemW* item);
+TRVAPI signed char ID_DrawImageA(CApiSession* session, BYTE slot, const ImageItemA* item);
+// Prints the canvases as one card (a job named "ID SDK") and deletes them.
+TRVAPI signed char ID_PrintCard(CApiSession* session);
+
+// ---- ID_ family: magnetic stripes ------------------------------------------------------------
+TRVAPI signed char ID_EncodeMagA(CApiSession* session, const MagEncodeRequestA* request);
+TRVAPI signed char ID_EncodeMagW(CApiSession* session, const MagEncodeRequestW* request);
+// Kind MAG_ISO or MAG_JIS2; the record comes back decoded.
+TRVAPI signed char ID_ReadMag(CApiSession* session, MagStripeData* data, BYTE kind);
+
+// ---- ID_ family: printer commands and state --------------------------------------------------
+TRVAPI signed char ID_FeedCard(CApiSession* session, BYTE mode, BYTE position);
+TRVAPI signed char ID_EjectCard(CApiSession* session);
+TRVAPI signed char ID_WaitForPrinter(CApiSession* session);
+// The printer's current message; size in characters (A: bytes) in and out.
+TRVAPI signed char ID_LastMessageA(CApiSession* session, LPSTR buffer, LPDWORD size);
+TRVAPI signed char ID_LastMessageW(CApiSession* session, LPWSTR buffer, LPDWORD size);
+TRVAPI signed char ID_GeneralCommandA(CApiSession* session, LPCSTR command);
+TRVAPI signed char ID_GeneralCommandW(CApiSession* session, LPCWSTR command);
+TRVAPI LONG ID_PrinterStatus(CApiSession* session);
+TRVAPI signed char ID_PrinterInfo(CApiSession* session, RastelStatus* status);
+TRVAPI signed char ID_PrintTestCard(CApiSession* session);
+TRVAPI signed char ID_CleanPrinter(CApiSession* session);
+TRVAPI signed char ID_RestartPrinter(CApiSession* session);
+TRVAPI signed char ID_FlipCard(CApiSession* session);
+// All four coordinates 0: the whole card.
+TRVAPI signed char ID_EraseCard(CApiSession* session, DWORD mode, DWORD left, DWORD top, DWORD right,
+                                DWORD bottom);
+TRVAPI signed char ID_SDKVersion(CApiSession* session, ApiVersion* version);
+TRVAPI signed char ID_ErrorResponse(CApiSession* session, BYTE answer);
+TRVAPI LONG ID_PrinterType(CApiSession* session);
+TRVAPI LONG ID_PrinterModel(CApiSession* session);
+TRVAPI LONG ID_ConnectionType(CApiSession* session);

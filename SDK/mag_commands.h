@@ -1,0 +1,33 @@
+// The magnetic encode commands of both export families, built as bytes before anything is sent.
+#pragma once
+
+#include "TrvApi.h"
+
+// The arguments of a one-track encode (EncodeMagStripe). Codes below 0 add no word.
+struct TrackEncode {
+    LONG Track; // 2 or 3 select that track, anything else track 1
+    LONG Length;
+    const BYTE* Data;
+    LONG Jis2;
+    LONG Verify;
+    LONG Coercivity;
+    LONG BitsPerCharacter;
+    LONG Density;
+    LONG Parity;
+    LONG Lrc;
+};
+
+// The command of a one-track encode without its frame (words, JIS II marks, data) into out; its
+// byte count, or 0 when a code is above its range or the data is missing, does not fit or holds
+// a character outside the track's set.
+DWORD BuildTrackCommand(DWORD oemId, const TrackEncode& encode, BYTE* out, DWORD size);
+
+// The whole command frame of an ID_ encode request into out (COMMAND_FRAME_MAX_BYTES); its byte
+// count, or 0 with the reason (SDK_BAD_ARGUMENT) in *refused.
+DWORD BuildEncodeFrame(DWORD oemId, const MagEncodeRequestA& request, BYTE* out, DWORD size, LONG* refused);
+
+// Whether a character may stand in the data of a track: ISO track 1 takes the six-bit set
+// (" " to "_"), tracks 2 and 3 the four-bit set ("0" to "?"), JIS II the seven-bit printable set
+// and its 0x7F marks. The word separator "," is refused everywhere: in the command it would end
+// the track's data and make the rest a command word of its own.
+bool IsTrackCharacter(BYTE c, int track, bool jis2);

@@ -1,0 +1,116 @@
+// ID_PrintCard: the canvases printed as one card, an ordinary print job named "ID SDK" on a new
+// device context made from a copy of the session device context's settings record, so that the
+// card takes the normal road of a card job through the rendering library and the monitor.
+#include "SDK/api_session.h"
+#include "SDK/canvases.h"
+#include "common/driver_escapes.h"
+
+namespace {
+
+// A settings record larger than this is not one of this driver's.
+constexpr int kLargestRecord = 64 * 1024;
+// The canvas is copied but for its last column and row.
+constexpr int kCopyWidth = CANVAS_WIDTH - 1;
+constexpr int kCopyHeight = CANVAS_HEIGHT - 1;
+
+struct CardSide {
+    BYTE Side;
+    BYTE Colour;
+    BYTE Resin;
+};
+const CardSide kSides[] = {{0, CANVAS_FRONT_COLOUR, CANVAS_FRONT_RESIN},
+                           {1, CANVAS_BACK_COLOUR, CANVAS_BACK_RESIN}};
+
+// The session device context's settings record in a LocalAlloc buffer; null when it cannot be read.
+DEVMODEW* CopyOfSettings(HDC dc) {
+    const int size = ExtEscape(dc, static_cast<int>(DriverEscape::GetDevmodeSize), 0, nullptr, 0, nullptr);
+    if (size < static_cast<int>(sizeof(DEVMODEW)) || size > kLargestRecord) return nullptr;
+    auto* record = static_cast<DEVMODEW*>(LocalAlloc(LPTR, static_cast<SIZE_T>(size)));
+    if (record && ExtEscape(dc, static_cast<int>(DriverEscape::GetDevmode), 0, nullptr, size,
+                            reinterpret_cast<LPSTR>(record)) != DRIVER_ESCAPE_DONE) {
+        LocalFree(record);
+        return nullptr;
+    }
+    return record;
+}
+
+// The page's orientation from the side's card settings; false when they cannot be read or the
+// context does not take the record.
+bool SetSideOrientation(CApiSession* session, HDC card, DEVMODEW* record, BYTE side) {
+    CardSettings settings = {};
+    if (ID_CardSettings(session, SDK_READ, side, &settings) != SDK_OK) return false;
+    const bool portrait = (record->dmFields & DM_ORIENTATION) && settings.Orientation == 0;
+    record->dmOrientation = portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+    return ResetDCW(card, record) != nullptr;
+}
+
+// The resin canvas ANDed onto the page: black where something was drawn on it, the page
+// unchanged where the canvas stayed black.
+void CombineResin(HDC page, HDC canvas) {
+    HBITMAP mask = CreateBitmap(CANVAS_WIDTH, CANVAS_HEIGHT, 1, 1, nullptr);
+    HDC maskDc = CreateCompatibleDC(canvas);
+    if (mask && maskDc) {
+        HGDIOBJ old = SelectObject(maskDc, mask);
+        // Colour to one bit: dots of the background colour (black) become 1, every other dot 0.
+        const COLORREF background = SetBkColor(canvas, RGB(0, 0, 0));
+        BitBlt(maskDc, 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT, canvas, 0, 0, SRCCOPY);
+        SetBkColor(canvas, background);
+        // One bit to colour on the page: 0 takes its text colour (black), 1 its background (white).
+        const COLORREF text = SetTextColor(page, RGB(0, 0, 0));
+        const COLORREF back = SetBkColor(page, RGB(255, 255, 255));
+        BitBlt(page, 0, 0, kCopyWidth, kCopyHeight, maskDc, 0, 0, SRCAND);
+        SetTextColor(page, text);
+        SetBkColor(page, back);
+        SelectObject(maskDc, old);
+    }
+    if (maskDc) DeleteDC(maskDc);
+    if (mask) DeleteObject(mask);
+}
+
+// One page of the card: false when the side's orientation could not be set (the page is then left
+// empty, its canvases deleted all the same).
+bool PrintSide(CApiSession* session, HDC card, DEVMODEW* record, const CardSide& side) {
+    const bool oriented = SetSideOrientation(session, card, record, side.Side);
+    StartPage(card);
+    if (oriented) {
+        if (HDC colour = CanvasOf(side.Colour))
+            BitBlt(card, 0, 0, kCopyWidth, kCopyHeight, colour, 0, 0, SRCCOPY);
+        if (HDC resin = CanvasOf(side.Resin)) CombineResin(card, resin);
+    }
+    DeleteCanvas(side.Colour);
+    DeleteCanvas(side.Resin);
+    EndPage(card);
+    return oriented;
+}
+
+} // namespace
+
+TRVAPI signed char ID_PrintCard(CApiSession* session) {
+    if (!IsOpenSession(session)) return SDK_BAD_SESSION;
+    bool anyCanvas = false;
+    for (BYTE slot = 0; slot < CANVAS_SLOTS; ++slot) anyCanvas = anyCanvas || CanvasOf(slot);
+    if (!anyCanvas) return SDK_BAD_ARGUMENT;
+    DEVMODEW* record = CopyOfSettings(session->GetPrinterDC());
+    if (!record) return SDK_FAILED;
+    // The context is made for the session's printer by its full name: the record's device name
+    // holds only its first 31 characters, which may name another printer.
+    HDC card = CreateDCW(u"WINSPOOL", session->PrinterName, nullptr, record);
+    const DOCINFOW document = {sizeof(DOCINFOW), u"ID SDK", nullptr, nullptr, 0};
+    if (!card || StartDocW(card, &document) <= 0) {
+        if (card) DeleteDC(card);
+        LocalFree(record);
+        return SDK_FAILED;
+    }
+    LONG result = SDK_OK;
+    for (const CardSide& side : kSides) {
+        if (!CanvasOf(side.Colour) && !CanvasOf(side.Resin)) continue;
+        if (!PrintSide(session, card, record, side)) {
+            result = SDK_FAILED;
+            break;
+        }
+    }
+    EndDoc(card);
+    DeleteDC(card);
+    LocalFree(record);
+    return IdResult(result);
+}
