@@ -61,8 +61,9 @@ void IsoWords(ByteText& text, LONG bitsPerCharacter, LONG density, LONG parity, 
 
 // The length of a text of at most count characters: up to its terminating zero, never past count.
 DWORD TextLength(const char* text, LONG count) {
-    const void* zero = std::memchr(text, 0, static_cast<size_t>(count));
-    return zero ? static_cast<DWORD>(static_cast<const char*>(zero) - text) : static_cast<DWORD>(count);
+    DWORD n = 0;
+    while (n < static_cast<DWORD>(count) && text[n]) ++n;
+    return n;
 }
 
 bool AllTrackCharacters(const BYTE* data, DWORD count, int track, bool jis2) {

@@ -1,0 +1,319 @@
+// Canvases and card printing: what the drawing exports put on a canvas, and the card ID_PrintCard
+// prints through the real rendering library and the spooler, read back by the printer
+// simulator's decoder.
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+#include "../scratch_folder.h"
+#include "head_unpack.h"
+#include "job_decoder.h"
+#include "sdk_fixture.h"
+
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+// A JPEG file of one colour at the given resolution (dots per inch, as the file states it).
+void WriteJpeg(const std::string& path, int width, int height, int dpi) {
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    jpeg_compress_struct info = {};
+    jpeg_error_mgr errors = {};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    jpeg_stdio_dest(&info, file);
+    info.image_width = static_cast<JDIMENSION>(width);
+    info.image_height = static_cast<JDIMENSION>(height);
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    info.density_unit = 1;
+    info.X_density = info.Y_density = static_cast<UINT16>(dpi);
+    jpeg_set_quality(&info, 100, TRUE);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(width) * 3);
+    for (int x = 0; x < width; ++x) row[size_t(x) * 3] = 255; // red
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::fclose(file);
+}
+
+bool IsRed(COLORREF c) {
+    return GetRValue(c) > 200 && GetGValue(c) < 60 && GetBValue(c) < 60;
+}
+
+class SdkCanvas : public SdkPrinter {
+protected:
+    void SetUp() override {
+        SdkPrinter::SetUp();
+        session = Open();
+        ASSERT_NE(session, nullptr);
+    }
+    HDC Canvas(BYTE slot) {
+        HDC dc = nullptr;
+        EXPECT_EQ(ID_CanvasInit(session, &dc, slot), SDK_OK);
+        return dc;
+    }
+    // Dots of the canvas rectangle [left, right) x [top, bottom) that are not the colour.
+    static int DotsOtherThan(HDC dc, COLORREF colour, int left, int top, int right, int bottom) {
+        int n = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) n += GetPixel(dc, x, y) != colour;
+        return n;
+    }
+    CApiSession* session = nullptr;
+};
+
+TEST_F(SdkCanvas, CanvasesStartWhiteOrBlackAndBelongToTheirSlots) {
+    HDC colour = Canvas(CANVAS_FRONT_COLOUR);
+    HDC resin = Canvas(CANVAS_BACK_RESIN);
+    ASSERT_TRUE(colour && resin);
+    EXPECT_EQ(GetPixel(colour, 500, 300), kWhite);
+    EXPECT_EQ(GetPixel(colour, 0, 0), kBlack) << "the clearing rectangle's outline";
+    EXPECT_EQ(GetPixel(colour, 1015, 641), kBlack) << "outside the clearing rectangle";
+    EXPECT_EQ(GetPixel(resin, 500, 300), kBlack);
+
+    HDC again = nullptr;
+    EXPECT_EQ(ID_CanvasInit(session, &again, CANVAS_FRONT_COLOUR), SDK_ALREADY_OPEN);
+    EXPECT_EQ(ID_CanvasInit(session, &again, 4), SDK_BAD_ARGUMENT);
+    EXPECT_EQ(ID_CanvasInit(session, nullptr, CANVAS_BACK_COLOUR), SDK_BAD_ARGUMENT);
+    EXPECT_EQ(ID_CanvasDelete(session, CANVAS_BACK_COLOUR), SDK_OK) << "no canvas there: nothing to do";
+    EXPECT_EQ(ID_CanvasDelete(session, 4), SDK_BAD_ARGUMENT);
+    EXPECT_EQ(ID_CanvasDelete(session, CANVAS_FRONT_COLOUR), SDK_OK);
+    EXPECT_NE(Canvas(CANVAS_FRONT_COLOUR), nullptr) << "a deleted slot can be made again";
+}
+
+TEST_F(SdkCanvas, TextShapesAndLines) {
+    HDC colour = Canvas(CANVAS_FRONT_COLOUR);
+    HDC resin = Canvas(CANVAS_FRONT_RESIN);
+    ASSERT_TRUE(colour && resin);
+
+    const TextItemW text = {u"Hello", 100, 100, 0, u"DejaVu Sans", 20, kRed, TEXT_BOLD};
+    ASSERT_EQ(ID_DrawTextW(session, CANVAS_FRONT_COLOUR, &text), SDK_OK);
+    EXPECT_GT(DotsOtherThan(colour, kWhite, 100, 100, 400, 200), 500);
+    // On a resin canvas whatever colour is asked for, the ink is white.
+    const TextItemA ansi = {"Hello", 100, 100, 0, "DejaVu Sans", 20, kRed, 0};
+    ASSERT_EQ(ID_DrawTextA(session, CANVAS_FRONT_RESIN, &ansi), SDK_OK);
+    EXPECT_GT(DotsOtherThan(resin, kBlack, 100, 100, 400, 200), 300);
+    for (int y = 100; y < 200; ++y)
+        for (int x = 100; x < 400; ++x) {
+            const COLORREF c = GetPixel(resin, x, y);
+            ASSERT_EQ(GetRValue(c), GetBValue(c)) << "resin ink has no colour";
+        }
+
+    // Faces that no font has, or that are longer than a font description holds.
+    const TextItemW unknown = {u"Hidden", 100, 300, 0, u"No Such Face At All", 20, kBlack, 0};
+    EXPECT_EQ(ID_DrawTextW(session, CANVAS_FRONT_COLOUR, &unknown), SDK_BAD_ARGUMENT);
+    const TextItemW longFace = {u"Hidden", 100, 300, 0, u"DejaVu Sans DejaVu Sans DejaVu Sa", 20, kBlack, 0};
+    EXPECT_EQ(ID_DrawTextW(session, CANVAS_FRONT_COLOUR, &longFace), SDK_BAD_ARGUMENT);
+    const TextItemW noText = {nullptr, 100, 300, 0, u"DejaVu Sans", 20, kBlack, 0};
+    EXPECT_EQ(ID_DrawTextW(session, CANVAS_FRONT_COLOUR, &noText), SDK_BAD_ARGUMENT);
+    EXPECT_EQ(DotsOtherThan(colour, kWhite, 100, 300, 500, 400), 0) << "nothing drawn";
+
+    // Fill colour 5 is no fill: the outline alone.
+    const ShapeItem outline = {SHAPE_RECTANGLE, kRed, 3, SHAPE_NO_FILL, 600, 300, 800, 450, {}};
+    ASSERT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &outline), SDK_OK);
+    EXPECT_TRUE(IsRed(GetPixel(colour, 601, 375)));
+    EXPECT_EQ(GetPixel(colour, 700, 375), kWhite);
+    const ShapeItem filled = {SHAPE_ELLIPSE, kBlack, 1, RGB(0, 0, 255), 850, 300, 950, 400, {}};
+    ASSERT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &filled), SDK_OK);
+    EXPECT_EQ(GetPixel(colour, 900, 350), RGB(0, 0, 255));
+    const ShapeItem unknownShape = {5, kBlack, 1, kBlack, 0, 0, 10, 10, {}};
+    EXPECT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &unknownShape), SDK_BAD_ARGUMENT);
+    EXPECT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, nullptr), SDK_BAD_ARGUMENT);
+
+    const LineItem line = {kRed, 4, 100, 550, 900, 550};
+    ASSERT_EQ(ID_DrawLine(session, CANVAS_FRONT_COLOUR, &line), SDK_OK);
+    EXPECT_TRUE(IsRed(GetPixel(colour, 500, 550)));
+
+    // Any slot but 1 to 3 draws on slot 0; a slot without a canvas draws nothing.
+    const LineItem elsewhere = {kRed, 3, 100, 600, 900, 600};
+    ASSERT_EQ(ID_DrawLine(session, 9, &elsewhere), SDK_OK);
+    EXPECT_TRUE(IsRed(GetPixel(colour, 500, 600)));
+    EXPECT_EQ(ID_DrawLine(session, CANVAS_BACK_COLOUR, &elsewhere), SDK_OK);
+}
+
+TEST_F(SdkCanvas, ImagesAreSizedByTheirResolution) {
+    ScratchFolder scratch;
+    const std::string picture = scratch.File("picture.jpg");
+    WriteJpeg(picture, 100, 50, 150);
+    const std::u16string path(picture.begin(), picture.end());
+    HDC colour = Canvas(CANVAS_FRONT_COLOUR);
+    ASSERT_NE(colour, nullptr);
+
+    // Natural size: 100 x 50 pixels at 150 dpi cover 200 x 100 dots at 300 dpi.
+    const ImageItemW natural = {path.c_str(), 100, 100, 0, 0};
+    ASSERT_EQ(ID_DrawImageW(session, CANVAS_FRONT_COLOUR, &natural), SDK_OK);
+    EXPECT_TRUE(IsRed(GetPixel(colour, 100, 100)));
+    EXPECT_TRUE(IsRed(GetPixel(colour, 298, 198)));
+    EXPECT_EQ(GetPixel(colour, 301, 150), kWhite);
+    EXPECT_EQ(GetPixel(colour, 150, 201), kWhite);
+
+    // Width 50 and no height: half the natural size.
+    const ImageItemA half = {picture.c_str(), 400, 100, 50, 0};
+    ASSERT_EQ(ID_DrawImageA(session, CANVAS_FRONT_COLOUR, &half), SDK_OK);
+    EXPECT_TRUE(IsRed(GetPixel(colour, 498, 148)));
+    EXPECT_EQ(GetPixel(colour, 501, 120), kWhite);
+    EXPECT_EQ(GetPixel(colour, 450, 151), kWhite);
+
+    // A negative corner lands on the last column.
+    const ImageItemW left = {path.c_str(), -10, 300, 0, 0};
+    ASSERT_EQ(ID_DrawImageW(session, CANVAS_FRONT_COLOUR, &left), SDK_OK);
+    EXPECT_TRUE(IsRed(GetPixel(colour, 1015, 350)));
+    EXPECT_EQ(GetPixel(colour, 1013, 350), kWhite);
+
+    // Missing files, folders and empty files are refused; a file that is no image draws nothing.
+    const std::string empty = scratch.File("empty.jpg"), notImage = scratch.File("text.jpg");
+    std::FILE* f = std::fopen(empty.c_str(), "wb");
+    std::fclose(f);
+    f = std::fopen(notImage.c_str(), "wb");
+    std::fputs("not a picture", f);
+    std::fclose(f);
+    const std::string folder = scratch.File("");
+    for (const std::string& bad : {scratch.File("missing.jpg"), folder, empty}) {
+        const ImageItemA item = {bad.c_str(), 600, 400, 0, 0};
+        EXPECT_EQ(ID_DrawImageA(session, CANVAS_FRONT_COLOUR, &item), SDK_BAD_ARGUMENT) << bad;
+    }
+    const ImageItemA text = {notImage.c_str(), 600, 400, 0, 0};
+    EXPECT_EQ(ID_DrawImageA(session, CANVAS_FRONT_COLOUR, &text), SDK_OK);
+    EXPECT_EQ(DotsOtherThan(colour, kWhite, 600, 400, 700, 500), 0);
+    const ImageItemW none = {nullptr, 0, 0, 0, 0};
+    EXPECT_EQ(ID_DrawImageW(session, CANVAS_FRONT_COLOUR, &none), SDK_BAD_ARGUMENT);
+}
+
+// A printed card, decoded: the planes of each side.
+class SdkPrintCard : public SdkCanvas {
+protected:
+    trvsim::DecodeResult PrintAndDecode() {
+        std::vector<std::vector<uint8_t>> jobs = PrintedJobs();
+        EXPECT_EQ(jobs.size(), 1u);
+        if (jobs.empty()) return {};
+        job_ = jobs.back();
+        return trvsim::DecodeJob(job_);
+    }
+    static const trvsim::DecodedPlane* PlaneOf(const trvsim::DecodedSide& side, char tag) {
+        for (const auto& p : side.planes)
+            if (p.tag == tag) return &p;
+        return nullptr;
+    }
+    // The level of one dot of a plane of a family-3 job (line, dot of the printhead line).
+    static int Dot(const trvsim::DecodedPlane& plane, int line, int dot) {
+        const bool resin = plane.tag == 'K';
+        const size_t lineBytes = trvsim::BytesPerBitPlane(3) * (resin ? 1 : 6);
+        if ((size_t(line) + 1) * lineBytes > plane.bytes.size()) return -1;
+        std::vector<uint8_t> dots(642);
+        trvsim::UnpackHeadLine(trvsim::MakeHeadGeometry(3, 642, 50), plane.bytes.data() + size_t(line) * lineBytes,
+                               resin ? 1 : 6, dots.data());
+        return dots[size_t(dot)];
+    }
+    static std::string Violations(const trvsim::DecodeResult& r) {
+        std::string all;
+        for (const auto& v : r.violations) all += std::to_string(v.offset) + ": " + v.message + "\n";
+        return all;
+    }
+    void FillResin(BYTE slot, int left, int top, int right, int bottom) {
+        const ShapeItem box = {SHAPE_RECTANGLE, kWhite, 1, kWhite, left, top, right, bottom, {}};
+        ASSERT_EQ(ID_DrawShape(session, slot, &box), SDK_OK);
+    }
+    std::vector<uint8_t> job_;
+};
+
+TEST_F(SdkPrintCard, NothingToPrintWithoutACanvas) {
+    EXPECT_EQ(ID_PrintCard(session), SDK_BAD_ARGUMENT);
+}
+
+// Only a resin canvas: the page is black where something was drawn and white elsewhere. A
+// landscape page turns a quarter on the card: page row r, column c is dot 641 - r of line c.
+TEST_F(SdkPrintCard, ResinCanvasPrintsBlackWhereDrawn) {
+    ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
+    FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
+    ASSERT_EQ(ID_PrintCard(session), SDK_OK);
+    const trvsim::DecodeResult r = PrintAndDecode();
+    EXPECT_TRUE(r.violations.empty()) << Violations(r);
+    ASSERT_EQ(r.cards.size(), 1u);
+    ASSERT_EQ(r.cards[0].sides.size(), 1u);
+    const trvsim::DecodedSide& side = r.cards[0].sides[0];
+    const trvsim::DecodedPlane* resin = PlaneOf(side, 'K');
+    ASSERT_NE(resin, nullptr);
+    EXPECT_NE(Dot(*resin, 150, 641 - 350), 0) << "drawn: black";
+    EXPECT_EQ(Dot(*resin, 150, 641 - 450), 0) << "not drawn: white";
+    EXPECT_EQ(Dot(*resin, 500, 641 - 350), 0);
+    for (char tag : {'B', 'G', 'R'}) EXPECT_EQ(PlaneOf(side, tag), nullptr) << tag << ": no colour ink";
+
+    // The printed canvas is gone: the slot can be made again.
+    HDC again = nullptr;
+    EXPECT_EQ(ID_CanvasInit(session, &again, CANVAS_FRONT_RESIN), SDK_OK);
+}
+
+TEST_F(SdkPrintCard, TwoSidedCardWithColourAndResin) {
+    PrintSettings print = {};
+    ASSERT_EQ(ID_PrintSettings(session, SDK_READ, &print), SDK_OK);
+    print.Duplex = 1;
+    ASSERT_EQ(ID_PrintSettings(session, SDK_WRITE, &print), SDK_OK);
+    HDC front = Canvas(CANVAS_FRONT_COLOUR);
+    ASSERT_NE(front, nullptr);
+    const ShapeItem red = {SHAPE_RECTANGLE, kRed, 1, kRed, 100, 100, 200, 200, {}};
+    ASSERT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &red), SDK_OK);
+    ASSERT_NE(Canvas(CANVAS_BACK_RESIN), nullptr);
+    FillResin(CANVAS_BACK_RESIN, 300, 300, 400, 400);
+    ASSERT_EQ(ID_PrintCard(session), SDK_OK);
+
+    const trvsim::DecodeResult r = PrintAndDecode();
+    EXPECT_TRUE(r.violations.empty()) << Violations(r);
+    ASSERT_EQ(r.cards.size(), 1u);
+    ASSERT_EQ(r.cards[0].sides.size(), 2u);
+    const trvsim::DecodedPlane* magenta = PlaneOf(r.cards[0].sides[0], 'G');
+    ASSERT_NE(magenta, nullptr);
+    EXPECT_GT(Dot(*magenta, 150, 641 - 150), 0) << "red on the front";
+    const trvsim::DecodedPlane* backResin = PlaneOf(r.cards[0].sides[1], 'K');
+    ASSERT_NE(backResin, nullptr);
+    EXPECT_NE(Dot(*backResin, 350, 641 - 350), 0) << "resin on the back";
+    for (BYTE slot = 0; slot < 4; ++slot) {
+        HDC dc = nullptr;
+        EXPECT_EQ(ID_CanvasInit(session, &dc, slot), SDK_OK) << "no canvas is left after the card";
+    }
+}
+
+// Each page takes its side's orientation: a portrait back does not turn the landscape front.
+TEST_F(SdkPrintCard, EachPageTakesItsSidesOrientation) {
+    PrintSettings print = {};
+    ASSERT_EQ(ID_PrintSettings(session, SDK_READ, &print), SDK_OK);
+    print.Duplex = 1;
+    ASSERT_EQ(ID_PrintSettings(session, SDK_WRITE, &print), SDK_OK);
+    CardSettings back = {};
+    ASSERT_EQ(ID_CardSettings(session, SDK_READ, 1, &back), SDK_OK);
+    back.Orientation = 0;
+    ASSERT_EQ(ID_CardSettings(session, SDK_WRITE, 1, &back), SDK_OK);
+    CardSettings front = {};
+    ASSERT_EQ(ID_CardSettings(session, SDK_READ, 0, &front), SDK_OK);
+    ASSERT_EQ(front.Orientation, 1) << "the printer's default front is landscape";
+
+    ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
+    FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
+    ASSERT_NE(Canvas(CANVAS_BACK_RESIN), nullptr);
+    FillResin(CANVAS_BACK_RESIN, 100, 300, 200, 400);
+    ASSERT_EQ(ID_PrintCard(session), SDK_OK);
+
+    const trvsim::DecodeResult r = PrintAndDecode();
+    EXPECT_TRUE(r.violations.empty()) << Violations(r);
+    ASSERT_EQ(r.cards.size(), 1u);
+    ASSERT_EQ(r.cards[0].sides.size(), 2u);
+    const trvsim::DecodedPlane* frontResin = PlaneOf(r.cards[0].sides[0], 'K');
+    const trvsim::DecodedPlane* backResin = PlaneOf(r.cards[0].sides[1], 'K');
+    ASSERT_TRUE(frontResin && backResin);
+    EXPECT_NE(Dot(*frontResin, 150, 641 - 350), 0) << "the landscape page is turned";
+    // The portrait back is not turned a quarter; it takes the half turn a portrait back side has
+    // while its rotate flag is off: page row r, column c is dot 641 - c of line 1015 - r.
+    EXPECT_EQ(Dot(*backResin, 150, 641 - 350), 0);
+    EXPECT_NE(Dot(*backResin, 1015 - 350, 641 - 150), 0);
+}
+
+} // namespace
