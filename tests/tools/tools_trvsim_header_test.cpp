@@ -195,6 +195,8 @@ TEST(TrvsimHeader, EveryBreachIsReportedAtItsWord) {
         {"BAC that does not match the back",
          TwoSided(front2, Replaced(back2, "OVROFF", "OVRON,NNNOFF,USFOFF")), "BACK",
          "the back frame prints \"KO\""},
+        {"a plane the side's IMF does not name", Family3Card(Replaced(f3, "IMFK", "IMFBGR")),
+         "SZK384", "whose planes are BGR"},
         {"a missing XCO", Family1Card(Replaced(f1, "XCO0,", "")), "YCO0", "XCO missing"},
         {"SLW not right after AS2", Family1Card(Replaced(f1, "AS2,SLWON,XLI0:4", "AS2,XLI0:4")),
          "XLI0:4", "SLW must follow AS2"},

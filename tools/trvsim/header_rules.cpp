@@ -531,10 +531,15 @@ class HeaderCheck {
         }
     }
 
-    // Plane sizes are plain decimal numbers like every other value.
+    // Plane sizes are plain decimal numbers like every other value. The planes a side sends are
+    // those its IMF word names; a side without IMF (a back without ink) sends at most its resin.
     void CheckPlaneSizes() {
+        std::string_view planes = Has(kImf) ? ValueOf(kImf) : std::string_view("K");
         for (size_t i = sizeStart_; i < words_.size(); ++i) {
             const JobWord& w = words_[i];
+            if (planes.find(w.name[2]) == std::string_view::npos)
+                ctx_.Violate(w.offset, "plane size " + w.text + " on a side whose planes are " +
+                                           std::string(planes));
             if (ParseUnsigned(w.value) && !UnsignedText(w.value))
                 ctx_.Violate(w.offset, "plane size " + w.text + " is not a plain decimal number");
         }
