@@ -14,11 +14,6 @@ LONG Edge(LONGLONG value) {
 
 } // namespace
 
-bool PageIsBack(SHORT duplex, DWORD pageCount) {
-    if (duplex == SIDES_BOTH) return pageCount % 2 == 0;
-    return duplex == SIDES_BACK_ONLY;
-}
-
 SideChoice ChooseSide(SHORT duplex, SHORT documentPageCount, SHORT model, SHORT imageType,
                       DWORD pageCount) {
     SHORT d = duplex;
@@ -30,11 +25,13 @@ SideChoice ChooseSide(SHORT duplex, SHORT documentPageCount, SHORT model, SHORT 
         if (n == 0) {
             s.FrontSide = odd;
             s.BackFollows = 1;
+            s.SecondSide = !odd;
         } else if (n < 2) {
             s.FrontSide = 1;
             s.BackFollows = 0;
         } else {
             s.FrontSide = odd;
+            s.SecondSide = !odd;
             // The last page of an odd count is a card of its own.
             s.BackFollows = pageCount == static_cast<DWORD>(n) && odd ? 0 : 1;
         }

@@ -4,16 +4,14 @@
 #include "common/card_devmode.h"
 #include "plat/winddi.h"
 
-// The side of a page by the sides printed: both sides alternate front and back, back-only
-// prints backs, anything else fronts.
-bool PageIsBack(SHORT duplex, DWORD pageCount);
-
 struct SideChoice {
     DWORD FrontSide;   // the page is a front
     DWORD BackFollows; // the card's back comes on the next page
+    DWORD SecondSide;  // the page is the back of a card whose front came before it
 };
 // The side of the page and whether a back follows, by the sides printed, the application's page
-// count and, for models 22 and 41, the two-sided card type.
+// count and, for models 22 and 41, the two-sided card type. The page is drawn and written as this
+// side.
 SideChoice ChooseSide(SHORT duplex, SHORT documentPageCount, SHORT model, SHORT imageType,
                       DWORD pageCount);
 

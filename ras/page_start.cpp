@@ -29,13 +29,9 @@ void SetTurn(RenderPdev* pdev, bool front) {
     pdev->Rotate180 = SideRotate180(pdev->Devmode.Private, dm.dmOrientation, pdev->LandscapeRequested, front);
 }
 
+// The side's resin rules and buffers, for the side that the page start chose.
 BOOL PrepareSide(RenderPdev* pdev) {
     const PrivateSettings& ps = pdev->Devmode.Private;
-    const SideChoice side = ChooseSide(ps.Duplex, ps.DocumentPageCount, ps.ModelNumber, ps.ImageType,
-                                       pdev->PageCount);
-    pdev->FrontSide = side.FrontSide;
-    pdev->BackFollows = side.BackFollows;
-
     pdev->TextToResin = pdev->PolygonsToResin = pdev->MonoBitmapsToResin = 0;
     pdev->PicturesYmcOnly = pdev->ResinRulesActive = 0;
     if (pdev->SideFormat == COLOUR_FORMAT_YMCK) {
@@ -83,9 +79,15 @@ BOOL DrvStartPage(SURFOBJ* surface) {
         pdev->WorkWidth = CARD_DOTS_HEIGHT;
         pdev->WorkHeight = pdev->PrintableLength;
     }
-    const bool back = PageIsBack(ps.Duplex, pdev->PageCount);
+    // One choice of side serves both what the page is drawn as and what it is written as, so that
+    // a two-sided long card's back is rendered with the back's settings as well.
+    const SideChoice side = ChooseSide(ps.Duplex, ps.DocumentPageCount, ps.ModelNumber, ps.ImageType,
+                                       pdev->PageCount);
+    pdev->FrontSide = side.FrontSide;
+    pdev->BackFollows = side.BackFollows;
+    const bool back = side.FrontSide == 0;
     // Tracks captured on a front page stay for the back page of its card.
-    if (!(ps.Duplex == SIDES_BOTH && back)) InitMagTracks(pdev);
+    if (!back || !side.SecondSide) InitMagTracks(pdev);
     SetSideSettings(pdev, back);
     SetTurn(pdev, !back);
 

@@ -13,29 +13,28 @@ TEST(PageSide, SidesFollowTheSidesPrintedAndTheDocumentsPageCount) {
     struct {
         SHORT duplex, documentPages, model, imageType;
         DWORD page;
-        bool back;
-        DWORD front, backFollows;
+        DWORD front, backFollows, secondSide;
     } cases[] = {
         // Both sides, page count unknown: pages pair up, every front waits for a back.
-        {1, 0, 7, 0, 1, false, 1, 1}, {1, 0, 7, 0, 2, true, 0, 1}, {1, 0, 7, 0, 3, false, 1, 1},
+        {1, 0, 7, 0, 1, 1, 1, 0}, {1, 0, 7, 0, 2, 0, 1, 1}, {1, 0, 7, 0, 3, 1, 1, 0},
         // Three pages: the last front is a card of its own.
-        {1, 3, 7, 0, 1, false, 1, 1}, {1, 3, 7, 0, 2, true, 0, 1}, {1, 3, 7, 0, 3, false, 1, 0},
-        {1, 4, 7, 0, 3, false, 1, 1}, {1, 4, 7, 0, 4, true, 0, 1},
-        // One page, or a count below 0: a front alone.
-        {1, 1, 7, 0, 1, false, 1, 0}, {1, -1, 7, 0, 2, true, 1, 0},
-        {2, 0, 7, 0, 1, true, 0, 0}, {2, 0, 7, 0, 2, true, 0, 0},
-        {0, 0, 7, 0, 2, false, 1, 0},
+        {1, 3, 7, 0, 1, 1, 1, 0}, {1, 3, 7, 0, 2, 0, 1, 1}, {1, 3, 7, 0, 3, 1, 0, 0},
+        {1, 4, 7, 0, 3, 1, 1, 0}, {1, 4, 7, 0, 4, 0, 1, 1},
+        // One page, or a count below 0: a front alone, whatever page number it comes as.
+        {1, 1, 7, 0, 1, 1, 0, 0}, {1, -1, 7, 0, 2, 1, 0, 0},
+        {2, 0, 7, 0, 1, 0, 0, 0}, {2, 0, 7, 0, 2, 0, 0, 0},
+        {0, 0, 7, 0, 2, 1, 0, 0},
         // The two-sided card type (1) of models 22 and 41 prints both sides when the document has
         // more than one page, as the job split pairs its pages; the extended colour card (2) does
         // not.
-        {0, 2, 22, 1, 1, false, 1, 1}, {0, 2, 41, 1, 2, false, 0, 1}, {0, 1, 22, 1, 1, false, 1, 0},
-        {0, 2, 22, 2, 1, false, 1, 0}, {0, 2, 7, 1, 1, false, 1, 0},
+        {0, 2, 22, 1, 1, 1, 1, 0}, {0, 2, 41, 1, 2, 0, 1, 1}, {0, 1, 22, 1, 1, 1, 0, 0},
+        {0, 2, 22, 2, 1, 1, 0, 0}, {0, 2, 7, 1, 1, 1, 0, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(PageIsBack(c.duplex, c.page), c.back) << c.duplex << " page " << c.page;
         const SideChoice s = ChooseSide(c.duplex, c.documentPages, c.model, c.imageType, c.page);
         EXPECT_EQ(s.FrontSide, c.front) << c.duplex << "/" << c.documentPages << " page " << c.page;
         EXPECT_EQ(s.BackFollows, c.backFollows) << c.duplex << "/" << c.documentPages << " page " << c.page;
+        EXPECT_EQ(s.SecondSide, c.secondSide) << c.duplex << "/" << c.documentPages << " page " << c.page;
     }
 }
 
