@@ -74,6 +74,14 @@ protected:
         for (const char16_t* name : {u"IdleWaitTime", u"ErrorWaitTime"})
             RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kPollMs), sizeof kPollMs);
         RegCloseKey(key);
+        // As trvctl init marks it: the stored printer command is for administrators' eyes only.
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TRV_PRINT_CONTROL_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        const char16_t secrets[] = u"GeneralCommand\0";
+        RegSetValueExW(key, u"AdministratorPrinterData", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(secrets),
+                       sizeof secrets);
+        RegCloseKey(key);
         MONITOR_INFO_2W monitor{const_cast<LPWSTR>(u"TRVMON"), nullptr, const_cast<LPWSTR>(u"TRVMON.dll")};
         ASSERT_TRUE(AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor)));
         DRIVER_INFO_3W di{};

@@ -236,6 +236,43 @@ TEST_F(SpoolerRecords, PrinterDataAnswersTwoCallNotFoundAndRights) {
     ClosePrinter(admin);
 }
 
+// Values listed for administrators are read only through a handle with administer access; an
+// enumeration through another handle names them without their data.
+TEST_F(SpoolerRecords, SecretValuesAreReadOnlyByAdministrators) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TRV_PRINT_CONTROL_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    const char16_t list[] = u"Other\0GeneralCommand\0";
+    ASSERT_EQ(RegSetValueExW(key, u"AdministratorPrinterData", 0, REG_MULTI_SZ,
+                             reinterpret_cast<const BYTE*>(list), sizeof list),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    HANDLE admin = Open(PRINTER_ALL_ACCESS);
+    const BYTE secret[] = {'P', 'W', 'D'};
+    ASSERT_EQ(SetPrinterDataW(admin, const_cast<LPWSTR>(u"GeneralCommand"), REG_BINARY, const_cast<BYTE*>(secret),
+                              sizeof secret),
+              ERROR_SUCCESS);
+    TrvSetIdentity(TRV_IDENTITY_STANDARD_USER);
+    HANDLE user = Open(PRINTER_ACCESS_USE);
+    TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+    DWORD type = 0, needed = 0;
+    BYTE out[8] = {};
+    EXPECT_EQ(GetPrinterDataW(user, const_cast<LPWSTR>(u"generalcommand"), &type, out, sizeof out, &needed),
+              ERROR_ACCESS_DENIED);
+    WCHAR name[32];
+    DWORD nameNeeded = 0;
+    EXPECT_EQ(EnumPrinterDataW(user, 0, name, sizeof name, &nameNeeded, &type, out, sizeof out, &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(S(name), u"GeneralCommand");
+    EXPECT_EQ(needed, 0u);
+    EXPECT_EQ(GetPrinterDataW(admin, const_cast<LPWSTR>(u"GeneralCommand"), &type, out, sizeof out, &needed),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::vector<BYTE>(out, out + needed), std::vector<BYTE>(secret, secret + sizeof secret));
+    ClosePrinter(user);
+    ClosePrinter(admin);
+}
+
 TEST_F(SpoolerRecords, ValuesNotStoredAreOfferedToTheMonitorSeam) {
     HANDLE admin = Open(PRINTER_ALL_ACCESS);
     DWORD stored = 1;

@@ -116,6 +116,17 @@ TEST_F(TrvctlTest, InitInstallsTheModulesAndRegistersEveryModelNameOnce) {
     auto* monitors = reinterpret_cast<MONITOR_INFO_2W*>(buffer.data());
     EXPECT_EQ(std::u16string(monitors[0].pDLLName), u"SRNMON.dll");
     EXPECT_EQ(std::u16string(monitors[1].pDLLName), u"TRVMON.dll");
+    // The stored printer command is marked for administrators.
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, TRV_PRINT_CONTROL_KEY, 0, KEY_READ, &key), ERROR_SUCCESS);
+    char16_t secrets[64] = {};
+    DWORD type = 0, size = sizeof secrets;
+    EXPECT_EQ(RegQueryValueExW(key, u"AdministratorPrinterData", nullptr, &type, reinterpret_cast<LPBYTE>(secrets),
+                               &size),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_MULTI_SZ));
+    EXPECT_EQ(std::u16string(secrets, size / 2), std::u16string(u"GeneralCommand\0\0", 16));
 }
 
 TEST_F(TrvctlTest, PrinterAddStoresTheDriverDefaultAndRunsTheInitialiseEvent) {

@@ -93,6 +93,17 @@ int RunInit(Args& args) {
             GetLastError() != ERROR_PRINT_MONITOR_ALREADY_INSTALLED)
             return Failed("registering the monitor " + Utf8(name), GetLastError());
     }
+    // The stored printer command of the SDK may carry a password: only administrators read it.
+    HKEY print = nullptr;
+    const char16_t secrets[] = u"GeneralCommand\0";
+    LONG rc = RegCreateKeyExW(HKEY_LOCAL_MACHINE, TRV_PRINT_CONTROL_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &print, nullptr);
+    if (rc == ERROR_SUCCESS) {
+        rc = RegSetValueExW(print, u"AdministratorPrinterData", 0, REG_MULTI_SZ,
+                            reinterpret_cast<const BYTE*>(secrets), sizeof secrets);
+        RegCloseKey(print);
+    }
+    if (rc != ERROR_SUCCESS) return Failed("marking the printer data for administrators", static_cast<DWORD>(rc));
 
     for (const ModelTableRow& row : ModelTable) {
         DRIVER_INFO_3W driver{};

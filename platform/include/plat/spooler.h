@@ -356,7 +356,11 @@ PLATAPI BOOL TrvGetPortW(LPCWSTR portName, LPBYTE buffer, DWORD size, LPDWORD ne
 // Results are error values: ERROR_MORE_DATA with *needed when the buffer is short,
 // ERROR_FILE_NOT_FOUND when the value is missing (a value that is not stored is first offered to
 // the printer's language monitor by the spooler service). Reading needs use access, writing and
-// deleting administer access.
+// deleting administer access. Values that carry secrets (a printer command with a password) are
+// read only through a handle with administer access: their names are listed in the machine's
+// REG_MULTI_SZ "AdministratorPrinterData" under TRV_PRINT_CONTROL_KEY; any other handle gets
+// ERROR_ACCESS_DENIED, and EnumPrinterDataW gives it their names without their data.
+#define TRV_PRINT_CONTROL_KEY u"SYSTEM\\CurrentControlSet\\Control\\Print"
 PLATAPI DWORD GetPrinterDataW(HANDLE printer, LPWSTR valueName, LPDWORD type, LPBYTE data,
                               DWORD size, LPDWORD needed);
 PLATAPI DWORD GetPrinterDataA(HANDLE printer, LPSTR valueName, LPDWORD type, LPBYTE data,

@@ -1,4 +1,5 @@
 // Printer data: typed values kept per printer, read with the two-call pattern of the spooler.
+#include "plat/registry.h"
 #include "store/printer_data_fallback.hpp"
 #include "store/registry_keys.hpp"
 #include "store/spooler_common.hpp"
@@ -18,6 +19,30 @@ DWORD Printer(HANDLE h, DWORD needed, Session& s, std::shared_ptr<PrinterObject>
     return ERROR_SUCCESS;
 }
 
+// Whether the value is listed for administrators only (see GetPrinterDataW).
+bool ForAdministratorsOnly(const std::u16string& name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, TRV_PRINT_CONTROL_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = 0;
+    std::u16string list;
+    if (RegQueryValueExW(key, u"AdministratorPrinterData", nullptr, &type, nullptr, &size) == ERROR_SUCCESS &&
+        type == REG_MULTI_SZ && size >= sizeof(WCHAR)) {
+        list.resize(size / sizeof(WCHAR));
+        if (RegQueryValueExW(key, u"AdministratorPrinterData", nullptr, &type,
+                             reinterpret_cast<LPBYTE>(list.data()), &size) != ERROR_SUCCESS)
+            list.clear();
+    }
+    RegCloseKey(key);
+    for (size_t at = 0; at < list.size();) {
+        size_t end = list.find(u'\0', at);
+        if (end == std::u16string::npos) end = list.size();
+        if (end > at && EqualsNoCase(list.substr(at, end - at), name)) return true;
+        at = end + 1;
+    }
+    return false;
+}
+
 } // namespace
 
 DWORD plat::ReadStoredPrinterData(HANDLE printer, const std::u16string& name, LPDWORD type,
@@ -29,6 +54,7 @@ DWORD plat::ReadStoredPrinterData(HANDLE printer, const std::u16string& name, LP
     if (DWORD rc = Printer(printer, PRINTER_ACCESS_USE, s, &object); rc != ERROR_SUCCESS) return rc;
     Stmt q(s.Db(), "SELECT type, data FROM printer_data WHERE printer_id = ?1 AND folded = ?2");
     if (q.Bind(1, object->printerId).Bind(2, FoldedUtf8(name)).Step()) {
+        if (!HasAdminister(object->access) && ForAdministratorsOnly(name)) return ERROR_ACCESS_DENIED;
         std::vector<BYTE> bytes = q.Blob(1);
         if (type) *type = static_cast<DWORD>(q.Int(0));
         *needed = static_cast<DWORD>(bytes.size());
@@ -121,6 +147,7 @@ PLATAPI DWORD EnumPrinterDataW(HANDLE printer, DWORD index, LPWSTR valueName, DW
         return q.Failed() ? ERROR_CANTREAD : ERROR_NO_MORE_ITEMS;
     std::u16string name = Utf8ToUtf16(q.Text(0));
     std::vector<BYTE> bytes = q.Blob(2);
+    if (!HasAdminister(object->access) && ForAdministratorsOnly(name)) bytes.clear();
     DWORD nameBytes = static_cast<DWORD>((name.size() + 1) * sizeof(WCHAR));
     *valueNameNeeded = nameBytes;
     *dataNeeded = static_cast<DWORD>(bytes.size());
