@@ -44,15 +44,6 @@ enum DataKey : DWORD {
 #define MODEL_NOT_KNOWN 0xFFFFFFFF
 #define ERASE_AREA_BYTES 50
 
-struct DisplayName {
-    WCHAR Text[DISPLAY_NAME_CHARS];
-};
-DisplayName NameOf(const PortRecord* port) {
-    DisplayName name;
-    GetPortDisplayName(port, name.Text);
-    return name;
-}
-
 // A DWORD answer that sets no length, as clients of these names expect.
 BOOL AnswerDword(LPBYTE output, DWORD outputSize, DWORD value) {
     if (!output || outputSize < sizeof value) return FALSE;

@@ -17,15 +17,6 @@ namespace {
 #define GENERAL_COMMAND_VALUE "GeneralCommand"
 #define DEBUG_TEXT_CHARS 300
 
-struct DisplayName {
-    WCHAR Text[DISPLAY_NAME_CHARS];
-};
-DisplayName NameOf(const PortRecord* port) {
-    DisplayName name;
-    GetPortDisplayName(port, name.Text);
-    return name;
-}
-
 // Under the session lock: the frame becomes the pending command.
 void PutCommand(PortInstance* inst, const BYTE* frame, DWORD length, BOOL stored) {
     std::memcpy(inst->CommandBuffer, frame, length);

@@ -42,7 +42,5 @@ void QueryMagStripe(PortRecord* port) {
         return;
     }
     CloseStatusSocket(port);
-    WCHAR name[DISPLAY_NAME_CHARS];
-    GetPortDisplayName(port, name);
-    LmDebugP("MSV Read Fail %S\n", name);
+    LmDebugP("MSV Read Fail %S\n", NameOf(port).Text);
 }

@@ -71,9 +71,7 @@ void ShowPrinterMessage(PortRecord* port) {
     if (ControlSpooler(port, CONTROL_JOB_COUNT) > 0 && !IsFilePort(port)) PausePort(port);
     std::snprintf(port->Status->MessageText, MESSAGE_TEXT_MAX_CHARS + 1, MESSAGE_CODE_FORMAT,
                   FAMILY_TAG, static_cast<int>(s.ErrorCode), static_cast<int>(s.ErrorSubCode));
-    WCHAR name[DISPLAY_NAME_CHARS];
-    GetPortDisplayName(port, name);
-    LmDebugP("%S: %s\n", name, port->Status->MessageText);
+    LmDebugP("%S: %s\n", NameOf(port).Text, port->Status->MessageText);
     port->Status->StatusCode = PS_ERROR;
     WriteStatusToRegistry(port);
     LmDebugP("%S: Object\n", port->PrinterName);

@@ -33,9 +33,7 @@ BOOL NextReply(PortRecord* port, BOOL network, BYTE* reply, DWORD* count) {
     if (network) {
         if (query_printer(port, REQUEST_QPR, reply, count)) return TRUE;
         CloseStatusSocket(port);
-        WCHAR name[DISPLAY_NAME_CHARS];
-        GetPortDisplayName(port, name);
-        LmDebugP("REQUEST_QUERY Read Fail %S\n", name);
+        LmDebugP("REQUEST_QUERY Read Fail %S\n", NameOf(port).Text);
         return FALSE;
     }
     if (!WriteRequest(port, REQUEST_QPR, inst->QueryCounter++)) return FALSE;

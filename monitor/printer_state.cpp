@@ -12,15 +12,6 @@ namespace {
 #define USB_ERROR 0x10
 #define USB_READY 0x18
 
-struct DisplayName {
-    WCHAR Text[DISPLAY_NAME_CHARS];
-};
-DisplayName NameOf(const PortRecord* port) {
-    DisplayName name;
-    GetPortDisplayName(port, name.Text);
-    return name;
-}
-
 // One status byte through the underlying monitor; FALSE when it has none or the call fails.
 BOOL ReadStatusByte(PortRecord* port, DWORD controlId, BYTE* status) {
     if (!port->Underlying.pfnGetPrinterDataFromPort) return FALSE;

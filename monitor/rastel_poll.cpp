@@ -7,15 +7,6 @@
 
 namespace {
 
-struct DisplayName {
-    WCHAR Text[DISPLAY_NAME_CHARS];
-};
-DisplayName NameOf(const PortRecord* port) {
-    DisplayName name;
-    GetPortDisplayName(port, name.Text);
-    return name;
-}
-
 // A job prints on a ready printer: state printing, status code 3, no message.
 void MarkPrinting(PortRecord* port) {
     port->Instance->LastState = LAST_STATE_PRINTING;

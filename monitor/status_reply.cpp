@@ -158,9 +158,7 @@ BOOL ParseDecimal(const char* text, DWORD* number) {
 }
 
 void ProcessStatusReply(PortRecord* port, DWORD count, const char* reply) {
-    WCHAR name[DISPLAY_NAME_CHARS];
-    GetPortDisplayName(port, name);
-    LmDebugP("%S: %d, %s", name, count, reply);
+    LmDebugP("%S: %d, %s", NameOf(port).Text, count, reply);
     if (count > STATUS_FIELDS_AT - 1 && std::memcmp(reply + 1, STATUS_TAG, STATUS_FIELDS_AT - 1) == 0) {
         ParseStatusReply(port, reply + STATUS_FIELDS_AT);
     } else {

@@ -115,6 +115,11 @@ BOOL IsFilePort(const PortRecord* port);
 DWORD ClassifyPort(LPCWSTR portName);
 // The name of the debug lines, in a buffer of DISPLAY_NAME_CHARS.
 void GetPortDisplayName(const PortRecord* port, WCHAR* name);
+// The same as a value, for the arguments of a debug line: NameOf(port).Text.
+struct DisplayName {
+    WCHAR Text[DISPLAY_NAME_CHARS];
+};
+DisplayName NameOf(const PortRecord* port);
 
 // ---- status thread and polls ---------------------------------------------------------------------
 BOOL StartStatusThread(PortRecord* port);

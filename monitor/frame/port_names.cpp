@@ -45,3 +45,9 @@ void GetPortDisplayName(const PortRecord* port, WCHAR* name) {
     name[n] = 0;
     if (g_Monitor.PlugIn && g_Monitor.PlugIn->NamesNetworkPorts) OutputDebugStringW(name);
 }
+
+DisplayName NameOf(const PortRecord* port) {
+    DisplayName name;
+    GetPortDisplayName(port, name.Text);
+    return name;
+}
