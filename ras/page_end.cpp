@@ -43,17 +43,6 @@ void HalftoneGammaPass(RenderPdev* pdev, SURFOBJ* card) {
     if (clip) EngDeleteClip(clip);
 }
 
-// YMC sides: the page planes sharpened, then every line of yellow, magenta and cyan packed.
-void PackColourSide(RenderPdev* pdev) {
-    const PrivateSettings& ps = pdev->Devmode.Private;
-    SharpenPlanes(pdev, ps.Sharpness, ps.PrinterFamily != PRINTER_FAMILY_SARNET);
-    if (!pdev->PagePlanes[0]) return;
-    const SIZE_T width = static_cast<SIZE_T>(pdev->LineWidth);
-    for (LONG y = 0; y < pdev->WorkHeight; ++y)
-        for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
-            PackColourLine(pdev, pdev->PagePlanes[plane] + static_cast<SIZE_T>(y) * width, plane, 1);
-}
-
 // FALSE, with the reason in the last error, when a side of the card could not be sent.
 BOOL EmitSide(RenderPdev* pdev) {
     BOOL sent = TRUE;

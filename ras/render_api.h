@@ -43,6 +43,8 @@ extern SHORT YellowAdjustPercent;
 void BuildKPlane(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* workOrK);
 // YMCK sides: colour under the edges of resin, sharpening, and packing of every line.
 void ColourUnderK(RenderPdev* pdev);
+// YMC sides: sharpening and packing of every line's yellow, magenta and cyan.
+void PackColourSide(RenderPdev* pdev);
 // Sharpens the yellow, magenta and cyan page planes; sixBit for families 1 and 3.
 void SharpenPlanes(RenderPdev* pdev, int sharpness, BOOL sixBit);
 

@@ -120,3 +120,13 @@ void ColourUnderK(RenderPdev* pdev) {
     }
     EndSidePacking(pdev);
 }
+
+void PackColourSide(RenderPdev* pdev) {
+    const PrivateSettings& ps = pdev->Devmode.Private;
+    SharpenPlanes(pdev, ps.Sharpness, ps.PrinterFamily != PRINTER_FAMILY_SARNET);
+    if (PagePlanesReady(pdev))
+        for (int y = 0; y < pdev->WorkHeight; ++y)
+            for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
+                PackColourLine(pdev, PagePlaneLine(pdev, plane, y), plane, 1);
+    EndSidePacking(pdev);
+}

@@ -1,0 +1,252 @@
+// The page pipeline's passes against the plain reference of the documents (reference_side.cpp):
+// cards of every family, side format, orientation, resin rule, K area, colour matching, head
+// position and sharpness come out as the same planes, byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "colour_table_fixture.h"
+#include "pipeline_fixture.h"
+#include "ras/pipeline/external_colour_table.h"
+#include "ras/pipeline/separation.h"
+#include "ras/render_api.h"
+#include "reference_side.h"
+
+using namespace ras_test;
+
+namespace {
+
+struct SideCase {
+    const char* what;
+    SHORT model;
+    SHORT format;
+    bool landscape, rotate180;
+    SHORT blackPrintedWith;
+    bool textToResin, polygonsToResin, monoToResin, picturesYmcOnly, kAreas;
+    SHORT correction, sharpness, headOffset, paper, halftone;
+};
+
+// Printable length and width of the sides: small cards, so that the reference is quick; the
+// second family keeps its full line of 1036 dots.
+int Length(SHORT model) { return model >= 53 ? 1036 : 320; }
+int Width(SHORT model) { return model >= 53 ? 90 : 200; }
+
+// Deterministic pseudo-random numbers.
+struct Random {
+    uint32_t state;
+    explicit Random(uint32_t seed) : state(seed) {}
+    uint32_t Next() {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+    BYTE Byte() { return BYTE(Next()); }
+};
+
+// One card side ready for the page end, as the page start leaves it.
+struct Side {
+    TestPdev pdev;
+    std::unique_ptr<TestSurface> card, map, rotated, kImage, work, kBits;
+    std::vector<BYTE> lineBuffers[3], packed[3], packedK, pagePlanes;
+
+    explicit Side(const SideCase& c) : pdev(c.model) {
+        RenderPdev* p = pdev.get();
+        PrivateSettings& ps = pdev.settings();
+        const int family = ps.PrinterFamily, length = Length(c.model), width = Width(c.model);
+        p->PrintableLength = p->PhysicalLength = SHORT(length);
+        p->PrintableWidth = p->PhysicalWidth = SHORT(width);
+        p->WorkWidth = SHORT(family == PRINTER_FAMILY_SARNET ? length : 642);
+        p->WorkHeight = SHORT(family == PRINTER_FAMILY_SARNET ? width : length);
+        p->Devmode.Public.dmOrientation = c.landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+        p->Devmode.Public.dmPaperSize = c.paper;
+        p->Rotate180 = c.rotate180;
+        p->SideFormat = c.format;
+        p->BlackPrintedWith = c.blackPrintedWith;
+        p->TextToResin = c.textToResin;
+        p->PolygonsToResin = c.polygonsToResin;
+        p->MonoBitmapsToResin = c.monoToResin;
+        p->PicturesYmcOnly = c.picturesYmcOnly;
+        p->ResinHalftone = c.halftone;
+        ps.ColourCorrection = c.correction;
+        ps.Sharpness = c.sharpness;
+        ps.PrintheadOffset = c.headOffset;
+        if (c.kAreas) {
+            p->ResinAreaRects[0] = {10, 20, 60, 70};
+            p->ResinAreaRects[1] = {150, 5, 190, 180};
+            p->ResinAreaRectCount = 2;
+        }
+        const int cardW = c.landscape ? length : width, cardH = c.landscape ? width : length;
+        card = std::make_unique<TestSurface>(cardW, cardH, 24, 255);
+        map = std::make_unique<TestSurface>(cardW, cardH, 8, 0);
+        rotated = std::make_unique<TestSurface>(p->WorkWidth, p->WorkHeight, 8, 0);
+        kImage = std::make_unique<TestSurface>(p->WorkWidth, p->WorkHeight, 8, 255);
+        work = std::make_unique<TestSurface>(p->WorkWidth, p->WorkHeight, 32, 0);
+        kBits = std::make_unique<TestSurface>(p->WorkWidth, p->WorkHeight, 1, 0);
+        p->ObjectMap = &map->so;
+        p->RotatedMap = &rotated->so;
+        p->KImage = &kImage->so;
+        p->WorkSurface = &work->so;
+        p->KLineBits = &kBits->so;
+        p->LineWidth = p->WorkWidth;
+        p->PackedLineBytes = PackedColourLineBytes(family);
+        p->PackedKLineBytes = PackedResinLineBytes(family);
+        for (int i = 0; i < 3; ++i) {
+            lineBuffers[i].assign(size_t(p->LineWidth), 0);
+            packed[i].assign(p->PackedLineBytes, 0);
+            p->LineBuffers[i] = lineBuffers[i].data();
+            p->PackedLines[i] = packed[i].data();
+        }
+        packedK.assign(p->PackedKLineBytes, 0);
+        p->PackedKLine = packedK.data();
+        const size_t planeSize = size_t(p->LineWidth) * size_t(p->WorkHeight);
+        pagePlanes.assign(planeSize * PAGE_PLANE_COUNT, 0);
+        for (int i = 0; i < PAGE_PLANE_COUNT; ++i) p->PagePlanes[i] = pagePlanes.data() + planeSize * size_t(i);
+        pdev.AllocPlanes(TRUE, c.format);
+        Draw();
+    }
+
+    // Every kind of object over the card: a colour picture with pure black in it, a grey picture
+    // with a few colours, black and coloured text and vectors, and unmarked colours with pure
+    // black, white and full channels.
+    void Draw() {
+        Random random(12345);
+        const int w = card->so.sizlBitmap.cx, h = card->so.sizlBitmap.cy;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                BYTE* px = card->Pixel(x, y, 3);
+                BYTE& kind = map->Row(y)[x];
+                const int region = (x * 6 / w) + 6 * (y * 4 / h);
+                const uint32_t roll = random.Next() % 100;
+                switch (region % 8) {
+                case 0: // colour picture
+                    px[0] = BYTE(x * 255 / w);
+                    px[1] = BYTE(y * 255 / h);
+                    px[2] = random.Byte();
+                    if (roll < 8) px[0] = px[1] = px[2] = 0;
+                    kind = OBJECT_COLOUR_PICTURE;
+                    break;
+                case 1: // grey picture
+                    px[0] = px[1] = px[2] = BYTE((x * 7 + y * 3) & 0xFF);
+                    if (roll < 5) px[2] = BYTE(px[2] ^ 0x40);
+                    kind = OBJECT_GREY_PICTURE;
+                    break;
+                case 2: // black text over colour
+                    if (roll < 40) {
+                        px[0] = px[1] = px[2] = 0;
+                        kind = OBJECT_BLACK_TEXT;
+                    } else {
+                        px[0] = 200, px[1] = 40, px[2] = 90;
+                        kind = OBJECT_COLOUR_TEXT;
+                    }
+                    break;
+                case 3: // black vectors, a solid block
+                    px[0] = px[1] = px[2] = 0;
+                    kind = OBJECT_BLACK_VECTOR;
+                    break;
+                case 4: // colour vectors
+                    px[0] = 20, px[1] = 140, px[2] = 250;
+                    kind = OBJECT_COLOUR_VECTOR;
+                    break;
+                case 5: // unmarked colours
+                    px[0] = random.Byte(), px[1] = random.Byte(), px[2] = random.Byte();
+                    if (roll < 10) px[0] = px[1] = px[2] = 0;
+                    if (roll >= 10 && roll < 20) px[0] = 255;
+                    break;
+                default: // white, with grey marks of two kinds at once
+                    if (roll < 10) {
+                        px[0] = px[1] = px[2] = BYTE(roll * 20);
+                        kind = OBJECT_GREY_PICTURE | OBJECT_BLACK_TEXT;
+                    }
+                    break;
+                }
+            }
+    }
+
+    const PlaneBuffer& Plane(int i) { return pdev->Planes[FRONT_PLANES + i]; }
+};
+
+// The library's own passes, as the page end runs them.
+void RunLibrary(Side& side) {
+    RenderPdev* p = side.pdev.get();
+    ASSERT_TRUE(ExtractResin(p, &side.card->so));
+    ASSERT_TRUE(SeparateColours(p, &side.card->so));
+    BuildKPlane(p, &side.card->so, p->WorkSurface);
+    if (p->SideFormat == COLOUR_FORMAT_YMCK)
+        ColourUnderK(p);
+    else if (p->SideFormat == COLOUR_FORMAT_YMC)
+        PackColourSide(p);
+}
+
+class FastPaths : public ::testing::TestWithParam<SideCase> {
+protected:
+    static void SetUpTestSuite() {
+        // The second family's and the GC line's tables, for the cases that match through them.
+        for (const char* name : {"TRVIOX.dll", "TRVIRX.dll"}) {
+            const char* out = std::getenv("TRV_OUT_DIR");
+            const std::vector<unsigned char> records =
+                InflatedFile(std::filesystem::path(out && *out ? out : TRV_OUT_DIR) / name);
+            tables_.push_back(records);
+        }
+    }
+    // The model's table, as a document start of the model leaves it loaded.
+    static void UseTable(SHORT model) {
+        const std::vector<unsigned char>& records = tables_[model >= 53 ? 0 : 1];
+        ASSERT_TRUE(ParseExternalColourTable(records.data(), records.size(), FALSE));
+        std::snprintf(ExternalTable.File, sizeof ExternalTable.File, "%s", model >= 53 ? "TRVIOX.dll" : "TRVIRX.dll");
+        ExternalTable.Loaded = TRUE;
+    }
+    static void TearDownTestSuite() { ExternalTable.Loaded = FALSE; }
+    static std::vector<std::vector<unsigned char>> tables_;
+};
+std::vector<std::vector<unsigned char>> FastPaths::tables_;
+
+TEST_P(FastPaths, GiveTheReferencesPlanes) {
+    const SideCase& c = GetParam();
+    UseTable(c.model);
+    Side fast(c), plain(c);
+    RunLibrary(fast);
+    reference::RenderSide(plain.pdev.get(), &plain.card->so);
+    for (int i = 0; i < PLANES_PER_SIDE; ++i) {
+        const PlaneBuffer &a = fast.Plane(i), &b = plain.Plane(i);
+        ASSERT_EQ(a.Data != nullptr, b.Data != nullptr) << "plane " << i;
+        if (!a.Data) continue;
+        EXPECT_EQ(a.Length, b.Length) << "plane " << i;
+        EXPECT_EQ(a.HasData, b.HasData) << "plane " << i;
+        const size_t n = std::min(a.Length, b.Length);
+        size_t first = 0;
+        while (first < n && a.Data[first] == b.Data[first]) ++first;
+        EXPECT_EQ(first, n) << "plane " << i << " differs first at byte " << first;
+    }
+}
+
+const SideCase kCases[] = {
+    // what, model, format, landscape, rotate180, black with, text, polygons, mono, pictures YMC,
+    // K areas, correction, sharpness, head offset, paper, halftone
+    {"Family3YmckLandscapeResinRules", 7, COLOUR_FORMAT_YMCK, true, false, 0, true, true, true, true, true, 0, 0, 0, 261, 0},
+    {"Family3YmckPortraitTurnedBlackObjects", 7, COLOUR_FORMAT_YMCK, false, true, 1, true, true, false, false, false, 0, 1, -30, 261, 0},
+    {"Family3YmckLandscapeTurnedNoRules", 7, COLOUR_FORMAT_YMCK, true, true, 0, false, false, false, false, true, 0, -1, 30, 261, 0},
+    {"Family3YmcLandscapeTurned", 7, COLOUR_FORMAT_YMC, true, true, 0, true, true, true, true, true, 0, -1, 30, 261, 0},
+    {"Family3YmcPortraitSmallCard", 7, COLOUR_FORMAT_YMC, false, false, 0, true, true, true, true, false, 0, 2, 0, 258, 0},
+    {"Family3KOnlyDiffused", 7, COLOUR_FORMAT_K, true, false, 0, true, true, true, true, false, 0, 0, 0, 261, 0},
+    {"Family3KOnlyOrderedPortraitTurned", 7, COLOUR_FORMAT_K, false, true, 0, true, true, true, true, false, 0, 0, -30, 261, 1},
+    {"Family3YmckTableSaturation", 10, COLOUR_FORMAT_YMCK, true, false, 0, true, true, true, true, true, 6, 2, 0, 261, 0},
+    {"Family3YmckTableAbsolutePortrait", 10, COLOUR_FORMAT_YMCK, false, true, 1, true, false, true, false, false, 8, -2, 0, 261, 0},
+    {"Family3YmckBuiltInGdq", 24, COLOUR_FORMAT_YMCK, true, false, 0, true, true, true, true, true, 3, 0, 0, 261, 0},
+    {"Family3YmcBuiltInOther", 10, COLOUR_FORMAT_YMC, true, true, 0, true, true, true, true, false, 3, 1, 0, 261, 0},
+    {"Family1YmckTablePerceptual", 1, COLOUR_FORMAT_YMCK, true, false, 0, true, true, true, true, true, 5, 0, 0, 261, 0},
+    {"Family1YmcPortrait", 0, COLOUR_FORMAT_YMC, false, false, 0, true, true, true, true, false, 1, 2, -30, 261, 0},
+    {"Family1KOnlyOrdered", 1, COLOUR_FORMAT_K, true, true, 0, true, true, true, true, false, 0, 0, 30, 261, 1},
+    {"Family1YmckBuiltIn", 1, COLOUR_FORMAT_YMCK, false, true, 1, false, true, true, true, true, 3, -1, 0, 261, 0},
+    {"SecondFamilyYmckTableLandscape", 53, COLOUR_FORMAT_YMCK, true, false, 0, true, true, true, true, true, 2, 0, 0, 261, 0},
+    {"SecondFamilyYmckPortraitTurned", 53, COLOUR_FORMAT_YMCK, false, true, 1, true, true, true, false, false, 4, 1, 0, 261, 0},
+    {"SecondFamilyYmcNoMatching", 53, COLOUR_FORMAT_YMC, true, true, 0, true, true, true, true, true, 0, -1, 0, 261, 0},
+    {"SecondFamilyKOnlyOrderedLandscape", 53, COLOUR_FORMAT_K, true, false, 0, true, true, true, true, false, 0, 0, 0, 261, 1},
+    {"SecondFamilyKOnlyDiffused", 53, COLOUR_FORMAT_K, false, false, 0, true, true, true, true, false, 0, 0, 0, 261, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cards, FastPaths, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.what); });
+
+} // namespace

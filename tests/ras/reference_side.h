@@ -1,0 +1,15 @@
+// A plain reference of the page pipeline of one card side, written dot by dot as the documents
+// describe it: resin extraction, separation with colour matching, halftoning of the resin, colour
+// under resin, sharpening and packing for the printhead. The suites run the library's own passes
+// and this reference on the same card and expect the same planes.
+#pragma once
+
+#include "ras/render_pdev.h"
+
+namespace reference {
+
+// Runs the side from the drawn card surface to its planes, on the record as the page start left
+// it (object map, turned map, K image, work surface, page planes, line buffers, side planes).
+void RenderSide(RenderPdev* pdev, SURFOBJ* card);
+
+} // namespace reference
