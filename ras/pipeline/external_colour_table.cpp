@@ -49,21 +49,19 @@ BOOL AppendToBlock(HGLOBAL* block, SIZE_T* used, const BYTE* out, SIZE_T count) 
 
 BOOL Lookup(BYTE* rgbCmy, int variant, BOOL rounded) {
     if (variant < 0 || variant >= EXTERNAL_VARIANTS) return FALSE;
-    // No table was ever loaded: every entry reads as zero.
-    const int s = ExternalTable.GridStep ? ExternalTable.GridStep : EXTERNAL_GRID_STEP;
+    // Only tables of step 4 are read; before any table was loaded every entry reads as zero.
     const int r = rgbCmy[0], g = rgbCmy[1], b = rgbCmy[2];
-    const size_t base = GridIndex(r / s, g / s, b / s) + variant;
-    const size_t diag = GridIndex(r / s + 1, g / s + 1, b / s + 1) + variant;
+    const size_t base = GridIndex(r >> 2, g >> 2, b >> 2) + variant;
+    const size_t diag = base + ((EXTERNAL_GRID_POINTS + 1) * EXTERNAL_GRID_POINTS + 1) * EXTERNAL_VARIANTS;
     const BYTE* channel[3] = {ExternalTable.Cyan, ExternalTable.Magenta, ExternalTable.Yellow};
-    const int remainder[3] = {r % s, g % s, b % s};
+    const int remainder[3] = {r & 3, g & 3, b & 3};
     for (int c = 0; c < 3; ++c) {
-        int value = channel[c][base];
-        if (remainder[c]) {
-            double correction =
-                (static_cast<double>(channel[c][diag]) - channel[c][base]) * remainder[c] / s;
-            value += static_cast<int>(rounded ? std::round(correction) : std::trunc(correction));
-        }
-        rgbCmy[3 + c] = static_cast<BYTE>(value);
+        const int at = channel[c][base];
+        // The step toward the diagonal neighbour, (difference x remainder) / 4, is a multiple of a
+        // quarter: cut toward zero, or rounded half away from zero, in whole numbers.
+        const int scaled = (channel[c][diag] - at) * remainder[c];
+        const int step = rounded ? (scaled < 0 ? -((2 - scaled) / 4) : (scaled + 2) / 4) : scaled / 4;
+        rgbCmy[3 + c] = static_cast<BYTE>(at + step);
     }
     return TRUE;
 }
@@ -154,7 +152,6 @@ BOOL ParseExternalColourTable(const BYTE* data, SIZE_T size, BOOL film4) {
                         ExternalTable.Yellow[at] = p[8 + k];
                     }
     }
-    ExternalTable.GridStep = EXTERNAL_GRID_STEP;
     return TRUE;
 }
 

@@ -20,7 +20,6 @@ struct ExternalColourTable {
     BYTE Cyan[EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_VARIANTS];
     BYTE Magenta[EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_VARIANTS];
     BYTE Yellow[EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_VARIANTS];
-    int GridStep; // 0 until a table was loaded
     BOOL Loaded;  // cleared at every document end
     char File[16]; // the file the table was read from
 };

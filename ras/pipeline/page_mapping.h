@@ -60,7 +60,28 @@ inline BOOL MapPagePixel(const PageMapping& m, int r, int c, int* x, int* y) {
            static_cast<unsigned>(*y) < static_cast<unsigned>(m.WorkHeight);
 }
 
+// The page pixels of one page row that land inside a surface of limitWidth x limitHeight (and
+// the work geometry): columns First to Last - 1, column c at work position (X0 + DX x c,
+// Y0 + DY x c). Along a page row the work position moves by one dot in one direction, so a row's
+// pixels are one run. Empty (First = Last) when none lands.
+struct PageRowSpan {
+    int First, Last;
+    int X0, Y0, DX, DY;
+};
+PageRowSpan MapPageRow(const PageMapping& m, int r, int limitWidth, int limitHeight);
+
+// Byte step between the positions of consecutive page pixels of a row in a surface of
+// bytesPerDot bytes per dot.
+inline ptrdiff_t SpanStep(const PageRowSpan& s, const SURFOBJ* surface, int bytesPerDot) {
+    return static_cast<ptrdiff_t>(s.DX) * bytesPerDot + static_cast<ptrdiff_t>(s.DY) * surface->lDelta;
+}
+
 // Row pointer of an engine surface (top-down or bottom-up alike).
 inline BYTE* SurfaceRow(const SURFOBJ* s, int row) {
     return static_cast<BYTE*>(s->pvScan0) + static_cast<ptrdiff_t>(row) * s->lDelta;
+}
+
+// The byte of the first page pixel of a span in a surface of bytesPerDot bytes per dot.
+inline BYTE* SpanStart(const PageRowSpan& s, const SURFOBJ* surface, int bytesPerDot) {
+    return SurfaceRow(surface, s.Y0 + s.DY * s.First) + static_cast<ptrdiff_t>(s.X0 + s.DX * s.First) * bytesPerDot;
 }

@@ -3,6 +3,7 @@
 // levels, and pure black inside colour pictures is kept out of resin when pictures print in
 // colour only. The side's K image collects the resin; the page pixels that went to resin turn
 // white so that the separation leaves them out of the colour planes.
+#include <cstdint>
 #include <cstring>
 
 #include "ras/pipeline/separation.h"
@@ -22,6 +23,22 @@ void SwapSurfaces(HSURF* a, SURFOBJ** sa, HSURF* b, SURFOBJ** sb) {
 
 BOOL Usable(const SURFOBJ* s) { return s && s->pvScan0; }
 
+// The first column from c on (below end) whose object-map byte is marked, or end; unmarked
+// stretches are passed eight bytes at a time.
+int NextMarked(const BYTE* row, int c, int end) {
+    while (c < end && (reinterpret_cast<uintptr_t>(row + c) & 7)) {
+        if (row[c]) return c;
+        ++c;
+    }
+    for (; c + 8 <= end; c += 8) {
+        uint64_t word;
+        memcpy(&word, row + c, 8);
+        if (word) break;
+    }
+    while (c < end && !row[c]) ++c;
+    return c;
+}
+
 // Copies the object map (page orientation) into the rotated map (work orientation) and makes the
 // rotated map the side's object map; both stay with the record until the page's surfaces go.
 void TurnObjectMap(RenderPdev* pdev, const PageMapping& m) {
@@ -33,21 +50,15 @@ void TurnObjectMap(RenderPdev* pdev, const PageMapping& m) {
     const int columns = m.Columns < from->sizlBitmap.cx ? m.Columns : from->sizlBitmap.cx;
     for (int r = 0; r < rows; ++r) {
         const BYTE* in = SurfaceRow(from, r);
-        for (int c = 0; c < columns; ++c) {
-            int x, y;
-            if (MapPagePixel(m, r, c, &x, &y) && x < to->sizlBitmap.cx && y < to->sizlBitmap.cy)
-                SurfaceRow(to, y)[x] = in[c];
-        }
+        const PageRowSpan span = MapPageRow(m, r, to->sizlBitmap.cx, to->sizlBitmap.cy);
+        const int last = span.Last < columns ? span.Last : columns;
+        BYTE* const start = SpanStart(span, to, 1);
+        const ptrdiff_t step = SpanStep(span, to, 1);
+        // The rotated map is clear: only marked bytes need copying.
+        for (int c = NextMarked(in, span.First, last); c < last; c = NextMarked(in, c + 1, last))
+            start[(c - span.First) * step] = in[c];
     }
     SwapSurfaces(&pdev->ObjectMapBitmap, &pdev->ObjectMap, &pdev->RotatedMapBitmap, &pdev->RotatedMap);
-}
-
-// The object-map value that belongs to page pixel (r, c) at work position (x, y): a turned map is
-// in work orientation, the others in page orientation. Outside the map nothing was drawn.
-BYTE MapValue(const SURFOBJ* map, BOOL turned, int r, int c, int x, int y) {
-    const int row = turned ? y : r, column = turned ? x : c;
-    if (row >= map->sizlBitmap.cy || column >= map->sizlBitmap.cx) return 0;
-    return SurfaceRow(map, row)[column];
 }
 
 } // namespace
@@ -65,6 +76,9 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
     }
     const PageMapping m = PageMappingOf(pdev, card);
     const int family = pdev->Devmode.Private.PrinterFamily;
+    // The page-oriented map: marks are read from it even after it is turned, where the turned map
+    // holds the same marks at the work positions.
+    const SURFOBJ* pageMap = pdev->ObjectMap;
     BOOL turned = FALSE;
     if (family != PRINTER_FAMILY_SARNET && pdev->Devmode.Public.dmOrientation == DMORIENT_LANDSCAPE) {
         TurnObjectMap(pdev, m);
@@ -84,18 +98,28 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
     const BOOL greyToResin = pdev->MonoBitmapsToResin != 0;
     if (!protectPictureBlack && !blackKinds && !greyToResin) return TRUE;
 
+    // A mark counts where the map (turned or not) holds one for the dot.
+    int markWidth = k->sizlBitmap.cx, markHeight = k->sizlBitmap.cy;
+    if (turned) {
+        markWidth = markWidth < pdev->ObjectMap->sizlBitmap.cx ? markWidth : pdev->ObjectMap->sizlBitmap.cx;
+        markHeight = markHeight < pdev->ObjectMap->sizlBitmap.cy ? markHeight : pdev->ObjectMap->sizlBitmap.cy;
+    }
+    const int mapRows = pageMap->sizlBitmap.cy, mapColumns = pageMap->sizlBitmap.cx;
     // The three steps in their order, pixel by pixel: each reads the page as the earlier ones
     // left it.
-    for (int r = 0; r < m.Rows; ++r) {
-        BYTE* pixel = SurfaceRow(card, r);
-        for (int c = 0; c < m.Columns; ++c, pixel += 3) {
-            int x, y;
-            if (!MapPagePixel(m, r, c, &x, &y) || x >= k->sizlBitmap.cx || y >= k->sizlBitmap.cy) continue;
-            const BYTE kind = MapValue(pdev->ObjectMap, turned, r, c, x, y);
-            if (!kind) continue;
+    for (int r = 0; r < m.Rows && r < mapRows; ++r) {
+        const PageRowSpan span = MapPageRow(m, r, markWidth, markHeight);
+        const int last = span.Last < mapColumns ? span.Last : mapColumns;
+        const BYTE* kinds = SurfaceRow(pageMap, r);
+        BYTE* const dots = SpanStart(span, k, 1);
+        const ptrdiff_t step = SpanStep(span, k, 1);
+        BYTE* const row = SurfaceRow(card, r);
+        for (int c = NextMarked(kinds, span.First, last); c < last; c = NextMarked(kinds, c + 1, last)) {
+            const BYTE kind = kinds[c];
+            BYTE* pixel = row + 3 * c;
             if (protectPictureBlack && (kind & protectedKinds) && pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0)
                 pixel[0] = pixel[1] = pixel[2] = 1;
-            BYTE* dot = SurfaceRow(k, y) + x;
+            BYTE* dot = dots + (c - span.First) * step;
             if (kind & blackKinds) {
                 *dot = 255;
                 pixel[0] = pixel[1] = pixel[2] = 255;

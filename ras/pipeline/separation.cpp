@@ -1,6 +1,7 @@
 #include "ras/pipeline/separation.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "common/devmode_defaults.h"
@@ -114,6 +115,36 @@ SeparatedPixel SeparatePixel(const RenderPdev* pdev, const ColourMatchChoice& ma
     return p;
 }
 
+namespace {
+
+// The columns of one page row that lie in the side's K areas, as flags.
+void MarkResinAreas(const RenderPdev* pdev, int row, BYTE* flags, int columns) {
+    memset(flags, 0, static_cast<size_t>(columns));
+    const int count = std::clamp<int>(pdev->ResinAreaRectCount, 0, RESIN_AREA_MAX);
+    for (int i = 0; i < count; ++i) {
+        const RECTL& a = pdev->ResinAreaRects[i];
+        if (row < a.top || row >= a.bottom) continue;
+        const LONG left = std::max<LONG>(a.left, 0), right = std::min<LONG>(a.right, columns);
+        if (left < right) memset(flags + left, 1, static_cast<size_t>(right - left));
+    }
+}
+
+// The K-only side: the grey of every page pixel at its dot of the K surface.
+void SeparateKOnly(RenderPdev* pdev, const PageMapping& m, SURFOBJ* card, SURFOBJ* k) {
+    const int family = pdev->Devmode.Private.PrinterFamily;
+    // Dots that no page pixel reaches print no resin.
+    for (int y = 0; y < k->sizlBitmap.cy; ++y) memset(SurfaceRow(k, y), NoResinLevel(family), k->sizlBitmap.cx);
+    for (int r = 0; r < m.Rows; ++r) {
+        const PageRowSpan span = MapPageRow(m, r, k->sizlBitmap.cx, k->sizlBitmap.cy);
+        const BYTE* pixel = SurfaceRow(card, r) + 3 * span.First;
+        BYTE* dot = SpanStart(span, k, 1);
+        const ptrdiff_t step = SpanStep(span, k, 1);
+        for (int c = span.First; c < span.Last; ++c, pixel += 3, dot += step) *dot = KOnlyGrey(family, pixel);
+    }
+}
+
+} // namespace
+
 BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
     if (!card || !card->pvScan0) {
         SetLastError(ERROR_INVALID_PARAMETER);
@@ -128,16 +159,7 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
-        // Dots that no page pixel reaches print no resin.
-        for (int y = 0; y < k->sizlBitmap.cy; ++y) memset(SurfaceRow(k, y), NoResinLevel(family), k->sizlBitmap.cx);
-        for (int r = 0; r < m.Rows; ++r) {
-            const BYTE* pixel = SurfaceRow(card, r);
-            for (int c = 0; c < m.Columns; ++c, pixel += 3) {
-                int x, y;
-                if (MapPagePixel(m, r, c, &x, &y) && x < k->sizlBitmap.cx && y < k->sizlBitmap.cy)
-                    SurfaceRow(k, y)[x] = KOnlyGrey(family, pixel);
-            }
-        }
+        SeparateKOnly(pdev, m, card, k);
         return TRUE;
     }
 
@@ -156,22 +178,55 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
     // card without colour.
     if (MatchingReadsExternalTable(&pdev->Devmode, film4) && !RequireExternalColourTable(pdev, film4)) return FALSE;
     const int shift = family == PRINTER_FAMILY_SARNET ? 0 : 2;
-    MatchMemo memo;
-    for (int r = 0; r < m.Rows; ++r) {
-        const BYTE* pixel = SurfaceRow(card, r);
-        for (int c = 0; c < m.Columns; ++c, pixel += 3) {
-            int x, y;
-            if (!MapPagePixel(m, r, c, &x, &y) || x >= work->sizlBitmap.cx || y >= work->sizlBitmap.cy) continue;
-            SeparatedPixel p = Separate(pdev, r, c, pixel);
-            BYTE cmy[3];
-            if (!p.KOnly && match.Kind != MATCH_NONE && memo.Match(match, pixel, cmy))
-                p = {cmy[0], cmy[1], cmy[2], 0, FALSE};
-            BYTE* out = SurfaceRow(work, y) + 4 * x;
-            out[0] = static_cast<BYTE>(p.C >> shift);
-            out[1] = static_cast<BYTE>(p.M >> shift);
-            out[2] = static_cast<BYTE>(p.Y >> shift);
-            out[3] = static_cast<BYTE>(p.K >> shift);
+    const BOOL resinTests = pdev->BlackPrintedWith != 1 && pdev->SideFormat != COLOUR_FORMAT_YMC;
+    const BOOL areas = resinTests && pdev->ResinAreaRectCount > 0;
+    BYTE* inArea = nullptr;
+    if (areas) {
+        inArea = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, static_cast<size_t>(m.Columns) + 1));
+        if (!inArea) {
+            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+            return FALSE;
         }
     }
+    // Separated C, M, Y, K of a pixel as the four bytes of a work pixel (C in the lowest byte).
+    auto pack = [shift](int c, int mg, int y, int k) {
+        return static_cast<uint32_t>(c >> shift) | static_cast<uint32_t>(mg >> shift) << 8 |
+               static_cast<uint32_t>(y >> shift) << 16 | static_cast<uint32_t>(k >> shift) << 24;
+    };
+    const uint32_t kOnly = pack(0, 0, 0, 255), noInk = pack(0, 0, 0, 0);
+    MatchMemo memo;
+    for (int r = 0; r < m.Rows; ++r) {
+        const PageRowSpan span = MapPageRow(m, r, work->sizlBitmap.cx, work->sizlBitmap.cy);
+        if (areas) MarkResinAreas(pdev, r, inArea, m.Columns);
+        const BYTE* pixel = SurfaceRow(card, r) + 3 * span.First;
+        BYTE* out = SpanStart(span, work, 4);
+        const ptrdiff_t step = SpanStep(span, work, 4);
+        for (int c = span.First; c < span.Last; ++c, pixel += 3, out += step) {
+            const BYTE red = pixel[0], green = pixel[1], blue = pixel[2];
+            uint32_t value;
+            BOOL matchable = TRUE;
+            if (resinTests && areas && inArea[c]) {
+                // In a K area: K only unless a channel is full, then no ink (or its match).
+                if (red < 255 && green < 255 && blue < 255) {
+                    value = kOnly;
+                    matchable = FALSE;
+                } else {
+                    value = noInk;
+                }
+            } else if (resinTests && (red | green | blue) == 0) {
+                value = kOnly;
+                matchable = FALSE;
+            } else {
+                value = pack(255 - red, 255 - green, 255 - blue, 0);
+            }
+            BYTE cmy[3];
+            if (matchable && match.Kind != MATCH_NONE && memo.Match(match, pixel, cmy)) value = pack(cmy[0], cmy[1], cmy[2], 0);
+            out[0] = static_cast<BYTE>(value);
+            out[1] = static_cast<BYTE>(value >> 8);
+            out[2] = static_cast<BYTE>(value >> 16);
+            out[3] = static_cast<BYTE>(value >> 24);
+        }
+    }
+    if (inArea) HeapFree(GetProcessHeap(), 0, inArea);
     return TRUE;
 }

@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <cfenv>
+#include <cmath>
 
 #include "../common/machine_root.h"
 #include "colour_table_fixture.h"
@@ -255,6 +256,35 @@ TEST_F(ExternalTableTest, LookupInterpolatesEachChannelAlongItsOwnAxis) {
     BYTE io[6] = {1, 2, 3, 9, 9, 9};
     EXPECT_FALSE(LookupExternalColour(io, 5)) << "an intent outside 0..4 has no entries";
     EXPECT_EQ(io[3], 9);
+}
+
+TEST_F(ExternalTableTest, LookupFollowsTheDoublePrecisionFormulaEverywhere) {
+    // A table of scattered values, every remainder of every channel, and the Part's formula in
+    // double precision: correction (C(diag) - C(base)) x remainder / 4, cut toward zero or
+    // rounded half away from zero.
+    std::vector<unsigned char> raw = TableRecords(true);
+    for (size_t i = 12; i < raw.size(); ++i) raw[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    ASSERT_TRUE(ParseExternalColourTable(raw.data(), raw.size(), TRUE));
+    auto at = [](const BYTE* channel, int r, int g, int b, int variant) {
+        return double(channel[((size_t(r) * 65 + g) * 65 + b) * 5 + variant]);
+    };
+    uint32_t seed = 7;
+    for (int n = 0; n < 4000; ++n) {
+        seed = seed * 1664525u + 1013904223u;
+        const BYTE rgb[3] = {BYTE(seed >> 8), BYTE(seed >> 16), BYTE(seed >> 24)};
+        const int variant = int(seed % 5);
+        const BYTE* channel[3] = {ExternalTable.Cyan, ExternalTable.Magenta, ExternalTable.Yellow};
+        BYTE plain[6] = {rgb[0], rgb[1], rgb[2]}, round[6] = {rgb[0], rgb[1], rgb[2]};
+        ASSERT_TRUE(LookupExternalColour(plain, variant));
+        ASSERT_TRUE(LookupExternalColourRounded(round, variant));
+        for (int c = 0; c < 3; ++c) {
+            const int r = rgb[0] / 4, g = rgb[1] / 4, b = rgb[2] / 4;
+            const double base = at(channel[c], r, g, b, variant), diag = at(channel[c], r + 1, g + 1, b + 1, variant);
+            const double correction = (diag - base) * (rgb[c] % 4) / 4;
+            ASSERT_EQ(plain[3 + c], BYTE(base + std::trunc(correction))) << n;
+            ASSERT_EQ(round[3 + c], BYTE(base + std::round(correction))) << n;
+        }
+    }
 }
 
 } // namespace

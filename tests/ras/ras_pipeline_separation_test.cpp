@@ -83,6 +83,28 @@ TEST(ras_pipeline_separation, PagePixelsLandWhereTheirFamilyPrintsThem) {
     }
 }
 
+TEST(ras_pipeline_separation, RowSpansHoldEveryPixelOfTheMapping) {
+    // Every family, orientation and turn, with surfaces smaller and larger than the work geometry:
+    // a row's span is exactly the columns whose pixel lands inside, at the mapped position.
+    for (int family : {PRINTER_FAMILY_MAIN, PRINTER_FAMILY_SARNET})
+        for (BOOL landscape : {TRUE, FALSE})
+            for (BOOL rotate : {TRUE, FALSE})
+                for (int limit : {5, 7, 9}) {
+                    const PageMapping m = {family, landscape, rotate, 6, 8, 7, 9};
+                    for (int r = 0; r < m.Rows; ++r) {
+                        const PageRowSpan span = MapPageRow(m, r, limit, limit - 1);
+                        for (int c = 0; c < m.Columns; ++c) {
+                            int x, y;
+                            const bool lands = MapPagePixel(m, r, c, &x, &y) && x < limit && y < limit - 1;
+                            ASSERT_EQ(lands, c >= span.First && c < span.Last) << family << landscape << rotate << r << c;
+                            if (!lands) continue;
+                            EXPECT_EQ(x, span.X0 + span.DX * c);
+                            EXPECT_EQ(y, span.Y0 + span.DY * c);
+                        }
+                    }
+                }
+}
+
 struct PixelCase {
     const char* what;
     SHORT model, format, blackPrintedWith;

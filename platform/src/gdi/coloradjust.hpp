@@ -14,6 +14,11 @@ public:
     explicit ColorAdjuster(const COLORADJUSTMENT* ca);
     // True when the adjustment changes no colour (no record, or every value neutral).
     bool Identity() const { return identity_; }
+    // True when every channel is adjusted on its own (no colourfulness or tint), so that the
+    // adjustment is the three tables alone.
+    bool ChannelOnly() const { return !crossChannel_; }
+    // The table of channel 0 red, 1 green, 2 blue.
+    const std::array<BYTE, 256>& Table(int channel) const { return lut_[size_t(channel)]; }
     void Apply(BYTE& r, BYTE& g, BYTE& b) const;
 
 private:

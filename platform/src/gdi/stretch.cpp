@@ -83,6 +83,41 @@ void ColourAt(const Surface& src, LONG x, LONG y, const StretchParams& p, BYTE* 
     *b = GetBValue(c);
 }
 
+// An unscaled, unmirrored HALFTONE copy between 24-bit surfaces of one byte order, with a plain
+// copy and an adjustment of each channel on its own: every byte goes through its channel's table,
+// a line at a time, where the general path converts each pixel to a colour and back. False (with
+// nothing drawn) when the copy is not of that kind or reaches outside the source.
+bool UnscaledChannelHalftone(Surface& dst, const Surface& src, const Region& area, const Axis& ax, const Axis& ay,
+                             const StretchParams& p, const ColorAdjuster& adjust) {
+    if (ax.srcLen != ax.dstLen || ay.srcLen != ay.dstLen || ax.flip || ay.flip) return false;
+    if (p.rop != kRopSrcCopy || p.mask || src.bpp != 24 || dst.bpp != 24 || src.rgbOrder != dst.rgbOrder ||
+        !adjust.ChannelOnly())
+        return false;
+    const LONG dx = ax.src0 - ax.dst0, dy = ay.src0 - ay.dst0;
+    // In place only where every pixel is its own source.
+    if (&src == &dst && (dx != 0 || dy != 0)) return false;
+    const std::vector<RECT> rects = area.Rects();
+    for (const RECT& r : rects)
+        if (r.left + dx < 0 || r.top + dy < 0 || r.right + dx > src.width || r.bottom + dy > src.height) return false;
+    if (&src == &dst && adjust.Identity()) return true;
+    // Byte 0 of a pixel is red in the device's order, blue otherwise.
+    const std::array<BYTE, 256>* tables[3] = {&adjust.Table(src.rgbOrder ? 0 : 2), &adjust.Table(1),
+                                              &adjust.Table(src.rgbOrder ? 2 : 0)};
+    const BYTE *t0 = tables[0]->data(), *t1 = tables[1]->data(), *t2 = tables[2]->data();
+    for (const RECT& r : rects)
+        for (LONG y = r.top; y < r.bottom; ++y) {
+            const BYTE* in = src.Row(y + dy) + size_t(r.left + dx) * 3;
+            BYTE* out = dst.Row(y) + size_t(r.left) * 3;
+            for (LONG n = r.right - r.left; n > 0; --n, in += 3, out += 3) {
+                const BYTE a = t0[in[0]], b = t1[in[1]], c = t2[in[2]];
+                out[0] = a;
+                out[1] = b;
+                out[2] = c;
+            }
+        }
+    return true;
+}
+
 } // namespace
 
 void Stretch(Surface& dst, const Surface& src, const Region& clip, const StretchParams& p) {
@@ -98,9 +133,10 @@ void Stretch(Surface& dst, const Surface& src, const Region& clip, const Stretch
     std::shared_ptr<Surface> tmp;
     Xlate xl;
     if (p.mode == HALFTONE) {
+        ColorAdjuster adjust(p.adjust);
+        if (UnscaledChannelHalftone(dst, src, area, ax, ay, p, adjust)) return;
         tmp = MakeSurface(bw, bh, 32);
         if (!tmp) return;
-        ColorAdjuster adjust(p.adjust);
         if (ax.srcLen == ax.dstLen && ay.srcLen == ay.dstLen && !ax.flip && !ay.flip) {
             // Unscaled: each pixel's colour, adjusted.
             for (LONG j = 0; j < bh; ++j) {

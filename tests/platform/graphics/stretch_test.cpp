@@ -100,6 +100,61 @@ TEST(HalftoneAdjustment, KnownAdjustmentsFollowTheDefinedMath) {
     }
 }
 
+// The unscaled self-stretch of a 24-bit surface with a clip rectangle, as the page end makes it,
+// against the same colours stretched onto a 32-bit surface, which goes the pixel-by-pixel way:
+// the adjustments of the gamma settings, an illuminant and reference black, and one across the
+// channels.
+TEST(HalftoneAdjustment, UnscaledSelfStretchMatchesThePixelByPixelWay) {
+    const int w = 64, h = 12;
+    std::vector<BYTE> px(size_t(w) * h * 3);
+    for (size_t i = 0; i < px.size(); ++i) px[i] = static_cast<BYTE>(i * 7 + i / 192);
+    const struct {
+        const char* name;
+        void (*set)(COLORADJUSTMENT&);
+    } cases[] = {
+        {"gamma 1", [](COLORADJUSTMENT& c) { c.caRedGamma = c.caGreenGamma = c.caBlueGamma = 10000 + 5376; }},
+        {"gamma 2", [](COLORADJUSTMENT& c) {
+             c.caIlluminantIndex = 4;
+             c.caReferenceBlack = 512;
+             c.caRedGamma = c.caGreenGamma = c.caBlueGamma = 15000;
+         }},
+        {"colourfulness", [](COLORADJUSTMENT& c) { c.caColorfulness = 40; }},
+        {"neutral", [](COLORADJUSTMENT&) {}},
+    };
+    for (const auto& c : cases) {
+        COLORADJUSTMENT ca = Neutral();
+        c.set(ca);
+        HBITMAP hb = EngCreateBitmap(SIZEL{w, h}, 0, BMF_24BPP, BMF_TOPDOWN, nullptr);
+        HBITMAP wide = EngCreateBitmap(SIZEL{w, h}, 0, BMF_32BPP, BMF_TOPDOWN, nullptr);
+        SURFOBJ* so = EngLockSurface(hb);
+        SURFOBJ* to = EngLockSurface(wide);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(static_cast<BYTE*>(so->pvScan0) + y * so->lDelta, &px[size_t(y) * w * 3], size_t(w) * 3);
+        RECTL all{0, 0, w, h};
+        POINTL org{0, 0};
+        EXPECT_TRUE(EngStretchBlt(to, so, nullptr, nullptr, nullptr, &ca, &org, &all, &all, nullptr, HALFTONE));
+        CLIPOBJ* clip = EngCreateClip();
+        clip->iDComplexity = DC_RECT;
+        clip->rclBounds = {3, 2, w - 5, h - 1};
+        EXPECT_TRUE(EngStretchBlt(so, so, nullptr, clip, nullptr, &ca, &org, &all, &all, nullptr, HALFTONE));
+        EngDeleteClip(clip);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const BYTE* got = static_cast<BYTE*>(so->pvScan0) + y * so->lDelta + x * 3;
+                const BYTE* wanted = static_cast<BYTE*>(to->pvScan0) + y * to->lDelta + x * 4;
+                const BYTE* before = &px[(size_t(y) * w + size_t(x)) * 3];
+                const bool inside = x >= 3 && x < w - 5 && y >= 2 && y < h - 1;
+                ASSERT_EQ(std::vector<BYTE>(got, got + 3), inside ? std::vector<BYTE>(wanted, wanted + 3)
+                                                                  : std::vector<BYTE>(before, before + 3))
+                    << c.name << " at " << x << "," << y;
+            }
+        EngUnlockSurface(so);
+        EngUnlockSurface(to);
+        EngDeleteSurface(hb);
+        EngDeleteSurface(wide);
+    }
+}
+
 TEST(HalftoneAdjustment, ContextAdjustmentAppliesToUnscaledHalftoneCopies) {
     Dib32 src(2, 1), dst(2, 1);
     src.At(0, 0) = 0x00FF0000; // red
