@@ -1,8 +1,27 @@
 #include "ras/pipeline/colour_planes.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "plat/kernel.h"
+
+namespace {
+
+// True when any of the n bytes is not 0; looked at a word at a time.
+bool AnySet(const BYTE* bytes, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t word;
+        memcpy(&word, bytes + i, 8);
+        if (word) return true;
+    }
+    for (; i < n; ++i)
+        if (bytes[i]) return true;
+    return false;
+}
+
+} // namespace
 
 void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int radius) {
     // Count the positions without resin in a sliding square: per column over the lines of the
@@ -15,19 +34,23 @@ void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int r
         for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) mask[i] = resin[i] ? 255 : 0;
         return;
     }
-    auto clear = [&](int y, int x) { return resin[static_cast<size_t>(y) * width + x] == 0; };
-    for (int y = 0; y < std::min(radius, height); ++y)
-        for (int x = 0; x < width; ++x) column[x] += clear(y, x);
+    auto addLine = [&](int y, int sign) {
+        const BYTE* line = resin + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) column[x] += sign * (line[x] == 0);
+    };
+    for (int y = 0; y < std::min(radius, height); ++y) addLine(y, 1);
     for (int y = 0; y < height; ++y) {
-        const int enter = y + radius, leave = y - radius - 1;
-        for (int x = 0; x < width; ++x) {
-            if (enter < height) column[x] += clear(enter, x);
-            if (leave >= 0) column[x] -= clear(leave, x);
+        if (y + radius < height) addLine(y + radius, 1);
+        if (y - radius - 1 >= 0) addLine(y - radius - 1, -1);
+        BYTE* out = mask + static_cast<size_t>(y) * width;
+        const BYTE* in = resin + static_cast<size_t>(y) * width;
+        // A line without resin has no edge to fill under.
+        if (!AnySet(in, width)) {
+            memset(out, 0, static_cast<size_t>(width));
+            continue;
         }
         int window = 0;
         for (int x = 0; x < std::min(radius, width); ++x) window += column[x];
-        BYTE* out = mask + static_cast<size_t>(y) * width;
-        const BYTE* in = resin + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) {
             if (x + radius < width) window += column[x + radius];
             if (x - radius - 1 >= 0) window -= column[x - radius - 1];
@@ -51,12 +74,17 @@ void FillUnderK(BYTE* plane, const BYTE* mask, int width, int height) {
             if (m[x] && above[x]) row[x] = above[x];
     }
     for (int y = height - 2; y >= 1; --y) {
-        BYTE* row = line(y);
-        const BYTE* above = line(y - 1);
-        const BYTE* below = line(y + 1);
-        const BYTE* m = maskLine(y);
-        for (int x = 0; x < width; ++x)
-            if (m[x]) row[x] = AverageNeighbours(above[x], below[x], row[x]);
+        BYTE* __restrict row = line(y);
+        const BYTE* __restrict above = line(y - 1);
+        const BYTE* __restrict below = line(y + 1);
+        const BYTE* __restrict m = maskLine(y);
+        if (!AnySet(m, width)) continue;
+        // AverageNeighbours at every masked position, without a branch per position.
+        for (int x = 0; x < width; ++x) {
+            const int a = above[x], b = below[x], current = row[x];
+            const int filled = a ? (b ? (a + b) / 2 : a) : (b ? b : current);
+            row[x] = static_cast<BYTE>(m[x] ? filled : current);
+        }
     }
     {
         BYTE* row = line(0);
@@ -79,32 +107,61 @@ BOOL SharpenKernelOf(int sharpness, SharpenKernel* kernel) {
 
 namespace {
 
-BYTE Sharpened(const SharpenKernel& k, int value, int before, int after, int limit) {
-    int v = (k.Centre * value - k.Neighbour * (before + after)) / k.Divisor;
-    return static_cast<BYTE>(std::clamp(v, 0, limit - 1));
+// The kernels of the sharpness settings with their numbers known to the compiler, so that a line
+// is worked on many positions at a time.
+template <int C, int A, int B>
+struct FixedKernel {
+    static constexpr int Centre = C, Neighbour = A, Divisor = B;
+};
+
+// Both passes of one kernel. Division truncates toward zero, as the formula has it.
+template <class Kernel>
+void SharpenWith(const Kernel& k, BYTE* plane, int width, int height, int limit, BYTE* saved) {
+    auto sharpened = [&k, limit](int value, int a, int b) {
+        const int v = (k.Centre * value - k.Neighbour * (a + b)) / k.Divisor;
+        return static_cast<BYTE>(v < 0 ? 0 : v > limit - 1 ? limit - 1 : v);
+    };
+    // Vertical pass, line by line: saved holds the line above as it was before this pass.
+    if (height >= 3) {
+        memcpy(saved, plane, static_cast<size_t>(width));
+        for (int y = 1; y < height - 1; ++y) {
+            BYTE* __restrict line = plane + static_cast<size_t>(y) * width;
+            const BYTE* __restrict below = line + width;
+            BYTE* __restrict above = saved;
+            for (int x = 0; x < width; ++x) {
+                const BYTE value = line[x];
+                line[x] = sharpened(value, above[x], below[x]);
+                above[x] = value;
+            }
+        }
+    }
+    // Horizontal pass, from a copy of each line.
+    if (width >= 3)
+        for (int y = 0; y < height; ++y) {
+            BYTE* __restrict line = plane + static_cast<size_t>(y) * width;
+            const BYTE* __restrict before = saved;
+            memcpy(saved, line, static_cast<size_t>(width));
+            for (int x = 1; x < width - 1; ++x) line[x] = sharpened(before[x], before[x - 1], before[x + 1]);
+        }
 }
 
 } // namespace
 
 void SharpenPlaneBytes(BYTE* plane, int width, int height, const SharpenKernel& kernel, int limit) {
-    // Vertical pass: the value above is the one this pass has not yet changed.
-    for (int x = 0; x < width && height >= 3; ++x) {
-        int above = plane[x];
-        for (int y = 1; y < height - 1; ++y) {
-            BYTE& at = plane[static_cast<size_t>(y) * width + x];
-            int value = at;
-            at = Sharpened(kernel, value, above, plane[static_cast<size_t>(y + 1) * width + x], limit);
-            above = value;
-        }
-    }
-    // Horizontal pass, likewise with the value on the left.
-    for (int y = 0; y < height && width >= 3; ++y) {
-        BYTE* row = plane + static_cast<size_t>(y) * width;
-        int left = row[0];
-        for (int x = 1; x < width - 1; ++x) {
-            int value = row[x];
-            row[x] = Sharpened(kernel, value, left, row[x + 1], limit);
-            left = value;
-        }
-    }
+    if (width <= 0 || height <= 0) return;
+    HANDLE heap = GetProcessHeap();
+    BYTE* saved = static_cast<BYTE*>(HeapAlloc(heap, 0, static_cast<size_t>(width)));
+    if (!saved) return;
+    const SharpenKernel& k = kernel;
+    if (k.Centre == 6 && k.Neighbour == 1 && k.Divisor == 4)
+        SharpenWith(FixedKernel<6, 1, 4>(), plane, width, height, limit, saved);
+    else if (k.Centre == 4 && k.Neighbour == 1 && k.Divisor == 2)
+        SharpenWith(FixedKernel<4, 1, 2>(), plane, width, height, limit, saved);
+    else if (k.Centre == 10 && k.Neighbour == 3 && k.Divisor == 4)
+        SharpenWith(FixedKernel<10, 3, 4>(), plane, width, height, limit, saved);
+    else if (k.Centre == 3 && k.Neighbour == 1 && k.Divisor == 1)
+        SharpenWith(FixedKernel<3, 1, 1>(), plane, width, height, limit, saved);
+    else if (k.Divisor != 0)
+        SharpenWith(k, plane, width, height, limit, saved);
+    HeapFree(heap, 0, saved);
 }

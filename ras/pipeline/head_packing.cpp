@@ -1,6 +1,7 @@
 #include "ras/pipeline/head_packing.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "common/printer_data_codes.h"
@@ -23,44 +24,74 @@ struct InterleavedMapBuilder {
 };
 constexpr InterleavedMapBuilder kInterleaved;
 
-// Head position k of a bit plane as a byte and mask of the packed line: words are stored
-// little-endian and every byte's bit order is reversed, so bit b of a word lands in byte
-// 4 x word + b / 8 under mask 0x80 >> (b mod 8).
-inline void HeadPositionByte(int family, int k, int* byte, BYTE* mask) {
-    int word, bit;
+// A bit plane is first gathered as a stream of head positions, position k in bit k mod 64 of
+// word k / 64, then laid out in the head's format.
+constexpr int kStreamWords = (HEAD_POSITIONS + 8 + 63) / 64; // with room for the last dots' spill
+typedef uint64_t HeadStream[kStreamWords];
+
+// Bit j of eight consecutive levels, the first dot in bit 0.
+inline unsigned GatherBit(uint64_t levels, int j) {
+    return static_cast<unsigned>((((levels >> j) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
+}
+
+// Puts eight positions from head position k on; positions beyond the head are dropped.
+inline void PutEight(uint64_t* stream, int k, unsigned bits) {
+    if (k >= HEAD_POSITIONS) return;
+    const int shift = k & 63;
+    stream[k >> 6] |= static_cast<uint64_t>(bits) << shift;
+    if (shift > 56) stream[(k >> 6) + 1] |= static_cast<uint64_t>(bits) >> (64 - shift);
+}
+
+struct ByteTables {
+    BYTE Reverse[256];    // bit order reversed
+    uint16_t Spread[256]; // each nibble's four bits on bits 7, 5, 3, 1 of its own byte
+    constexpr ByteTables() : Reverse(), Spread() {
+        for (int v = 0; v < 256; ++v) {
+            int reversed = 0, spread = 0;
+            for (int t = 0; t < 8; ++t) {
+                if (v & (1 << t)) {
+                    reversed |= 0x80 >> t;
+                    spread |= (0x80 >> (2 * (t & 3))) << (t < 4 ? 0 : 8);
+                }
+            }
+            Reverse[v] = static_cast<BYTE>(reversed);
+            Spread[v] = static_cast<uint16_t>(spread);
+        }
+    }
+};
+constexpr ByteTables kBytes;
+
+// Lays a stream out as one bit plane of the head's line: words stored little-endian with each
+// byte's bits reversed. The 672-dot head: position k at byte k / 8, mask 0x80 >> (k mod 8). The
+// interleaved head: positions below 288 on the even bits of words 6 to 23 (byte 24 + k / 4, mask
+// 0x80 >> 2 (k mod 4)), the others on the odd bits of words 0 to 23.
+void LayOut(int family, const HeadStream stream, BYTE* out) {
+    auto streamByte = [stream](int n) { return static_cast<unsigned>(stream[n >> 3] >> (8 * (n & 7))) & 0xFF; };
     if (family == PRINTER_FAMILY_OLDER) {
-        word = k / 32;
-        bit = k % 32;
-    } else {
-        word = InterleavedHeadMap[k].Word;
-        bit = InterleavedHeadMap[k].Bit;
+        for (int n = 0; n < HEAD672_WORDS * 4; ++n) out[n] = kBytes.Reverse[streamByte(n)];
+        return;
     }
-    *byte = 4 * word + bit / 8;
-    *mask = static_cast<BYTE>(0x80 >> (bit % 8));
+    for (int n = 0; n < 36; ++n) { // positions 0 to 287
+        const uint16_t even = kBytes.Spread[streamByte(n)];
+        out[24 + 2 * n] = static_cast<BYTE>(even);
+        out[25 + 2 * n] = static_cast<BYTE>(even >> 8);
+    }
+    memset(out, 0, 24);
+    for (int n = 36; n < HEAD_POSITIONS / 8; ++n) { // positions 288 to 671
+        const uint16_t odd = static_cast<uint16_t>(kBytes.Spread[streamByte(n)] >> 1);
+        out[2 * (n - 36)] |= static_cast<BYTE>(odd);
+        out[2 * (n - 36) + 1] |= static_cast<BYTE>(odd >> 8);
+    }
 }
 
-// Head position of card dot i: family 1 leaves positions 0 to start empty, family 3 positions
+// Head position of card dot 0: family 1 leaves positions 0 to start empty, family 3 positions
 // below start.
-inline int HeadPositionOfDot(int family, int start, int i) {
-    return family == PRINTER_FAMILY_OLDER ? start + 1 + i : start + i;
-}
+inline int FirstHeadPosition(int family, int start) { return family == PRINTER_FAMILY_OLDER ? start + 1 : start; }
 
-template <class DotBits>
-void Pack(int family, const HeadPlacement& placement, int bitPlanes, BYTE* out, DotBits dotBits) {
-    const int planeBytes = HeadBitPlaneBytes(family);
-    memset(out, 0, static_cast<size_t>(planeBytes) * bitPlanes);
-    for (int i = 0; i < placement.Dots; ++i) {
-        int k = HeadPositionOfDot(family, placement.Start, i);
-        if (k < 0) continue;
-        if (k >= HEAD_POSITIONS) break;
-        int bits = dotBits(i);
-        if (!bits) continue;
-        int byte;
-        BYTE mask;
-        HeadPositionByte(family, k, &byte, &mask);
-        for (int j = 0; j < bitPlanes; ++j)
-            if (bits & (1 << j)) out[j * planeBytes + byte] |= mask;
-    }
+// Drops what lies beyond the head's last position.
+inline void CutAtHeadEnd(HeadStream stream) {
+    stream[HEAD_POSITIONS >> 6] &= (1ull << (HEAD_POSITIONS & 63)) - 1;
+    for (int w = (HEAD_POSITIONS >> 6) + 1; w < kStreamWords; ++w) stream[w] = 0;
 }
 
 } // namespace
@@ -77,11 +108,32 @@ int HeadBitPlaneBytes(int family) {
 }
 
 void PackHeadColour(int family, const HeadPlacement& placement, const BYTE* levels, BYTE* out) {
-    Pack(family, placement, COLOUR_BIT_PLANES, out, [&](int i) { return levels[i] & 0x3F; });
+    HeadStream planes[COLOUR_BIT_PLANES] = {};
+    const int first = FirstHeadPosition(family, placement.Start);
+    for (int i = 0; i < placement.Dots; i += 8) {
+        uint64_t eight = 0;
+        memcpy(&eight, levels + i, static_cast<size_t>(std::min(8, placement.Dots - i)));
+        if (!eight) continue;
+        for (int j = 0; j < COLOUR_BIT_PLANES; ++j)
+            if (const unsigned bits = GatherBit(eight, j)) PutEight(planes[j], first + i, bits);
+    }
+    const int planeBytes = HeadBitPlaneBytes(family);
+    for (int j = 0; j < COLOUR_BIT_PLANES; ++j) {
+        CutAtHeadEnd(planes[j]);
+        LayOut(family, planes[j], out + j * planeBytes);
+    }
 }
 
 void PackHeadResin(int family, const HeadPlacement& placement, const BYTE* bits, BYTE* out) {
-    Pack(family, placement, 1, out, [&](int i) { return (bits[i / 8] >> (7 - i % 8)) & 1; });
+    HeadStream plane = {};
+    const int first = FirstHeadPosition(family, placement.Start);
+    for (int i = 0; i < placement.Dots; i += 8) {
+        unsigned eight = kBytes.Reverse[bits[i / 8]];
+        if (placement.Dots - i < 8) eight &= (1u << (placement.Dots - i)) - 1;
+        if (eight) PutEight(plane, first + i, eight);
+    }
+    CutAtHeadEnd(plane);
+    LayOut(family, plane, out);
 }
 
 DWORD PackedColourLineBytes(int family) {
