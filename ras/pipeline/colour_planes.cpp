@@ -5,23 +5,7 @@
 #include <cstring>
 
 #include "plat/kernel.h"
-
-namespace {
-
-// True when any of the n bytes is not 0; looked at a word at a time.
-bool AnySet(const BYTE* bytes, int n) {
-    int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        uint64_t word;
-        memcpy(&word, bytes + i, 8);
-        if (word) return true;
-    }
-    for (; i < n; ++i)
-        if (bytes[i]) return true;
-    return false;
-}
-
-} // namespace
+#include "ras/pipeline/byte_runs.h"
 
 void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int radius) {
     // Count the positions without resin in a sliding square: per column over the lines of the
@@ -45,7 +29,7 @@ void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int r
         BYTE* out = mask + static_cast<size_t>(y) * width;
         const BYTE* in = resin + static_cast<size_t>(y) * width;
         // A line without resin has no edge to fill under.
-        if (!AnySet(in, width)) {
+        if (!AnyByteSet(in, width)) {
             memset(out, 0, static_cast<size_t>(width));
             continue;
         }
@@ -78,7 +62,7 @@ void FillUnderK(BYTE* plane, const BYTE* mask, int width, int height) {
         const BYTE* __restrict above = line(y - 1);
         const BYTE* __restrict below = line(y + 1);
         const BYTE* __restrict m = maskLine(y);
-        if (!AnySet(m, width)) continue;
+        if (!AnyByteSet(m, width)) continue;
         // AverageNeighbours at every masked position, without a branch per position.
         for (int x = 0; x < width; ++x) {
             const int a = above[x], b = below[x], current = row[x];
@@ -117,9 +101,14 @@ struct FixedKernel {
 // Both passes of one kernel. Division truncates toward zero, as the formula has it.
 template <class Kernel>
 void SharpenWith(const Kernel& k, BYTE* plane, int width, int height, int limit, BYTE* saved) {
-    auto sharpened = [&k, limit](int value, int a, int b) {
-        const int v = (k.Centre * value - k.Neighbour * (a + b)) / k.Divisor;
-        return static_cast<BYTE>(v < 0 ? 0 : v > limit - 1 ? limit - 1 : v);
+    // Every term fits 16 bits (at most 10 x 255 and 3 x 510), which lets a vector hold twice the
+    // positions.
+    const int16_t top = static_cast<int16_t>(limit - 1);
+    auto sharpened = [&k, top](int16_t value, int16_t a, int16_t b) {
+        const int16_t v = static_cast<int16_t>(static_cast<int16_t>(static_cast<int16_t>(k.Centre * value) -
+                                                                    static_cast<int16_t>(k.Neighbour * (a + b))) /
+                                               static_cast<int16_t>(k.Divisor));
+        return static_cast<BYTE>(v < 0 ? 0 : v > top ? top : v);
     };
     // Vertical pass, line by line: saved holds the line above as it was before this pass.
     if (height >= 3) {

@@ -47,25 +47,6 @@ BOOL AppendToBlock(HGLOBAL* block, SIZE_T* used, const BYTE* out, SIZE_T count) 
     return TRUE;
 }
 
-BOOL Lookup(BYTE* rgbCmy, int variant, BOOL rounded) {
-    if (variant < 0 || variant >= EXTERNAL_VARIANTS) return FALSE;
-    // Only tables of step 4 are read; before any table was loaded every entry reads as zero.
-    const int r = rgbCmy[0], g = rgbCmy[1], b = rgbCmy[2];
-    const size_t base = GridIndex(r >> 2, g >> 2, b >> 2) + variant;
-    const size_t diag = base + ((EXTERNAL_GRID_POINTS + 1) * EXTERNAL_GRID_POINTS + 1) * EXTERNAL_VARIANTS;
-    const BYTE* channel[3] = {ExternalTable.Cyan, ExternalTable.Magenta, ExternalTable.Yellow};
-    const int remainder[3] = {r & 3, g & 3, b & 3};
-    for (int c = 0; c < 3; ++c) {
-        const int at = channel[c][base];
-        // The step toward the diagonal neighbour, (difference x remainder) / 4, is a multiple of a
-        // quarter: cut toward zero, or rounded half away from zero, in whole numbers.
-        const int scaled = (channel[c][diag] - at) * remainder[c];
-        const int step = rounded ? (scaled < 0 ? -((2 - scaled) / 4) : (scaled + 2) / 4) : scaled / 4;
-        rgbCmy[3 + c] = static_cast<BYTE>(at + step);
-    }
-    return TRUE;
-}
-
 } // namespace
 
 const char* ExternalTableFileName(const CardDevmode* settings, BOOL film4) {
@@ -155,10 +136,16 @@ BOOL ParseExternalColourTable(const BYTE* data, SIZE_T size, BOOL film4) {
     return TRUE;
 }
 
-BOOL LookupExternalColour(BYTE* rgbCmy, int variant) { return Lookup(rgbCmy, variant, FALSE); }
+BOOL LookupExternalColour(BYTE* rgbCmy, int variant) {
+    if (variant < 0 || variant >= EXTERNAL_VARIANTS) return FALSE;
+    ExternalTableColour(rgbCmy, variant, FALSE, rgbCmy + 3);
+    return TRUE;
+}
 
 BOOL LookupExternalColourRounded(BYTE* rgbCmy, int variant) {
-    return Lookup(rgbCmy, variant, TRUE);
+    if (variant < 0 || variant >= EXTERNAL_VARIANTS) return FALSE;
+    ExternalTableColour(rgbCmy, variant, TRUE, rgbCmy + 3);
+    return TRUE;
 }
 
 namespace {

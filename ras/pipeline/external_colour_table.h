@@ -46,3 +46,24 @@ BOOL ParseExternalColourTable(const BYTE* data, SIZE_T size, BOOL film4);
 // outside 0..4 (nothing written).
 BOOL LookupExternalColour(BYTE* rgbCmy, int variant);
 BOOL LookupExternalColourRounded(BYTE* rgbCmy, int variant);
+
+// The lookups' work for a variant known to be 0..4, inline for the page's separation: cyan,
+// magenta and yellow of rgb[0..2] into cmy[0..2]. Only tables of step 4 are read; before any
+// table was loaded every entry reads as zero.
+inline void ExternalTableColour(const BYTE* rgb, int variant, BOOL rounded, BYTE* cmy) {
+    const int r = rgb[0], g = rgb[1], b = rgb[2];
+    const size_t base =
+        ((static_cast<size_t>(r >> 2) * EXTERNAL_GRID_POINTS + (g >> 2)) * EXTERNAL_GRID_POINTS + (b >> 2)) *
+            EXTERNAL_VARIANTS + variant;
+    const size_t diag = base + ((EXTERNAL_GRID_POINTS + 1) * EXTERNAL_GRID_POINTS + 1) * EXTERNAL_VARIANTS;
+    const BYTE* channel[3] = {ExternalTable.Cyan, ExternalTable.Magenta, ExternalTable.Yellow};
+    const int remainder[3] = {r & 3, g & 3, b & 3};
+    for (int c = 0; c < 3; ++c) {
+        const int at = channel[c][base];
+        // The step toward the diagonal neighbour, (difference x remainder) / 4, is a multiple of a
+        // quarter: cut toward zero, or rounded half away from zero, in whole numbers.
+        const int scaled = (channel[c][diag] - at) * remainder[c];
+        const int step = rounded ? (scaled < 0 ? -((2 - scaled) / 4) : (scaled + 2) / 4) : scaled / 4;
+        cmy[c] = static_cast<BYTE>(at + step);
+    }
+}

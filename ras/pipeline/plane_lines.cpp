@@ -2,8 +2,10 @@
 // line first. Lines without ink are appended as zero bytes, so that every plane keeps one line per
 // work line; a plane is only marked as carrying ink when some line had ink.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
+#include "ras/pipeline/byte_runs.h"
 #include "ras/pipeline/head_packing.h"
 #include "ras/pipeline/page_mapping.h"
 #include "plat/kernel.h"
@@ -46,12 +48,12 @@ void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride)
     BYTE* line = pdev->LineBuffers[plane];
     const int width = pdev->LineWidth;
     if (!line || width <= 0) return;
-    BOOL ink = FALSE;
-    for (int x = 0; x < width; ++x) {
-        line[x] = source[static_cast<size_t>(x) * stride];
-        ink |= line[x] != 0;
+    if (stride == 1) {
+        memcpy(line, source, static_cast<size_t>(width));
+    } else {
+        for (int x = 0; x < width; ++x) line[x] = source[static_cast<size_t>(x) * stride];
     }
-    if (!ink) {
+    if (!AnyByteSet(line, width)) {
         AppendZeroLine(pdev, lineBytes, plane);
         return;
     }
@@ -84,7 +86,7 @@ void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line
 
     if (family == PRINTER_FAMILY_SARNET) {
         const DWORD count = std::min<DWORD>(static_cast<DWORD>(width), SARNET_LINE_BYTES);
-        BOOL ink = std::any_of(dots, dots + count, [](BYTE b) { return b != 0; });
+        const BOOL ink = AnyByteSet(dots, static_cast<int>(count));
         if (ink && count == SARNET_LINE_BYTES)
             AppendPlaneLine(pdev, dots, SARNET_LINE_BYTES, PLANE_RESIN, TRUE);
         else
@@ -93,7 +95,7 @@ void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line
     }
 
     const DWORD lineBytes = static_cast<DWORD>(HeadBitPlaneBytes(family));
-    BOOL ink = std::any_of(dots, dots + width, [](BYTE b) { return b != 255; });
+    const BOOL ink = AnyByteSet(dots, width, 255);
     if (!ink || !pdev->KLineBits || !pdev->PackedKLine || pdev->PackedKLineBytes < lineBytes) {
         AppendZeroLine(pdev, lineBytes, PLANE_RESIN);
         return;

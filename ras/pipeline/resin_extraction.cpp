@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ras/pipeline/byte_runs.h"
 #include "ras/pipeline/separation.h"
 #include "plat/kernel.h"
 #include "ras/render_api.h"
@@ -23,22 +24,6 @@ void SwapSurfaces(HSURF* a, SURFOBJ** sa, HSURF* b, SURFOBJ** sb) {
 
 BOOL Usable(const SURFOBJ* s) { return s && s->pvScan0; }
 
-// The first column from c on (below end) whose object-map byte is marked, or end; unmarked
-// stretches are passed eight bytes at a time.
-int NextMarked(const BYTE* row, int c, int end) {
-    while (c < end && (reinterpret_cast<uintptr_t>(row + c) & 7)) {
-        if (row[c]) return c;
-        ++c;
-    }
-    for (; c + 8 <= end; c += 8) {
-        uint64_t word;
-        memcpy(&word, row + c, 8);
-        if (word) break;
-    }
-    while (c < end && !row[c]) ++c;
-    return c;
-}
-
 // Copies the object map (page orientation) into the rotated map (work orientation) and makes the
 // rotated map the side's object map; both stay with the record until the page's surfaces go.
 void TurnObjectMap(RenderPdev* pdev, const PageMapping& m) {
@@ -55,7 +40,7 @@ void TurnObjectMap(RenderPdev* pdev, const PageMapping& m) {
         BYTE* const start = SpanStart(span, to, 1);
         const ptrdiff_t step = SpanStep(span, to, 1);
         // The rotated map is clear: only marked bytes need copying.
-        for (int c = NextMarked(in, span.First, last); c < last; c = NextMarked(in, c + 1, last))
+        for (int c = NextSetByte(in, span.First, last); c < last; c = NextSetByte(in, c + 1, last))
             start[(c - span.First) * step] = in[c];
     }
     SwapSurfaces(&pdev->ObjectMapBitmap, &pdev->ObjectMap, &pdev->RotatedMapBitmap, &pdev->RotatedMap);
@@ -114,7 +99,7 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
         BYTE* const dots = SpanStart(span, k, 1);
         const ptrdiff_t step = SpanStep(span, k, 1);
         BYTE* const row = SurfaceRow(card, r);
-        for (int c = NextMarked(kinds, span.First, last); c < last; c = NextMarked(kinds, c + 1, last)) {
+        for (int c = NextSetByte(kinds, span.First, last); c < last; c = NextSetByte(kinds, c + 1, last)) {
             const BYTE kind = kinds[c];
             BYTE* pixel = row + 3 * c;
             if (protectPictureBlack && (kind & protectedKinds) && pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0)

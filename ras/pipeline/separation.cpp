@@ -14,7 +14,7 @@
 namespace {
 
 // The matched cyan, magenta and yellow of a colour; FALSE when the choice has no usable match.
-BOOL MatchColour(const ColourMatchChoice& match, const BYTE* rgb, BYTE* cmy) {
+inline BOOL MatchColour(const ColourMatchChoice& match, const BYTE* rgb, BYTE* cmy) {
     switch (match.Kind) {
     case MATCH_HSV: {
         double h, s, v;
@@ -27,14 +27,10 @@ BOOL MatchColour(const ColourMatchChoice& match, const BYTE* rgb, BYTE* cmy) {
         return TRUE;
     }
     case MATCH_EXTERNAL:
-    case MATCH_EXTERNAL_ROUNDED: {
-        BYTE io[6] = {rgb[0], rgb[1], rgb[2], 0, 0, 0};
-        BOOL ok = match.Kind == MATCH_EXTERNAL_ROUNDED ? LookupExternalColourRounded(io, match.Variant)
-                                                       : LookupExternalColour(io, match.Variant);
-        if (!ok) return FALSE;
-        memcpy(cmy, io + 3, 3);
+    case MATCH_EXTERNAL_ROUNDED:
+        if (match.Variant < 0 || match.Variant >= EXTERNAL_VARIANTS) return FALSE;
+        ExternalTableColour(rgb, match.Variant, match.Kind == MATCH_EXTERNAL_ROUNDED, cmy);
         return TRUE;
-    }
     default:
         return FALSE;
     }
