@@ -3,8 +3,9 @@
 // separation with colour matching, halftoning, colour under resin, sharpening, packing and the
 // job's header and planes, for the second family with its preview), on the printer lines of
 // every family, with a memcpy of a 1016 x 642 x 4 surface measured in the same run beside it
-// (counter x_memcpy: the side's time in memcpys). The card: a photograph, a grey picture, black
-// text, a black and a coloured rectangle. The job goes to /dev/null.
+// (counter x_memcpy: the side's time in memcpys). Both are the thread's processor time, so that
+// other work on a shared machine counts less. The card: a photograph, a grey picture, black text,
+// a black and a coloured rectangle. The job goes to /dev/null.
 //
 // Also the peak memory of a device context printing a two-sided card (counter peak_MB: the growth
 // of a fresh process's peak resident size from creating the context to deleting it).
@@ -16,7 +17,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -36,7 +37,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+// The thread's processor time: the machine is shared, and time spent waiting for a processor
+// is not the pipeline's.
+double ThreadSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 constexpr int kCardWidth = 1016, kCardHeight = 642;
 
@@ -172,11 +179,11 @@ double MemcpyMillis() {
     std::vector<BYTE> from(size_t(kCardWidth) * kCardHeight * 4, 1), to(from.size());
     std::vector<double> times;
     for (int i = 0; i < 31; ++i) {
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         std::memcpy(to.data(), from.data(), from.size());
         benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        times.push_back((ThreadSeconds() - start) * 1000);
     }
     std::nth_element(times.begin(), times.begin() + 15, times.end());
     return times[15];
@@ -206,9 +213,9 @@ void RunSide(benchmark::State& state, SHORT model, const std::function<void(Card
     for (auto _ : state) {
         StartPage(dc);
         DrawCard(dc);
-        const auto start = Clock::now();
+        const double start = ThreadSeconds();
         const int result = EndPage(dc);
-        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        const double seconds = ThreadSeconds() - start;
         state.SetIterationTime(seconds);
         total += seconds;
         if (result <= 0) state.SkipWithError("a page failed");

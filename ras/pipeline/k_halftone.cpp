@@ -69,57 +69,89 @@ void ForEachPatternDot(const PageMapping& m, const SURFOBJ* card, Visit visit) {
 
 } // namespace
 
+namespace {
+
+// Rows diffused side by side: a row's dot x needs only dot x + 1 of the row above, so row i of a
+// band runs two dots behind row i - 1, and the bands' rows give the processor independent work.
+constexpr int kBandRows = 4;
+
+// Diffuses the interior dots (1 to last - 1) of rows first to first + count - 1; errors[0] holds
+// the errors of the row above the first, errors[i + 1] receive those of row first + i, whose
+// edge errors are already in place.
+void DiffuseBand(BYTE* bits, LONG stride, int width, int first, int count, int* const* errors) {
+    const int last = width - 1;
+    BYTE* rows[kBandRows];
+    for (int i = 0; i < count; ++i) rows[i] = Row(bits, stride, first + i);
+    const int steps = (last - 1) + 2 * (count - 1);
+    for (int t = 0; t < steps; ++t)
+        for (int i = 0; i < count; ++i) {
+            const int x = 1 + t - 2 * i;
+            if (x < 1 || x >= last) continue;
+            const int* e = errors[i];
+            int* next = errors[i + 1];
+            const int v = (3 * e[x + 1] + 7 * next[x - 1] + 5 * e[x] + 1 * e[x - 1]) / 16 + rows[i][x];
+            const int out = v > 127 ? 255 : 0;
+            rows[i][x] = static_cast<BYTE>(out);
+            next[x] = v - out;
+        }
+}
+
+} // namespace
+
 BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
     if (width <= 0 || height <= 0) return TRUE;
     HANDLE heap = GetProcessHeap();
-    int* errors = static_cast<int*>(HeapAlloc(heap, 0, sizeof(int) * 2 * static_cast<size_t>(width)));
-    if (!errors) {
+    const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
+    // The errors of a band's rows and the row above it, then the edge columns' outputs.
+    int* store = static_cast<int*>(HeapAlloc(heap, 0, sizeof(int) * ((kBandRows + 1) * w + 2 * h)));
+    if (!store) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    int* e = errors;          // the row above
-    int* next = errors + width; // the row being diffused
+    int* errors[kBandRows + 1];
+    for (int i = 0; i <= kBandRows; ++i) errors[i] = store + static_cast<size_t>(i) * w;
+    int* leftOut = store + (kBandRows + 1) * w;
+    int* rightOut = leftOut + h;
+    const int last = width - 1;
 
     // The thresholds run down the left column, then down the right column, then along the top
-    // row; each edge keeps its own place in that one sequence.
+    // row; each edge keeps its own place in that one sequence. The edges depend on nothing else,
+    // so they are diffused first, from the pixels as they were.
     EdgeDiffuser left, right, top;
     right.Thresholds.Skip(height);
     top.Thresholds.Skip(2 * height);
+    for (int y = 0; y < height; ++y) {
+        const BYTE* row = Row(bits, stride, y);
+        leftOut[y] = left.Step(row[0]);
+        rightOut[y] = right.Step(row[last]);
+    }
 
-    const int last = width - 1;
     BYTE* row = Row(bits, stride, 0);
-    left.Step(row[0]);
-    right.Step(row[last]);
     for (int x = 0; x < width; ++x) {
         int p = row[x];
         int out = top.Step(p);
-        e[x] = EdgeError(p, out);
+        errors[0][x] = EdgeError(p, out);
         row[x] = static_cast<BYTE>(out);
     }
-    for (int y = 1; y < height; ++y) {
-        row = Row(bits, stride, y);
-        const int pLeft = row[0], pRight = row[last];
-        const int outLeft = left.Step(pLeft);
-        const int outRight = right.Step(pRight);
-        next[0] = EdgeError(pLeft, outLeft);
-        for (int x = 1; x < last; ++x) {
-            int v = (3 * e[x + 1] + 7 * next[x - 1] + 5 * e[x] + 1 * e[x - 1]) / 16 + row[x];
-            if (v > 127) {
-                row[x] = 255;
-                next[x] = v - 255;
-            } else {
-                row[x] = 0;
-                next[x] = v;
-            }
+    for (int y = 1; y < height; y += kBandRows) {
+        const int count = height - y < kBandRows ? height - y : kBandRows;
+        for (int i = 0; i < count; ++i) {
+            BYTE* edges = Row(bits, stride, y + i);
+            errors[i + 1][0] = EdgeError(edges[0], leftOut[y + i]);
+            errors[i + 1][last] = EdgeError(edges[last], rightOut[y + i]);
         }
-        next[last] = EdgeError(pRight, outRight);
-        row[0] = static_cast<BYTE>(outLeft);
-        row[last] = static_cast<BYTE>(outRight);
-        int* swap = e;
-        e = next;
-        next = swap;
+        DiffuseBand(bits, stride, width, y, count, errors);
+        for (int i = 0; i < count; ++i) {
+            BYTE* edges = Row(bits, stride, y + i);
+            edges[0] = static_cast<BYTE>(leftOut[y + i]);
+            edges[last] = static_cast<BYTE>(rightOut[y + i]);
+        }
+        // The band's last row is the row above the next band.
+        int* swap = errors[0];
+        errors[0] = errors[count];
+        errors[count] = swap;
     }
-    HeapFree(heap, 0, errors);
+    HeapFree(heap, 0, store);
     return TRUE;
 }
 
