@@ -42,6 +42,22 @@ DWORD YmckToRgb(BYTE yellow, BYTE magenta, BYTE cyan, BYTE resin) {
     return red << 16 | green << 8 | blue;
 }
 
+namespace {
+
+// Where a destination row or column of the bilinear shrink reads: the source index at or before
+// its position, the next one (the same at the source's end), and the share of the next.
+struct BilinearTap {
+    int Near, Far;
+    double Share;
+};
+BilinearTap TapOf(int index, double scale, int sourceSize) {
+    const double at = index * scale;
+    const int near = static_cast<int>(std::floor(at));
+    return {near, near + 1 < sourceSize ? near + 1 : near, at - near};
+}
+
+} // namespace
+
 void ResizeBilinear(const BYTE* source, int sourceWidth, int sourceHeight, BYTE* destination,
                     int destinationWidth, int destinationHeight) {
     const double yScale = static_cast<double>(sourceHeight) / destinationHeight;
@@ -50,19 +66,16 @@ void ResizeBilinear(const BYTE* source, int sourceWidth, int sourceHeight, BYTE*
         return static_cast<double>(source[(static_cast<size_t>(row) * sourceWidth + column) * 3 + channel]);
     };
     for (int i = 0; i < destinationHeight; ++i) {
-        const double y = i * yScale;
-        const int e = static_cast<int>(std::floor(y));
-        const double fy = y - e;
-        const int lower = e + 1 < sourceHeight ? e + 1 : e;
+        const BilinearTap y = TapOf(i, yScale, sourceHeight);
         for (int j = 0; j < destinationWidth; ++j) {
-            const double x = j * xScale;
-            const int m = static_cast<int>(std::floor(x));
-            const double fx = x - m;
-            const int right = m + 1 < sourceWidth ? m + 1 : m;
+            const BilinearTap x = TapOf(j, xScale, sourceWidth);
+            const double fx = x.Share, fy = y.Share;
             BYTE* out = destination + (static_cast<size_t>(i) * destinationWidth + j) * 3;
             for (int c = 0; c < 3; ++c) {
-                const BYTE bottom = static_cast<BYTE>(static_cast<int>(at(lower, m, c) * (1 - fx) + at(lower, right, c) * fx));
-                const BYTE top = static_cast<BYTE>(static_cast<int>(at(e, m, c) * (1 - fx) + at(e, right, c) * fx));
+                const BYTE bottom =
+                    static_cast<BYTE>(static_cast<int>(at(y.Far, x.Near, c) * (1 - fx) + at(y.Far, x.Far, c) * fx));
+                const BYTE top =
+                    static_cast<BYTE>(static_cast<int>(at(y.Near, x.Near, c) * (1 - fx) + at(y.Near, x.Far, c) * fx));
                 out[c] = static_cast<BYTE>(static_cast<int>(bottom * fy + top * (1 - fy)));
             }
         }
@@ -82,8 +95,19 @@ BOOL BuildSarnetPreview(RenderPdev* pdev, BOOL front) {
         return FALSE;
     }
     const PlaneBuffer* planes = SidePlanes(pdev, front);
+    // Only the picture's rows and columns that the shrink reads are made.
+    BYTE rowRead[PREVIEW_SOURCE_HEIGHT] = {}, columnRead[PREVIEW_SOURCE_WIDTH] = {};
+    for (int i = 0; i < SARNET_PREVIEW_HEIGHT; ++i) {
+        const BilinearTap tap = TapOf(i, double(PREVIEW_SOURCE_HEIGHT) / SARNET_PREVIEW_HEIGHT, PREVIEW_SOURCE_HEIGHT);
+        rowRead[tap.Near] = rowRead[tap.Far] = 1;
+    }
+    for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j) {
+        const BilinearTap tap = TapOf(j, double(PREVIEW_SOURCE_WIDTH) / SARNET_PREVIEW_WIDTH, PREVIEW_SOURCE_WIDTH);
+        columnRead[tap.Near] = columnRead[tap.Far] = 1;
+    }
     for (int r = 0; r < PREVIEW_SOURCE_HEIGHT; ++r)
         for (int c = 0; c < PREVIEW_SOURCE_WIDTH; ++c) {
+            if (!rowRead[r] || !columnRead[c]) continue;
             // A back side is seen turned by half a turn.
             const int line = front ? r : PREVIEW_SOURCE_HEIGHT - 1 - r;
             const int dot = front ? c : PREVIEW_SOURCE_WIDTH - 1 - c;

@@ -33,16 +33,16 @@ void TurnObjectMap(RenderPdev* pdev, const PageMapping& m) {
     for (int y = 0; y < to->sizlBitmap.cy; ++y) memset(SurfaceRow(to, y), 0, to->sizlBitmap.cx);
     const int rows = m.Rows < from->sizlBitmap.cy ? m.Rows : from->sizlBitmap.cy;
     const int columns = m.Columns < from->sizlBitmap.cx ? m.Columns : from->sizlBitmap.cx;
-    for (int r = 0; r < rows; ++r) {
-        const BYTE* in = SurfaceRow(from, r);
-        const PageRowSpan span = MapPageRow(m, r, to->sizlBitmap.cx, to->sizlBitmap.cy);
-        const int last = span.Last < columns ? span.Last : columns;
-        BYTE* const start = SpanStart(span, to, 1);
-        const ptrdiff_t step = SpanStep(span, to, 1);
-        // The rotated map is clear: only marked bytes need copying.
-        for (int c = NextSetByte(in, span.First, last); c < last; c = NextSetByte(in, c + 1, last))
-            start[(c - span.First) * step] = in[c];
-    }
+    ForEachPageBlock(m, rows, to->sizlBitmap.cx, to->sizlBitmap.cy,
+                     [&](int r, const PageRowSpan& span, int first, int last) {
+                         const BYTE* in = SurfaceRow(from, r);
+                         last = last < columns ? last : columns;
+                         BYTE* const start = SpanStart(span, to, 1);
+                         const ptrdiff_t step = SpanStep(span, to, 1);
+                         // The rotated map is clear: only marked bytes need copying.
+                         for (int c = NextSetByte(in, first, last); c < last; c = NextSetByte(in, c + 1, last))
+                             start[(c - span.First) * step] = in[c];
+                     });
     SwapSurfaces(&pdev->ObjectMapBitmap, &pdev->ObjectMap, &pdev->RotatedMapBitmap, &pdev->RotatedMap);
 }
 
@@ -91,15 +91,16 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
     }
     const int mapRows = pageMap->sizlBitmap.cy, mapColumns = pageMap->sizlBitmap.cx;
     // The three steps in their order, pixel by pixel: each reads the page as the earlier ones
-    // left it.
-    for (int r = 0; r < m.Rows && r < mapRows; ++r) {
-        const PageRowSpan span = MapPageRow(m, r, markWidth, markHeight);
-        const int last = span.Last < mapColumns ? span.Last : mapColumns;
+    // left it (a pixel's steps touch only that pixel and its dot, so the order of the pixels is
+    // free).
+    ForEachPageBlock(m, m.Rows < mapRows ? m.Rows : mapRows, markWidth, markHeight,
+                     [&](int r, const PageRowSpan& span, int first, int last) {
+        last = last < mapColumns ? last : mapColumns;
         const BYTE* kinds = SurfaceRow(pageMap, r);
         BYTE* const dots = SpanStart(span, k, 1);
         const ptrdiff_t step = SpanStep(span, k, 1);
         BYTE* const row = SurfaceRow(card, r);
-        for (int c = NextSetByte(kinds, span.First, last); c < last; c = NextSetByte(kinds, c + 1, last)) {
+        for (int c = NextSetByte(kinds, first, last); c < last; c = NextSetByte(kinds, c + 1, last)) {
             const BYTE kind = kinds[c];
             BYTE* pixel = row + 3 * c;
             if (protectPictureBlack && (kind & protectedKinds) && pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0)
@@ -118,6 +119,6 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
                 pdev->MonoBitmapK = 1;
             }
         }
-    }
+    });
     return TRUE;
 }

@@ -113,14 +113,14 @@ SeparatedPixel SeparatePixel(const RenderPdev* pdev, const ColourMatchChoice& ma
 
 namespace {
 
-// The columns of one page row that lie in the side's K areas, as flags.
-void MarkResinAreas(const RenderPdev* pdev, int row, BYTE* flags, int columns) {
-    memset(flags, 0, static_cast<size_t>(columns));
+// Flags at first to last - 1 for the columns of one page row that lie in the side's K areas.
+void MarkResinAreas(const RenderPdev* pdev, int row, int first, int last, BYTE* flags) {
+    memset(flags + first, 0, static_cast<size_t>(last - first));
     const int count = std::clamp<int>(pdev->ResinAreaRectCount, 0, RESIN_AREA_MAX);
     for (int i = 0; i < count; ++i) {
         const RECTL& a = pdev->ResinAreaRects[i];
         if (row < a.top || row >= a.bottom) continue;
-        const LONG left = std::max<LONG>(a.left, 0), right = std::min<LONG>(a.right, columns);
+        const LONG left = std::max<LONG>(a.left, first), right = std::min<LONG>(a.right, last);
         if (left < right) memset(flags + left, 1, static_cast<size_t>(right - left));
     }
 }
@@ -130,13 +130,13 @@ void SeparateKOnly(RenderPdev* pdev, const PageMapping& m, SURFOBJ* card, SURFOB
     const int family = pdev->Devmode.Private.PrinterFamily;
     // Dots that no page pixel reaches print no resin.
     for (int y = 0; y < k->sizlBitmap.cy; ++y) memset(SurfaceRow(k, y), NoResinLevel(family), k->sizlBitmap.cx);
-    for (int r = 0; r < m.Rows; ++r) {
-        const PageRowSpan span = MapPageRow(m, r, k->sizlBitmap.cx, k->sizlBitmap.cy);
-        const BYTE* pixel = SurfaceRow(card, r) + 3 * span.First;
-        BYTE* dot = SpanStart(span, k, 1);
-        const ptrdiff_t step = SpanStep(span, k, 1);
-        for (int c = span.First; c < span.Last; ++c, pixel += 3, dot += step) *dot = KOnlyGrey(family, pixel);
-    }
+    ForEachPageBlock(m, m.Rows, k->sizlBitmap.cx, k->sizlBitmap.cy,
+                     [&](int r, const PageRowSpan& span, int first, int last) {
+                         const BYTE* pixel = SurfaceRow(card, r) + 3 * first;
+                         const ptrdiff_t step = SpanStep(span, k, 1);
+                         BYTE* dot = SpanStart(span, k, 1) + (first - span.First) * step;
+                         for (int c = first; c < last; ++c, pixel += 3, dot += step) *dot = KOnlyGrey(family, pixel);
+                     });
 }
 
 } // namespace
@@ -191,13 +191,13 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
     };
     const uint32_t kOnly = pack(0, 0, 0, 255), noInk = pack(0, 0, 0, 0);
     MatchMemo memo;
-    for (int r = 0; r < m.Rows; ++r) {
-        const PageRowSpan span = MapPageRow(m, r, work->sizlBitmap.cx, work->sizlBitmap.cy);
-        if (areas) MarkResinAreas(pdev, r, inArea, m.Columns);
-        const BYTE* pixel = SurfaceRow(card, r) + 3 * span.First;
-        BYTE* out = SpanStart(span, work, 4);
+    ForEachPageBlock(m, m.Rows, work->sizlBitmap.cx, work->sizlBitmap.cy,
+                     [&](int r, const PageRowSpan& span, int first, int last) {
+        if (areas) MarkResinAreas(pdev, r, first, last, inArea);
+        const BYTE* pixel = SurfaceRow(card, r) + 3 * first;
         const ptrdiff_t step = SpanStep(span, work, 4);
-        for (int c = span.First; c < span.Last; ++c, pixel += 3, out += step) {
+        BYTE* out = SpanStart(span, work, 4) + (first - span.First) * step;
+        for (int c = first; c < last; ++c, pixel += 3, out += step) {
             const BYTE red = pixel[0], green = pixel[1], blue = pixel[2];
             uint32_t value;
             BOOL matchable = TRUE;
@@ -222,7 +222,7 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
             out[2] = static_cast<BYTE>(value >> 16);
             out[3] = static_cast<BYTE>(value >> 24);
         }
-    }
+    });
     if (inArea) HeapFree(GetProcessHeap(), 0, inArea);
     return TRUE;
 }
