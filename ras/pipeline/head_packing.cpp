@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/printer_data_codes.h"
 #include "plat/kernel.h"
 #include "plat/registry.h"
@@ -26,7 +30,7 @@ constexpr InterleavedMapBuilder kInterleaved;
 
 // A bit plane is first gathered as a stream of head positions, position k in bit k mod 64 of
 // word k / 64, then laid out in the head's format.
-constexpr int kStreamWords = (HEAD_POSITIONS + 8 + 63) / 64; // with room for the last dots' spill
+constexpr int kStreamWords = (HEAD_POSITIONS + 16 + 63) / 64; // with room for the last dots' spill
 typedef uint64_t HeadStream[kStreamWords];
 
 // Bit j of eight consecutive levels, the first dot in bit 0.
@@ -34,12 +38,36 @@ inline unsigned GatherBit(uint64_t levels, int j) {
     return static_cast<unsigned>((((levels >> j) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
 }
 
-// Puts eight positions from head position k on; positions beyond the head are dropped.
-inline void PutEight(uint64_t* stream, int k, unsigned bits) {
+// Bits 0 to 5 of sixteen consecutive levels, one 16-bit mask per bit, the first dot in bit 0;
+// false when every level is 0.
+inline bool GatherSixteen(const BYTE* levels, unsigned bits[COLOUR_BIT_PLANES]) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF) return false;
+    // Each byte's bit j moved to its top bit, where the byte mask picks it up.
+    bits[0] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 7)));
+    bits[1] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 6)));
+    bits[2] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 5)));
+    bits[3] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 4)));
+    bits[4] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 3)));
+    bits[5] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 2)));
+#else
+    uint64_t low, high;
+    memcpy(&low, levels, 8);
+    memcpy(&high, levels + 8, 8);
+    if (!(low | high)) return false;
+    for (int j = 0; j < COLOUR_BIT_PLANES; ++j) bits[j] = GatherBit(low, j) | GatherBit(high, j) << 8;
+#endif
+    return true;
+}
+
+// Puts count (up to 16) positions from head position k on; positions beyond the head are
+// dropped.
+inline void PutBits(uint64_t* stream, int k, unsigned bits, int count) {
     if (k >= HEAD_POSITIONS) return;
     const int shift = k & 63;
     stream[k >> 6] |= static_cast<uint64_t>(bits) << shift;
-    if (shift > 56) stream[(k >> 6) + 1] |= static_cast<uint64_t>(bits) >> (64 - shift);
+    if (shift > 64 - count) stream[(k >> 6) + 1] |= static_cast<uint64_t>(bits) >> (64 - shift);
 }
 
 struct ByteTables {
@@ -110,12 +138,17 @@ int HeadBitPlaneBytes(int family) {
 void PackHeadColour(int family, const HeadPlacement& placement, const BYTE* levels, BYTE* out) {
     HeadStream planes[COLOUR_BIT_PLANES] = {};
     const int first = FirstHeadPosition(family, placement.Start);
-    for (int i = 0; i < placement.Dots; i += 8) {
-        uint64_t eight = 0;
-        memcpy(&eight, levels + i, static_cast<size_t>(std::min(8, placement.Dots - i)));
-        if (!eight) continue;
+    for (int i = 0; i < placement.Dots; i += 16) {
+        const BYTE* sixteen = levels + i;
+        BYTE last[16] = {};
+        if (placement.Dots - i < 16) {
+            memcpy(last, sixteen, static_cast<size_t>(placement.Dots - i));
+            sixteen = last;
+        }
+        unsigned bits[COLOUR_BIT_PLANES];
+        if (!GatherSixteen(sixteen, bits)) continue;
         for (int j = 0; j < COLOUR_BIT_PLANES; ++j)
-            if (const unsigned bits = GatherBit(eight, j)) PutEight(planes[j], first + i, bits);
+            if (bits[j]) PutBits(planes[j], first + i, bits[j], 16);
     }
     const int planeBytes = HeadBitPlaneBytes(family);
     for (int j = 0; j < COLOUR_BIT_PLANES; ++j) {
@@ -130,7 +163,7 @@ void PackHeadResin(int family, const HeadPlacement& placement, const BYTE* bits,
     for (int i = 0; i < placement.Dots; i += 8) {
         unsigned eight = kBytes.Reverse[bits[i / 8]];
         if (placement.Dots - i < 8) eight &= (1u << (placement.Dots - i)) - 1;
-        if (eight) PutEight(plane, first + i, eight);
+        if (eight) PutBits(plane, first + i, eight, 8);
     }
     CutAtHeadEnd(plane);
     LayOut(family, plane, out);
