@@ -311,11 +311,11 @@ TEST_F(TrvsimSimulator, DeviceEndpointAnswersStatusBytesRequestsAndJobs) {
     EXPECT_EQ(d.Read(4096).size(), 548u);
 
     // A job between document start and end.
-    d.Call(trvsim::DEVICE_START_DOC, {});
+    d.Call(device_socket::DEVICE_START_DOC, {});
     Bytes card = SmallFamily1Card();
     d.Write(Bytes(card.begin(), card.begin() + 100));
     d.Write(Bytes(card.begin() + 100, card.end()));
-    d.Call(trvsim::DEVICE_END_DOC, {});
+    d.Call(device_socket::DEVICE_END_DOC, {});
     ASSERT_TRUE(sim_->printer().WaitForJobs(1, kGuardWaitMs));
     EXPECT_EQ(sim_->printer().Jobs()[0].channel, "device");
     EXPECT_EQ(sim_->printer().Jobs()[0].violations, 0u);

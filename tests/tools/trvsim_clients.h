@@ -1,5 +1,5 @@
 // Small clients for the simulator's tests: a status-channel connection, a device-endpoint
-// connection speaking the framing of device_protocol.h, and the request frames of the main range.
+// connection speaking the framing of plat/device_socket.h, and the request frames of the main range.
 #pragma once
 
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "../guard_wait.h"
-#include "device_protocol.h"
+#include "plat/device_socket.h"
 #include "socket_util.h"
 #include "trvsim_job_bytes.h"
 
@@ -96,7 +96,7 @@ public:
     // Sends one message and returns the answer's payload; the answer's type must match.
     Bytes Call(uint32_t type, const Bytes& payload) {
         Bytes msg;
-        PutLe32(msg, trvsim::kDeviceMagic);
+        PutLe32(msg, device_socket::kDeviceMagic);
         PutLe32(msg, type);
         PutLe32(msg, uint32_t(payload.size()));
         msg.insert(msg.end(), payload.begin(), payload.end());
@@ -109,11 +109,11 @@ public:
         if (len && !trvsim::RecvAll(fd_, out.data(), len)) return {};
         return out;
     }
-    Bytes Write(const Bytes& data) { return Call(trvsim::DEVICE_WRITE, data); }
+    Bytes Write(const Bytes& data) { return Call(device_socket::DEVICE_WRITE, data); }
     Bytes Read(uint32_t max) {
         Bytes p;
         PutLe32(p, max);
-        return Call(trvsim::DEVICE_READ, p);
+        return Call(device_socket::DEVICE_READ, p);
     }
     // Answers {answered, output}.
     std::pair<bool, Bytes> Control(uint32_t code, uint32_t outSize, const Bytes& input = {}) {
@@ -121,7 +121,7 @@ public:
         PutLe32(p, code);
         PutLe32(p, outSize);
         p.insert(p.end(), input.begin(), input.end());
-        Bytes a = Call(trvsim::DEVICE_CONTROL, p);
+        Bytes a = Call(device_socket::DEVICE_CONTROL, p);
         if (a.size() < 4) return {false, {}};
         return {a[0] == 1, Bytes(a.begin() + 4, a.end())};
     }

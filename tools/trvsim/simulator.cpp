@@ -5,11 +5,13 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "device_protocol.h"
+#include "plat/device_socket.h"
 #include "frame_scan.h"
 #include "socket_util.h"
 
 namespace trvsim {
+
+using namespace device_socket;
 
 Simulator::Simulator(SimulatorOptions options) : options_(std::move(options)) {
     if (!options_.clock) options_.clock = std::make_shared<SystemClock>();

@@ -1,6 +1,6 @@
 // The simulated printer on the network and on a device socket: a job port (raw TCP, one job per
 // connection), the status channel (TCP, requests answered as they arrive), the device endpoint of
-// device_protocol.h and a control socket (one command line, one answer). Tests start it on port 0
+// plat/device_socket.h and a control socket (one command line, one answer). Tests start it on port 0
 // and read the chosen ports; the trvsim program starts it for people.
 #pragma once
 

@@ -112,7 +112,7 @@ typedef MONITOREX* (*PFN_INITIALIZE_PRINT_MONITOR)(LPWSTR pRegistryRoot);
 //   names another), opened at the first write and closed at EndDocPort; ReadPort reads what the
 //   printer sends back on it within the read time-out. XcvDataPort "IPAddress" answers the host.
 // - USB and parallel: a device reached through a Unix stream socket that speaks the simulator's
-//   device framing (tools/trvsim/device_protocol.h): the path set by TrvSetPortDeviceW, else
+//   device framing (plat/device_socket.h): the path set by TrvSetPortDeviceW, else
 //   $ROOT/run/devices/<port name in lower case without ":">.sock. The port opens whether or not
 //   the device is there; calls made while it cannot be reached fail with
 //   ERROR_DEVICE_NOT_CONNECTED and the next call connects again. GetPrinterDataFromPort carries

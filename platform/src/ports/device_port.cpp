@@ -1,7 +1,7 @@
 // USB and parallel ports: the printer device reached through a Unix stream socket that speaks the
-// device framing of the printer simulator (a 12-byte head: magic, type, payload length; then the
-// payload; one answer of the same type per request). The framing's numbers come from the
-// simulator's own header, so that both sides share one definition.
+// device framing of plat/device_socket.h (a 12-byte head: magic, type, payload length; then the
+// payload; one answer of the same type per request). The printer simulator includes the same
+// header, so that both sides share one definition.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "../../../tools/trvsim/device_protocol.h"
+#include "plat/device_socket.h"
 #include "plat/clock.hpp"
 #include "ports/port_backend.hpp"
 #include "process_settings.hpp"
@@ -59,7 +59,7 @@ public:
     BOOL StartDoc(const std::u16string&, DWORD, const DOC_INFO_1W* doc) override {
         std::string name = doc && doc->pDocName ? Utf16ToUtf8(doc->pDocName) : std::string();
         std::vector<BYTE> answer;
-        return Ask(trvsim::DEVICE_START_DOC, reinterpret_cast<const BYTE*>(name.data()), name.size(),
+        return Ask(device_socket::DEVICE_START_DOC, reinterpret_cast<const BYTE*>(name.data()), name.size(),
                    &answer);
     }
 
@@ -68,7 +68,7 @@ public:
         while (*written < size) {
             DWORD chunk = std::min(size - *written, kWriteChunk);
             std::vector<BYTE> answer;
-            if (!Ask(trvsim::DEVICE_WRITE, data + *written, chunk, &answer)) return FALSE;
+            if (!Ask(device_socket::DEVICE_WRITE, data + *written, chunk, &answer)) return FALSE;
             DWORD accepted = answer.size() >= 4 ? GetLe32(answer.data()) : 0;
             if (accepted > chunk) accepted = chunk;
             *written += accepted;
@@ -95,7 +95,7 @@ public:
             std::vector<BYTE> want;
             PutLe32(want, size);
             std::vector<BYTE> answer;
-            if (!Ask(trvsim::DEVICE_READ, want.data(), want.size(), &answer)) return FALSE;
+            if (!Ask(device_socket::DEVICE_READ, want.data(), want.size(), &answer)) return FALSE;
             if (!answer.empty()) {
                 DWORD n = static_cast<DWORD>(std::min<size_t>(answer.size(), size));
                 std::memcpy(data, answer.data(), n);
@@ -111,7 +111,7 @@ public:
 
     BOOL EndDoc() override {
         std::vector<BYTE> answer;
-        return Ask(trvsim::DEVICE_END_DOC, nullptr, 0, &answer);
+        return Ask(device_socket::DEVICE_END_DOC, nullptr, 0, &answer);
     }
 
     BOOL Control(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize,
@@ -122,7 +122,7 @@ public:
         PutLe32(request, outSize);
         if (inSize) request.insert(request.end(), in, in + inSize);
         std::vector<BYTE> answer;
-        if (!Ask(trvsim::DEVICE_CONTROL, request.data(), request.size(), &answer)) return FALSE;
+        if (!Ask(device_socket::DEVICE_CONTROL, request.data(), request.size(), &answer)) return FALSE;
         if (answer.size() < 4 || GetLe32(answer.data()) != 1) {
             SetLastError(ERROR_NOT_READY); // the printer did not answer
             return FALSE;
@@ -150,16 +150,16 @@ private:
         std::lock_guard<std::mutex> g(lock_);
         if (fd_ < 0 && !Connect()) return Broken();
         std::vector<BYTE> message;
-        PutLe32(message, trvsim::kDeviceMagic);
+        PutLe32(message, device_socket::kDeviceMagic);
         PutLe32(message, type);
         PutLe32(message, static_cast<uint32_t>(size));
         if (size) message.insert(message.end(), payload, payload + size);
         if (!SendAll(message.data(), message.size())) return Broken();
-        BYTE head[trvsim::kDeviceHeadSize];
+        BYTE head[device_socket::kDeviceHeadSize];
         if (!ReceiveAll(head, sizeof head)) return Broken();
         uint32_t length = GetLe32(head + 8);
-        if (GetLe32(head) != trvsim::kDeviceMagic || GetLe32(head + 4) != type ||
-            length > trvsim::kDeviceMaxPayload)
+        if (GetLe32(head) != device_socket::kDeviceMagic || GetLe32(head + 4) != type ||
+            length > device_socket::kDeviceMaxPayload)
             return Broken();
         answer->resize(length);
         if (length && !ReceiveAll(answer->data(), length)) return Broken();

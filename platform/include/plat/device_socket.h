@@ -1,7 +1,9 @@
-// The simulator's device endpoint: a Unix stream socket that stands in for a printer on a USB or
-// parallel port. The layer's USB and parallel port backends connect to it and carry over it what
-// the port monitor would do with the device: writes, reads, the status and vendor control requests,
-// and the start and end of a document.
+// The device socket: a Unix stream socket that stands in for a printer on a USB or parallel port.
+// The layer's USB and parallel port backends connect to it and carry over it what the port monitor
+// would do with the device: writes, reads, the status and vendor control requests, and the start
+// and end of a document. The printer simulator serves it. It is a test transport, not a printer
+// protocol: this header is its one definition, included by both sides, and needs no other header
+// of the layer.
 //
 // Framing. Every message, in either direction, is a 12-byte head followed by its payload:
 //
@@ -38,7 +40,7 @@
 
 #include <cstdint>
 
-namespace trvsim {
+namespace device_socket {
 
 constexpr uint32_t kDeviceMagic = 0x44565254;
 constexpr uint32_t kDeviceHeadSize = 12;
@@ -52,4 +54,4 @@ enum DeviceMessage : uint32_t {
     DEVICE_END_DOC = 5,
 };
 
-}  // namespace trvsim
+}  // namespace device_socket
