@@ -13,7 +13,9 @@
 #include "../run_program.h"
 #include "common/devmode_defaults.h"
 #include "common/model_table.h"
+#include "plat/monitor.h"
 #include "plat/platform.h"
+#include "simulator.h"
 
 namespace fs = std::filesystem;
 
@@ -295,6 +297,50 @@ TEST_F(TrvctlTest, FailuresExplainThemselvesWithExitCodeOne) {
     EXPECT_EQ(Trvctl({"printer", "list"}).out, "no printers\n");
 }
 
+// A USB port led to a printer simulator's device socket reaches that printer; "" leads it back to
+// the root's default socket.
+TEST_F(TrvctlTest, PortDeviceLeadsAUsbPortToItsSocket) {
+    ASSERT_EQ(Trvctl({"init"}).code, 0);
+    Outcome add = Trvctl({"printer", "add", "USB Printer", "--model", "Trelvo N800 (V2)", "--port", "USB001"});
+    ASSERT_EQ(add.code, 0) << add.err;
+    const std::string socket = (base_ / "printer.sock").string();
+    Outcome set = Trvctl({"port", "device", "usb001", socket});
+    ASSERT_EQ(set.code, 0) << set.err;
+    Outcome list = Trvctl({"port", "list"});
+    EXPECT_NE(list.out.find("USB001  usb   device socket: " + socket + "\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("FILE:   file  "), std::string::npos) << list.out;
+
+    trvsim::SimulatorOptions options;
+    options.family = trvsim::Family::Sarnet;
+    options.jobPort = options.statusPort = -1;
+    options.devicePath = socket;
+    trvsim::Simulator printer(options);
+    std::string why;
+    ASSERT_TRUE(printer.Start(&why)) << why;
+    UseRoot();
+    MONITOR* usb = TrvGetPortMonitor(u"USB001");
+    ASSERT_NE(usb, nullptr);
+    HANDLE port = nullptr;
+    ASSERT_TRUE(usb->pfnOpenPort(const_cast<LPWSTR>(u"USB001"), &port));
+    BYTE status = 0;
+    DWORD got = 0;
+    EXPECT_TRUE(usb->pfnGetPrinterDataFromPort(port, IOCTL_USBPRINT_GET_LPT_STATUS, nullptr, nullptr, 0,
+                                               reinterpret_cast<LPWSTR>(&status), 1, &got));
+    EXPECT_EQ(status, 0x18); // ready
+    usb->pfnClosePort(port);
+
+    ASSERT_EQ(Trvctl({"port", "device", "USB001", ""}).code, 0);
+    EXPECT_NE(Trvctl({"port", "list"}).out.find("USB001  usb   device socket: the root's default\n"), std::string::npos);
+
+    Outcome notDevice = Trvctl({"port", "device", "FILE:", socket});
+    EXPECT_EQ(notDevice.code, 1);
+    EXPECT_NE(notDevice.err.find("not a USB or parallel port"), std::string::npos) << notDevice.err;
+    Outcome missing = Trvctl({"port", "device", "USB009", socket});
+    EXPECT_EQ(missing.code, 1);
+    EXPECT_NE(missing.err.find("no port USB009"), std::string::npos) << missing.err;
+    EXPECT_EQ(Trvctl({"port", "device", "USB001", socket}, "user").code, 1);
+}
+
 TEST_F(TrvctlTest, BadArgumentsGetAMessageAndExitCodeTwo) {
     const std::vector<std::vector<std::string>> cases = {
         {},
@@ -316,6 +362,9 @@ TEST_F(TrvctlTest, BadArgumentsGetAMessageAndExitCodeTwo) {
         {"reg", "set", "HKLM\\Software", "--sz", "x"},
         {"devmode"},
         {"devmode", "P", "--frob"},
+        {"port"},
+        {"port", "device", "USB001"},
+        {"port", "list", "extra"},
     };
     for (const auto& args : cases) {
         Outcome run = Trvctl(args);
@@ -328,7 +377,7 @@ TEST_F(TrvctlTest, BadArgumentsGetAMessageAndExitCodeTwo) {
     EXPECT_EQ(noRoot.code, 2);
     Outcome help = Trvctl({"--help"}, "administrator", false);
     EXPECT_EQ(help.code, 0);
-    for (const char* command : {"init", "printer add", "data get", "reg set", "devmode"})
+    for (const char* command : {"init", "printer add", "port device", "data get", "reg set", "devmode"})
         EXPECT_NE(help.out.find(command), std::string::npos) << command;
 }
 

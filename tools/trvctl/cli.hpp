@@ -52,6 +52,8 @@ int RunPrinter(Args& args);
 int PrinterSummary(Args& args);
 // printer status NAME (cmd_printer_status.cpp).
 int PrinterStatus(Args& args);
+// port list|device (cmd_port.cpp).
+int RunPort(Args& args);
 int RunData(Args& args);
 int RunReg(Args& args);
 int RunDevmode(Args& args);

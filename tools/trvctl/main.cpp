@@ -36,6 +36,11 @@ const char* const kUsage =
     "                                      message, model, firmware, panels, cleaning, head\n"
     "                                      position (state and message need the root's\n"
     "                                      spooler service)\n"
+    "  port list                           every port: its kind and where it leads\n"
+    "  port device PORT SOCKET             a USB or parallel port reaches its printer through\n"
+    "                                      the device socket SOCKET (a printer simulator's);\n"
+    "                                      \"\" returns to the root's default socket\n"
+    "                                      (ROOT/run/devices/usb001.sock for USB001)\n"
     "  data get PRINTER VALUE              show a printer-data value\n"
     "  data set PRINTER VALUE (--dword N | --sz TEXT | --binary HEX)\n"
     "  data delete PRINTER VALUE\n"
@@ -93,6 +98,7 @@ int main(int argc, char** argv) {
     if (command == "help") return Usage();
     if (command == "init") return RunInit(args);
     if (command == "printer") return RunPrinter(args);
+    if (command == "port") return RunPort(args);
     if (command == "data") return RunData(args);
     if (command == "reg") return RunReg(args);
     if (command == "devmode") return RunDevmode(args);
