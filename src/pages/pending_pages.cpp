@@ -62,7 +62,6 @@ INT_PTR CALLBACK EncodingPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return P
 INT_PTR CALLBACK SaveRestorePageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK LaminatingPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK AboutPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK ToolsPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK CardFrontTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
 INT_PTR CALLBACK CardBackTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
 INT_PTR CALLBACK EncodingTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "machine_root.h"
 #include "plat/automation.hpp"
 #include "plat/commctrl.h"
+#include "plat/commdlg.h"
 #include "plat/monitor.h"
 #include "plat/registry.h"
 #include "plat/user.h"
