@@ -1,0 +1,142 @@
+// The printer pages with the main range's own language monitor and a simulated network printer:
+// the Printer page shows what the printer reports, the cleaning dialog's "Clean" reaches the
+// printer, and the Tools page shows the printer's report.
+#include <random>
+
+#include "sheet_fixture.h"
+#include "simulator.h"
+
+namespace {
+
+using namespace sheettest;
+
+class SheetsWithMonitor : public SheetTest {
+protected:
+    static constexpr DWORD kPollMs = 50;
+
+    void SetUp() override {
+        SheetTest::SetUp();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
+                                  u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\TRVMON", 0,
+                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        for (const char16_t* name : {u"IdleWaitTime", u"ErrorWaitTime"})
+            RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kPollMs), sizeof kPollMs);
+        RegCloseKey(key);
+        MONITOR_INFO_2W monitor{const_cast<LPWSTR>(u"TRVMON"), nullptr, const_cast<LPWSTR>(u"TRVMON.dll")};
+        ASSERT_TRUE(AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor)));
+    }
+    // A printer of the driver on a simulated network printer of its own, with the spooler service
+    // running; the simulator, or null.
+    trvsim::Simulator* AddNetworkPrinter(const char16_t* printer, const char16_t* driverName) {
+        DRIVER_INFO_3W driver{};
+        driver.pName = const_cast<LPWSTR>(driverName);
+        driver.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
+        driver.pDriverPath = const_cast<LPWSTR>(u"TRVU.dll");
+        driver.pConfigFile = const_cast<LPWSTR>(u"TRVUI.dll");
+        driver.pDataFile = const_cast<LPWSTR>(u"TRVU.dll");
+        driver.pMonitorName = const_cast<LPWSTR>(u"TRVMON");
+        std::u16string port;
+        if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !StartPrinter(&port) ||
+            !TrvAddPortW(port.c_str()))
+            return nullptr;
+        PRINTER_INFO_2W info{};
+        info.pPrinterName = const_cast<LPWSTR>(printer);
+        info.pDriverName = driver.pName;
+        info.pPortName = port.data();
+        HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
+        if (!handle) return nullptr;
+        ClosePrinter(handle);
+        if (!TrvSpoolerServiceRunning() && !TrvStartSpoolerService()) return nullptr;
+        return sims_.back().get();
+    }
+    void TearDown() override {
+        TrvStopSpoolerService();
+        sims_.clear();
+        SheetTest::TearDown();
+    }
+
+    // The simulated printer listens on the real ports of a loopback address of its own, so that
+    // suites running at the same time never meet.
+    bool StartPrinter(std::u16string* port) {
+        std::random_device seed;
+        std::mt19937 pick(seed());
+        std::uniform_int_distribution<int> part(1, 254);
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            trvsim::SimulatorOptions options;
+            options.printTimeMs = 0;
+            options.host = "127." + std::to_string(part(pick)) + "." + std::to_string(part(pick)) + "." +
+                           std::to_string(part(pick));
+            auto sim = std::make_unique<trvsim::Simulator>(options);
+            std::string why;
+            if (!sim->Start(&why)) continue;
+            *port = u"IP_" + std::u16string(options.host.begin(), options.host.end());
+            sims_.push_back(std::move(sim));
+            return true;
+        }
+        return false;
+    }
+    // Whether the printer was asked for something that contains part (real time, bounded: the
+    // monitor sends on its own thread).
+    static bool Received(trvsim::Simulator* sim, const std::string& part) {
+        for (int i = 0; i < 3000; ++i) {
+            for (const std::string& line : sim->printer().Log())
+                if (line.find(part) != std::string::npos) return true;
+            Sleep(10);
+        }
+        return false;
+    }
+
+    std::vector<std::unique_ptr<trvsim::Simulator>> sims_;
+};
+
+TEST_F(SheetsWithMonitor, ThePrinterPageShowsThePrintersModel) {
+    UseClassicLook();
+    ASSERT_NE(AddNetworkPrinter(u"M200", u"Trelvo M200 (V2)"), nullptr);
+    std::u16string model;
+    std::vector<BYTE> out;
+    OpenDocumentSheet(u"M200", DM_IN_PROMPT | DM_OUT_BUFFER,
+                      [&](au::Dialog& d, const au::DialogEvent&) {
+                          model = d.Text(22030);
+                          d.End(IDCANCEL);
+                      },
+                      &out);
+    EXPECT_EQ(model, u"Trelvo SIM");
+}
+
+TEST_F(SheetsWithMonitor, TheCleaningDialogCleansThePrinter) {
+    UseClassicLook();
+    trvsim::Simulator* sim = AddNetworkPrinter(u"S300", u"Trelvo S300 (V2)");
+    ASSERT_NE(sim, nullptr);
+    au::OnDialog(au::Match::Template(21260), [](au::Dialog& d, const au::DialogEvent&) {
+        d.Click(12670);
+        d.Click(IDCANCEL);
+    });
+    std::vector<BYTE> out;
+    OpenDocumentSheet(u"S300", DM_IN_PROMPT | DM_OUT_BUFFER,
+                      [&](au::Dialog& d, const au::DialogEvent&) {
+                          EXPECT_TRUE(d.Click(10541)); // "Clean the Printer"
+                          d.End(IDCANCEL);
+                      },
+                      &out);
+    EXPECT_TRUE(Received(sim, "CLN"));
+}
+
+TEST_F(SheetsWithMonitor, TheToolsPageShowsThePrintersReport) {
+    ASSERT_NE(AddNetworkPrinter(u"M200", u"Trelvo M200 (V2)"), nullptr);
+    std::u16string report;
+    OpenPrinterSheet(u"M200", PRINTER_ALL_ACCESS, [&](au::Dialog& d, const au::DialogEvent&) {
+        // The monitor answers the report once no poll of its own is running: asked again until then
+        // (real time, bounded).
+        for (int attempt = 0; attempt < 600 && report.empty(); ++attempt) {
+            if (attempt) Sleep(50);
+            d.Click(25260);
+            report = d.Text(22032);
+        }
+        d.End(IDCANCEL);
+    });
+    EXPECT_NE(report.find(u"Trelvo SIM"), std::u16string::npos) << std::string(report.begin(), report.end());
+}
+
+} // namespace
