@@ -202,10 +202,9 @@ BYTE FaceCharSet(const std::u16string& face) {
 }
 
 RealizedFont::~RealizedFont() {
-    if (face_) {
-        std::lock_guard<std::mutex> g(FtLock());
-        FT_Done_Face(face_);
-    }
+    std::lock_guard<std::mutex> g(FtLock());
+    if (face_) FT_Done_Face(face_);
+    for (FallbackFace& fallback : fallbacks_) FT_Done_Face(fallback.face);
 }
 
 std::shared_ptr<RealizedFont> RealizedFont::Realize(const LOGFONTW& lfIn) {
@@ -255,6 +254,8 @@ std::shared_ptr<RealizedFont> RealizedFont::Realize(const LOGFONTW& lfIn) {
     if (emX > 4096) emX = 4096;
     FT_Set_Char_Size(ft, static_cast<FT_F26Dot6>(emX * 64 + 0.5),
                      static_cast<FT_F26Dot6>(em * 64 + 0.5), 72, 72);
+    f->em_ = em;
+    f->emX_ = emX;
     f->ascent_ = Round(winAsc * em / upem);
     f->descent_ = Round(winDesc * em / upem);
     f->internalLeading_ = std::max<LONG>(0, f->ascent_ + f->descent_ - Round(em));
@@ -361,11 +362,57 @@ void RealizedFont::StrikeoutMetrics(LONG* offset, LONG* size) const {
     *offset = -pos;
 }
 
+int RealizedFont::FallbackFor(char32_t ch) {
+    if (auto known = fallbackOf_.find(ch); known != fallbackOf_.end()) return known->second;
+    int slot = -1;
+    std::lock_guard<std::mutex> g(FtLock());
+    FcPattern* pat = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, ch);
+    FcPatternAddCharSet(pat, FC_CHARSET, wanted);
+    FcPatternAddInteger(pat, FC_WEIGHT, lf_.lfWeight >= FW_SEMIBOLD ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(Config(), pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult res;
+    FcPattern* font = FcFontMatch(Config(), pat, &res);
+    FcChar8* file = nullptr;
+    FcCharSet* has = nullptr;
+    int index = 0;
+    if (font && FcPatternGetString(font, FC_FILE, 0, &file) == FcResultMatch &&
+        FcPatternGetCharSet(font, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, ch)) {
+        FcPatternGetInteger(font, FC_INDEX, 0, &index);
+        const std::string path = reinterpret_cast<const char*>(file);
+        for (size_t i = 0; i < fallbacks_.size() && slot < 0; ++i)
+            if (fallbacks_[i].file == path && fallbacks_[i].index == index) slot = int(i);
+        // At most 255 stand-ins fit the glyph handle's mark.
+        if (slot < 0 && fallbacks_.size() < 255) {
+            FT_Face face = nullptr;
+            if (FT_New_Face(Library(), path.c_str(), index, &face) == 0) {
+                FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(emX_ * 64 + 0.5),
+                                 static_cast<FT_F26Dot6>(em_ * 64 + 0.5), 72, 72);
+                fallbacks_.push_back(FallbackFace{path, index, face});
+                slot = int(fallbacks_.size()) - 1;
+            }
+        }
+    }
+    if (font) FcPatternDestroy(font);
+    FcPatternDestroy(pat);
+    FcCharSetDestroy(wanted);
+    fallbackOf_[ch] = slot;
+    return slot;
+}
+
 HGLYPH RealizedFont::GlyphIndex(char32_t ch) {
     std::lock_guard<std::mutex> g(lock_);
     FT_UInt idx = FT_Get_Char_Index(face_, ch);
     if (idx == 0 && charSet_ == SYMBOL_CHARSET && ch < 0x100) idx = FT_Get_Char_Index(face_, 0xF000 | ch);
-    return idx;
+    // Control characters and symbol fonts take no stand-in.
+    if (idx != 0 || ch < 0x20 || charSet_ == SYMBOL_CHARSET) return idx;
+    const int slot = FallbackFor(ch);
+    if (slot < 0) return 0;
+    const FT_UInt fallback = FT_Get_Char_Index(fallbacks_[size_t(slot)].face, ch);
+    return fallback ? (HGLYPH(slot + 1) << kFallbackShift) | fallback : 0;
 }
 
 GlyphImage* RealizedFont::Glyph(HGLYPH index) {
@@ -374,10 +421,14 @@ GlyphImage* RealizedFont::Glyph(HGLYPH index) {
     if (it != glyphs_.end()) return it->second.get();
     auto img = std::make_unique<GlyphImage>();
     img->index = index;
+    // A marked handle names a glyph of a stand-in face.
+    const size_t standIn = index >> kFallbackShift;
+    FT_Face face = standIn && standIn <= fallbacks_.size() ? fallbacks_[standIn - 1].face : face_;
+    const HGLYPH glyph = index & ((HGLYPH(1) << kFallbackShift) - 1);
     // The advance along the baseline is whole pixels of the hinted, unrotated glyph.
-    FT_Set_Transform(face_, nullptr, nullptr);
-    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
-        img->advance = static_cast<LONG>((face_->glyph->advance.x + 32) >> 6);
+    FT_Set_Transform(face, nullptr, nullptr);
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_TARGET_MONO) == 0) {
+        img->advance = static_cast<LONG>((face->glyph->advance.x + 32) >> 6);
         if (simBold_) img->advance += 1;
     }
     FT_Matrix m = matrix_;
@@ -387,11 +438,11 @@ GlyphImage* RealizedFont::Glyph(HGLYPH index) {
         FT_Matrix_Multiply(&matrix_, &shear);
         m = shear;
     }
-    FT_Set_Transform(face_, &m, nullptr);
-    if (FT_Load_Glyph(face_, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) == 0) {
-        FT_GlyphSlot slot = face_->glyph;
+    FT_Set_Transform(face, &m, nullptr);
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_MONO) == 0) {
+        FT_GlyphSlot slot = face->glyph;
         if (simBold_ && slot->format == FT_GLYPH_FORMAT_OUTLINE)
-            FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(32, face_->size->metrics.y_ppem * 2));
+            FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(32, face->size->metrics.y_ppem * 2));
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) == 0) {
             const FT_Bitmap& bm = slot->bitmap;
             size_t rowBytes = (bm.width + 7) / 8;
@@ -404,7 +455,7 @@ GlyphImage* RealizedFont::Glyph(HGLYPH index) {
                 std::memcpy(gb->aj + r * rowBytes, bm.buffer + ptrdiff_t(r) * bm.pitch, rowBytes);
         }
     }
-    FT_Set_Transform(face_, nullptr, nullptr);
+    FT_Set_Transform(face, nullptr, nullptr);
     if (img->gb.empty()) {
         img->gb.assign(sizeof(GLYPHBITS), 0);
     }

@@ -1,6 +1,8 @@
 // Fonts: faces found by name through fontconfig (the common desktop faces mapped to their
 // metric-compatible installed families), realised at a size and angle with FreeType, with GDI's
-// metrics (cell height from the face's Windows ascent and descent) and one-bit glyph bitmaps.
+// metrics (cell height from the face's Windows ascent and descent) and one-bit glyph bitmaps. A
+// character the face lacks is drawn from an installed face that has it (as the platform links
+// fonts for East Asian scripts); the font's metrics stay its own face's.
 #pragma once
 
 #include <freetype/freetype.h>
@@ -49,7 +51,11 @@ public:
     void UnderlineMetrics(LONG* offset, LONG* size) const;
     void StrikeoutMetrics(LONG* offset, LONG* size) const;
 
+    // The glyph of a character: an index of the font's own face, or, for a character only another
+    // face has, that face's index marked with the face's place among the font's stand-ins
+    // (kFallbackShift); 0 when no installed face has it.
     HGLYPH GlyphIndex(char32_t ch);
+    static constexpr int kFallbackShift = 24;
     // The glyph's image at the font's angle (cached).
     GlyphImage* Glyph(HGLYPH index);
 
@@ -57,9 +63,20 @@ private:
     RealizedFont() = default;
     void BuildIfi();
 
+    struct FallbackFace {
+        std::string file;
+        int index = 0;
+        FT_Face face = nullptr;
+    };
+    // The stand-in face for a character (its place among fallbacks_), or -1; called under lock_.
+    int FallbackFor(char32_t ch);
+
     std::mutex lock_;
     LOGFONTW lf_{};
     FT_Face face_ = nullptr;
+    double em_ = 0, emX_ = 0; // the size the faces are set to
+    std::vector<FallbackFace> fallbacks_;
+    std::map<char32_t, int> fallbackOf_;
     std::string family_;
     LONG ascent_ = 0, descent_ = 0, internalLeading_ = 0, avgWidth_ = 0, maxWidth_ = 0;
     double angle_ = 0;

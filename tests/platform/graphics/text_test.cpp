@@ -131,6 +131,34 @@ TEST(GdiText, GlyphsLieInsideTheTextCell) {
     DeleteObject(f);
 }
 
+TEST(GdiText, CharactersTheFaceLacksComeFromAFaceThatHasThem) {
+    // Japanese letters in a face of Latin letters only: each comes from an installed face that has
+    // it (the package list installs one), so two different letters draw different glyphs rather
+    // than the same missing-glyph box, inside the cell of the font asked for.
+    auto draw = [](const char16_t* letter, std::vector<DWORD>* pixels, SIZE* extent, LONG* cell) {
+        Canvas c(60, 60);
+        HFONT f = Font(u"Arial", -30);
+        SelectObject(c.dc, f);
+        SetBkMode(c.dc, TRANSPARENT);
+        TEXTMETRICW metrics{};
+        GetTextMetricsW(c.dc, &metrics);
+        *cell = metrics.tmHeight;
+        GetTextExtentPoint32W(c.dc, letter, 1, extent);
+        TextOutW(c.dc, 5, 5, letter, 1);
+        pixels->assign(c.bits, c.bits + 60 * 60);
+        SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(f);
+    };
+    std::vector<DWORD> pu, ri;
+    SIZE puSize{}, riSize{};
+    LONG cell = 0;
+    draw(u"\u30D7", &pu, &puSize, &cell); // katakana PU
+    draw(u"\u30EA", &ri, &riSize, &cell); // katakana RI
+    EXPECT_NE(pu, ri);
+    EXPECT_EQ(puSize.cy, cell);
+    EXPECT_GT(puSize.cx, 15);
+}
+
 TEST(GdiText, EscapementTurnsTheLineAndUnderlineDrawsBelowTheBaseline) {
     Canvas c(120, 200);
     HFONT up = Font(u"Arial", -24, FW_NORMAL, 900);
