@@ -145,6 +145,24 @@ BOOL CreateClassicPictures(HWND page, DriverUiContext* context) {
     return TRUE;
 }
 
+// The right edge of the modern page's input controls in the column beside the navigation buttons
+// (labels are left out: their boxes reach further than their texts).
+int RightOfControls(HWND page) {
+    const RECT navigation = RectInPage(page, NAV_BUTTON_FIRST);
+    int right = navigation.right;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        WCHAR className[16] = {};
+        GetClassNameW(child, className, 16);
+        if (id == PP_STATUS || id == PP_ANCHOR || (id >= NAV_BUTTON_FIRST && id <= NAV_BUTTON_LAST) ||
+            !(GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) || lstrcmpiW(className, u"Static") == 0)
+            continue;
+        const RECT rect = RectInPage(page, id);
+        if (rect.top >= navigation.top && rect.right > right) right = rect.right;
+    }
+    return right;
+}
+
 BOOL CreateModernCardPicture(HWND page, DriverUiContext* context) {
     PrinterPageModel& model = context->PrinterPage;
     const SHORT m = model.ModelNumber;
@@ -159,10 +177,18 @@ BOOL CreateModernCardPicture(HWND page, DriverUiContext* context) {
                           combo.top - EXTENDED_PREVIEW_HEIGHT - PICTURE_GAP, 350, EXTENDED_PREVIEW_HEIGHT);
         return model.CardPicture.Window != nullptr;
     }
+    // Right of the page's controls, above the status button; narrower (keeping its proportions)
+    // where the controls leave less room.
     const BOOL tall = model.SingleSidedLine;
-    const int width = tall ? 130 : 213, height = tall ? 130 : 138;
+    int width = tall ? 130 : 213, height = tall ? 130 : 138;
+    const int left = RightOfControls(page) + PICTURE_GAP;
+    const int room = client.right - PICTURE_GAP - left;
+    if (room < width && room > 0) {
+        height = height * room / width;
+        width = room;
+    }
     model.CardPicture.Window =
-        CreatePicture(page, TRV_CLASS_STATIC, EXTENDED_PREVIEW_ID, client.right - width - PICTURE_GAP,
+        CreatePicture(page, TRV_CLASS_STATIC, EXTENDED_PREVIEW_ID, client.right - PICTURE_GAP - width,
                       status.top - height - PICTURE_GAP, width, height);
     return model.CardPicture.Window != nullptr;
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gdi/draw_common.hpp"
+#include "text.hpp"
 #include "plat/kernel.h"
 
 using namespace plat::gdi;
@@ -252,33 +253,34 @@ PLATAPI int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format)
     };
     LONG maxW = rect->right - rect->left;
     std::vector<std::u16string> lines;
+    // Lines break at blanks and around East Asian wide characters (between any two of them); a
+    // piece wider than the rectangle stands alone on its line.
+    auto isWide = [](char16_t ch) { return plat::IsEastAsianWide(ch); };
     auto addWrapped = [&](const std::u16string& para) {
         if (!(format & DT_WORDBREAK) || (format & DT_SINGLELINE)) {
             lines.push_back(para);
             return;
         }
-        size_t start = 0;
-        while (true) {
-            // Take words while they fit; a word wider than the rectangle stands alone.
-            size_t end = start, lastFit = std::u16string::npos;
-            while (end <= para.size()) {
-                size_t next = para.find(u' ', end);
-                if (next == std::u16string::npos) next = para.size();
-                if (width(para.substr(start, next - start)) <= maxW || lastFit == std::u16string::npos) {
-                    lastFit = next;
-                    if (width(para.substr(start, next - start)) > maxW) break;
-                    if (next == para.size()) break;
-                    end = next + 1;
-                } else {
-                    break;
-                }
+        size_t start = 0; // the current line's first character
+        size_t end = 0;   // the end of the line's last piece (blanks after it not counted)
+        size_t at = 0;
+        while (at < para.size()) {
+            size_t pieceEnd = at;
+            if (isWide(para[at])) {
+                ++pieceEnd;
+            } else {
+                while (pieceEnd < para.size() && para[pieceEnd] != u' ' && !isWide(para[pieceEnd]))
+                    ++pieceEnd;
             }
-            lines.push_back(para.substr(start, lastFit - start));
-            if (lastFit >= para.size()) break;
-            start = lastFit;
-            while (start < para.size() && para[start] == u' ') ++start;
-            if (start >= para.size()) break;
+            if (end > start && width(para.substr(start, pieceEnd - start)) > maxW) {
+                lines.push_back(para.substr(start, end - start));
+                start = at;
+            }
+            end = pieceEnd;
+            at = pieceEnd;
+            while (at < para.size() && para[at] == u' ') ++at;
         }
+        lines.push_back(para.substr(start, end - start));
     };
     if (format & DT_SINGLELINE) {
         std::u16string one;

@@ -159,6 +159,27 @@ TEST(GdiText, CharactersTheFaceLacksComeFromAFaceThatHasThem) {
     EXPECT_GT(puSize.cx, 15);
 }
 
+TEST(GdiText, EastAsianTextBreaksBetweenItsCharacters) {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HFONT f = Font(u"Arial", -16);
+    SelectObject(dc, f);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const char16_t text[] = u"\u30D7\u30EA\u30F3\u30BF\u30FC\u306E\u72B6\u614B"; // no blanks
+    SIZE whole{};
+    GetTextExtentPoint32W(dc, text, 8, &whole);
+    RECT r{0, 0, whole.cx / 2, 0};
+    const int height = DrawTextW(dc, text, -1, &r, DT_WORDBREAK | DT_CALCRECT);
+    EXPECT_EQ(height, 2 * metrics.tmHeight); // two lines, neither wider than the rectangle
+    EXPECT_LE(r.right, whole.cx / 2);
+    // Latin words still break only at blanks: a word wider than the rectangle stands alone.
+    RECT narrow{0, 0, 10, 0};
+    EXPECT_EQ(DrawTextW(dc, u"Card printer", -1, &narrow, DT_WORDBREAK | DT_CALCRECT), 2 * metrics.tmHeight);
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+    DeleteDC(dc);
+}
+
 TEST(GdiText, EscapementTurnsTheLineAndUnderlineDrawsBelowTheBaseline) {
     Canvas c(120, 200);
     HFONT up = Font(u"Arial", -24, FW_NORMAL, 900);
