@@ -24,9 +24,24 @@ void Show(HWND page, int id, bool shown) {
     if (HWND child = GetDlgItem(page, id)) ShowWindow(child, shown ? SW_SHOW : SW_HIDE);
 }
 
+// The classic positions are pixels of the templates' font as the pages were laid out for
+// ("MS Sans Serif" 8 at 96 dots per inch: 6 by 13 pixels a dialog unit's 4 by 8); they are
+// scaled by the page's own font so that the controls keep their places in its group boxes.
+#define CLASSIC_BASE_X 6
+#define CLASSIC_BASE_Y 13
+
+POINT OnPage(HWND page, int x, int y) {
+    const DriverUiContext* context = PageContext(page);
+    if (!context || context->Devmode.Private.ModernLook) return POINT{x, y};
+    RECT units = {0, 0, 4, 8};
+    MapDialogRect(page, &units);
+    return POINT{MulDiv(x, units.right, CLASSIC_BASE_X), MulDiv(y, units.bottom, CLASSIC_BASE_Y)};
+}
+
 void MoveTo(HWND page, int id, int x, int y) {
+    const POINT at = OnPage(page, x, y);
     if (HWND child = GetDlgItem(page, id))
-        SetWindowPos(child, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(child, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ShowLength(HWND page, PrinterPageModel* model, LONG length, BOOL imperial) {
@@ -83,8 +98,13 @@ void PlaceSideControls(HWND page, const DriverUiContext* context, bool twoSides)
     }
     if (front) GetWindowRect(front, &button);
     const int centre = (group.left + group.right) / 2;
-    MoveTo(page, FRONT_FORMAT_BUTTON_ID, centre - (button.right - button.left) / 2, 170);
-    MoveTo(page, EXTENDED_FRONT_ROTATE, centre - (MeasureRotateLabel(page) / 2 + 2), 202);
+    const int buttonY = OnPage(page, 0, 170).y, rotateY = OnPage(page, 0, 202).y;
+    if (front)
+        SetWindowPos(front, nullptr, centre - (button.right - button.left) / 2, buttonY, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (HWND rotate = GetDlgItem(page, EXTENDED_FRONT_ROTATE))
+        SetWindowPos(rotate, nullptr, centre - (MeasureRotateLabel(page) / 2 + 2), rotateY, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 } // namespace
@@ -114,8 +134,8 @@ void ApplyTapeLength(PrinterPageModel* model, HWND page) {
 }
 
 int CreateColorFormatButtons(HWND page, PrinterPageModel* model, BOOL modern) {
-    const POINT front = modern ? POINT{280, 384} : POINT{57, 170};
-    const POINT back = modern ? POINT{454, 360} : POINT{224, 170};
+    const POINT front = modern ? POINT{280, 384} : OnPage(page, 57, 170);
+    const POINT back = modern ? POINT{454, 360} : OnPage(page, 224, 170);
     const ULONG_PTR cookie = EnterUiActivationContext();
     model->FrontFormatButton.Window =
         CreateWindowExW(0, u"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, front.x, front.y, 94, 30,

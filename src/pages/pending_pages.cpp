@@ -74,8 +74,6 @@ INT_PTR CALLBACK AboutDialogProc(HWND d, UINT m, WPARAM w, LPARAM l) { return Pe
 INT_PTR CALLBACK StatusDialogProc(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
 INT_PTR CALLBACK StatusDialogProc4(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
 
-int LoadCardFrontSettings(DriverUiContext*) { return 0; }
-int LoadCardBackSettings(DriverUiContext*) { return 0; }
 int LoadAdvancedSettings(DriverUiContext*) { return 0; }
 int LoadEncodingSettings(DriverUiContext*) { return 0; }
 int LoadLaminatingSettings(DriverUiContext*) { return 0; }

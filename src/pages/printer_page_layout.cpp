@@ -94,12 +94,12 @@ BOOL CreateClassicPictures(HWND page, DriverUiContext* context) {
     const int middle = (anchor.left + anchor.right) / 2;
 
     if (IsExtendedCardLine(m)) {
+        // The preview fills the picture group above the printing options and the card type.
         const int width = context->DpiClass == 0 ? 350 : 360;
-        const RECT combo = RectInPage(page, PP_CARD_SIZE);
         const int left = (group.left + group.right) / 2 - width / 2;
-        model.CardPicture.Window =
-            CreatePicture(page, TRV_CLASS_EXTENDED_PREVIEW, EXTENDED_PREVIEW_ID, left,
-                          combo.top - EXTENDED_PREVIEW_HEIGHT - PICTURE_GAP, width, EXTENDED_PREVIEW_HEIGHT);
+        const int top = (group.top + group.bottom) / 2 - EXTENDED_PREVIEW_HEIGHT / 2;
+        model.CardPicture.Window = CreatePicture(page, TRV_CLASS_EXTENDED_PREVIEW, EXTENDED_PREVIEW_ID,
+                                                 left, top, width, EXTENDED_PREVIEW_HEIGHT);
         return model.CardPicture.Window != nullptr;
     }
 

@@ -7,6 +7,7 @@
 #include "plat/registry.h"
 #include "src/model_number.h"
 #include "src/pages/card_side_page_model.h"
+#include "src/pages/card_side_settings.h"
 #include "src/pages/extended_layout.h"
 #include "src/pages/page_procs.h"
 #include "src/pages/printer_page_pictures.h"
@@ -32,12 +33,6 @@ DWORD ReadDynamicUiSwitch() {
         RegQueryValueExW(key, DYNAMIC_UI_VALUE, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size);
     RegCloseKey(key);
     return read == ERROR_SUCCESS && type == REG_DWORD ? value : 0;
-}
-
-SHORT ColourFormatOfRadio(WORD radio) {
-    if (radio == COLOUR_FORMAT_RADIO_YMC) return COLOUR_FORMAT_YMC;
-    if (radio == COLOUR_FORMAT_RADIO_YMCK) return COLOUR_FORMAT_YMCK;
-    return COLOUR_FORMAT_K;
 }
 
 // The record's paper given by an explicit length and width instead of a paper size.

@@ -30,6 +30,7 @@ namespace {
 #define HEADER_PRINTER_WIDTH 145
 #define HEADER_PRINTER_HEIGHT 87
 #define SHEET_BUTTON_MARGIN 8
+#define ABOUT_BUTTON_PADDING 12
 
 // The header bitmaps of the pages, one per page (a picture window marks its bitmap's key colour,
 // so pages do not share one), deleted with the chrome.
@@ -102,7 +103,12 @@ void PlaceSheetButtons(HWND sheet, HWND page, int dpi) {
     static const int kApply[3] = {108, 190, 210};
     static const int kHelpLeftOfNavigation[3] = {75, 110, 170};
     const SIZE size = SheetButtonSize(dpi);
-    const int y = status.bottom + kBelow[dpi];
+    // Below the page in any case: a page whose status button is not its lowest control would
+    // otherwise cover them.
+    int y = status.bottom + kBelow[dpi];
+    RECT pageRect = {};
+    GetClientRect(page, &pageRect);
+    if (y < pageRect.bottom + SHEET_BUTTON_MARGIN) y = pageRect.bottom + SHEET_BUTTON_MARGIN;
     Place(GetDlgItem(sheet, SHEET_OK_ID), status.left + kOk[dpi], y, size);
     Place(GetDlgItem(sheet, SHEET_CANCEL_ID), status.left + kCancel[dpi], y, size);
     Place(GetDlgItem(sheet, SHEET_APPLY_BUTTON_ID), status.left + kApply[dpi], y, size);
@@ -180,12 +186,22 @@ int CreateAboutButton(HWND sheet, DriverUiContext* context) {
     static const int kLeftOfHelp[3] = {115, 130, 140};
     static const SIZE kSizes[3] = {{75, 23}, {100, 28}, {125, 33}};
     const RECT help = RectIn(sheet, GetDlgItem(sheet, SHEET_HELP_ID));
-    LPCWSTR text = LoadText(ABOUT_TEXT_ID);
+    WCHAR text[LANGUAGE_CONTROL_TEXT_CHARS] = {};
+    if (LPCWSTR about = LoadText(ABOUT_TEXT_ID)) lstrcpynW(text, about, LANGUAGE_CONTROL_TEXT_CHARS);
+    // A language whose word is longer than the button gets a wider button, reaching further left.
+    int width = kSizes[dpi].cx;
+    HDC dc = GetDC(sheet);
+    HGDIOBJ old = SelectObject(dc, ModernButtonFont);
+    SIZE extent = {};
+    GetTextExtentPoint32W(dc, text, lstrlenW(text), &extent);
+    SelectObject(dc, old);
+    ReleaseDC(sheet, dc);
+    if (extent.cx + ABOUT_BUTTON_PADDING > width) width = extent.cx + ABOUT_BUTTON_PADDING;
+    const int right = help.left - kLeftOfHelp[dpi] + kSizes[dpi].cx;
     const ULONG_PTR cookie = EnterUiActivationContext();
-    HWND button = CreateWindowExW(WS_EX_NOPARENTNOTIFY, u"Button", text ? text : u"",
-                                  WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP,
-                                  help.left - kLeftOfHelp[dpi], help.top, kSizes[dpi].cx,
-                                  kSizes[dpi].cy, sheet,
+    HWND button = CreateWindowExW(WS_EX_NOPARENTNOTIFY, u"Button", text,
+                                  WS_CHILD | WS_VISIBLE | WS_GROUP | WS_TABSTOP, right - width,
+                                  help.top, width, kSizes[dpi].cy, sheet,
                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(ABOUT_BUTTON_ID)),
                                   UiModule, nullptr);
     LeaveUiActivationContext(cookie);

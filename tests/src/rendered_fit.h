@@ -1,0 +1,169 @@
+// Whether the texts of a shown page fit their controls: the rules of the language libraries' fit
+// check (a control's text measured with its font against the room the control gives it), applied
+// to the live windows of a rendered page, with the texts and fonts the page gave them at run time
+// (combo entries, model names, the modern look's fonts) and the window system's own line breaks.
+// The owner-drawn navigation labels of the modern look are measured as the page draws them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plat/gdi.h"
+#include "plat/user.h"
+#include "plat/winstyles.h"
+
+namespace sheettest {
+
+constexpr int kPushButtonEdge = 2; // the raised frame, each side
+constexpr int kCheckMark = 16;     // check or radio box and the gap before the text
+constexpr int kTolerance = 1;      // a pixel of rounding
+constexpr int kComboButtonGap = 4; // between the shown entry and the drop-down button
+
+// How the modern look draws its navigation labels for a sheet.
+struct LabelLayout {
+    int textOffset = 100; // the labels' indent for the sheet's language
+    int dpiClass = 0;
+};
+
+inline std::string Narrow(const std::u16string& text) {
+    std::string out;
+    for (char16_t c : text) out += c < 0x80 ? char(c) : '?';
+    return out;
+}
+
+inline std::u16string WindowTextOf(HWND window) {
+    const int length = GetWindowTextLengthW(window);
+    std::u16string text(size_t(length) + 1, u'\0');
+    GetWindowTextW(window, text.data(), length + 1);
+    text.resize(std::char_traits<char16_t>::length(text.c_str()));
+    return text;
+}
+
+// The room a text needs in the font: {width, height}, wrapped at width when wrap.
+inline SIZE Measure(HWND control, HFONT font, const std::u16string& text, int width, bool wrap, bool prefix) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    RECT r{0, 0, width, 0};
+    UINT format = DT_CALCRECT | (wrap ? DT_WORDBREAK : DT_SINGLELINE) | (prefix ? 0 : DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), -1, &r, format);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+inline int AverageWidth(HWND control, HFONT font) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return metrics.tmAveCharWidth;
+}
+
+// One control's overflow, or an empty string.
+inline std::string ControlOverflow(HWND control) {
+    if (!IsWindowVisible(control)) return {};
+    WCHAR classText[32] = {};
+    GetClassNameW(control, classText, 32);
+    const std::u16string cls = classText;
+    const DWORD style = DWORD(GetWindowLongPtrW(control, GWL_STYLE));
+    auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+    RECT client{};
+    GetClientRect(control, &client);
+    std::u16string text = WindowTextOf(control);
+    int insetX = 0, insetY = 0;
+    bool wrap = false, prefix = true;
+
+    auto eq = [&](const char16_t* name) {
+        return cls.size() == std::char_traits<char16_t>::length(name) &&
+               std::equal(cls.begin(), cls.end(), name, [](char16_t a, char16_t b) {
+                   return (a | 0x20) == (b | 0x20);
+               });
+    };
+    if (eq(u"Static")) {
+        const DWORD type = style & SS_TYPEMASK;
+        if (style & SS_ELLIPSISMASK) return {}; // shortened by design
+        if (type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT) wrap = true;
+        else if (type != SS_SIMPLE && type != SS_LEFTNOWORDWRAP) return {};
+        prefix = !(style & SS_NOPREFIX);
+    } else if (eq(u"Button")) {
+        switch (style & BS_TYPEMASK) {
+        case BS_PUSHBUTTON:
+        case BS_DEFPUSHBUTTON: insetX = insetY = 2 * kPushButtonEdge; break;
+        case BS_CHECKBOX:
+        case BS_AUTOCHECKBOX:
+        case BS_3STATE:
+        case BS_AUTO3STATE:
+        case BS_RADIOBUTTON:
+        case BS_AUTORADIOBUTTON: insetX = (style & BS_PUSHLIKE) ? 2 * kPushButtonEdge : kCheckMark; break;
+        case BS_GROUPBOX: insetX = 2 * AverageWidth(control, font); break;
+        default: return {};
+        }
+        wrap = (style & BS_MULTILINE) && (style & BS_TYPEMASK) != BS_GROUPBOX;
+    } else if (eq(u"ComboBox")) {
+        const LRESULT index = SendMessageW(control, CB_GETCURSEL, 0, 0);
+        if (index < 0) return {};
+        const LRESULT length = SendMessageW(control, CB_GETLBTEXTLEN, WPARAM(index), 0);
+        if (length <= 0) return {};
+        text.assign(size_t(length) + 1, u'\0');
+        SendMessageW(control, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
+        text.resize(size_t(length));
+        insetX = GetSystemMetrics(SM_CXVSCROLL) + kComboButtonGap;
+        prefix = false;
+    } else {
+        return {};
+    }
+    if (text.empty()) return {};
+    const int roomX = client.right - insetX, roomY = client.bottom - insetY;
+    // Lines are broken with the pixel of rounding the libraries' check allows.
+    const SIZE need = Measure(control, font, text, roomX + kTolerance, wrap, prefix);
+    const bool wide = need.cx > roomX + kTolerance;
+    const bool high = wrap && need.cy > roomY + kTolerance;
+    if (!wide && !high) return {};
+    return "\"" + Narrow(text) + "\" needs " + std::to_string(need.cx) + "x" + std::to_string(need.cy) +
+           ", room " + std::to_string(roomX) + "x" + std::to_string(roomY);
+}
+
+// Every overflow of the page's controls, as "control ID: what".
+inline std::vector<std::string> TextOverflows(HWND page) {
+    std::vector<std::string> problems;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const std::string problem = ControlOverflow(child);
+        if (!problem.empty())
+            problems.push_back("control " + std::to_string(GetDlgCtrlID(child)) + ": " + problem);
+    }
+    return problems;
+}
+
+// The navigation labels (the texts of the language library's navigation ids) that do not fit the
+// page's navigation buttons as the modern look draws them: the bold look font, indented by the
+// language's offset, wrapped within the button.
+inline std::vector<std::string> NavigationLabelOverflows(HWND page, HMODULE language,
+                                                         const LabelLayout& layout) {
+    static const UINT kLabels[] = {5060, 5070, 5080, 5090, 5100, 5110, 5120, 5011, 13000};
+    static const int kHeights[3] = {-12, -16, -20};
+    static const int kShiftX[3] = {0, 8, 16};
+    HWND button = GetDlgItem(page, 22001);
+    std::vector<std::string> problems;
+    if (!button) return problems;
+    RECT client{};
+    GetClientRect(button, &client);
+    HFONT label = CreateFontW(kHeights[layout.dpiClass], 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
+                              ANSI_CHARSET, OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                              FF_SWISS | VARIABLE_PITCH, u"Verdana");
+    const int room = client.right - kShiftX[layout.dpiClass] - layout.textOffset;
+    for (UINT id : kLabels) {
+        WCHAR text[128] = {};
+        if (LoadStringW(language, id, text, 128) <= 0) continue;
+        const SIZE need = Measure(button, label, text, room + kTolerance, true, true);
+        if (need.cx > room + kTolerance || need.cy > client.bottom + kTolerance)
+            problems.push_back("navigation label " + std::to_string(id) + " \"" + Narrow(text) +
+                               "\" needs " + std::to_string(need.cx) + "x" + std::to_string(need.cy) +
+                               ", room " + std::to_string(room) + "x" + std::to_string(client.bottom));
+    }
+    DeleteObject(label);
+    return problems;
+}
+
+} // namespace sheettest
