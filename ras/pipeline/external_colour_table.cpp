@@ -99,6 +99,17 @@ int InflateFileToMemory(HANDLE file, HGLOBAL* block, SIZE_T* size) {
     return status == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
 }
 
+const uint32_t* ExternalVariantGrid(int variant) {
+    if (ExternalTable.PackedVariant != variant + 1) {
+        const size_t points = static_cast<size_t>(EXTERNAL_GRID_POINTS) * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS;
+        for (size_t i = 0, at = static_cast<size_t>(variant); i < points; ++i, at += EXTERNAL_VARIANTS)
+            ExternalTable.Packed[i] = ExternalTable.Cyan[at] | static_cast<uint32_t>(ExternalTable.Magenta[at]) << 8 |
+                                      static_cast<uint32_t>(ExternalTable.Yellow[at]) << 16;
+        ExternalTable.PackedVariant = variant + 1;
+    }
+    return ExternalTable.Packed;
+}
+
 BOOL ParseExternalColourTable(const BYTE* data, SIZE_T size, BOOL film4) {
     if (size < EXTERNAL_RECORD_BYTES) return FALSE;
     // Finer grids would not fit the 65 points per axis; other steps are not tables of these
@@ -133,6 +144,7 @@ BOOL ParseExternalColourTable(const BYTE* data, SIZE_T size, BOOL film4) {
                         ExternalTable.Yellow[at] = p[8 + k];
                     }
     }
+    ExternalTable.PackedVariant = 0;
     return TRUE;
 }
 

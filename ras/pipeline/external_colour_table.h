@@ -4,6 +4,8 @@
 // the page pipeline.
 #pragma once
 
+#include <cstdint>
+
 #include "common/colour_table_format.h"
 #include "ras/render_pdev.h"
 
@@ -22,6 +24,10 @@ struct ExternalColourTable {
     BYTE Yellow[EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_VARIANTS];
     BOOL Loaded;  // cleared at every document end
     char File[16]; // the file the table was read from
+    // One variant's grid points with cyan, magenta and yellow in bits 0-7, 8-15 and 16-23, for the
+    // page's separation: one read per grid point. Made on first use after each parse.
+    uint32_t Packed[EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS];
+    int PackedVariant; // the variant in Packed plus one; 0 for none
 };
 extern ExternalColourTable ExternalTable;
 
@@ -65,5 +71,24 @@ inline void ExternalTableColour(const BYTE* rgb, int variant, BOOL rounded, BYTE
         const int scaled = (channel[c][diag] - at) * remainder[c];
         const int step = rounded ? (scaled < 0 ? -((2 - scaled) / 4) : (scaled + 2) / 4) : scaled / 4;
         cmy[c] = static_cast<BYTE>(at + step);
+    }
+}
+
+// The grid of a variant (0..4) packed for the separation.
+const uint32_t* ExternalVariantGrid(int variant);
+
+// The lookup through a packed grid: cyan, magenta and yellow of rgb[0..2] into cmy[0..2], as
+// ExternalTableColour gives them.
+inline void PackedTableColour(const uint32_t* grid, const BYTE* rgb, BOOL rounded, BYTE* cmy) {
+    const int r = rgb[0], g = rgb[1], b = rgb[2];
+    const size_t base = (static_cast<size_t>(r >> 2) * EXTERNAL_GRID_POINTS + (g >> 2)) * EXTERNAL_GRID_POINTS + (b >> 2);
+    const uint32_t at = grid[base];
+    const uint32_t to = grid[base + (EXTERNAL_GRID_POINTS + 1) * EXTERNAL_GRID_POINTS + 1];
+    const int remainder[3] = {r & 3, g & 3, b & 3};
+    for (int c = 0; c < 3; ++c) {
+        const int from = static_cast<int>(at >> (8 * c)) & 0xFF;
+        const int scaled = ((static_cast<int>(to >> (8 * c)) & 0xFF) - from) * remainder[c];
+        const int step = rounded ? (scaled < 0 ? -((2 - scaled) / 4) : (scaled + 2) / 4) : scaled / 4;
+        cmy[c] = static_cast<BYTE>(from + step);
     }
 }

@@ -93,27 +93,37 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
     // The three steps in their order, pixel by pixel: each reads the page as the earlier ones
     // left it (a pixel's steps touch only that pixel and its dot, so the order of the pixels is
     // free).
+    // What each map value asks of its pixel.
+    enum { PROTECT = 1, BLACK = 2, GREY = 4 };
+    BYTE actions[256];
+    for (int kind = 0; kind < 256; ++kind) {
+        BYTE a = 0;
+        if (protectPictureBlack && (kind & protectedKinds)) a |= PROTECT;
+        if (kind & blackKinds)
+            a |= BLACK;
+        else if (greyToResin && (kind & OBJECT_GREY_PICTURE))
+            a |= GREY;
+        actions[kind] = a;
+    }
     ForEachPageBlock(m, m.Rows < mapRows ? m.Rows : mapRows, markWidth, markHeight,
                      [&](int r, const PageRowSpan& span, int first, int last) {
         last = last < mapColumns ? last : mapColumns;
         const BYTE* kinds = SurfaceRow(pageMap, r);
-        BYTE* const dots = SpanStart(span, k, 1);
+        if (first >= last || !AnyByteSet(kinds + first, last - first)) return;
         const ptrdiff_t step = SpanStep(span, k, 1);
-        BYTE* const row = SurfaceRow(card, r);
-        for (int c = NextSetByte(kinds, first, last); c < last; c = NextSetByte(kinds, c + 1, last)) {
-            const BYTE kind = kinds[c];
-            BYTE* pixel = row + 3 * c;
-            if (protectPictureBlack && (kind & protectedKinds) && pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0)
-                pixel[0] = pixel[1] = pixel[2] = 1;
-            BYTE* dot = dots + (c - span.First) * step;
-            if (kind & blackKinds) {
+        BYTE* dot = SpanStart(span, k, 1) + (first - span.First) * step;
+        BYTE* pixel = SurfaceRow(card, r) + 3 * first;
+        for (int c = first; c < last; ++c, pixel += 3, dot += step) {
+            const BYTE a = actions[kinds[c]];
+            if (!a) continue;
+            if ((a & PROTECT) && (pixel[0] | pixel[1] | pixel[2]) == 0) pixel[0] = pixel[1] = pixel[2] = 1;
+            if (a & BLACK) {
                 *dot = 255;
                 pixel[0] = pixel[1] = pixel[2] = 255;
-            }
-            // A dot that black text or vectors already took keeps its resin: their page pixel is
-            // white by now and would otherwise read as a white grey picture.
-            if (greyToResin && !(kind & blackKinds) && (kind & OBJECT_GREY_PICTURE) && pixel[0] == pixel[1] &&
-                pixel[1] == pixel[2]) {
+            } else if ((a & GREY) && pixel[0] == pixel[1] && pixel[1] == pixel[2]) {
+                // A dot that black text or vectors took keeps its resin (their page pixel is
+                // white by now and would otherwise read as a white grey picture): GREY is only
+                // asked of marks without black.
                 *dot = static_cast<BYTE>(255 - pixel[0]);
                 pixel[0] = pixel[1] = pixel[2] = 255;
                 pdev->MonoBitmapK = 1;

@@ -14,7 +14,8 @@
 namespace {
 
 // The matched cyan, magenta and yellow of a colour; FALSE when the choice has no usable match.
-inline BOOL MatchColour(const ColourMatchChoice& match, const BYTE* rgb, BYTE* cmy) {
+// grid: the outside table's variant packed for the page, or null to read the table itself.
+inline BOOL MatchColour(const ColourMatchChoice& match, const uint32_t* grid, const BYTE* rgb, BYTE* cmy) {
     switch (match.Kind) {
     case MATCH_HSV: {
         double h, s, v;
@@ -29,23 +30,32 @@ inline BOOL MatchColour(const ColourMatchChoice& match, const BYTE* rgb, BYTE* c
     case MATCH_EXTERNAL:
     case MATCH_EXTERNAL_ROUNDED:
         if (match.Variant < 0 || match.Variant >= EXTERNAL_VARIANTS) return FALSE;
-        ExternalTableColour(rgb, match.Variant, match.Kind == MATCH_EXTERNAL_ROUNDED, cmy);
+        if (grid)
+            PackedTableColour(grid, rgb, match.Kind == MATCH_EXTERNAL_ROUNDED, cmy);
+        else
+            ExternalTableColour(rgb, match.Variant, match.Kind == MATCH_EXTERNAL_ROUNDED, cmy);
         return TRUE;
     default:
         return FALSE;
     }
 }
 
-// Neighbouring pixels of a page are mostly alike: the last match is kept.
+// Neighbouring pixels of a page are mostly alike: the last match is kept. The outside table is
+// read through its variant packed for the page.
 struct MatchMemo {
+    const uint32_t* Grid = nullptr;
     BOOL Valid = FALSE;
     BOOL Matched = FALSE;
     BYTE Rgb[3] = {};
     BYTE Cmy[3] = {};
+    explicit MatchMemo(const ColourMatchChoice& match) {
+        const BOOL external = match.Kind == MATCH_EXTERNAL || match.Kind == MATCH_EXTERNAL_ROUNDED;
+        if (external && match.Variant >= 0 && match.Variant < EXTERNAL_VARIANTS) Grid = ExternalVariantGrid(match.Variant);
+    }
     BOOL Match(const ColourMatchChoice& match, const BYTE* rgb, BYTE* cmy) {
         if (!Valid || memcmp(Rgb, rgb, 3) != 0) {
             memcpy(Rgb, rgb, 3);
-            Matched = MatchColour(match, rgb, Cmy);
+            Matched = MatchColour(match, Grid, rgb, Cmy);
             Valid = TRUE;
         }
         if (Matched) memcpy(cmy, Cmy, 3);
@@ -107,7 +117,7 @@ SeparatedPixel SeparatePixel(const RenderPdev* pdev, const ColourMatchChoice& ma
                              int column, const BYTE* rgb) {
     SeparatedPixel p = Separate(pdev, row, column, rgb);
     BYTE cmy[3];
-    if (!p.KOnly && match.Kind != MATCH_NONE && MatchColour(match, rgb, cmy)) p = {cmy[0], cmy[1], cmy[2], 0, FALSE};
+    if (!p.KOnly && match.Kind != MATCH_NONE && MatchColour(match, nullptr, rgb, cmy)) p = {cmy[0], cmy[1], cmy[2], 0, FALSE};
     return p;
 }
 
@@ -190,7 +200,7 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
                static_cast<uint32_t>(y >> shift) << 16 | static_cast<uint32_t>(k >> shift) << 24;
     };
     const uint32_t kOnly = pack(0, 0, 0, 255), noInk = pack(0, 0, 0, 0);
-    MatchMemo memo;
+    MatchMemo memo(match);
     ForEachPageBlock(m, m.Rows, work->sizlBitmap.cx, work->sizlBitmap.cy,
                      [&](int r, const PageRowSpan& span, int first, int last) {
         if (areas) MarkResinAreas(pdev, r, first, last, inArea);
