@@ -54,7 +54,7 @@ for _ in $(seq 20); do
   address=127.$((RANDOM % 254 + 1)).$((RANDOM % 254 + 1)).$((RANDOM % 254 + 1))
   "$out/trvsim" serve --family main --host "$address" --out "$cards" >"$log" 2>&1 &
   sim=$!
-  for _ in $(seq 50); do
+  for _ in $(seq 600); do # a loaded machine may take a while to start it
     grep -q "listening status" "$log" && break
     kill -0 $sim 2>/dev/null || break
     sleep 0.1
@@ -66,7 +66,10 @@ cat "$log"
   --port "IP_$address"
 "$out/trvprint" --root "$root" "Network Card Printer" --back \
   --name "ALEX SAMPLE" --track1 "%TRELVO DEMO CARD?" --track2 ";0123456789012345?"
-for _ in $(seq 100); do ls "$cards"/job-*/summary.json >/dev/null 2>&1 && break; sleep 0.1; done
+# The card goes through the spooler service and the monitor: wait for its decoded summary, as long as
+# a loaded machine needs, and say so if it never comes.
+for _ in $(seq 1200); do ls "$cards"/job-*/summary.json >/dev/null 2>&1 && break; sleep 0.1; done
+ls "$cards"/job-*/summary.json >/dev/null 2>&1 || { echo "the card did not reach the printer in 2 minutes"; cat "$spoollog"; exit 1; }
 echo
 echo "decoded by the printer simulator:"
 ls "$cards"/job-*/
