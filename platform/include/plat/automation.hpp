@@ -75,7 +75,8 @@ public:
     bool SelectTab(int index) const;
     // Presses the left button at from, moves the pointer to to with the button held (in steps,
     // each a WM_MOUSEMOVE with MK_LBUTTON) and releases it there; points in the control's client
-    // coordinates. The pointer position follows, for code that asks GetCursorPos.
+    // coordinates when the drag starts. The pointer moves on the screen: a window that moves with
+    // it hears of each step in its client coordinates of the moment; GetCursorPos follows.
     bool Drag(int id, POINT from, POINT to) const;
     static bool DragWindow(HWND window, POINT from, POINT to);
     // Moves a trackbar (keys: Home, then arrows) or an up-down control (clicks on its arrows) to

@@ -311,19 +311,26 @@ bool Dialog::SelectTab(int index) const {
 
 bool Dialog::DragWindow(HWND h, POINT from, POINT to) {
     if (!h || !IsWindowVisible(h) || !IsWindowEnabled(h)) return false;
-    auto moveTo = [&](POINT p, UINT message, WPARAM keys) {
-        POINT screen = p;
-        ClientToScreen(h, &screen);
+    // The pointer moves on the screen; a window that moves with it (a dragged window) hears of it
+    // in its own client coordinates of the moment, as from the real mouse.
+    POINT screenFrom = from, screenTo = to;
+    ClientToScreen(h, &screenFrom);
+    ClientToScreen(h, &screenTo);
+    auto moveTo = [&](POINT screen, UINT message, WPARAM keys) {
         SetCursorPos(screen.x, screen.y);
-        if (IsWindow(h)) SendMessageW(h, message, keys, PointParam(p));
+        if (!IsWindow(h)) return;
+        POINT client = screen;
+        ScreenToClient(h, &client);
+        SendMessageW(h, message, keys, PointParam(client));
     };
-    moveTo(from, WM_LBUTTONDOWN, MK_LBUTTON);
+    moveTo(screenFrom, WM_LBUTTONDOWN, MK_LBUTTON);
     const int steps = 4;
     for (int i = 1; i <= steps; ++i) {
-        POINT p{from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps};
+        POINT p{screenFrom.x + (screenTo.x - screenFrom.x) * i / steps,
+                screenFrom.y + (screenTo.y - screenFrom.y) * i / steps};
         moveTo(p, WM_MOUSEMOVE, MK_LBUTTON);
     }
-    moveTo(to, WM_LBUTTONUP, 0);
+    moveTo(screenTo, WM_LBUTTONUP, 0);
     return true;
 }
 
