@@ -1,0 +1,67 @@
+// trvctl sheet run as a program on a sheet suite's machine root: a chosen page of a sheet written as
+// a picture in the look and language asked for, the user's look put back afterwards, and the exit
+// codes of bad requests.
+#include "../run_program.h"
+#include "plat/image.hpp"
+#include "sheet_fixture.h"
+
+namespace {
+
+using namespace sheettest;
+
+class TrvctlSheet : public SheetTest {
+protected:
+    ProgramRun Trvctl(std::vector<std::string> args) {
+        args.insert(args.begin(), {"--root", RootFolder().string()});
+        return RunProgram("trvctl", args, {{"TRV_ROOT", nullptr}}, (RootFolder() / "stderr.txt").string());
+    }
+    static std::u16string UserLook() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Velmor", 0, KEY_READ, &key) != ERROR_SUCCESS) return u"(none)";
+        WCHAR value[16] = {};
+        DWORD type = 0, size = sizeof(value) - 2;
+        const LONG status = RegQueryValueExW(key, u"UITYPE", nullptr, &type, reinterpret_cast<LPBYTE>(value), &size);
+        RegCloseKey(key);
+        return status == ERROR_SUCCESS ? std::u16string(value) : u"(none)";
+    }
+};
+
+TEST_F(TrvctlSheet, WritesTheChosenPageAndPutsTheUsersLookBack) {
+    ASSERT_TRUE(AddPrinter(u"M200", u"Trelvo M200 (V2)"));
+    const std::string png = (RootFolder() / "page.png").string();
+    const ProgramRun run = Trvctl({"sheet", "M200", "document", "--page", "1", "--look", "modern", "--lang",
+                                   "jpn", "--dpi", "120", "--png", png});
+    EXPECT_EQ(run.code, 0) << run.err;
+    auto image = plat::Image::Load(std::u16string(png.begin(), png.end()));
+    ASSERT_TRUE(image);
+    EXPECT_GT(image->Width(), 400u);
+    EXPECT_EQ(UserLook(), u"(none)"); // the command's look was the command's only
+
+    const std::string tools = (RootFolder() / "tools.png").string();
+    EXPECT_EQ(Trvctl({"sheet", "M200", "printer", "--png", tools}).code, 0);
+    EXPECT_TRUE(fs::exists(tools));
+}
+
+TEST_F(TrvctlSheet, BadRequestsAreRefused) {
+    ASSERT_TRUE(AddPrinter(u"M200", u"Trelvo M200 (V2)"));
+    const std::string png = (RootFolder() / "x.png").string();
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+    } cases[] = {
+        {{"sheet", "M200", "document"}, 2},                                  // no --png
+        {{"sheet", "M200", "window", "--png", png}, 2},                      // no such sheet
+        {{"sheet", "M200", "document", "--dpi", "100", "--png", png}, 2},   // no such screen class
+        {{"sheet", "M200", "document", "--lang", "xyz", "--png", png}, 2},  // no such language
+        {{"sheet", "M200", "document", "--look", "retro", "--png", png}, 2}, // no such look
+        {{"sheet", "M200", "document", "--page", "12", "--png", png}, 1},   // the sheet has 7 pages
+        {{"sheet", "Nobody", "document", "--png", png}, 1},                 // no such printer
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = Trvctl(c.args);
+        EXPECT_EQ(run.code, c.code) << c.args[2] << " " << (c.args.size() > 3 ? c.args[3] : "") << ": " << run.err;
+    }
+    EXPECT_FALSE(fs::exists(png));
+}
+
+} // namespace
