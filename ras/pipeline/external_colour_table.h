@@ -53,25 +53,28 @@ BOOL ParseExternalColourTable(const BYTE* data, SIZE_T size, BOOL film4);
 BOOL LookupExternalColour(BYTE* rgbCmy, int variant);
 BOOL LookupExternalColourRounded(BYTE* rgbCmy, int variant);
 
+// A channel between a grid point and its diagonal neighbour: the step (difference x remainder)
+// / 4 is a multiple of a quarter, cut toward zero or rounded half away from zero in whole numbers.
+inline BYTE InterpolateChannel(int from, int to, int remainder, BOOL rounded) {
+    const int scaled = (to - from) * remainder;
+    const int step = rounded ? (scaled < 0 ? -((2 - scaled) / 4) : (scaled + 2) / 4) : scaled / 4;
+    return static_cast<BYTE>(from + step);
+}
+
+// Index of the base grid point of a colour, and the distance to its diagonal neighbour.
+inline size_t BaseGridPoint(const BYTE* rgb) {
+    return (static_cast<size_t>(rgb[0] >> 2) * EXTERNAL_GRID_POINTS + (rgb[1] >> 2)) * EXTERNAL_GRID_POINTS + (rgb[2] >> 2);
+}
+#define DIAGONAL_GRID_STEP ((EXTERNAL_GRID_POINTS + 1) * EXTERNAL_GRID_POINTS + 1)
+
 // The lookups' work for a variant known to be 0..4, inline for the page's separation: cyan,
 // magenta and yellow of rgb[0..2] into cmy[0..2]. Only tables of step 4 are read; before any
 // table was loaded every entry reads as zero.
 inline void ExternalTableColour(const BYTE* rgb, int variant, BOOL rounded, BYTE* cmy) {
-    const int r = rgb[0], g = rgb[1], b = rgb[2];
-    const size_t base =
-        ((static_cast<size_t>(r >> 2) * EXTERNAL_GRID_POINTS + (g >> 2)) * EXTERNAL_GRID_POINTS + (b >> 2)) *
-            EXTERNAL_VARIANTS + variant;
-    const size_t diag = base + ((EXTERNAL_GRID_POINTS + 1) * EXTERNAL_GRID_POINTS + 1) * EXTERNAL_VARIANTS;
+    const size_t base = BaseGridPoint(rgb) * EXTERNAL_VARIANTS + variant;
+    const size_t diag = base + DIAGONAL_GRID_STEP * EXTERNAL_VARIANTS;
     const BYTE* channel[3] = {ExternalTable.Cyan, ExternalTable.Magenta, ExternalTable.Yellow};
-    const int remainder[3] = {r & 3, g & 3, b & 3};
-    for (int c = 0; c < 3; ++c) {
-        const int at = channel[c][base];
-        // The step toward the diagonal neighbour, (difference x remainder) / 4, is a multiple of a
-        // quarter: cut toward zero, or rounded half away from zero, in whole numbers.
-        const int scaled = (channel[c][diag] - at) * remainder[c];
-        const int step = rounded ? (scaled < 0 ? -((2 - scaled) / 4) : (scaled + 2) / 4) : scaled / 4;
-        cmy[c] = static_cast<BYTE>(at + step);
-    }
+    for (int c = 0; c < 3; ++c) cmy[c] = InterpolateChannel(channel[c][base], channel[c][diag], rgb[c] & 3, rounded);
 }
 
 // The grid of a variant (0..4) packed for the separation.
@@ -80,15 +83,9 @@ const uint32_t* ExternalVariantGrid(int variant);
 // The lookup through a packed grid: cyan, magenta and yellow of rgb[0..2] into cmy[0..2], as
 // ExternalTableColour gives them.
 inline void PackedTableColour(const uint32_t* grid, const BYTE* rgb, BOOL rounded, BYTE* cmy) {
-    const int r = rgb[0], g = rgb[1], b = rgb[2];
-    const size_t base = (static_cast<size_t>(r >> 2) * EXTERNAL_GRID_POINTS + (g >> 2)) * EXTERNAL_GRID_POINTS + (b >> 2);
-    const uint32_t at = grid[base];
-    const uint32_t to = grid[base + (EXTERNAL_GRID_POINTS + 1) * EXTERNAL_GRID_POINTS + 1];
-    const int remainder[3] = {r & 3, g & 3, b & 3};
-    for (int c = 0; c < 3; ++c) {
-        const int from = static_cast<int>(at >> (8 * c)) & 0xFF;
-        const int scaled = ((static_cast<int>(to >> (8 * c)) & 0xFF) - from) * remainder[c];
-        const int step = rounded ? (scaled < 0 ? -((2 - scaled) / 4) : (scaled + 2) / 4) : scaled / 4;
-        cmy[c] = static_cast<BYTE>(from + step);
-    }
+    const size_t base = BaseGridPoint(rgb);
+    const uint32_t at = grid[base], to = grid[base + DIAGONAL_GRID_STEP];
+    for (int c = 0; c < 3; ++c)
+        cmy[c] = InterpolateChannel(static_cast<int>(at >> (8 * c)) & 0xFF, static_cast<int>(to >> (8 * c)) & 0xFF,
+                                    rgb[c] & 3, rounded);
 }
