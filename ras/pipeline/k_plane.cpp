@@ -39,15 +39,21 @@ void SplitWorkLines(RenderPdev* pdev, SURFOBJ* work, SURFOBJ* kSource) {
         BYTE* yellow = PagePlaneLine(pdev, PLANE_YELLOW, y);
         BYTE* magenta = PagePlaneLine(pdev, PLANE_MAGENTA, y);
         BYTE* cyan = PagePlaneLine(pdev, PLANE_CYAN, y);
-        BYTE* k = kSource && y < kSource->sizlBitmap.cy ? SurfaceRow(kSource, y) : nullptr;
-        for (int x = 0; x < width; ++x, pixel += 4) {
-            cyan[x] = pixel[0];
-            magenta[x] = pixel[1];
-            yellow[x] = pixel[2];
-            // The K-only pixels of the separation join the resin of the object map.
-            if (k && takeKOnly && pixel[3] && x < kSource->sizlBitmap.cx) k[x] = pixel[3];
+        BYTE* __restrict k = kSource && y < kSource->sizlBitmap.cy ? SurfaceRow(kSource, y) : nullptr;
+        BYTE* __restrict c = cyan;
+        BYTE* __restrict m = magenta;
+        BYTE* __restrict ye = yellow;
+        for (int x = 0; x < width; ++x) {
+            c[x] = pixel[4 * x];
+            m[x] = pixel[4 * x + 1];
+            ye[x] = pixel[4 * x + 2];
         }
-        if (k) memcpy(PagePlaneLine(pdev, PLANE_RESIN, y), k, width < kSource->sizlBitmap.cx ? width : kSource->sizlBitmap.cx);
+        if (!k) continue;
+        const int kWidth = width < kSource->sizlBitmap.cx ? width : kSource->sizlBitmap.cx;
+        // The K-only pixels of the separation join the resin of the object map.
+        if (takeKOnly)
+            for (int x = 0; x < kWidth; ++x) k[x] = pixel[4 * x + 3] ? pixel[4 * x + 3] : k[x];
+        memcpy(PagePlaneLine(pdev, PLANE_RESIN, y), k, static_cast<size_t>(kWidth));
     }
 }
 
