@@ -74,6 +74,10 @@ echo
 echo "decoded by the printer simulator:"
 ls "$cards"/job-*/
 echo
+echo "=== an application of the SDK on the same printer (SDK/examples/card_example.cpp) ==="
+TRV_ROOT="$root" "$out/trvapi_example" "Network Card Printer"
+for _ in $(seq 100); do [ "$(ls -d "$cards"/job-*/summary.json 2>/dev/null | wc -l)" -ge 2 ] && break; sleep 0.1; done
+echo
 echo "=== the network printer, as its language monitor keeps it ==="
 "$trvctl" --root "$root" printer status "Network Card Printer"
 echo

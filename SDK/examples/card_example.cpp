@@ -6,7 +6,10 @@
 //
 // The machine root is $TRV_ROOT. Build it with:
 //   c++ -std=c++20 card_example.cpp -o trvapi_example $(pkg-config --cflags --libs trvapi)
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -42,13 +45,53 @@ void DrawBox(CApiSession* session, BYTE slot, int left, int top, int right, int 
     ID_DrawShape(session, slot, &box);
 }
 
-// Bars of varying width drawn from the digits of a number, as a barcode is.
+// Bars of varying width drawn from the digits of a number, as a barcode is. On a resin canvas the
+// pen is always drawn in ink, and a fill is drawn in ink when its colour is white.
 void DrawBars(CApiSession* session, BYTE slot, const char* digits, int x, int y, int height) {
     for (const char* d = digits; *d; ++d) {
-        const int width = 2 + (*d - '0') % 4 * 2;
-        DrawBox(session, slot, x, y, x + width, y + height, RGB(0, 0, 0));
-        x += width + 4;
+        const int width = 3 + (*d - '0') % 4 * 3;
+        DrawBox(session, slot, x, y, x + width, y + height, RGB(255, 255, 255));
+        x += width + 5;
     }
+}
+
+// A stand-in photograph when none is given: a BMP file of 150 x 180 pixels at 150 dots per inch
+// (a head and shoulders on a blue gradient), drawn as any picture file is.
+bool WritePlaceholderPhoto(const std::string& path) {
+    const int width = 150, height = 180, stride = (width * 3 + 3) & ~3; // rows padded to 4 bytes
+    const int pixelBytes = stride * height, dotsPerMetre = 5906;
+    unsigned char header[54] = {'B', 'M'};
+    auto put32 = [&](int at, int value) {
+        for (int i = 0; i < 4; ++i) header[at + i] = static_cast<unsigned char>(value >> (8 * i));
+    };
+    put32(2, 54 + pixelBytes);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, width);
+    put32(22, height);
+    header[26] = 1;
+    header[28] = 24;
+    put32(34, pixelBytes);
+    put32(38, dotsPerMetre);
+    put32(42, dotsPerMetre);
+    std::string pixels(static_cast<size_t>(pixelBytes), '\0');
+    for (int y = 0; y < height; ++y) {
+        const int top = height - 1 - y; // rows are stored bottom-up
+        for (int x = 0; x < width; ++x) {
+            const int dx = x - 75, headY = top - 60, bodyY = top - 190;
+            const bool head = dx * dx + headY * headY < 34 * 34;
+            const bool body = dx * dx + bodyY * bodyY < 80 * 80;
+            unsigned char* p = reinterpret_cast<unsigned char*>(&pixels[size_t(y * stride + x * 3)]);
+            if (head) p[0] = 150, p[1] = 180, p[2] = 230;      // blue, green, red
+            else if (body) p[0] = 90, p[1] = 50, p[2] = 40;
+            else p[0] = 230, p[1] = static_cast<unsigned char>(150 + top / 3), p[2] = 90;
+        }
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(header, 1, sizeof(header), file) == sizeof(header) &&
+                         std::fwrite(pixels.data(), 1, pixels.size(), file) == pixels.size();
+    return std::fclose(file) == 0 && written;
 }
 
 bool DrawFront(CApiSession* session, const char* picture) {
@@ -59,20 +102,24 @@ bool DrawFront(CApiSession* session, const char* picture) {
     DrawBox(session, CANVAS_FRONT_COLOUR, 0, 0, CANVAS_WIDTH, 130, RGB(20, 60, 140));
     DrawText(session, CANVAS_FRONT_COLOUR, u"TRELVO", 40, 30, 14, RGB(255, 255, 255), TEXT_BOLD);
     DrawText(session, CANVAS_FRONT_COLOUR, u"Member card", 400, 50, 9, RGB(255, 210, 60));
-    if (picture) {
-        const ImageItemA image = {picture, 40, 170, 0, 0};
-        Report("ID_DrawImageA", ID_DrawImageA(session, CANVAS_FRONT_COLOUR, &image));
-    } else {
-        const ShapeItem head = {SHAPE_ELLIPSE, RGB(120, 80, 60), 2, RGB(230, 180, 150), 90, 190, 230, 350, {}};
-        ID_DrawShape(session, CANVAS_FRONT_COLOUR, &head);
+    std::string photo = picture ? picture : "";
+    char placeholder[] = "/tmp/trvapi-photo-XXXXXX";
+    if (!picture) {
+        const int fd = mkstemp(placeholder);
+        if (fd >= 0) close(fd);
+        if (fd >= 0 && WritePlaceholderPhoto(placeholder)) photo = placeholder;
     }
-    DrawText(session, CANVAS_FRONT_COLOUR, u"ALEX SAMPLE", 340, 220, 12, RGB(0, 0, 0), TEXT_BOLD);
-    DrawText(session, CANVAS_FRONT_COLOUR, u"Valid until 12/2030", 340, 300, 8, RGB(60, 60, 60));
-    const LineItem rule = {RGB(200, 40, 40), 4, 340, 380, 960, 380};
+    // The picture at its natural size for its resolution.
+    const ImageItemA image = {photo.c_str(), 40, 160, 0, 0};
+    if (!photo.empty()) Report("ID_DrawImageA", ID_DrawImageA(session, CANVAS_FRONT_COLOUR, &image));
+    if (!picture) std::remove(placeholder);
+    DrawText(session, CANVAS_FRONT_COLOUR, u"ALEX SAMPLE", 370, 220, 12, RGB(0, 0, 0), TEXT_BOLD);
+    DrawText(session, CANVAS_FRONT_COLOUR, u"Valid until 12/2030", 370, 300, 8, RGB(60, 60, 60));
+    const LineItem rule = {RGB(200, 40, 40), 4, 370, 380, 960, 380};
     ID_DrawLine(session, CANVAS_FRONT_COLOUR, &rule);
     // The number and its bars print in pure black, from the resin canvas.
-    DrawText(session, CANVAS_FRONT_RESIN, u"0001 2345 6789", 340, 410, 11, RGB(0, 0, 0));
-    DrawBars(session, CANVAS_FRONT_RESIN, "000123456789", 340, 490, 90);
+    DrawText(session, CANVAS_FRONT_RESIN, u"0001 2345 6789", 370, 410, 11, RGB(0, 0, 0));
+    DrawBars(session, CANVAS_FRONT_RESIN, "000123456789", 370, 490, 90);
     return true;
 }
 
@@ -111,7 +158,7 @@ void ShowState(CApiSession* session) {
     }
     WCHAR message[256] = {};
     DWORD size = 256;
-    if (ID_LastMessageW(session, message, &size) == SDK_OK && message[0])
+    if (state == PRINTER_IN_ERROR && ID_LastMessageW(session, message, &size) == SDK_OK)
         std::printf("message: %s\n", Narrow(message).c_str());
 }
 

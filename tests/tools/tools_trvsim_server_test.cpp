@@ -125,19 +125,21 @@ TEST_F(TrvsimSimulator, QuickStateFollowsPrintingAndErrors) {
 }
 
 TEST_F(TrvsimSimulator, ErrorHoldsTheCardUntilOkOrCancel) {
+    // The answer comes as the monitor's request word, or as an application's command (the SDK).
     struct Row {
         const char* answer;
         uint32_t printed;
-    } rows[] = {{"OKY", 1}, {"CAN", 0}};
+        bool command;
+    } rows[] = {{"OKY", 1, false}, {"CAN", 0, false}, {"OKY", 1, true}, {"CAN", 0, true}};
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.answer);
+        SCOPED_TRACE(std::string(row.answer) + (row.command ? " command" : " request"));
         StartPrinter(trvsim::Family::Main);
         StatusClient c(sim_->StatusPort());
         Ctl("error 6 2");
         SendJob(SmallFamily1Card(), 1);
         EXPECT_EQ(sim_->printer().Jobs()[0].status, "held");
         EXPECT_EQ(sim_->printer().Snapshot().totalCardsPrinted, 0u);
-        ASSERT_TRUE(c.Send(Request(row.answer)));
+        ASSERT_TRUE(c.Send(row.command ? CommandFrame(std::string(row.answer) + ",") : Request(row.answer)));
         // OKY and CAN have no reply; the next request shows their effect.
         auto f = StatusFields(c);
         EXPECT_EQ(f[19], "0");

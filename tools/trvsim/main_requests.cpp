@@ -85,6 +85,13 @@ void Printer::ApplyCommandWords(const std::vector<JobWord>& words, const std::st
         log_.push_back(ch + " empty command");
         return;
     }
+    if (words[0].text == "OKY" || words[0].text == "CAN") {
+        // The answer to an error as an application's command (the SDK sends it so).
+        log_.push_back(ch + " command " + text);
+        if (words[0].text == "OKY") Resume();
+        else Cancel();
+        return;
+    }
     if (words[0].text != "REQ") {
         // Commands of applications: an encode command carries the tracks of the card it encodes.
         auto tracks = TracksFromWords(words);

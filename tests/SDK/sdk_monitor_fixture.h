@@ -1,0 +1,75 @@
+// A session on a printer that the main range's language monitor serves: the monitor suites' root
+// (spooler service in this process, TRVMON, short polls) with the driver's rendering and
+// user-interface libraries installed, a simulated network printer on a loopback address of its own
+// (jobs 9100, status 9120), the application's device context on it and the session opened.
+#pragma once
+
+#include "../driver_files.h"
+#include "../monitor/monitor_fixture.h"
+#include "TrvApi.h"
+#include "plat/gdi.h"
+
+class SdkOnMonitor : public MonitorTest {
+protected:
+    static constexpr const char16_t* kName = u"Card Printer";
+
+    void SetUp() override {
+        MonitorTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(InstallDriverFiles({"TRVU.so", "TRVUI.so"}));
+        std::u16string port = u"USB001";
+        if (UsbWanted()) {
+            sim_ = StartUsbPrinter();
+        } else {
+            // The printer decodes the jobs it receives into the root's "cards" folder.
+            trvsim::SimulatorOptions options;
+            options.printTimeMs = 0;
+            options.outDir = CardsFolder();
+            std::string address;
+            auto sim = StartOnOwnLoopbackAddress(options, &address);
+            ASSERT_NE(sim, nullptr);
+            port = u"IP_" + std::u16string(address.begin(), address.end());
+            printers_.push_back(std::move(sim));
+            sim_ = printers_.back().get();
+        }
+        ASSERT_NE(sim_, nullptr);
+        AddPrinter(kName, port);
+        ASSERT_TRUE(TrvStartSpoolerService());
+        // The monitor has parsed the printer's full status once it keeps the film maker.
+        DWORD maker = 0;
+        ASSERT_TRUE(WaitFor([&] { return ReadDword(kName, u"RS_FilmManufacturer", &maker); }));
+        dc_ = CreateDCW(u"WINSPOOL", kName, nullptr, nullptr);
+        ASSERT_NE(dc_, nullptr);
+        ASSERT_EQ(ID_OpenSession(dc_, &session, SESSION_NORMAL), SDK_OK);
+    }
+
+    void TearDown() override {
+        if (session) {
+            for (BYTE slot = 0; slot < 4; ++slot) ID_CanvasDelete(session, slot);
+            ID_CloseSession(session);
+        }
+        if (dc_) DeleteDC(dc_);
+        MonitorTest::TearDown();
+    }
+
+    virtual bool UsbWanted() const { return false; }
+    std::string CardsFolder() const { return root_ + "/cards"; }
+
+    bool Control(const std::string& command) { return sim_->printer().Control(command).find("OK") != std::string::npos; }
+
+    // Waits until the simulator's log shows what the printer received (an application's command
+    // is logged as "command TEXT,", a request word of the monitor as the word).
+    bool ReceivedCommand(const std::string& text) {
+        return WaitFor([&] { return Received(sim_, text); });
+    }
+    // Lines of the simulator's log that hold the text.
+    size_t LogLinesWith(const std::string& text) {
+        size_t n = 0;
+        for (const std::string& line : sim_->printer().Log()) n += line.find(text) != std::string::npos;
+        return n;
+    }
+
+    CApiSession* session = nullptr;
+    trvsim::Simulator* sim_ = nullptr;
+    HDC dc_ = nullptr;
+};
