@@ -7,3 +7,6 @@ pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
 pkg_check_modules(LIBJPEG REQUIRED IMPORTED_TARGET libjpeg)
 target_link_libraries(trvplatform PRIVATE PkgConfig::CAIRO PkgConfig::FREETYPE
   PkgConfig::FONTCONFIG PkgConfig::LIBPNG PkgConfig::LIBJPEG)
+# HTTP downloads (plat/http.h) on libcurl.
+pkg_check_modules(LIBCURL REQUIRED IMPORTED_TARGET libcurl)
+target_link_libraries(trvplatform PRIVATE PkgConfig::LIBCURL)

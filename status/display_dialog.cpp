@@ -1,0 +1,235 @@
+#include "status/display_dialog.h"
+
+#include <cstring>
+
+#include "plat/gdi.h"
+#include "plat/kernel.h"
+#include "plat/registry.h"
+#include "plat/spooler.h"
+#include "status/firmware_check.h"
+#include "status/firmware_install.h"
+#include "status/message_localiser.h"
+#include "status/resource_ids.h"
+#include "status/status_app.h"
+#include "status/status_dialog.h"
+#include "status/status_key.h"
+#include "status/status_model.h"
+#include "status/status_program.h"
+
+namespace {
+
+void SetText(HWND dialog, int id, UINT textId) {
+    std::u16string text = LocalText(textId);
+    SetDlgItemTextW(dialog, id, text.c_str());
+}
+
+} // namespace
+
+CDisplayDlg::~CDisplayDlg() {
+    if (Hwnd && IsWindow(Hwnd)) DestroyWindow(Hwnd);
+    if (LabelFont) DeleteObject(LabelFont);
+    if (Picture) DeleteObject(Picture);
+}
+
+HWND CDisplayDlg::Create(HWND parent, HINSTANCE instance, UINT templateId) {
+    Instance = instance;
+    return CreateDialogParamW(instance, MAKEINTRESOURCEW(templateId), parent, &CDisplayDlg::DialogProc,
+                              reinterpret_cast<LPARAM>(this));
+}
+
+INT_PTR CALLBACK CDisplayDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<CDisplayDlg*>(lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        self->Hwnd = dialog;
+        return self->OnInitDialog();
+    }
+    auto* self = reinterpret_cast<CDisplayDlg*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (!self) return FALSE;
+    switch (message) {
+    case WM_TIMER:
+        self->UpdateStatus(FALSE);
+        return FALSE;
+    case WM_COMMAND:
+        if (HIWORD(wParam) != BN_CLICKED) return FALSE;
+        switch (LOWORD(wParam)) {
+        case IDC_INSTALL_BUTTON: self->OnBnClickedInstall(); return TRUE;
+        case IDC_ANSWER1_BUTTON: self->OnBnClickedRetry(); return TRUE;
+        case IDC_ANSWER2_BUTTON: self->OnBnClickedCancel(); return TRUE;
+        default: return FALSE;
+        }
+    case WM_DESTROY:
+        if (StatusProgram.TimerId) KillTimer(dialog, StatusProgram.TimerId);
+        StatusProgram.TimerId = 0;
+        return FALSE;
+    case WM_NCDESTROY:
+        SetWindowLongPtrW(dialog, DWLP_USER, 0);
+        self->Hwnd = nullptr;
+        return FALSE;
+    default: return FALSE;
+    }
+}
+
+BOOL CDisplayDlg::OnInitDialog() {
+    // The labels in a bold form of the dialog's font, the port in the plain interface font.
+    LOGFONTW font = {};
+    HGDIOBJ dialogFont = reinterpret_cast<HGDIOBJ>(SendMessageW(Hwnd, WM_GETFONT, 0, 0));
+    if (!dialogFont || !GetObjectW(dialogFont, sizeof(font), &font))
+        GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    font.lfWeight = FW_BOLD;
+    LabelFont = CreateFontIndirectW(&font);
+    SendDlgItemMessageW(Hwnd, IDC_MESSAGE_LABEL, WM_SETFONT, reinterpret_cast<WPARAM>(LabelFont), TRUE);
+    SendDlgItemMessageW(Hwnd, IDC_PRINTER_NAME, WM_SETFONT, reinterpret_cast<WPARAM>(LabelFont), TRUE);
+    SendDlgItemMessageW(Hwnd, IDC_PORT_NAME, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
+    SetText(Hwnd, IDC_MESSAGE_LABEL, IDS_STATUS_LABEL);
+    ShowWindow(GetDlgItem(Hwnd, IDC_PRINTER_NAME), SW_SHOW);
+    ShowWindow(GetDlgItem(Hwnd, IDC_PORT_NAME), SW_SHOW);
+    FirmwareFlag = FALSE;
+
+    UpdateStatus(TRUE);
+
+    // The printer's picture; a code without one shows none.
+    Picture = PictureId ? static_cast<HBITMAP>(LoadImageW(Instance, MAKEINTRESOURCEW(PictureId), IMAGE_BITMAP, 0, 0, 0))
+                        : nullptr;
+    HBITMAP old = reinterpret_cast<HBITMAP>(SendDlgItemMessageW(Hwnd, IDC_PRINTER_PICTURE, STM_SETIMAGE, IMAGE_BITMAP,
+                                                                reinterpret_cast<LPARAM>(Picture)));
+    if (old && old != Picture) DeleteObject(old);
+    StatusProgram.TimerId = SetTimer(Hwnd, STATUS_REFRESH_TIMER, STATUS_REFRESH_MS, nullptr);
+    return TRUE;
+}
+
+void CDisplayDlg::UpdateStatus(BOOL firstPass) {
+    CHAR descriptor[STATUS_DESCRIPTOR_BYTES + 1] = {};
+    WCHAR printer[STATUS_KEY_TEXT_CHARS + 1] = {}, driver[STATUS_KEY_TEXT_CHARS + 1] = {};
+    WCHAR port[STATUS_KEY_TEXT_CHARS + 1] = {};
+    DWORD statusCode = 0;
+    LPCWSTR commandLinePrinter = StatusProgram.App->PrinterName();
+
+    if (HKEY key = OpenStatusKey()) {
+        ReadStatusText(key, u"Driver", driver);
+        ReadStatusText(key, u"Printer", printer);
+        if (!SamePrinterName(printer, commandLinePrinter)) {
+            // The record speaks of another printer: this alert has nothing to show.
+            RegCloseKey(key);
+            if (firstPass) EndUtility();
+            return;
+        }
+        DWORD firmwareCheck = ReadStatusDword(key, u"FWCheck");
+        ReadStatusDescriptor(key, descriptor);
+        if (firstPass) {
+            std::memcpy(StatusProgram.LastDescriptor, descriptor, sizeof descriptor);
+            StatusModelCode = FindStatusModelCode(driver);
+            PictureId = FindStatusPicture(driver);
+            ReadStatusText(key, u"Port", port);
+            if (firmwareCheck) {
+                if (CheckFirmware(commandLinePrinter, StatusModelCode)) {
+                    FirmwareFlag = TRUE;
+                    // Above the message text, which reaches under it.
+                    SetWindowPos(GetDlgItem(Hwnd, IDC_INSTALL_BUTTON), HWND_TOP, 0, 0, 0, 0,
+                                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+                } else {
+                    EndUtility(); // nothing to offer: the utility ends after this pass
+                }
+            }
+        }
+        statusCode = ReadStatusDword(key, u"StatusCode");
+        ReadStatusDword(key, u"Action"); // read and not used
+        RegCloseKey(key);
+    }
+    if (firstPass) {
+        SetDlgItemTextW(Hwnd, IDC_PRINTER_NAME, printer);
+        SetDlgItemTextW(Hwnd, IDC_PORT_NAME, port);
+    }
+
+    const BOOL sarnet = IsSarnetCode(StatusModelCode);
+    if (FirmwareFlag) {
+        SetText(Hwnd, IDC_MESSAGE_TEXT, IDS_NEW_FIRMWARE);
+        SetText(Hwnd, IDC_INSTALL_BUTTON, IDS_INSTALL);
+    } else if (sarnet && (descriptor[0] || statusCode)) {
+        ShowMessage(DecodeSarnetMessage(statusCode));
+        if (statusCode != StatusProgram.LastSarnetCode) {
+            RepaintRightHalf();
+            StatusProgram.LastSarnetCode = statusCode;
+        }
+    } else if (!sarnet && descriptor[0]) {
+        ShowMessage(DecodeMainRangeMessage(descriptor));
+        if (std::strcmp(descriptor, StatusProgram.LastDescriptor) != 0) {
+            RepaintRightHalf();
+            std::memcpy(StatusProgram.LastDescriptor, descriptor, sizeof descriptor);
+        }
+    } else {
+        SetText(Hwnd, IDC_MESSAGE_TEXT, IDS_PRINTER_READY);
+        if (firstPass) return;
+        // The printer is ready again: the ready text stays a moment, then the utility ends.
+        RepaintRightHalf();
+        if (StatusProgram.TimerId) KillTimer(Hwnd, StatusProgram.TimerId);
+        StatusProgram.TimerId = 0;
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) {
+                PostQuitMessage(int(m.wParam));
+                break;
+            }
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+        Sleep(STATUS_READY_CLOSE_DELAY_MS);
+        EndUtility();
+    }
+}
+
+void CDisplayDlg::ShowMessage(const AlertMessage& message) {
+    if (!message.Changes) return;
+    SetDlgItemTextW(Hwnd, IDC_MESSAGE_TEXT, message.Text.c_str());
+    if (message.Row < 0 || message.Row >= STATUS_BUTTON_ROWS) return;
+    const StatusButtonRow& row = StatusButtonRows[message.Row];
+    SetText(Hwnd, IDC_ANSWER1_BUTTON, UINT(row.Caption1));
+    SetText(Hwnd, IDC_ANSWER2_BUTTON, UINT(row.Caption2));
+    ShowWindow(GetDlgItem(Hwnd, IDC_ANSWER1_BUTTON), int(row.Show1));
+    ShowWindow(GetDlgItem(Hwnd, IDC_ANSWER2_BUTTON), int(row.Show2));
+}
+
+void CDisplayDlg::RepaintRightHalf() {
+    RECT client;
+    GetClientRect(Hwnd, &client);
+    client.left = client.right / 2;
+    InvalidateRect(Hwnd, &client, TRUE);
+    UpdateWindow(Hwnd);
+    ++StatusProgram.RightHalfRepaints;
+}
+
+BOOL CDisplayDlg::CheckFirmware(LPCWSTR printerName, SHORT statusModelCode) {
+    return ::CheckFirmware(printerName, statusModelCode, FirmwarePath) ? TRUE : FALSE;
+}
+
+void CDisplayDlg::SendAnswer(DWORD answer) {
+    WCHAR name[MAX_PATH] = {};
+    lstrcpynW(name, StatusProgram.App->PrinterName(), MAX_PATH);
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
+    HANDLE printer = nullptr;
+    // Without the right to administer the printer the answer is lost; the utility ends anyway.
+    if (OpenPrinterW(name, &printer, &defaults)) {
+        SetPrinterDataW(printer, const_cast<LPWSTR>(u"SM_Action"), REG_DWORD, reinterpret_cast<LPBYTE>(&answer),
+                        sizeof(answer));
+        ClosePrinter(printer);
+    }
+    EndUtility();
+}
+
+void CDisplayDlg::OnBnClickedRetry() { SendAnswer(1); }
+
+void CDisplayDlg::OnBnClickedCancel() { SendAnswer(2); }
+
+void CDisplayDlg::OnBnClickedInstall() {
+    // The code found from the printer's driver when the alert opened: a printer's own name may
+    // differ from its driver's, and only the driver tells the family.
+    InstallFirmware(StatusProgram.App->PrinterName(), StatusModelCode, FirmwarePath, Hwnd);
+    EndUtility();
+}
+
+void CDisplayDlg::EndUtility() {
+    EndRequested = TRUE;
+    if (StatusProgram.MainDialog) StatusProgram.MainDialog->RemoveTrayIcon();
+    HWND alert = Hwnd ? GetParent(Hwnd) : nullptr;
+    if (alert) PostMessageW(alert, WM_CLOSE, 0, 0);
+}

@@ -1,0 +1,50 @@
+// The alert's content (dialog 103): the printer's picture, name and port, the message text and up
+// to two answer buttons, refreshed from the status record every 400 ms; or, after the daily
+// firmware check found newer firmware, the offer to install it.
+#pragma once
+
+#include "plat/user.h"
+#include "status/status_decode.h"
+
+class CDisplayDlg {
+public:
+    CDisplayDlg() = default;
+    ~CDisplayDlg();
+    CDisplayDlg(const CDisplayDlg&) = delete;
+    CDisplayDlg& operator=(const CDisplayDlg&) = delete;
+
+    // The modeless child dialog of the template inside parent; NULL when it cannot be made.
+    HWND Create(HWND parent, HINSTANCE instance, UINT templateId);
+    HWND Window() const { return Hwnd; }
+
+    // One pass over the status record: the first when the alert opens, then one per refresh.
+    void UpdateStatus(BOOL firstPass);
+    // The daily check (firmware_check.h); on success the downloaded file's path is kept.
+    BOOL CheckFirmware(LPCWSTR printerName, SHORT statusModelCode);
+    void OnBnClickedRetry();
+    void OnBnClickedCancel();
+    void OnBnClickedInstall();
+
+    // TRUE once this run decided to end (the alert then never shows).
+    BOOL Ending() const { return EndRequested; }
+
+    SHORT StatusModelCode = 0;
+    SHORT PictureId = 0; // the bitmap of the printer's picture, 0 for none
+    BOOL FirmwareFlag = FALSE;
+    WCHAR FirmwarePath[MAX_PATH] = {};
+
+private:
+    static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL OnInitDialog();
+    void ShowMessage(const AlertMessage& message);
+    void RepaintRightHalf();
+    void SendAnswer(DWORD answer);
+    // Removes the tray icon and closes the alert: the utility ends.
+    void EndUtility();
+
+    HWND Hwnd = nullptr;
+    BOOL EndRequested = FALSE;
+    HINSTANCE Instance = nullptr;
+    HFONT LabelFont = nullptr;
+    HBITMAP Picture = nullptr;
+};

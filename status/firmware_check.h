@@ -1,0 +1,22 @@
+// The daily firmware check: the versions list of the printer's firmware group, the version the
+// printer reports, and the download of a newer firmware file.
+#pragma once
+
+#include "plat/types.h"
+
+#define FIRMWARE_VERSION_BYTES 50
+#define PRINTER_IDENTITY_BYTES 272
+#define PRINTER_IDENTITY_VERSION_BYTES 32
+// Largest versions list and firmware file a download takes.
+#define VERSIONS_LIST_DOWNLOAD_MAX_BYTES 65536u
+#define FIRMWARE_FILE_MAX_BYTES (64u << 20)
+#define TEMP_PATH_CHARS 256
+
+// "RS_FWVersion" of the printer (REG_SZ, read as ANSI); TRUE when read.
+BOOL GetFirmwareVersion(LPCWSTR printerName, CHAR version[FIRMWARE_VERSION_BYTES]);
+// The record answered for "ReadIdentity"; TRUE when read.
+BOOL GetPrinterIdentity(LPCWSTR printerName, BYTE identity[PRINTER_IDENTITY_BYTES]);
+
+// 1 when the group's list offers a newer version than the printer reports and its file was
+// downloaded into the temporary directory (its path in firmwarePath), else 0.
+int CheckFirmware(LPCWSTR printerName, SHORT statusModelCode, WCHAR firmwarePath[MAX_PATH]);

@@ -1,0 +1,122 @@
+#include "status/firmware_install.h"
+
+#include <cstring>
+
+#include "common/raw_document_names.h"
+#include "plat/gdi.h"
+#include "plat/kernel.h"
+#include "plat/spooler.h"
+#include "status/firmware_check.h"
+#include "status/message_localiser.h"
+#include "status/resource_ids.h"
+#include "status/status_model.h"
+
+namespace {
+
+void PutDword(BYTE* at, DWORD v) {
+    at[0] = BYTE(v);
+    at[1] = BYTE(v >> 8);
+    at[2] = BYTE(v >> 16);
+    at[3] = BYTE(v >> 24);
+}
+
+// TRUE when the printer's port list names more than one port (printer pooling).
+BOOL PrinterIsPooled(LPCWSTR printerName) {
+    WCHAR name[MAX_PATH] = {};
+    lstrcpynW(name, printerName, MAX_PATH);
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name, &printer, nullptr)) return FALSE;
+    DWORD needed = 0;
+    GetPrinterW(printer, 2, nullptr, 0, &needed);
+    BOOL pooled = FALSE;
+    if (needed) {
+        BYTE* buffer = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, needed));
+        if (buffer && GetPrinterW(printer, 2, buffer, needed, &needed)) {
+            LPCWSTR ports = reinterpret_cast<PRINTER_INFO_2W*>(buffer)->pPortName;
+            for (; ports && *ports; ++ports)
+                if (*ports == u',') pooled = TRUE;
+        }
+        if (buffer) HeapFree(GetProcessHeap(), 0, buffer);
+    }
+    ClosePrinter(printer);
+    return pooled;
+}
+
+// The whole file in a heap block; NULL when it cannot be read whole.
+BYTE* ReadWholeFile(LPCWSTR path, DWORD* length) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    BYTE* data = nullptr;
+    if (size != INVALID_FILE_SIZE && high == 0 && size > 0 && size <= FIRMWARE_FILE_MAX_BYTES) {
+        data = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, size));
+        DWORD read = 0;
+        if (data && (!ReadFile(file, data, size, &read, nullptr) || read != size)) {
+            HeapFree(GetProcessHeap(), 0, data);
+            data = nullptr;
+        }
+    }
+    CloseHandle(file);
+    if (data) *length = size;
+    return data;
+}
+
+// One pass-through block: a 16-bit little-endian count, then the bytes.
+BOOL SendBlock(HDC dc, const BYTE* bytes, DWORD count, BYTE* block) {
+    block[0] = BYTE(count);
+    block[1] = BYTE(count >> 8);
+    std::memcpy(block + 2, bytes, count);
+    return Escape(dc, PASSTHROUGH, int(count + 2), reinterpret_cast<LPCSTR>(block), nullptr) > 0;
+}
+
+} // namespace
+
+void BuildSarnetFirmwareHeader(DWORD fileLength, BYTE header[SARNET_HEADER_BYTES]) {
+    std::memset(header, 0, SARNET_HEADER_BYTES);
+    std::memcpy(header, "5ARN3T00", 8);
+    PutDword(header + 8, fileLength + SARNET_HEADER_BYTES);
+    PutDword(header + 12, SARNET_COMMAND_FIRMWARE);
+    PutDword(header + 16, 0);
+    PutDword(header + 20, SARNET_PROTOCOL_VERSION);
+}
+
+FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode, LPCWSTR firmwarePath, HWND owner) {
+    if (PrinterIsPooled(printerName)) {
+        std::u16string text = LocalText(IDS_POOLING_REFUSED);
+        std::u16string caption = LocalText(IDS_POOLING_CAPTION);
+        MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK);
+        return FirmwarePoolingRefused;
+    }
+    DWORD length = 0;
+    BYTE* firmware = ReadWholeFile(firmwarePath, &length);
+    if (!firmware) return FirmwareNotRead;
+
+    FirmwareInstallResult result = FirmwareNotSent;
+    BYTE* block = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, PASSTHROUGH_BLOCK_BYTES + 2));
+    HDC dc = block ? CreateDCW(u"WINSPOOL", printerName, nullptr, nullptr) : nullptr;
+    DOCINFOW doc = {sizeof(DOCINFOW), RAW_FIRMWARE_DOCUMENT, nullptr, u"RAW", 0};
+    if (dc && StartDocW(dc, &doc) > 0) {
+        BOOL sent = TRUE;
+        if (IsSarnetCode(statusModelCode)) {
+            BYTE header[SARNET_HEADER_BYTES];
+            BuildSarnetFirmwareHeader(length, header);
+            sent = SendBlock(dc, header, SARNET_HEADER_BYTES, block);
+        }
+        for (DWORD at = 0; sent && at < length;) {
+            DWORD count = length - at > PASSTHROUGH_BLOCK_BYTES ? PASSTHROUGH_BLOCK_BYTES : length - at;
+            sent = SendBlock(dc, firmware + at, count, block);
+            at += count;
+        }
+        // A refused block would leave the printer a cut image: the document is dropped instead.
+        if (sent && EndDoc(dc) > 0) {
+            result = FirmwareSent;
+        } else if (!sent) {
+            AbortDoc(dc);
+        }
+    }
+    if (dc) DeleteDC(dc);
+    if (block) HeapFree(GetProcessHeap(), 0, block);
+    HeapFree(GetProcessHeap(), 0, firmware);
+    return result;
+}

@@ -1,0 +1,25 @@
+// Installing downloaded firmware: the file goes to the printer unchanged as a raw document that
+// the rendering library passes through, in pass-through blocks, with the second family's packet
+// header in front. Nothing here runs the file.
+#pragma once
+
+#include "plat/types.h"
+#include "plat/user.h"
+
+#define SARNET_HEADER_BYTES 64
+#define SARNET_COMMAND_FIRMWARE 21
+#define SARNET_PROTOCOL_VERSION 0x00060001u
+#define PASSTHROUGH_BLOCK_BYTES 32768
+
+enum FirmwareInstallResult {
+    FirmwareSent,           // the whole file went out in one document
+    FirmwarePoolingRefused, // the printer prints to several ports: the user was told, nothing sent
+    FirmwareNotRead,        // the file could not be read whole: nothing sent
+    FirmwareNotSent,        // the document could not be made or a block was refused: nothing sent
+};
+
+// The second family's 64-byte packet header of a firmware image of fileLength bytes.
+void BuildSarnetFirmwareHeader(DWORD fileLength, BYTE header[SARNET_HEADER_BYTES]);
+
+// Sends the file to the printer; the pooling message box is owned by owner.
+FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode, LPCWSTR firmwarePath, HWND owner);

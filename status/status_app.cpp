@@ -1,0 +1,102 @@
+#include "status/status_app.h"
+
+#include <cstring>
+
+#include "plat/commctrl.h"
+#include "plat/kernel.h"
+#include "status/desktop_alert.h"
+#include "status/message_localiser.h"
+#include "status/status_dialog.h"
+#include "status/status_program.h"
+
+StatusProgramState StatusProgram;
+
+BOOL SamePrinterName(LPCWSTR a, LPCWSTR b) {
+    while (*a && *a == *b) {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
+
+namespace {
+
+LRESULT CALLBACK OwnerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        // Ends the main dialog and with it the program.
+        if (StatusProgram.MainDialog && StatusProgram.MainDialog->Window())
+            EndDialog(StatusProgram.MainDialog->Window(), IDOK);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+} // namespace
+
+CStatusApp::CStatusApp(HANDLE instanceMutex, DWORD mutexCreateError, LPCWSTR printerArgument)
+    : InstanceMutex(instanceMutex), MutexCreateError(mutexCreateError), PrinterArgument(printerArgument) {
+    std::memset(Printer, 0, sizeof(Printer));
+}
+
+CStatusApp::~CStatusApp() {
+    if (OwnerWindow && IsWindow(OwnerWindow)) DestroyWindow(OwnerWindow);
+    if (InstanceMutex) CloseHandle(InstanceMutex);
+}
+
+BOOL CStatusApp::CreateOwnerWindow() {
+    if (OwnerWindow && IsWindow(OwnerWindow)) return TRUE;
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW existing = {};
+    existing.cbSize = sizeof(existing);
+    if (!GetClassInfoExW(instance, OWNER_WINDOW_CLASS, &existing)) {
+        WNDCLASSEXW wc = {};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = OwnerWindowProc;
+        wc.hInstance = instance;
+        wc.lpszClassName = OWNER_WINDOW_CLASS;
+        if (!RegisterClassExW(&wc)) return FALSE;
+    }
+    OwnerWindow = CreateWindowExW(0, OWNER_WINDOW_CLASS, u"", WS_POPUP | WS_MINIMIZE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    if (!OwnerWindow) return FALSE;
+    SetWindowPos(OwnerWindow, nullptr, -1, -1, 1, 1, SWP_NOREDRAW | SWP_NOZORDER | SWP_NOACTIVATE);
+    return TRUE;
+}
+
+BOOL CStatusApp::InitInstance() {
+    // One utility per machine: a second start ends before it shows anything.
+    if (MutexCreateError == ERROR_ALREADY_EXISTS) return FALSE;
+
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
+
+    CMessageLocaliser::GetInstance()->LoadLanguageLibrary(LANGUAGE_LIBRARY_PREFIX);
+
+    lstrcpynW(Printer, PrinterArgument ? PrinterArgument : u"", STATUS_PRINTER_CHARS);
+
+    if (!CreateOwnerWindow()) return FALSE;
+
+    {
+        CStatusDlg dialog(OwnerWindow);
+        dialog.DoModal(GetModuleHandleW(nullptr));
+        // An alert that outlived its owner goes with the program.
+        if (StatusProgram.Alert && StatusProgram.Alert->Window()) DestroyWindow(StatusProgram.Alert->Window());
+    }
+    return FALSE;
+}
+
+int RunStatusProgram(LPCWSTR printerArgument) {
+    std::memset(&StatusProgram, 0, sizeof(StatusProgram));
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, STATUS_INSTANCE_MUTEX);
+    DWORD mutexError = GetLastError();
+    {
+        CStatusApp app(mutex, mutexError, printerArgument);
+        StatusProgram.App = &app;
+        app.InitInstance();
+        StatusProgram.App = nullptr;
+    }
+    // The exit routine of the localiser.
+    CMessageLocaliser::DeleteInstance();
+    std::memset(&StatusProgram, 0, sizeof(StatusProgram));
+    return 0;
+}

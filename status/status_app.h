@@ -1,0 +1,38 @@
+// The application object: the single-instance guard, the printer named on the command line, the
+// language library, the hidden owner window and the modal run of the main dialog.
+#pragma once
+
+#include "plat/types.h"
+#include "plat/user.h"
+
+// The named mutex that marks a running utility; the monitors start none while it exists.
+#define STATUS_INSTANCE_MUTEX u"Global\\{9DA0BDED-7148-451a-B27D-C0419BDD378D}"
+#define STATUS_PRINTER_CHARS 512
+#define OWNER_WINDOW_CLASS u"TrvStatusOwner"
+
+class CStatusApp {
+public:
+    // The mutex made before the application starts and the error its creation reported.
+    CStatusApp(HANDLE instanceMutex, DWORD mutexCreateError, LPCWSTR printerArgument);
+    ~CStatusApp();
+    CStatusApp(const CStatusApp&) = delete;
+    CStatusApp& operator=(const CStatusApp&) = delete;
+
+    // Runs the utility to its end; FALSE always (the program never enters a message loop after).
+    BOOL InitInstance();
+    LPCWSTR PrinterName() const { return Printer; }
+
+    HWND OwnerWindow = nullptr;
+
+private:
+    BOOL CreateOwnerWindow();
+
+    HANDLE InstanceMutex;
+    DWORD MutexCreateError;
+    WCHAR Printer[STATUS_PRINTER_CHARS];
+    LPCWSTR PrinterArgument;
+};
+
+// The whole program: the mutex, the application and the clean-up at its end. The printer name is
+// the command line's one argument (empty when there is none). Returns the exit code.
+int RunStatusProgram(LPCWSTR printerArgument);

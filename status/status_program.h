@@ -1,0 +1,31 @@
+// What the whole status utility shares while it runs: the application object, the hidden main
+// dialog with the tray icon, the desktop alert, the refresh timer, and what the alert showed last.
+#pragma once
+
+#include "plat/types.h"
+#include "status/status_key.h"
+
+class CStatusApp;
+class CStatusDlg;
+class DesktopAlertWnd;
+
+// The refresh timer of the alert's content.
+#define STATUS_REFRESH_TIMER 2
+#define STATUS_REFRESH_MS 400
+// How long the ready text stays before the alert closes on its own.
+#define STATUS_READY_CLOSE_DELAY_MS 1000
+
+struct StatusProgramState {
+    CStatusApp* App;
+    CStatusDlg* MainDialog;
+    DesktopAlertWnd* Alert;
+    UINT_PTR TimerId;
+    CHAR LastDescriptor[STATUS_DESCRIPTOR_BYTES + 1]; // ANSI, as read
+    DWORD LastSarnetCode;
+    DWORD RightHalfRepaints; // how often the alert's message side was repainted
+};
+
+extern StatusProgramState StatusProgram;
+
+// The exact comparison of two printer names (letter case counts).
+BOOL SamePrinterName(LPCWSTR a, LPCWSTR b);

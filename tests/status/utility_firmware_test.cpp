@@ -1,0 +1,243 @@
+// The daily firmware check against a versions server on a loopback port: the list of the
+// printer's firmware group, the version the printer reports, the download of a newer file, and
+// its installation as a raw document to a printer whose port is a file; and every way the check
+// ends without offering anything.
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "status_fixture.h"
+// After the fixture: the tables' helper reports through GoogleTest.
+#include "../ras/colour_table_fixture.h"
+#include "http_test_server.h"
+#include "plat/monitor.h"
+
+namespace {
+
+using namespace statustest;
+
+const std::string kMainList = "310,ambra_310.prn,205,rastel_205.prn,112,kestro_112.prn\r\n";
+
+std::string Pattern(size_t size, int seed) {
+    std::string s(size, '\0');
+    for (size_t i = 0; i < size; ++i) s[i] = char((i * 31 + size_t(seed) * 7 + i / 997) & 0xFF);
+    return s;
+}
+
+std::string ReadHostFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class StatusFirmware : public StatusUtilityTest {
+protected:
+    void SetUp() override {
+        StatusUtilityTest::SetUp();
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Velmor\\Firmware", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                  nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        for (auto [name, folder] : {std::pair{u"VersionEndpointA", u"/fw/"}, std::pair{u"VersionEndpointB", u"/cust/"}}) {
+            std::u16string value = server_.WideBase() + folder;
+            RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                           DWORD((value.size() + 1) * 2));
+        }
+        RegCloseKey(key);
+    }
+    void TearDown() override {
+        TrvStopSpoolerService();
+        StatusUtilityTest::TearDown();
+    }
+
+    // A printer of the driver printing into a file of its own; its reported firmware version.
+    fs::path AddPrinter(const std::u16string& printer, const std::u16string& driver, const std::string& portFile) {
+        fs::path port = fs::path(root_) / portFile;
+        std::string host = port.string();
+        EXPECT_TRUE(machine_.AddPrinter(printer, driver, 0, std::u16string(host.begin(), host.end())));
+        return port;
+    }
+    void SetPrinterData(const std::u16string& printer, const char16_t* name, DWORD type, const void* data, DWORD size) {
+        HANDLE h = MachineRoot::Open(printer);
+        ASSERT_TRUE(h);
+        std::u16string value = name;
+        EXPECT_EQ(SetPrinterDataW(h, value.data(), type, static_cast<LPBYTE>(const_cast<void*>(data)), size),
+                  DWORD(ERROR_SUCCESS));
+        ClosePrinter(h);
+    }
+    void ReportVersion(const std::u16string& printer, const std::u16string& version) {
+        SetPrinterData(printer, u"RS_FWVersion", REG_SZ, version.c_str(), DWORD((version.size() + 1) * 2));
+    }
+    // The check is due for the printer: the record as the monitor writes it then.
+    static void CheckDue(const std::u16string& printer, const std::u16string& driver) {
+        WriteStatusRecord({.driver = driver, .printer = printer, .statusCode = 1, .firmwareCheck = 1});
+    }
+    fs::path TempFile(const std::string& name) const { return fs::path(root_) / "c/windows/temp" / name; }
+    // The models whose cards go through the outside colour tables open them for raw documents
+    // too; the tables are delivered with those models.
+    static void DeliverColourTables(std::initializer_list<const char*> files) {
+        const auto table = ras_test::Compress(ras_test::TableRecords(false));
+        for (const char* file : files) ras_test::PutDriverFile(file, table);
+    }
+
+    HttpTestServer server_;
+};
+
+TEST_F(StatusFirmware, NewerFirmwareIsOfferedAndInstalledThroughTheDriver) {
+    struct Case {
+        const char16_t* driver;
+        const char16_t* reported;
+        const char* listPath;
+        std::string list;
+        const char* filePath;
+        const char* localName;
+        size_t size;
+    };
+    const Case cases[] = {
+        {u"Trelvo M200 (V2)", u"V2.04", "/fw/versions.txt", kMainList, "/fw/rastel_205.prn", "rastel.prn", 32769},
+        {u"Trelvo D400 (V2)", u"RSL V3.09", "/fw/versions.txt", kMainList, "/fw/ambra_310.prn", "ambrapro.prn", 1000},
+        {u"Trelvo S300 (V2)", u"V1.11", "/fw/versions.txt", kMainList, "/fw/kestro_112.prn", "kestro.prn", 32768},
+        // The customer edition reads its own list from the second endpoint.
+        {u"Trelvo Q670 (V2)", u"V2.06", "/cust/ostrel.versions.txt", "207,ostrel_207.prn,unused", "/cust/ostrel_207.prn",
+         "rastel.prn", 5000},
+    };
+    DeliverColourTables({"TRVIRX.dll", "TRVIEX.dll"});
+    ASSERT_TRUE(TrvStartSpoolerService());
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::u16string printer = u"Card Printer " + std::u16string(1, char16_t(u'A' + n));
+        const fs::path port = AddPrinter(printer, c.driver, "port-" + std::to_string(n++) + ".prn");
+        ReportVersion(printer, c.reported);
+        const std::string firmware = Pattern(c.size, n);
+        server_.Set(c.listPath, 200, c.list);
+        server_.Set(c.filePath, 200, firmware);
+        CheckDue(printer, c.driver);
+        const size_t requestsBefore = server_.Requests().size();
+        bool ended = Run(printer, [&](AlertView& a) {
+            ASSERT_TRUE(a.Shown()) << c.filePath;
+            EXPECT_EQ(a.Text(IDC_MESSAGE_TEXT),
+                      u"NEW FIRMWARE\nNew firmware is available for your printer. Press Install to update the printer.");
+            EXPECT_TRUE(a.Visible(IDC_INSTALL_BUTTON));
+            EXPECT_EQ(a.Text(IDC_INSTALL_BUTTON), u"Install..");
+            EXPECT_EQ(ReadHostFile(TempFile(c.localName)), firmware);
+            if (n == 1) EXPECT_TRUE(a.SavePng("firmware_offer.png"));
+            ASSERT_TRUE(a.Click(IDC_INSTALL_BUTTON));
+        });
+        EXPECT_TRUE(ended);
+        auto requests = server_.Requests();
+        ASSERT_EQ(requests.size(), requestsBefore + 2);
+        EXPECT_EQ(requests[requestsBefore], c.listPath);
+        EXPECT_EQ(requests[requestsBefore + 1], c.filePath);
+        ASSERT_TRUE(TrvWaitSpoolerIdle(30000));
+        EXPECT_TRUE(ReadHostFile(port) == firmware) << "the printer gets the file unchanged: " << c.filePath;
+    }
+}
+
+TEST_F(StatusFirmware, SecondFamilyFirmwareGoesWithItsPacketHeader) {
+    DeliverColourTables({"TRVIOX.dll"});
+    // The printer's own name differs from its driver's: the family comes from the driver.
+    const fs::path port = AddPrinter(u"Desk Printer", u"Trelvo N800 (V2)", "sarnet-port.prn");
+    BYTE identity[272] = {};
+    std::memcpy(identity, "1.19", 4);
+    SetPrinterData(u"Desk Printer", u"ReadIdentity", REG_BINARY, identity, sizeof identity);
+    const std::string firmware = Pattern(40000, 3);
+    server_.Set("/fw/versions-sarnet.txt", 200, "120,sarnet_120.zip\r\n");
+    server_.Set("/fw/sarnet_120.zip", 200, firmware);
+    CheckDue(u"Desk Printer", u"Trelvo N800 (V2)");
+    ASSERT_TRUE(TrvStartSpoolerService());
+    bool ended = Run(u"Desk Printer", [&](AlertView& a) {
+        ASSERT_TRUE(a.Visible(IDC_INSTALL_BUTTON));
+        EXPECT_EQ(ReadHostFile(TempFile("sarnet_firmware.zip")), firmware);
+        ASSERT_TRUE(a.Click(IDC_INSTALL_BUTTON));
+    });
+    EXPECT_TRUE(ended);
+    ASSERT_TRUE(TrvWaitSpoolerIdle(30000));
+    // Tag, total length 40064, command 21 (firmware), argument 0, version word, zeros to 64 bytes.
+    std::string header("5ARN3T00", 8);
+    header += std::string("\x80\x9C\x00\x00", 4) + std::string("\x15\x00\x00\x00", 4) + std::string(4, '\0') +
+              std::string("\x01\x00\x06\x00", 4) + std::string(40, '\0');
+    ASSERT_EQ(header.size(), 64u);
+    const std::string sent = ReadHostFile(port);
+    ASSERT_EQ(sent.size(), 64u + firmware.size());
+    EXPECT_EQ(sent.substr(0, 64), header);
+    EXPECT_TRUE(sent.substr(64) == firmware);
+}
+
+TEST_F(StatusFirmware, ACheckThatFindsNothingToInstallEndsUnseen) {
+    struct Case {
+        const char* name;
+        const char16_t* driver;
+        const char16_t* reported; // nullptr: the printer reports none
+        HttpTestServer::Route list;
+        HttpTestServer::Route file;
+        std::vector<std::string> requests;
+    };
+    using Route = HttpTestServer::Route;
+    const Route good{200, Pattern(3000, 1)};
+    const Case cases[] = {
+        {"same version", u"Trelvo M200 (V2)", u"V2.05", Route{200, kMainList}, good, {"/fw/versions.txt"}},
+        {"printer newer", u"Trelvo M200 (V2)", u"V2.06", Route{200, kMainList}, good, {"/fw/versions.txt"}},
+        {"no list", u"Trelvo M200 (V2)", u"V2.04", Route{404, "missing"}, good, {"/fw/versions.txt"}},
+        {"empty list", u"Trelvo M200 (V2)", u"V2.04", Route{200, ""}, good, {"/fw/versions.txt"}},
+        {"list of a path", u"Trelvo M200 (V2)", u"V2.04", Route{200, "310,a.prn,205,../rastel.prn,112,k.prn"}, good,
+         {"/fw/versions.txt"}},
+        {"list too long", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList + std::string(250, ' ')}, good,
+         {"/fw/versions.txt"}},
+        {"no reported version", u"Trelvo M200 (V2)", nullptr, Route{200, kMainList}, good, {"/fw/versions.txt"}},
+        {"no firmware file", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, Route{404, "gone"},
+         {"/fw/versions.txt", "/fw/rastel_205.prn"}},
+        {"firmware cut short", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList},
+         Route{200, Pattern(50000, 2), HttpTestServer::Mode::CutShort}, {"/fw/versions.txt", "/fw/rastel_205.prn"}},
+        // Models 32 and 33 belong to no firmware group: nothing is fetched for them.
+        {"no group", u"Trelvo S330 (V2)", u"V0.01", Route{200, kMainList}, good, {}},
+        {"no group", u"Trelvo M230 (V2)", u"V0.01", Route{200, kMainList}, good, {}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const std::u16string printer = u"Printer " + std::u16string(1, char16_t(u'A' + n++));
+        AddPrinter(printer, c.driver, "port.prn");
+        if (c.reported) ReportVersion(printer, c.reported);
+        server_.Set("/fw/versions.txt", c.list);
+        server_.Set("/fw/rastel_205.prn", c.file);
+        CheckDue(printer, c.driver);
+        fs::remove(TempFile("rastel.prn"));
+        const size_t before = server_.Requests().size();
+        bool shown = true, trayIcon = true;
+        bool ended = Run(printer, [&](AlertView& a) {
+            shown = a.Shown();
+            trayIcon = !au::TrayIcons().empty();
+        });
+        EXPECT_TRUE(ended) << c.name;
+        EXPECT_FALSE(shown) << c.name;
+        EXPECT_FALSE(trayIcon) << c.name;
+        auto requests = server_.Requests();
+        EXPECT_EQ(std::vector<std::string>(requests.begin() + long(before), requests.end()), c.requests) << c.name;
+        EXPECT_FALSE(fs::exists(TempFile("rastel.prn"))) << c.name << ": no firmware file stays behind";
+    }
+}
+
+TEST_F(StatusFirmware, APooledPrinterRefusesTheInstall) {
+    const fs::path first = fs::path(root_) / "pool-a.prn", second = fs::path(root_) / "pool-b.prn";
+    const std::string pool = first.string() + "," + second.string();
+    ASSERT_TRUE(machine_.AddPrinter(u"Pooled Printer", u"Trelvo M200 (V2)", 0, std::u16string(pool.begin(), pool.end())));
+    ReportVersion(u"Pooled Printer", u"V2.04");
+    server_.Set("/fw/versions.txt", 200, kMainList);
+    server_.Set("/fw/rastel_205.prn", 200, Pattern(2000, 5));
+    CheckDue(u"Pooled Printer", u"Trelvo M200 (V2)");
+    std::u16string message, caption;
+    au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& d, const au::DialogEvent& e) {
+        message = e.text;
+        caption = e.caption;
+        d.End(IDOK);
+    });
+    ASSERT_TRUE(TrvStartSpoolerService());
+    bool ended = Run(u"Pooled Printer", [&](AlertView& a) { ASSERT_TRUE(a.Click(IDC_INSTALL_BUTTON)); });
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(message, u"Printer Pooling is not supported for Firmware updates.\n\nDisable Printer Pooling to update your "
+                       u"printer's firmware.\nFirmware checking is performed daily.");
+    EXPECT_EQ(caption, u"Firmware update");
+    ASSERT_TRUE(TrvWaitSpoolerIdle(30000));
+    EXPECT_FALSE(fs::exists(pool)) << "nothing is sent";
+    EXPECT_FALSE(fs::exists(first));
+}
+
+} // namespace
