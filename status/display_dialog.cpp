@@ -207,11 +207,18 @@ void CDisplayDlg::SendAnswer(DWORD answer) {
     lstrcpynW(name, StatusProgram.App->PrinterName(), MAX_PATH);
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
     HANDLE printer = nullptr;
-    // Without the right to administer the printer the answer is lost; the utility ends anyway.
+    BOOL stored = FALSE;
     if (OpenPrinterW(name, &printer, &defaults)) {
-        SetPrinterDataW(printer, const_cast<LPWSTR>(u"SM_Action"), REG_DWORD, reinterpret_cast<LPBYTE>(&answer),
-                        sizeof(answer));
+        stored = SetPrinterDataW(printer, const_cast<LPWSTR>(u"SM_Action"), REG_DWORD,
+                                 reinterpret_cast<LPBYTE>(&answer), sizeof(answer)) == ERROR_SUCCESS;
         ClosePrinter(printer);
+    }
+    // Storing the answer needs the right to administer the printer; a user without it must know
+    // that the printer never heard the answer.
+    if (!stored) {
+        std::u16string text = LocalText(IDS_ANSWER_NOT_STORED);
+        std::u16string caption = LocalText(IDS_ALERT_CAPTION);
+        MessageBoxW(Hwnd, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
     }
     EndUtility();
 }

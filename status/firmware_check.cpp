@@ -7,6 +7,8 @@
 #include "plat/spooler.h"
 #include "status/firmware_download.h"
 #include "status/firmware_list.h"
+#include "status/firmware_settings.h"
+#include "status/firmware_signature.h"
 #include "status/status_model.h"
 
 namespace {
@@ -61,25 +63,80 @@ BOOL GetPrinterIdentity(LPCWSTR printerName, BYTE identity[PRINTER_IDENTITY_BYTE
     return rc == ERROR_SUCCESS;
 }
 
+namespace {
+
+// The file and its signature from address into localPath and localPath + ".sig", kept only when
+// the signature holds for the file's bytes.
+BOOL DownloadSignedFile(LPCWSTR address, LPCWSTR localPath) {
+    WCHAR signatureAddress[ENDPOINT_CHARS + 64], signaturePath[MAX_PATH];
+    if (lstrlenW(address) + lstrlenW(FIRMWARE_SIGNATURE_SUFFIX) >= ENDPOINT_CHARS + 64 ||
+        lstrlenW(localPath) + lstrlenW(FIRMWARE_SIGNATURE_SUFFIX) >= MAX_PATH)
+        return FALSE;
+    lstrcpyW(signatureAddress, address);
+    lstrcatW(signatureAddress, FIRMWARE_SIGNATURE_SUFFIX);
+    lstrcpyW(signaturePath, localPath);
+    lstrcatW(signaturePath, FIRMWARE_SIGNATURE_SUFFIX);
+    BOOL kept = FALSE;
+    if (DownloadFile(address, localPath, FIRMWARE_FILE_MAX_BYTES) &&
+        DownloadFile(signatureAddress, signaturePath, FIRMWARE_SIGNATURE_BYTES)) {
+        DWORD length = 0;
+        BYTE* bytes = ReadFirmwareFile(localPath, &length);
+        BYTE signature[FIRMWARE_SIGNATURE_BYTES];
+        kept = bytes && ReadFirmwareSignature(localPath, signature) &&
+               VerifyFirmwareBytes(bytes, length, signature, FIRMWARE_SIGNATURE_BYTES);
+        if (bytes) HeapFree(GetProcessHeap(), 0, bytes);
+    }
+    if (!kept) {
+        DeleteFileW(localPath);
+        DeleteFileW(signaturePath);
+    }
+    return kept;
+}
+
+} // namespace
+
+BYTE* ReadFirmwareFile(LPCWSTR path, DWORD* length) {
+    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    BYTE* data = nullptr;
+    if (size != INVALID_FILE_SIZE && high == 0 && size > 0 && size <= FIRMWARE_FILE_MAX_BYTES) {
+        data = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, size));
+        DWORD read = 0;
+        if (data && (!ReadFile(file, data, size, &read, nullptr) || read != size)) {
+            HeapFree(GetProcessHeap(), 0, data);
+            data = nullptr;
+        }
+    }
+    CloseHandle(file);
+    if (data) *length = size;
+    return data;
+}
+
 int CheckFirmware(LPCWSTR printerName, SHORT statusModelCode, WCHAR firmwarePath[MAX_PATH]) {
     firmwarePath[0] = 0;
     const FirmwareGroup group = FirmwareGroupOfCode(statusModelCode);
     // Printers of no group have no firmware to offer: nothing is fetched for them.
     if (group == FirmwareGroupNone) return 0;
+    // Without the key that firmware is checked against, nothing could ever be offered.
+    BYTE key[FIRMWARE_PUBLIC_KEY_BYTES];
+    if (!GetFirmwarePublicKey(key)) return 0;
     const bool sarnet = group == FirmwareGroupSarnet;
     const bool customer = statusModelCode == STATUS_CODE_CUSTOMER_EDITION;
 
-    WCHAR temp[TEMP_PATH_CHARS + 1] = {};
-    DWORD n = GetTempPathW(TEMP_PATH_CHARS, temp);
-    if (n == 0 || n >= TEMP_PATH_CHARS) return 0;
+    WCHAR endpoint[ENDPOINT_CHARS];
+    GetVersionEndpoint(customer ? TRUE : FALSE, endpoint);
+    if (!IsSecureAddress(endpoint)) return 0;
+
+    // The user's own folder holds the list and the files; the longest local name must fit.
+    WCHAR folder[MAX_PATH];
+    if (!GetFirmwareFolder(folder) || lstrlenW(folder) + 32 >= MAX_PATH) return 0;
     WCHAR listPath[MAX_PATH];
-    if (n + 20 >= MAX_PATH) return 0; // room for the longest local name
-    lstrcpyW(listPath, temp);
+    lstrcpyW(listPath, folder);
     lstrcatW(listPath, u"versions.txt");
     DeleteFileW(listPath);
 
-    WCHAR endpoint[ENDPOINT_CHARS];
-    GetVersionEndpoint(customer ? TRUE : FALSE, endpoint);
     WCHAR address[ENDPOINT_CHARS + 64];
     LPCWSTR listName = sarnet ? u"versions-sarnet.txt" : customer ? u"ostrel.versions.txt" : u"versions.txt";
     if (!JoinAddress(endpoint, listName, address, ENDPOINT_CHARS + 64)) return 0;
@@ -110,9 +167,9 @@ int CheckFirmware(LPCWSTR printerName, SHORT statusModelCode, WCHAR firmwarePath
     for (int i = 0; offer.FileName[i]; ++i) fileName[i] = WCHAR(BYTE(offer.FileName[i]));
     if (!JoinAddress(endpoint, fileName, address, ENDPOINT_CHARS + 64)) return 0;
     WCHAR localPath[MAX_PATH];
-    lstrcpyW(localPath, temp);
+    lstrcpyW(localPath, folder);
     lstrcatW(localPath, FirmwareLocalName(group));
-    if (!DownloadFile(address, localPath, FIRMWARE_FILE_MAX_BYTES)) return 0;
+    if (!DownloadSignedFile(address, localPath)) return 0;
     lstrcpynW(firmwarePath, localPath, MAX_PATH);
     return 1;
 }

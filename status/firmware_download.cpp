@@ -4,7 +4,7 @@
 
 #include "plat/http.h"
 #include "plat/kernel.h"
-#include "plat/registry.h"
+#include "status/firmware_settings.h"
 
 #define DOWNLOAD_AGENT u"Trelvo Status"
 
@@ -52,32 +52,34 @@ BOOL CopyBody(HINTERNET request, HANDLE file, DWORD blockSize, DWORD maxBytes) {
 
 } // namespace
 
-void GetVersionEndpoint(BOOL endpointB, WCHAR address[ENDPOINT_CHARS]) {
-    lstrcpynW(address, endpointB ? VERSION_ENDPOINT_B_DEFAULT : VERSION_ENDPOINT_A_DEFAULT, ENDPOINT_CHARS);
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, FIRMWARE_SETTINGS_KEY, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
-    WCHAR value[ENDPOINT_CHARS] = {};
-    DWORD type = 0, size = (ENDPOINT_CHARS - 1) * sizeof(WCHAR);
-    if (RegQueryValueExW(key, endpointB ? u"VersionEndpointB" : u"VersionEndpointA", nullptr, &type,
-                         reinterpret_cast<LPBYTE>(value), &size) == ERROR_SUCCESS &&
-        type == REG_SZ && value[0])
-        lstrcpynW(address, value, ENDPOINT_CHARS);
-    RegCloseKey(key);
-}
-
 BOOL JoinAddress(LPCWSTR base, LPCWSTR name, WCHAR* address, DWORD chars) {
-    int baseLength = lstrlenW(base);
-    bool slash = baseLength > 0 && base[baseLength - 1] == u'/';
-    while (*name == u'/' && slash) ++name;
-    int needed = baseLength + (slash || *name == u'/' ? 0 : 1) + lstrlenW(name);
-    if (needed >= int(chars)) return FALSE;
+    static const char16_t hex[] = u"0123456789ABCDEF";
+    DWORD length = DWORD(lstrlenW(base));
+    if (length + 1 >= chars) return FALSE;
     lstrcpyW(address, base);
-    if (!slash && *name != u'/') lstrcatW(address, u"/");
-    lstrcatW(address, name);
+    if (length == 0 || address[length - 1] != u'/') address[length++] = u'/';
+    for (; *name; ++name) {
+        WCHAR c = *name;
+        bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+                     c == u'.' || c == u'_' || c == u'~';
+        if (plain) {
+            if (length + 1 >= chars) return FALSE;
+            address[length++] = c;
+        } else {
+            // The names come from an ANSI list: one byte each.
+            if (c > 0xFF || length + 3 >= chars) return FALSE;
+            address[length++] = u'%';
+            address[length++] = hex[c >> 4];
+            address[length++] = hex[c & 15];
+        }
+    }
+    address[length] = 0;
     return TRUE;
 }
 
 int DownloadFile(LPCWSTR address, LPCWSTR localPath, DWORD maxBytes) {
+    // Firmware and its lists come over HTTPS only: the server's certificate and name are checked.
+    if (!IsSecureAddress(address)) return 0;
     WCHAR host[256] = {}, path[1024] = {}, extra[256] = {};
     URL_COMPONENTSW parts = {};
     parts.dwStructSize = sizeof(parts);
@@ -88,7 +90,7 @@ int DownloadFile(LPCWSTR address, LPCWSTR localPath, DWORD maxBytes) {
     parts.lpszExtraInfo = extra;
     parts.dwExtraInfoLength = 256;
     if (!InternetCrackUrlW(address, 0, 0, &parts)) return 0;
-    if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return 0;
+    if (parts.nScheme != INTERNET_SCHEME_HTTPS) return 0;
     // The object is the path with its query; a fragment never goes to the server.
     for (WCHAR* c = extra; *c; ++c)
         if (*c == u'#') *c = 0;
@@ -104,8 +106,8 @@ int DownloadFile(LPCWSTR address, LPCWSTR localPath, DWORD maxBytes) {
     InternetSetOptionW(h.Session, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeout, sizeof(DWORD));
     h.Connection = InternetConnectW(h.Session, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
     if (!h.Connection) return 0;
-    DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_DONT_CACHE | INTERNET_FLAG_EXISTING_CONNECT;
-    if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+    const DWORD flags =
+        INTERNET_FLAG_RELOAD | INTERNET_FLAG_DONT_CACHE | INTERNET_FLAG_EXISTING_CONNECT | INTERNET_FLAG_SECURE;
     h.Request = HttpOpenRequestW(h.Connection, u"GET", object, nullptr, nullptr, nullptr, flags, 0);
     if (!h.Request || !HttpSendRequestW(h.Request, nullptr, 0, nullptr, 0)) return 0;
 

@@ -7,6 +7,7 @@
 #include "plat/kernel.h"
 #include "plat/spooler.h"
 #include "status/firmware_check.h"
+#include "status/firmware_signature.h"
 #include "status/message_localiser.h"
 #include "status/resource_ids.h"
 #include "status/status_model.h"
@@ -42,24 +43,11 @@ BOOL PrinterIsPooled(LPCWSTR printerName) {
     return pooled;
 }
 
-// The whole file in a heap block; NULL when it cannot be read whole.
-BYTE* ReadWholeFile(LPCWSTR path, DWORD* length) {
-    HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
-    DWORD high = 0;
-    DWORD size = GetFileSize(file, &high);
-    BYTE* data = nullptr;
-    if (size != INVALID_FILE_SIZE && high == 0 && size > 0 && size <= FIRMWARE_FILE_MAX_BYTES) {
-        data = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, size));
-        DWORD read = 0;
-        if (data && (!ReadFile(file, data, size, &read, nullptr) || read != size)) {
-            HeapFree(GetProcessHeap(), 0, data);
-            data = nullptr;
-        }
-    }
-    CloseHandle(file);
-    if (data) *length = size;
-    return data;
+// Tells the user why the firmware did not reach the printer.
+void TellUser(HWND owner, UINT textId) {
+    std::u16string text = LocalText(textId);
+    std::u16string caption = LocalText(IDS_POOLING_CAPTION);
+    MessageBoxW(owner, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 // One pass-through block: a 16-bit little-endian count, then the bytes.
@@ -89,8 +77,19 @@ FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode
         return FirmwarePoolingRefused;
     }
     DWORD length = 0;
-    BYTE* firmware = ReadWholeFile(firmwarePath, &length);
-    if (!firmware) return FirmwareNotRead;
+    BYTE* firmware = ReadFirmwareFile(firmwarePath, &length);
+    if (!firmware) {
+        TellUser(owner, IDS_FIRMWARE_NOT_SENT);
+        return FirmwareNotRead;
+    }
+    // The bytes about to be sent are the ones checked: the file may have changed since the download.
+    BYTE signature[FIRMWARE_SIGNATURE_BYTES];
+    if (!ReadFirmwareSignature(firmwarePath, signature) ||
+        !VerifyFirmwareBytes(firmware, length, signature, FIRMWARE_SIGNATURE_BYTES)) {
+        HeapFree(GetProcessHeap(), 0, firmware);
+        TellUser(owner, IDS_FIRMWARE_REFUSED);
+        return FirmwareRefused;
+    }
 
     FirmwareInstallResult result = FirmwareNotSent;
     BYTE* block = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, PASSTHROUGH_BLOCK_BYTES + 2));
@@ -109,14 +108,14 @@ FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode
             at += count;
         }
         // A refused block would leave the printer a cut image: the document is dropped instead.
-        if (sent && EndDoc(dc) > 0) {
+        if (sent && EndDoc(dc) > 0)
             result = FirmwareSent;
-        } else if (!sent) {
+        else if (!sent)
             AbortDoc(dc);
-        }
     }
     if (dc) DeleteDC(dc);
     if (block) HeapFree(GetProcessHeap(), 0, block);
     HeapFree(GetProcessHeap(), 0, firmware);
+    if (result != FirmwareSent) TellUser(owner, IDS_FIRMWARE_NOT_SENT);
     return result;
 }

@@ -14,12 +14,15 @@
 enum FirmwareInstallResult {
     FirmwareSent,           // the whole file went out in one document
     FirmwarePoolingRefused, // the printer prints to several ports: the user was told, nothing sent
-    FirmwareNotRead,        // the file could not be read whole: nothing sent
-    FirmwareNotSent,        // the document could not be made or a block was refused: nothing sent
+    FirmwareNotRead,        // the file could not be read whole: nothing sent, the user was told
+    FirmwareRefused,        // the file's signature does not hold: nothing sent, the user was told
+    FirmwareNotSent,        // the document could not be made, or a block or its end was refused:
+                            // the document was dropped where it could be, the user was told
 };
 
 // The second family's 64-byte packet header of a firmware image of fileLength bytes.
 void BuildSarnetFirmwareHeader(DWORD fileLength, BYTE header[SARNET_HEADER_BYTES]);
 
-// Sends the file to the printer; the pooling message box is owned by owner.
+// Checks the file's signature once more and sends the file to the printer; the messages to the
+// user (pooling, not sent) are owned by owner.
 FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode, LPCWSTR firmwarePath, HWND owner);

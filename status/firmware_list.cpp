@@ -46,12 +46,14 @@ bool Version(Field f, DWORD* version) {
     return true;
 }
 
+// A file name that can only name a file under the endpoint: no folder separators, no ".." and
+// nothing that could make the address name another server (":", "?", "@"), no control characters.
 bool FileName(Field f, CHAR out[VERSIONS_FIELD_MAX_CHARS + 1]) {
-    if (f.length == 0 || f.length > VERSIONS_FIELD_MAX_CHARS || f.at[0] == '.') return false;
+    if (f.length == 0 || f.length > VERSIONS_FIELD_MAX_CHARS) return false;
     for (DWORD i = 0; i < f.length; ++i) {
-        CHAR c = f.at[i];
-        bool ok = IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '_' || c == '-';
-        if (!ok) return false;
+        unsigned char c = static_cast<unsigned char>(f.at[i]);
+        if (c < 0x20 || c == 0x7F || std::strchr("/\\:?@", c)) return false;
+        if (c == '.' && i + 1 < f.length && f.at[i + 1] == '.') return false;
     }
     std::memcpy(out, f.at, f.length);
     out[f.length] = 0;

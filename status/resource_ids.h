@@ -35,7 +35,8 @@
 #define IDB_FIRST_PICTURE 138
 #define IDB_UNKNOWN_PRINTER 139
 
-// Texts (the language library's numbers; the program holds its own English copies).
+// Texts (the language library's numbers; the program holds its own English copies). 61037, 63002
+// and 63003 are the program's own: no language library has them yet, so they show in English.
 #define IDS_STATUS_LABEL 61000
 #define IDS_ALERT_CAPTION 61010
 #define IDS_TRAY_TIP 61020
@@ -46,8 +47,11 @@
 #define IDS_CLEAN_LATER 61034
 #define IDS_OK 61035
 #define IDS_CANCEL 61036
+#define IDS_ANSWER_NOT_STORED 61037
 #define IDS_PRINTER_READY 62009
 #define IDS_MAIN_MESSAGE_BASE 62050
 #define IDS_NEW_FIRMWARE 63000
 #define IDS_INSTALL 63001
+#define IDS_FIRMWARE_NOT_SENT 63002
+#define IDS_FIRMWARE_REFUSED 63003
 #define IDS_SARNET_GENERAL_ERROR 64400

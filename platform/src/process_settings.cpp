@@ -23,6 +23,8 @@ struct Settings {
     LANGID language = 0;
     LCID locale = 0;
     DWORD geo = 0;
+    bool certificatesSet = false;
+    std::string certificates;
     std::vector<std::function<void()>> rootListeners;
 };
 
@@ -107,6 +109,17 @@ DWORD CountryGeoId() {
     Settings& s = S();
     std::lock_guard<std::mutex> g(s.lock);
     return s.geo ? s.geo : 242; // United Kingdom
+}
+
+std::string TrustedCertificatesFile() {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (!s.certificatesSet) {
+        const char* env = std::getenv("TRV_CA_FILE");
+        s.certificates = env ? env : "";
+        s.certificatesSet = true;
+    }
+    return s.certificates;
 }
 
 void OnRootChanged(std::function<void()> listener) {
@@ -196,6 +209,13 @@ PLATAPI void TrvSetCountry(DWORD geoId) {
     Settings& s = S();
     std::lock_guard<std::mutex> g(s.lock);
     s.geo = geoId;
+}
+
+PLATAPI void TrvSetTrustedCertificates(LPCSTR pemFile) {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.certificates = pemFile ? pemFile : "";
+    s.certificatesSet = true;
 }
 
 PLATAPI UINT GetACP(void) { return AnsiCodePage(); }

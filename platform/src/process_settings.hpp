@@ -16,6 +16,8 @@ UINT AnsiCodePage();
 LANGID UserLanguage();
 LCID ThreadLocale();
 DWORD CountryGeoId();
+// The PEM file that HTTPS connections trust in place of the host's store; empty for the host's.
+std::string TrustedCertificatesFile();
 
 // Called (under no lock of ours) whenever the machine root changes, so that services holding
 // state of the old root (the store) can drop it.

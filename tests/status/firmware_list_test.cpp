@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "status/firmware_download.h"
 #include "status/firmware_list.h"
 
 namespace {
@@ -69,7 +70,11 @@ TEST(VersionsList, MalformedListsAreRefused) {
         "310,ambra.prn,205,../../etc/rastel.prn,112,kestro.prn",        // a path in place of a name
         "310,ambra.prn,205,https://elsewhere.example/x,112,kestro.prn", // an address
         "310,ambra.prn,205,rastel.prn?x=1,112,kestro.prn",
-        "310,ambra.prn,205,.hidden,112,kestro.prn",
+        "310,ambra.prn,205,me@elsewhere.example,112,kestro.prn",         // a user at another server
+        "310,ambra.prn,205,c:rastel.prn,112,kestro.prn",
+        "310,ambra.prn,205,..\\rastel.prn,112,kestro.prn",
+        "310,ambra.prn,205,a..b.prn,112,kestro.prn",
+        "310,ambra.prn,205,rastel\t.prn,112,kestro.prn",                 // a control character
         "310,ambra.prn,20.5,rastel.prn,112,kestro.prn",                 // a version that is no number
         "310,ambra.prn,,rastel.prn,112,kestro.prn",
         "310,ambra.prn,205,,112,kestro.prn",
@@ -109,6 +114,33 @@ TEST(ReportedVersions, MajorTimesHundredPlusMinor) {
         EXPECT_EQ(ParseIdentityVersion(c.text, &v) != FALSE, c.ok) << c.text;
         if (c.ok) EXPECT_EQ(v, c.version) << c.text;
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FirmwareAddresses, JoinOneSlashAndEscapeTheName) {
+    struct Case {
+        const char16_t* base;
+        const char16_t* name;
+        const char16_t* address;
+    };
+    const Case cases[] = {
+        {u"https://fw.example/trelvo/", u"versions.txt", u"https://fw.example/trelvo/versions.txt"},
+        {u"https://fw.example/trelvo", u"versions.txt", u"https://fw.example/trelvo/versions.txt"},
+        {u"https://fw.example/", u"rastel 2.05+b#1%.prn", u"https://fw.example/rastel%202.05%2Bb%231%25.prn"},
+        {u"https://fw.example/", u"caf\u00e9.prn", u"https://fw.example/caf%E9.prn"},
+    };
+    for (const Case& c : cases) {
+        WCHAR address[128];
+        ASSERT_TRUE(JoinAddress(c.base, c.name, address, 128));
+        EXPECT_EQ(std::u16string(address), c.address);
+    }
+    // 30 characters and the terminator fit in 31, one more does not.
+    WCHAR small[31];
+    EXPECT_TRUE(JoinAddress(u"https://fw.example/", u"version.txt", small, 31));
+    EXPECT_FALSE(JoinAddress(u"https://fw.example/", u"versions.txt", small, 31));
 }
 
 } // namespace

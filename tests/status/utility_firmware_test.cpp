@@ -1,7 +1,10 @@
-// The daily firmware check against a versions server on a loopback port: the list of the
-// printer's firmware group, the version the printer reports, the download of a newer file, and
-// its installation as a raw document to a printer whose port is a file; and every way the check
-// ends without offering anything.
+// The daily firmware check against a versions server on a loopback HTTPS port: the list of the
+// printer's firmware group, the version the printer reports, the download of a newer file with
+// its signature, and its installation as a raw document to a printer whose port is a file; and
+// every way the check ends without offering anything: nothing newer, a signature that fails, an
+// endpoint that is not HTTPS, a file name that could lead elsewhere, no key to check against.
+#include <openssl/evp.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -9,12 +12,13 @@
 #include "status_fixture.h"
 // After the fixture: the tables' helper reports through GoogleTest.
 #include "../ras/colour_table_fixture.h"
-#include "http_test_server.h"
 #include "plat/monitor.h"
+#include "test_http_server.h"
 
 namespace {
 
 using namespace statustest;
+using HttpTestServer = testhttp::TestHttpServer;
 
 const std::string kMainList = "310,ambra_310.prn,205,rastel_205.prn,112,kestro_112.prn\r\n";
 
@@ -29,24 +33,74 @@ std::string ReadHostFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The maker's signing key: an Ed25519 key made for the suite.
+class SigningKey {
+public:
+    SigningKey() {
+        EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
+        if (context && EVP_PKEY_keygen_init(context) == 1) EVP_PKEY_keygen(context, &key_);
+        EVP_PKEY_CTX_free(context);
+    }
+    ~SigningKey() { EVP_PKEY_free(key_); }
+    SigningKey(const SigningKey&) = delete;
+    SigningKey& operator=(const SigningKey&) = delete;
+
+    // The public key as the setting holds it: 64 hexadecimal digits.
+    std::u16string PublicHex() const {
+        unsigned char raw[32];
+        size_t length = sizeof raw;
+        if (!key_ || EVP_PKEY_get_raw_public_key(key_, raw, &length) != 1) return u"";
+        std::u16string hex;
+        for (unsigned char b : raw) {
+            hex.push_back(u"0123456789abcdef"[b >> 4]);
+            hex.push_back(u"0123456789abcdef"[b & 15]);
+        }
+        return hex;
+    }
+    std::string Sign(const std::string& bytes) const {
+        std::string signature(64, '\0');
+        size_t length = signature.size();
+        EVP_MD_CTX* context = EVP_MD_CTX_new();
+        bool ok = context && EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key_) == 1 &&
+                  EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length,
+                                 reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
+        EVP_MD_CTX_free(context);
+        return ok ? signature : std::string();
+    }
+
+private:
+    EVP_PKEY* key_ = nullptr;
+};
+
+void SetFirmwareSetting(const char16_t* name, const std::u16string& value) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Velmor\\Firmware", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), DWORD((value.size() + 1) * 2));
+    RegCloseKey(key);
+}
+
 class StatusFirmware : public StatusUtilityTest {
 protected:
     void SetUp() override {
         StatusUtilityTest::SetUp();
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Velmor\\Firmware", 0, nullptr, 0, KEY_ALL_ACCESS,
-                                  nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        for (auto [name, folder] : {std::pair{u"VersionEndpointA", u"/fw/"}, std::pair{u"VersionEndpointB", u"/cust/"}}) {
-            std::u16string value = server_.WideBase() + folder;
-            RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                           DWORD((value.size() + 1) * 2));
-        }
-        RegCloseKey(key);
+        ASSERT_TRUE(server_.Listening());
+        TrvSetTrustedCertificates(testhttp::TestCertificates::Trusted().c_str());
+        SetFirmwareSetting(u"VersionEndpointA", server_.WideBase() + u"/fw/");
+        SetFirmwareSetting(u"VersionEndpointB", server_.WideBase() + u"/cust/");
+        SetFirmwareSetting(u"FirmwarePublicKey", key_.PublicHex());
     }
     void TearDown() override {
         TrvStopSpoolerService();
+        TrvSetTrustedCertificates(nullptr);
         StatusUtilityTest::TearDown();
+    }
+
+    // A firmware file on the server with its signature beside it.
+    void Serve(const std::string& path, const std::string& firmware) {
+        server_.Set(path, 200, firmware);
+        server_.Set(path + ".sig", 200, key_.Sign(firmware));
     }
 
     // A printer of the driver printing into a file of its own; its reported firmware version.
@@ -71,7 +125,10 @@ protected:
     static void CheckDue(const std::u16string& printer, const std::u16string& driver) {
         WriteStatusRecord({.driver = driver, .printer = printer, .statusCode = 1, .firmwareCheck = 1});
     }
-    fs::path TempFile(const std::string& name) const { return fs::path(root_) / "c/windows/temp" / name; }
+    // The user's own firmware folder.
+    fs::path FirmwareFile(const std::string& name) const {
+        return fs::path(root_) / "c/users/user/appdata/local/velmor/status" / name;
+    }
     // The models whose cards go through the outside colour tables open them for raw documents
     // too; the tables are delivered with those models.
     static void DeliverColourTables(std::initializer_list<const char*> files) {
@@ -79,6 +136,7 @@ protected:
         for (const char* file : files) ras_test::PutDriverFile(file, table);
     }
 
+    SigningKey key_;
     HttpTestServer server_;
 };
 
@@ -109,7 +167,7 @@ TEST_F(StatusFirmware, NewerFirmwareIsOfferedAndInstalledThroughTheDriver) {
         ReportVersion(printer, c.reported);
         const std::string firmware = Pattern(c.size, n);
         server_.Set(c.listPath, 200, c.list);
-        server_.Set(c.filePath, 200, firmware);
+        Serve(c.filePath, firmware);
         CheckDue(printer, c.driver);
         const size_t requestsBefore = server_.Requests().size();
         bool ended = Run(printer, [&](AlertView& a) {
@@ -118,15 +176,16 @@ TEST_F(StatusFirmware, NewerFirmwareIsOfferedAndInstalledThroughTheDriver) {
                       u"NEW FIRMWARE\nNew firmware is available for your printer. Press Install to update the printer.");
             EXPECT_TRUE(a.Visible(IDC_INSTALL_BUTTON));
             EXPECT_EQ(a.Text(IDC_INSTALL_BUTTON), u"Install..");
-            EXPECT_EQ(ReadHostFile(TempFile(c.localName)), firmware);
+            EXPECT_EQ(ReadHostFile(FirmwareFile(c.localName)), firmware);
             if (n == 1) EXPECT_TRUE(a.SavePng("firmware_offer.png"));
             ASSERT_TRUE(a.Click(IDC_INSTALL_BUTTON));
         });
         EXPECT_TRUE(ended);
         auto requests = server_.Requests();
-        ASSERT_EQ(requests.size(), requestsBefore + 2);
-        EXPECT_EQ(requests[requestsBefore], c.listPath);
-        EXPECT_EQ(requests[requestsBefore + 1], c.filePath);
+        ASSERT_EQ(requests.size(), requestsBefore + 3);
+        EXPECT_EQ(requests[requestsBefore].path, c.listPath);
+        EXPECT_EQ(requests[requestsBefore + 1].path, c.filePath);
+        EXPECT_EQ(requests[requestsBefore + 2].path, std::string(c.filePath) + ".sig");
         ASSERT_TRUE(TrvWaitSpoolerIdle(30000));
         EXPECT_TRUE(ReadHostFile(port) == firmware) << "the printer gets the file unchanged: " << c.filePath;
     }
@@ -141,12 +200,12 @@ TEST_F(StatusFirmware, SecondFamilyFirmwareGoesWithItsPacketHeader) {
     SetPrinterData(u"Desk Printer", u"ReadIdentity", REG_BINARY, identity, sizeof identity);
     const std::string firmware = Pattern(40000, 3);
     server_.Set("/fw/versions-sarnet.txt", 200, "120,sarnet_120.zip\r\n");
-    server_.Set("/fw/sarnet_120.zip", 200, firmware);
+    Serve("/fw/sarnet_120.zip", firmware);
     CheckDue(u"Desk Printer", u"Trelvo N800 (V2)");
     ASSERT_TRUE(TrvStartSpoolerService());
     bool ended = Run(u"Desk Printer", [&](AlertView& a) {
         ASSERT_TRUE(a.Visible(IDC_INSTALL_BUTTON));
-        EXPECT_EQ(ReadHostFile(TempFile("sarnet_firmware.zip")), firmware);
+        EXPECT_EQ(ReadHostFile(FirmwareFile("sarnet_firmware.zip")), firmware);
         ASSERT_TRUE(a.Click(IDC_INSTALL_BUTTON));
     });
     EXPECT_TRUE(ended);
@@ -169,27 +228,50 @@ TEST_F(StatusFirmware, ACheckThatFindsNothingToInstallEndsUnseen) {
         const char16_t* reported; // nullptr: the printer reports none
         HttpTestServer::Route list;
         HttpTestServer::Route file;
+        HttpTestServer::Route signature;
         std::vector<std::string> requests;
     };
     using Route = HttpTestServer::Route;
-    const Route good{200, Pattern(3000, 1)};
+    const std::string firmware = Pattern(3000, 1);
+    const Route good{200, firmware}, signed_{200, key_.Sign(firmware)};
+    const std::vector<std::string> listOnly = {"/fw/versions.txt"};
+    const std::vector<std::string> all = {"/fw/versions.txt", "/fw/rastel_205.prn", "/fw/rastel_205.prn.sig"};
     const Case cases[] = {
-        {"same version", u"Trelvo M200 (V2)", u"V2.05", Route{200, kMainList}, good, {"/fw/versions.txt"}},
-        {"printer newer", u"Trelvo M200 (V2)", u"V2.06", Route{200, kMainList}, good, {"/fw/versions.txt"}},
-        {"no list", u"Trelvo M200 (V2)", u"V2.04", Route{404, "missing"}, good, {"/fw/versions.txt"}},
-        {"empty list", u"Trelvo M200 (V2)", u"V2.04", Route{200, ""}, good, {"/fw/versions.txt"}},
-        {"list of a path", u"Trelvo M200 (V2)", u"V2.04", Route{200, "310,a.prn,205,../rastel.prn,112,k.prn"}, good,
-         {"/fw/versions.txt"}},
-        {"list too long", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList + std::string(250, ' ')}, good,
-         {"/fw/versions.txt"}},
-        {"no reported version", u"Trelvo M200 (V2)", nullptr, Route{200, kMainList}, good, {"/fw/versions.txt"}},
-        {"no firmware file", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, Route{404, "gone"},
+        {"same version", u"Trelvo M200 (V2)", u"V2.05", Route{200, kMainList}, good, signed_, listOnly},
+        {"printer newer", u"Trelvo M200 (V2)", u"V2.06", Route{200, kMainList}, good, signed_, listOnly},
+        {"no list", u"Trelvo M200 (V2)", u"V2.04", Route{404, "missing"}, good, signed_, listOnly},
+        {"empty list", u"Trelvo M200 (V2)", u"V2.04", Route{200, ""}, good, signed_, listOnly},
+        {"list too long", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList + std::string(250, ' ')}, good, signed_,
+         listOnly},
+        // File names that could reach another folder or server are refused before anything is fetched.
+        {"name with a folder", u"Trelvo M200 (V2)", u"V2.04", Route{200, "310,a.prn,205,../rastel.prn,112,k.prn"}, good,
+         signed_, listOnly},
+        {"name of another server", u"Trelvo M200 (V2)", u"V2.04",
+         Route{200, "310,a.prn,205,//evil.invalid/x.prn,112,k.prn"}, good, signed_, listOnly},
+        {"name with a user", u"Trelvo M200 (V2)", u"V2.04", Route{200, "310,a.prn,205,me@evil.invalid,112,k.prn"}, good,
+         signed_, listOnly},
+        {"name with a scheme", u"Trelvo M200 (V2)", u"V2.04", Route{200, "310,a.prn,205,http:x.prn,112,k.prn"}, good,
+         signed_, listOnly},
+        {"name with a query", u"Trelvo M200 (V2)", u"V2.04", Route{200, "310,a.prn,205,x.prn?y,112,k.prn"}, good, signed_,
+         listOnly},
+        {"name with a backslash", u"Trelvo M200 (V2)", u"V2.04", Route{200, "310,a.prn,205,..\\x.prn,112,k.prn"}, good,
+         signed_, listOnly},
+        {"no reported version", u"Trelvo M200 (V2)", nullptr, Route{200, kMainList}, good, signed_, listOnly},
+        {"no firmware file", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, Route{404, "gone"}, signed_,
          {"/fw/versions.txt", "/fw/rastel_205.prn"}},
         {"firmware cut short", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList},
-         Route{200, Pattern(50000, 2), HttpTestServer::Mode::CutShort}, {"/fw/versions.txt", "/fw/rastel_205.prn"}},
+         Route{200, Pattern(50000, 2), HttpTestServer::Mode::CutShort}, signed_,
+         {"/fw/versions.txt", "/fw/rastel_205.prn"}},
+        {"no signature", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good, Route{404, "none"}, all},
+        {"signature of other bytes", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
+         Route{200, key_.Sign(firmware + "x")}, all},
+        {"signature of another key", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
+         Route{200, SigningKey().Sign(firmware)}, all},
+        {"signature too long", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
+         Route{200, key_.Sign(firmware) + "x"}, all},
         // Models 32 and 33 belong to no firmware group: nothing is fetched for them.
-        {"no group", u"Trelvo S330 (V2)", u"V0.01", Route{200, kMainList}, good, {}},
-        {"no group", u"Trelvo M230 (V2)", u"V0.01", Route{200, kMainList}, good, {}},
+        {"no group", u"Trelvo S330 (V2)", u"V0.01", Route{200, kMainList}, good, signed_, {}},
+        {"no group", u"Trelvo M230 (V2)", u"V0.01", Route{200, kMainList}, good, signed_, {}},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -198,8 +280,8 @@ TEST_F(StatusFirmware, ACheckThatFindsNothingToInstallEndsUnseen) {
         if (c.reported) ReportVersion(printer, c.reported);
         server_.Set("/fw/versions.txt", c.list);
         server_.Set("/fw/rastel_205.prn", c.file);
+        server_.Set("/fw/rastel_205.prn.sig", c.signature);
         CheckDue(printer, c.driver);
-        fs::remove(TempFile("rastel.prn"));
         const size_t before = server_.Requests().size();
         bool shown = true, trayIcon = true;
         bool ended = Run(printer, [&](AlertView& a) {
@@ -209,10 +291,84 @@ TEST_F(StatusFirmware, ACheckThatFindsNothingToInstallEndsUnseen) {
         EXPECT_TRUE(ended) << c.name;
         EXPECT_FALSE(shown) << c.name;
         EXPECT_FALSE(trayIcon) << c.name;
-        auto requests = server_.Requests();
-        EXPECT_EQ(std::vector<std::string>(requests.begin() + long(before), requests.end()), c.requests) << c.name;
-        EXPECT_FALSE(fs::exists(TempFile("rastel.prn"))) << c.name << ": no firmware file stays behind";
+        EXPECT_EQ(server_.Paths(), [&] {
+            auto paths = server_.Paths();
+            paths.resize(before);
+            paths.insert(paths.end(), c.requests.begin(), c.requests.end());
+            return paths;
+        }()) << c.name;
+        EXPECT_FALSE(fs::exists(FirmwareFile("rastel.prn"))) << c.name << ": no firmware file stays behind";
+        EXPECT_FALSE(fs::exists(FirmwareFile("rastel.prn.sig"))) << c.name;
     }
+}
+
+TEST_F(StatusFirmware, NothingIsFetchedWithoutHttpsOrAKey) {
+    AddPrinter(u"Card Printer", u"Trelvo M200 (V2)", "port.prn");
+    ReportVersion(u"Card Printer", u"V2.04");
+    HttpTestServer plain("");
+    for (HttpTestServer* server : {&server_, &plain}) {
+        server->Set("/fw/versions.txt", 200, kMainList);
+        server->Set("/fw/rastel_205.prn", 200, Pattern(3000, 1));
+        server->Set("/fw/rastel_205.prn.sig", 200, key_.Sign(Pattern(3000, 1)));
+    }
+    struct Case {
+        const char* name;
+        std::u16string endpoint;
+        std::u16string publicKey;
+    };
+    const Case cases[] = {
+        {"plain HTTP endpoint", plain.WideBase() + u"/fw/", key_.PublicHex()},
+        {"no key", server_.WideBase() + u"/fw/", u""},
+        {"key too short", server_.WideBase() + u"/fw/", key_.PublicHex().substr(2)},
+        {"key not hexadecimal", server_.WideBase() + u"/fw/", u"zz" + key_.PublicHex().substr(2)},
+    };
+    for (const Case& c : cases) {
+        SetFirmwareSetting(u"VersionEndpointA", c.endpoint);
+        SetFirmwareSetting(u"FirmwarePublicKey", c.publicKey);
+        CheckDue(u"Card Printer", u"Trelvo M200 (V2)");
+        bool shown = true;
+        EXPECT_TRUE(Run(u"Card Printer", [&](AlertView& a) { shown = a.Shown(); })) << c.name;
+        EXPECT_FALSE(shown) << c.name;
+    }
+    EXPECT_TRUE(server_.Requests().empty());
+    EXPECT_TRUE(plain.Requests().empty());
+}
+
+TEST_F(StatusFirmware, AFileChangedAfterItsCheckIsNotSentAndTheUserIsTold) {
+    const fs::path port = AddPrinter(u"Card Printer", u"Trelvo M200 (V2)", "port.prn");
+    ReportVersion(u"Card Printer", u"V2.04");
+    server_.Set("/fw/versions.txt", 200, kMainList);
+    Serve("/fw/rastel_205.prn", Pattern(5000, 4));
+    std::vector<std::u16string> messages;
+    au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& d, const au::DialogEvent& e) {
+        messages.push_back(e.caption + u": " + e.text);
+        d.End(IDOK);
+    }, 0);
+    ASSERT_TRUE(TrvStartSpoolerService());
+
+    // The file is changed on the disk between the offer and the install.
+    CheckDue(u"Card Printer", u"Trelvo M200 (V2)");
+    EXPECT_TRUE(Run(u"Card Printer", [&](AlertView& a) {
+        ASSERT_TRUE(a.Visible(IDC_INSTALL_BUTTON));
+        std::ofstream(FirmwareFile("rastel.prn"), std::ios::binary | std::ios::app) << "tail";
+        ASSERT_TRUE(a.Click(IDC_INSTALL_BUTTON));
+    }));
+    // The printer is gone between the offer and the install: nothing can be sent.
+    CheckDue(u"Card Printer", u"Trelvo M200 (V2)");
+    EXPECT_TRUE(Run(u"Card Printer", [&](AlertView& a) {
+        ASSERT_TRUE(a.Visible(IDC_INSTALL_BUTTON));
+        HANDLE printer = MachineRoot::Open(u"Card Printer");
+        ASSERT_TRUE(printer);
+        ASSERT_TRUE(DeletePrinter(printer));
+        ClosePrinter(printer);
+        ASSERT_TRUE(a.Click(IDC_INSTALL_BUTTON));
+    }));
+    ASSERT_TRUE(TrvWaitSpoolerIdle(30000));
+    const std::vector<std::u16string> expected = {
+        u"Firmware update: The firmware file failed its signature check and was not sent to the printer.",
+        u"Firmware update: The firmware could not be sent to the printer."};
+    EXPECT_EQ(messages, expected);
+    EXPECT_FALSE(fs::exists(port)) << "nothing reached the printer";
 }
 
 TEST_F(StatusFirmware, APooledPrinterRefusesTheInstall) {
@@ -221,7 +377,7 @@ TEST_F(StatusFirmware, APooledPrinterRefusesTheInstall) {
     ASSERT_TRUE(machine_.AddPrinter(u"Pooled Printer", u"Trelvo M200 (V2)", 0, std::u16string(pool.begin(), pool.end())));
     ReportVersion(u"Pooled Printer", u"V2.04");
     server_.Set("/fw/versions.txt", 200, kMainList);
-    server_.Set("/fw/rastel_205.prn", 200, Pattern(2000, 5));
+    Serve("/fw/rastel_205.prn", Pattern(2000, 5));
     CheckDue(u"Pooled Printer", u"Trelvo M200 (V2)");
     std::u16string message, caption;
     au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& d, const au::DialogEvent& e) {

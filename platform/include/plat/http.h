@@ -1,6 +1,8 @@
 // HTTP downloads: a session, a connection to a server, a GET request, its status code and headers,
 // and its body read in blocks, in the shape of the original platform's internet functions. Served
-// on libcurl: plain HTTP and HTTPS with the peer's certificate and host name always verified.
+// on libcurl: plain HTTP and HTTPS with the peer's certificate and host name always verified
+// against the host's certificate store, or the PEM file of TrvSetTrustedCertificates
+// (plat/process.h).
 //
 // Handles are the layer's own (HINTERNET); closing a request stops its transfer. Redirects are
 // followed (at most 10) unless the request asks otherwise, within HTTP and HTTPS only, and never
@@ -96,7 +98,6 @@ typedef URL_COMPONENTSW* LPURL_COMPONENTSW;
 #define ERROR_INTERNET_CANNOT_CONNECT 12029L
 #define ERROR_INTERNET_CONNECTION_ABORTED 12030L
 #define ERROR_INTERNET_CONNECTION_RESET 12031L
-#define ERROR_INTERNET_SEC_CERT_CN_INVALID 12038L
 #define ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR 12040L
 #define ERROR_INTERNET_INVALID_CA 12045L
 #define ERROR_HTTP_HEADER_NOT_FOUND 12150L

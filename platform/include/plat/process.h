@@ -27,6 +27,11 @@ PLATAPI void TrvSetAnsiCodePage(UINT codePage);
 PLATAPI void TrvSetLocale(LANGID userLanguage, LCID threadLocale);
 PLATAPI void TrvSetCountry(DWORD geoId);
 
+// The certificates that HTTPS connections trust (plat/http.h): a PEM file of trusted certificates
+// in place of the host's store, or null for the host's store. A program takes it from TRV_CA_FILE;
+// the programs it starts get it the same way.
+PLATAPI void TrvSetTrustedCertificates(LPCSTR pemFile);
+
 // ---- processes ---------------------------------------------------------------------------------
 // Programs are the built programs of this system: the program of a command line (its first word,
 // or lpApplicationName) maps like a module name ("C:\...\status.exe" is the built "status", found

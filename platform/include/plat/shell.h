@@ -60,5 +60,14 @@ PLATAPI BOOL Shell_NotifyIconW(DWORD message, PNOTIFYICONDATAW data);
 #define SE_ERR_NOASSOC 31
 PLATAPI HINSTANCE ShellExecuteW(HWND owner, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters,
                                 LPCWSTR directory, INT show);
+// The user's own folders: CSIDL_LOCAL_APPDATA is "C:\Users\<user>\AppData\Local" of the
+// logged-on user (TrvSetUserName), a folder only that user's programs use; its host folder is
+// made readable by the host's owner alone. CSIDL_FLAG_CREATE makes the folder when it is missing
+// (without it a missing folder answers E_FAIL). path holds MAX_PATH characters.
+#define CSIDL_LOCAL_APPDATA 0x001C
+#define CSIDL_FLAG_CREATE 0x8000
+#define SHGFP_TYPE_CURRENT 0
+PLATAPI HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
+
 PLATAPI HINSTANCE ShellExecuteA(HWND owner, LPCSTR verb, LPCSTR file, LPCSTR parameters,
                                 LPCSTR directory, INT show);

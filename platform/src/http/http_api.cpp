@@ -6,6 +6,7 @@
 #include <string>
 
 #include "http/internet_objects.hpp"
+#include "process_settings.hpp"
 #include "plat/kernel.h"
 #include "text.hpp"
 
@@ -173,6 +174,7 @@ PLATAPI BOOL HttpSendRequestW(HINTERNET requestHandle, LPCWSTR headers, DWORD he
     s.userAgent = c.session->agent;
     s.followRedirects = !(request->flags & INTERNET_FLAG_NO_AUTO_REDIRECT);
     s.connectTimeoutMs = request->timeouts.connectMs;
+    s.trustedCertificates = TrustedCertificatesFile();
     if (headers) {
         std::u16string all = headersLength == DWORD(-1) || headersLength == 0
                                  ? std::u16string(headers)

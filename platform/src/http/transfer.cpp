@@ -101,6 +101,10 @@ bool Transfer::Start() {
     curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings_.trustedCertificates.empty()) {
+        curl_easy_setopt(easy, CURLOPT_CAINFO, settings_.trustedCertificates.c_str());
+        curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+    }
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     // The layer's clock decides the time-outs; this only keeps a connect that hangs in real time

@@ -20,6 +20,7 @@ struct TransferSettings {
     std::vector<std::string> headers; // "Name: value"
     bool followRedirects = true;
     DWORD connectTimeoutMs = 60000;
+    std::string trustedCertificates; // a PEM file in place of the host's store; empty: the host's
 };
 
 class Transfer {

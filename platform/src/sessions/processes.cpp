@@ -145,6 +145,8 @@ std::vector<std::string> ChildEnvironment(const void* block, bool wide, const Ru
     set("TRV_USER", Utf16ToUtf8(as.user));
     set("TRV_IDENTITY", as.administrator ? "administrator" : "user");
     set("TRV_SESSION", std::to_string(as.session));
+    if (std::string certificates = TrustedCertificatesFile(); !certificates.empty())
+        set("TRV_CA_FILE", certificates);
     return env;
 }
 

@@ -6,6 +6,7 @@
 
 #include "plat/commdlg.h"
 #include "plat/htmlhelp.h"
+#include "plat/process.h"
 #include "windows_fixture.hpp"
 
 namespace {
@@ -118,6 +119,33 @@ TEST_F(Shell, TheHelpModuleShowsTopicsOfHelpFilesThatExist) {
     htmlHelp(nullptr, nullptr, HH_CLOSE_ALL, 0);
     EXPECT_FALSE(IsWindow(shown));
     fs::remove(file);
+}
+
+TEST(ShellFolders, EachUserHasAPrivateLocalFolder) {
+    const fs::path root = fs::path(testing::TempDir()) / ("folders-" + std::to_string(GetCurrentProcessId()));
+    ASSERT_TRUE(TrvSetRoot(root.string().c_str()));
+    WCHAR path[MAX_PATH] = {};
+    TrvSetUserName(u"ann");
+    // Missing and not asked to make it: not there.
+    EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), E_FAIL);
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
+    EXPECT_EQ(std::u16string(path), u"C:\\Users\\ann\\AppData\\Local");
+    const fs::path profile = root / "c/users/ann";
+    EXPECT_TRUE(fs::is_directory(profile / "appdata/local"));
+    EXPECT_EQ(fs::status(profile).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
+    EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
+
+    TrvSetUserName(u"bob");
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path), S_OK);
+    EXPECT_EQ(std::u16string(path), u"C:\\Users\\bob\\AppData\\Local");
+    // A user name that is no folder name, and folders the layer does not keep, are refused.
+    TrvSetUserName(u"../ann");
+    EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path), E_FAIL);
+    TrvSetUserName(u"ann");
+    EXPECT_EQ(SHGetFolderPathW(nullptr, 0x0005, nullptr, SHGFP_TYPE_CURRENT, path), E_INVALIDARG);
+    TrvSetUserName(nullptr);
+    std::error_code ec;
+    fs::remove_all(root, ec);
 }
 
 class FileDialogs : public WindowsTest {

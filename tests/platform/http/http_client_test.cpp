@@ -1,20 +1,26 @@
-// The layer's HTTP client that the firmware check downloads with, against a loopback server:
-// status codes and bodies, bodies larger than the client holds at once, bodies cut short,
-// refused connections, answers that never come (a time-out on the layer's clock), redirects,
-// and the splitting of addresses.
+// The layer's HTTP client, against a loopback HTTPS server with a certificate made at build time:
+// status codes and bodies, bodies larger than the client holds at once, bodies cut short, refused
+// connections, answers that never come (a time-out on the layer's clock), redirects, the peer's
+// certificate and name checked, and the splitting of addresses.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <memory>
 #include <string>
 
-#include "http_test_server.h"
 #include "plat/clock.hpp"
 #include "plat/http.h"
 #include "plat/kernel.h"
+#include "plat/process.h"
+#include "test_http_server.h"
 
 namespace {
 
-using statustest::HttpTestServer;
+using testhttp::TestCertificates;
+using HttpTestServer = testhttp::TestHttpServer;
 
 // The handles of one GET, closed in order.
 struct Get {
@@ -25,7 +31,7 @@ struct Get {
         if (session) InternetCloseHandle(session);
     }
     // Opens the three handles for the path on the loopback port; false when one fails.
-    bool Open(int port, const char16_t* path, DWORD flags = 0) {
+    bool Open(int port, const char16_t* path, DWORD flags = INTERNET_FLAG_SECURE) {
         session = InternetOpenW(u"suite agent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
         if (!session) return false;
         connection = InternetConnectW(session, u"127.0.0.1", INTERNET_PORT(port), nullptr, nullptr,
@@ -54,7 +60,14 @@ struct Get {
 
 class HttpClient : public ::testing::Test {
 protected:
-    void TearDown() override { plat::ResetClock(); }
+    void SetUp() override {
+        ASSERT_TRUE(server_.Listening());
+        TrvSetTrustedCertificates(TestCertificates::Trusted().c_str());
+    }
+    void TearDown() override {
+        plat::ResetClock();
+        TrvSetTrustedCertificates(nullptr);
+    }
     HttpTestServer server_;
 };
 
@@ -90,7 +103,8 @@ TEST_F(HttpClient, AnswersItsStatusHeadersAndBody) {
     EXPECT_EQ(body, "205,rastel.prn");
     ASSERT_TRUE(InternetQueryDataAvailable(get.request, &available, 0, 0));
     EXPECT_EQ(available, 0u);
-    EXPECT_NE(server_.LastHeaders().find("User-Agent: suite agent\r\n"), std::string::npos);
+    ASSERT_FALSE(server_.Requests().empty());
+    EXPECT_EQ(server_.Requests().back().userAgent, "suite agent");
 
     // An error answer is an answer: its status and body are there to read.
     Get missing;
@@ -127,20 +141,26 @@ TEST_F(HttpClient, ABodyCutShortFailsItsRead) {
 }
 
 TEST_F(HttpClient, ARefusedConnectionFailsTheSend) {
-    int port;
-    {
-        HttpTestServer gone;
-        port = gone.Port();
-    }
+    // A port held by a socket that does not listen: connections to it are refused, and no other
+    // program can take the port meanwhile.
+    int holder = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length), 0);
     Get get;
-    ASSERT_TRUE(get.Open(port, u"/versions.txt"));
+    ASSERT_TRUE(get.Open(ntohs(address.sin_port), u"/versions.txt"));
     EXPECT_FALSE(HttpSendRequestW(get.request, nullptr, 0, nullptr, 0));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_CANNOT_CONNECT));
+    ::close(holder);
 }
 
 TEST_F(HttpClient, AnAnswerThatNeverComesTimesOutOnTheLayersClock) {
     plat::SetClock(std::make_shared<plat::VirtualClock>());
-    server_.Set("/slow", HttpTestServer::Route{200, "", HttpTestServer::Mode::NeverAnswer});
+    server_.Set("/slow", HttpTestServer::Route{200, "", HttpTestServer::Mode::Hold});
     Get get;
     ASSERT_TRUE(get.Open(server_.Port(), u"/slow"));
     DWORD timeout = 30000;
@@ -163,9 +183,48 @@ TEST_F(HttpClient, RedirectsAreFollowedUnlessTheRequestSaysNo) {
     EXPECT_EQ(body, "120,sarnet.zip");
 
     Get kept;
-    ASSERT_TRUE(kept.Open(server_.Port(), u"/old/versions.txt", INTERNET_FLAG_NO_AUTO_REDIRECT));
+    ASSERT_TRUE(kept.Open(server_.Port(), u"/old/versions.txt", INTERNET_FLAG_SECURE | INTERNET_FLAG_NO_AUTO_REDIRECT));
     ASSERT_TRUE(HttpSendRequestW(kept.request, nullptr, 0, nullptr, 0));
     EXPECT_EQ(kept.Status(), 302u);
+
+    // A secure request never goes on over plain HTTP.
+    HttpTestServer plain("");
+    plain.Set("/versions.txt", 200, "120,sarnet.zip");
+    server_.Set("/down", HttpTestServer::Route{302, "", HttpTestServer::Mode::Redirect, plain.Base() + "/versions.txt"});
+    Get down;
+    ASSERT_TRUE(down.Open(server_.Port(), u"/down"));
+    EXPECT_FALSE(HttpSendRequestW(down.request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR));
+    EXPECT_TRUE(plain.Requests().empty());
+}
+
+TEST_F(HttpClient, ThePeersCertificateAndNameAreChecked) {
+    // Plain HTTP is served as well, for callers that ask for it.
+    HttpTestServer plain("");
+    plain.Set("/versions.txt", 200, "plain");
+    Get open;
+    ASSERT_TRUE(open.Open(plain.Port(), u"/versions.txt", 0));
+    ASSERT_TRUE(HttpSendRequestW(open.request, nullptr, 0, nullptr, 0)) << GetLastError();
+    EXPECT_EQ(open.Status(), 200u);
+
+    // A certificate nobody trusts, and a trusted one of another name: nothing is fetched.
+    for (const char* certificate : {"untrusted", "wrong-name"}) {
+        HttpTestServer other(certificate);
+        other.Set("/versions.txt", 200, "secret");
+        Get get;
+        ASSERT_TRUE(get.Open(other.Port(), u"/versions.txt"));
+        EXPECT_FALSE(HttpSendRequestW(get.request, nullptr, 0, nullptr, 0)) << certificate;
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_INVALID_CA)) << certificate;
+        EXPECT_TRUE(other.Requests().empty()) << certificate;
+    }
+
+    // Without the suite's store the host's store decides, which knows nothing of the suite's server.
+    TrvSetTrustedCertificates(nullptr);
+    server_.Set("/versions.txt", 200, "205,rastel.prn");
+    Get host;
+    ASSERT_TRUE(host.Open(server_.Port(), u"/versions.txt"));
+    EXPECT_FALSE(HttpSendRequestW(host.request, nullptr, 0, nullptr, 0));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INTERNET_INVALID_CA));
 }
 
 TEST(HttpAddresses, AreSplitIntoTheirParts) {
