@@ -17,6 +17,7 @@
 #include "plat/clock.hpp"
 #include "plat/platform.h"
 #include "status/desktop_alert.h"
+#include "status/display_dialog.h"
 #include "status/message_localiser.h"
 #include "status/resource_ids.h"
 #include "status/status_app.h"

@@ -153,25 +153,32 @@ TEST_F(StatusUtility, SecondFamilyMessagesAndPictures) {
         const char* descriptor;
         DWORD statusCode;
         const char16_t* text;
-        bool picture;
+        SHORT picture; // the bitmap shown, 0 for none
         const char* png;
     };
     const Case cases[] = {
-        {u"Trelvo N800 (V2)", "", 1030u << 16 | 7, u"Heated roller cam error.\nCode - 1030.7", true, "second_family.png"},
-        {u"Trelvo N810 (V2) (Branch)", "", 2050u << 16 | 4, u"The printer is too hot to clean.\nCode - 2050.4", true,
+        {u"Trelvo N800 (V2)", "", 1030u << 16 | 7, u"Heated roller cam error.\nCode - 1030.7", 176, "second_family.png"},
+        {u"Trelvo N810 (V2) (Branch)", "", 2050u << 16 | 4, u"The printer is too hot to clean.\nCode - 2050.4", 191,
          nullptr},
         // A descriptor but no status code: nothing to show, the first text stays.
-        {u"Trelvo N800 (V2)", "&&&RSL0012,0003", 0, kInitialText, true, nullptr},
+        {u"Trelvo N800 (V2)", "&&&RSL0012,0003", 0, kInitialText, 176, nullptr},
         // A driver name whose bracket is no version: no picture.
-        {u"Trelvo M200 (X)", "&&&RSL0012,0003", 6, u"RFID PCB MISSING\nReconnect PCB to continue.\nCode - 12:03", false,
+        {u"Trelvo M200 (X)", "&&&RSL0012,0003", 6, u"RFID PCB MISSING\nReconnect PCB to continue.\nCode - 12:03", 0,
          nullptr},
+        // A driver name no model carries: a main-range printer with the unknown printer's picture,
+        // not that of the model whose code it shares.
+        {u"Other Maker 9 (V2)", "&&&RSL0012,0003", 6, u"RFID PCB MISSING\nReconnect PCB to continue.\nCode - 12:03",
+         IDB_UNKNOWN_PRINTER, "unknown_printer.png"},
     };
     for (const Case& c : cases) {
         WriteStatusRecord({.driver = c.driver, .descriptor = c.descriptor, .statusCode = c.statusCode});
         Run(u"Card Printer", [&](AlertView& a) {
             ASSERT_TRUE(a.Shown());
             EXPECT_EQ(a.Text(IDC_MESSAGE_TEXT), c.text);
-            EXPECT_EQ(SendDlgItemMessageW(a.content, IDC_PRINTER_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0, c.picture);
+            EXPECT_EQ(SendDlgItemMessageW(a.content, IDC_PRINTER_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0,
+                      c.picture != 0);
+            ASSERT_TRUE(StatusProgram.Alert);
+            EXPECT_EQ(StatusProgram.Alert->Content()->PictureId, c.picture);
             if (c.png) EXPECT_TRUE(a.SavePng(c.png));
         });
     }
@@ -202,6 +209,24 @@ TEST_F(StatusUtility, AnswersGoToThePrinterAndEndTheUtility) {
         EXPECT_TRUE(ended);
         EXPECT_EQ(SmAction(u"Card Printer"), c.answer) << c.descriptor;
     }
+
+    // A standard user may not store the answer: the user is told, and nothing is stored.
+    HANDLE h = MachineRoot::Open(u"Card Printer");
+    ASSERT_TRUE(WriteDword(h, u"SM_Action", 0));
+    ClosePrinter(h);
+    std::u16string told;
+    au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& d, const au::DialogEvent& e) {
+        told = e.caption + u": " + e.text;
+        d.End(IDOK);
+    });
+    WriteStatusRecord({.descriptor = "&&&RSL0002,0001", .statusCode = 6});
+    TrvSetIdentity(TRV_IDENTITY_STANDARD_USER);
+    bool ended = Run(u"Card Printer", [&](AlertView& a) { ASSERT_TRUE(a.Click(IDC_ANSWER1_BUTTON)); });
+    TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(told, u"Trelvo Printer Status: Your answer could not be passed to the printer: answering needs the right "
+                    u"to administer the printer.\nPlease ask your administrator, or answer on the printer itself.");
+    EXPECT_EQ(SmAction(u"Card Printer"), 0u);
 }
 
 TEST_F(StatusUtility, TheAlertFollowsTheRecordAndClosesOnceThePrinterIsReady) {
