@@ -1,6 +1,7 @@
 #include "status/status_app.h"
 
 #include <cstring>
+#include <string>
 
 #include "plat/commctrl.h"
 #include "plat/kernel.h"
@@ -83,6 +84,19 @@ BOOL CStatusApp::InitInstance() {
         if (StatusProgram.Alert && StatusProgram.Alert->Window()) DestroyWindow(StatusProgram.Alert->Window());
     }
     return FALSE;
+}
+
+int RunStatusProgramWithArguments(int argc, char** argv) {
+    std::u16string printer;
+    if (argc > 1 && argv[1][0]) {
+        int n = MultiByteToWideChar(CP_UTF8, 0, argv[1], -1, nullptr, 0);
+        if (n > 0) {
+            printer.resize(size_t(n));
+            MultiByteToWideChar(CP_UTF8, 0, argv[1], -1, printer.data(), n);
+            printer.resize(size_t(n - 1));
+        }
+    }
+    return RunStatusProgram(printer.c_str());
 }
 
 int RunStatusProgram(LPCWSTR printerArgument) {

@@ -36,3 +36,5 @@ private:
 // The whole program: the mutex, the application and the clean-up at its end. The printer name is
 // the command line's one argument (empty when there is none). Returns the exit code.
 int RunStatusProgram(LPCWSTR printerArgument);
+// The same from a program's arguments: the first one (UTF-8) is the printer's name.
+int RunStatusProgramWithArguments(int argc, char** argv);

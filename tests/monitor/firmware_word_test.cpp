@@ -43,6 +43,11 @@ TEST(FirmwareWord, NetworkCardCarriesThePrintersFirmware) {
     ASSERT_NE(sim, nullptr);
     ASSERT_TRUE(sim->printer().Control("set firmware V7.20").find("OK") != std::string::npos);
     ASSERT_EQ(RunProgram("trvctl", {"--root", root, "init"}), 0);
+    // The printer's error below starts the status utility, which would wait for a user: its
+    // stand-in takes its place.
+    fs::copy_file(fs::path(TRV_OUT_DIR) / "trvstatus_standin",
+                  fs::path(root) / "c/windows/system32/spool/drivers/x64/3/status",
+                  fs::copy_options::overwrite_existing);
     ASSERT_EQ(RunProgram("trvctl", {"--root", root, "printer", "add", "Network", "--model", "Trelvo M200 (V2)",
                                     "--port", "IP_" + address}),
               0);

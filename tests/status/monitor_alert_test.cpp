@@ -1,0 +1,156 @@
+// The whole road of a printer error: the simulated printer reports it, the main range's monitor
+// publishes it in the status key and starts the status utility in the user's session, the
+// utility's alert shows it in the user's language with the printer's picture and the answer
+// buttons, the user answers, and the monitor sends the answer to the printer. The utility runs as
+// its own process, answered by its automated build (automated_status_main.cpp).
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+
+#include "../guard_wait.h"
+#include "../monitor/monitor_fixture.h"
+#include "plat/wts.h"
+
+namespace {
+
+class AlertFromThePrinter : public MonitorTest {
+protected:
+    void SetUp() override {
+        MonitorTest::SetUp();
+        fs::copy_file(fs::path(TRV_OUT_DIR) / "status_automated", DriverDirectory() / "status",
+                      fs::copy_options::overwrite_existing);
+        report_ = root_ + "/alert-report.txt";
+        setenv("TRV_STATUS_TEST_REPORT", report_.c_str(), 1);
+        sim_ = StartNetworkPrinter(&port_);
+        ASSERT_NE(sim_, nullptr);
+        AddPrinter(u"Card Printer", port_);
+        // The daily firmware check stays out of the way.
+        DWORD disabled = 1;
+        Store(u"Card Printer", u"DisableFWCheck", REG_DWORD, &disabled, 4);
+    }
+    void TearDown() override {
+        unsetenv("TRV_STATUS_TEST_REPORT");
+        unsetenv("TRV_STATUS_TEST_CLICK");
+        unsetenv("TRV_STATUS_TEST_PNG");
+        MonitorTest::TearDown();
+    }
+
+    // The user logged on in session 1.
+    static void LogOn(const char16_t* user, bool administrator) {
+        static TRV_SESSION_W session;
+        session = {1, u"Console", WTSActive, user, administrator ? TRUE : FALSE, TRUE};
+        ASSERT_TRUE(TrvSetSessions(&session, 1));
+    }
+    static void UserClicks(int control) { setenv("TRV_STATUS_TEST_CLICK", std::to_string(control).c_str(), 1); }
+    static void PictureTo(const std::string& name) {
+        fs::path folder = fs::path(TRV_OUT_DIR) / "status_pictures";
+        fs::create_directories(folder);
+        setenv("TRV_STATUS_TEST_PNG", (folder / name).string().c_str(), 1);
+    }
+
+    // What the alert showed, once the utility has ended: key=value lines, "\n" in texts as "\\n".
+    std::map<std::string, std::string> Report() {
+        std::map<std::string, std::string> values;
+        if (!WaitFor([&] { return fs::exists(report_); }, kGuardWaitMs / 1000)) return values;
+        std::ifstream in(report_);
+        reportText_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::istringstream lines(reportText_);
+        for (std::string line; std::getline(lines, line);) {
+            size_t eq = line.find('=');
+            if (eq != std::string::npos) values[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+        return values;
+    }
+
+    // A text of a built language library, as its resources hold it, in the report's form.
+    static std::string LibraryText(const char* file, UINT id) {
+        std::string path = std::string(TRV_OUT_DIR) + "/" + file;
+        HMODULE library = LoadLibraryExW(std::u16string(path.begin(), path.end()).c_str(), nullptr,
+                                         LOAD_LIBRARY_AS_DATAFILE);
+        WCHAR text[1024] = {};
+        if (library) {
+            LoadStringW(library, id, text, 1024);
+            FreeLibrary(library);
+        }
+        std::string out;
+        for (const char16_t* c = text; *c; ++c) {
+            if (*c == u'\n') out += "\\n";
+            else if (*c < 0x80) out.push_back(char(*c));
+            else if (*c < 0x800) out += {char(0xC0 | (*c >> 6)), char(0x80 | (*c & 0x3F))};
+            else out += {char(0xE0 | (*c >> 12)), char(0x80 | ((*c >> 6) & 0x3F)), char(0x80 | (*c & 0x3F))};
+        }
+        return out;
+    }
+
+    trvsim::Simulator* sim_ = nullptr;
+    std::u16string port_;
+    std::string report_, reportText_;
+};
+
+TEST_F(AlertFromThePrinter, InEnglishTheRetryReachesThePrinter) {
+    LogOn(u"alice", true);
+    UserClicks(1009);
+    PictureTo("monitor_alert_english.png");
+    ASSERT_TRUE(TrvStartSpoolerService());
+    ASSERT_TRUE(sim_->printer().Control("error 2 1").find("OK") != std::string::npos);
+
+    auto shown = Report();
+    EXPECT_EQ(shown["caption"], "Trelvo Printer Status") << reportText_;
+    EXPECT_EQ(shown["text"], "OUT OF CARDS\\nPlease refill hopper, and ensure cards are separated.\\nCode - 02:01");
+    EXPECT_EQ(shown["printer"], "Card Printer");
+    EXPECT_EQ(shown["port"], std::string(port_.begin(), port_.end()));
+    EXPECT_EQ(shown["button1"], "shown Retry");
+    EXPECT_EQ(shown["button2"], "shown Cancel");
+    EXPECT_EQ(shown["picture"], "138") << "the picture of the M200";
+    EXPECT_EQ(shown.count("message"), 0u);
+    // The monitor takes the answer at its next poll and sends it; the printer goes on.
+    EXPECT_TRUE(WaitFor([&] { return Received(sim_, "OKY"); }, kGuardWaitMs / 1000));
+    EXPECT_TRUE(WaitFor([&] { return sim_->printer().Snapshot().errorCode == 0; }, kGuardWaitMs / 1000));
+}
+
+TEST_F(AlertFromThePrinter, InTheUsersLanguageTheCancelReachesThePrinter) {
+    LogOn(u"bert", true);
+    // Bert chose German; the 32-bit driver directory holds the German library.
+    TrvSetUserName(u"bert");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Velmor\\Lang", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    DWORD german = 1031;
+    RegSetValueExW(key, u"LANGID", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&german), sizeof german);
+    RegCloseKey(key);
+    TrvSetUserName(u"tester");
+    fs::path thirtyTwoBit = fs::path(root_) / "c/windows/system32/spool/drivers/w32x86/3";
+    fs::create_directories(thirtyTwoBit);
+    fs::copy_file(fs::path(TRV_OUT_DIR) / "trvmdeu.so", thirtyTwoBit / "trvmdeu.so");
+    UserClicks(1010);
+    PictureTo("monitor_alert_german.png");
+    ASSERT_TRUE(TrvStartSpoolerService());
+    ASSERT_TRUE(sim_->printer().Control("error 2 1").find("OK") != std::string::npos);
+
+    auto shown = Report();
+    EXPECT_EQ(shown["caption"], LibraryText("trvmdeu.so", 61010));
+    EXPECT_EQ(shown["text"], LibraryText("trvmdeu.so", 62052) + "02:01");
+    EXPECT_EQ(shown["button1"], "shown " + LibraryText("trvmdeu.so", 61032));
+    EXPECT_EQ(shown["button2"], "shown " + LibraryText("trvmdeu.so", 61036));
+    EXPECT_TRUE(WaitFor([&] { return Received(sim_, "CAN"); }, kGuardWaitMs / 1000));
+}
+
+TEST_F(AlertFromThePrinter, AStandardUserIsToldThatTheAnswerCannotBeSent) {
+    LogOn(u"carol", false);
+    UserClicks(1009);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    ASSERT_TRUE(sim_->printer().Control("error 2 1").find("OK") != std::string::npos);
+
+    auto shown = Report();
+    EXPECT_EQ(shown["text"], "OUT OF CARDS\\nPlease refill hopper, and ensure cards are separated.\\nCode - 02:01") << reportText_;
+    EXPECT_EQ(shown["message"], "Your answer could not be passed to the printer: answering needs the right to "
+                                "administer the printer.\\nPlease ask your administrator, or answer on the printer "
+                                "itself.");
+    DWORD action = 9;
+    EXPECT_FALSE(ReadDword(u"Card Printer", u"SM_Action", &action) && action != 0);
+    EXPECT_EQ(sim_->printer().Snapshot().errorCode, 2u) << "the printer still waits for its answer";
+}
+
+} // namespace
