@@ -281,13 +281,18 @@ BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE* input, DWORD inp
     case DK_EjectCard: return QueueCommand(port, ",REQ,EJT");
     case DK_SendCleanCommand: return QueueCommand(port, ",REQ,CLN");
     case DK_PollRastelStatus:
+        EnterCriticalSection(&port->SessionLock);
         std::memset(&inst->Status, 0, sizeof inst->Status);
         inst->ReplyLength = 0;
         inst->NeedFullStatus = 1;
+        LeaveCriticalSection(&port->SessionLock);
         return TRUE;
     case DK_ReadRastelStatus:
+        // A whole reply's record: the poll fills it under the same lock.
+        EnterCriticalSection(&port->SessionLock);
         if (output && outputSize >= sizeof inst->Status) std::memcpy(output, &inst->Status, sizeof inst->Status);
         *length = inst->ReplyLength ? sizeof inst->Status : 0;
+        LeaveCriticalSection(&port->SessionLock);
         return TRUE;
     case DK_SendEraseCommand: return QueueErase(port);
     case DK_SendGeneralCommand: return QueueStoredCommand(port);

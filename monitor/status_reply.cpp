@@ -1,5 +1,5 @@
 // The printer's status reply: SOH, "STA$$", then fields each ended by ETX, "," or ":". The fields
-// fill the port's RastelStatus (which clients receive raw) and, as each is parsed, the printer
+// fill the port's RastelStatus (which clients receive raw) and then, field by field, the printer
 // data that the other parts of the driver read, the printer message and the firmware check.
 #include <cstring>
 
@@ -93,9 +93,8 @@ void WriteFirmwareVersion(PortRecord* port, LPCWSTR version) {
     ClosePrinter(printer);
 }
 
-// One field and what follows it at once.
-void HandleField(PortRecord* port, int field, const char* text) {
-    RastelStatus& s = port->Instance->Status;
+// One field's value into the record.
+void StoreField(RastelStatus& s, int field, const char* text) {
     size_t width = 0;
     if (DWORD* number = NumberField(s, field)) {
         ParseDecimal(text, number);
@@ -123,7 +122,11 @@ void HandleField(PortRecord* port, int field, const char* text) {
                                      RASTEL_OPTION_HORIZONTAL_EJECT};
         s.OptionFlags |= bits[field - 37];
     }
+}
 
+// What follows a field once the reply is in the record.
+void ActOnField(PortRecord* port, int field) {
+    const RastelStatus& s = port->Instance->Status;
     switch (field) {
     case 0: WritePrinterDataValue(port, PDC_MODEL, s.Model); break;
     case 6:
@@ -162,24 +165,34 @@ void ProcessStatusReply(PortRecord* port, DWORD count, const char* reply) {
     if (count > STATUS_FIELDS_AT - 1 && std::memcmp(reply + 1, STATUS_TAG, STATUS_FIELDS_AT - 1) == 0) {
         ParseStatusReply(port, reply + STATUS_FIELDS_AT);
     } else {
+        EnterCriticalSection(&port->SessionLock);
         port->Instance->ReplyLength = 0;
         port->Instance->Status.Valid = 0;
+        LeaveCriticalSection(&port->SessionLock);
     }
 }
 
 void ParseStatusReply(PortRecord* port, const char* text) {
-    port->Instance->Status.Valid = 1;
+    // The whole reply goes into the record under the session lock, so that a client copying the
+    // record never sees half of one reply and half of the last; what the fields set off (printer
+    // data, the message, the firmware check) runs afterwards, outside the lock.
+    int fields = 0;
+    EnterCriticalSection(&port->SessionLock);
+    RastelStatus& s = port->Instance->Status;
+    s.Valid = 1;
     char field[STATUS_REPLY_BUFFER];
     size_t length = 0;
-    int number = 0;
-    for (const char* c = text; *c && number <= LAST_STATUS_FIELD; ++c) {
+    for (const char* c = text; *c && fields <= LAST_STATUS_FIELD; ++c) {
         if (!IsSeparator(*c)) {
             if (length < sizeof field - 1) field[length++] = *c;
             continue;
         }
         field[length] = 0;
-        if (number != IGNORED_FIELD) HandleField(port, number, field);
-        ++number;
+        if (fields != IGNORED_FIELD) StoreField(s, fields, field);
+        ++fields;
         length = 0;
     }
+    LeaveCriticalSection(&port->SessionLock);
+    for (int number = 0; number < fields; ++number)
+        if (number != IGNORED_FIELD) ActOnField(port, number);
 }

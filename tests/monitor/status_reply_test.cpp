@@ -2,7 +2,9 @@
 // machine root: the fields that fill the status record (numbers, texts, the density and option
 // fields, cut texts, fields that do not parse), the printer data written as they are parsed, the
 // printer message, the daily firmware check, and the secrets kept out of debug lines.
+#include <atomic>
 #include <cstring>
+#include <thread>
 
 #include "monitor/trvmon.h"
 #include "monitor/frame/status_key.h"
@@ -131,6 +133,39 @@ TEST_F(Reply, ShortReplyParsesItsFieldsAndShowsTheMessage) {
     EXPECT_EQ(Status().Valid, 0u);
     EXPECT_EQ(port_->Instance->ReplyLength, 0u);
     EXPECT_EQ(Status().ErrorCode, 12u);
+}
+
+// A client copying the record while the poll parses replies gets one whole reply, never the head
+// of one and the tail of another.
+TEST_F(Reply, ClientsReadWholeReplies) {
+    std::vector<std::string> one = Whole(), two = Whole();
+    one[1] = "ONE";
+    two[1] = "TWO";
+    for (int field : {9, 14, 25, 26, 27}) {
+        one[field] = "1";
+        two[field] = "2";
+    }
+    Parse(one);
+    port_->Instance->ReplyLength = sizeof(RastelStatus);
+    std::atomic<bool> done{false};
+    std::thread poll([&] {
+        for (int round = 0; round < 300; ++round) Parse(round % 2 ? one : two);
+        done = true;
+    });
+    int reads = 0;
+    while (!done || reads == 0) {
+        RastelStatus copy;
+        DWORD length = 0;
+        ASSERT_TRUE(lmhGetPrinterKey(port_, 12 /* ReadRastelStatus */, nullptr, 0,
+                                     reinterpret_cast<BYTE*>(&copy), sizeof copy, &length));
+        const DWORD n = copy.TotalCardsPrinted;
+        EXPECT_TRUE(n == 1 || n == 2);
+        EXPECT_STREQ(copy.ModelName, n == 1 ? "ONE" : "TWO");
+        for (DWORD value : {copy.CardsSinceClean, copy.ColourLength, copy.ResinLength, copy.OverlayLength})
+            EXPECT_EQ(value, n);
+        ++reads;
+    }
+    poll.join();
 }
 
 TEST_F(Reply, FirmwareCheckIsDueOncePerDay) {
