@@ -192,12 +192,24 @@ TEST_F(SdkCanvas, ImagesAreSizedByTheirResolution) {
 // A printed card, decoded: the planes of each side.
 class SdkPrintCard : public SdkCanvas {
 protected:
-    trvsim::DecodeResult PrintAndDecode() {
+    // Prints the canvases as a card and decodes the printed job; the sides of its one card, none
+    // when the job is not one card or breaks a rule of the format.
+    std::vector<trvsim::DecodedSide> PrintAndDecode() {
+        EXPECT_EQ(ID_PrintCard(session), SDK_OK);
         std::vector<std::vector<uint8_t>> jobs = PrintedJobs();
         EXPECT_EQ(jobs.size(), 1u);
-        if (jobs.empty()) return {};
-        job_ = jobs.back();
-        return trvsim::DecodeJob(job_);
+        if (jobs.size() != 1) return {};
+        const trvsim::DecodeResult r = trvsim::DecodeJob(jobs[0]);
+        EXPECT_TRUE(r.violations.empty()) << Violations(r);
+        EXPECT_EQ(r.cards.size(), 1u);
+        if (!r.violations.empty() || r.cards.size() != 1) return {};
+        return r.cards[0].sides;
+    }
+    void PrintBothSides() {
+        PrintSettings print = {};
+        ASSERT_EQ(ID_PrintSettings(session, SDK_READ, &print), SDK_OK);
+        print.Duplex = 1;
+        ASSERT_EQ(ID_PrintSettings(session, SDK_WRITE, &print), SDK_OK);
     }
     static const trvsim::DecodedPlane* PlaneOf(const trvsim::DecodedSide& side, char tag) {
         for (const auto& p : side.planes)
@@ -223,7 +235,6 @@ protected:
         const ShapeItem box = {SHAPE_RECTANGLE, kWhite, 1, kWhite, left, top, right, bottom, {}};
         ASSERT_EQ(ID_DrawShape(session, slot, &box), SDK_OK);
     }
-    std::vector<uint8_t> job_;
 };
 
 TEST_F(SdkPrintCard, NothingToPrintWithoutACanvas) {
@@ -235,12 +246,9 @@ TEST_F(SdkPrintCard, NothingToPrintWithoutACanvas) {
 TEST_F(SdkPrintCard, ResinCanvasPrintsBlackWhereDrawn) {
     ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
     FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
-    ASSERT_EQ(ID_PrintCard(session), SDK_OK);
-    const trvsim::DecodeResult r = PrintAndDecode();
-    EXPECT_TRUE(r.violations.empty()) << Violations(r);
-    ASSERT_EQ(r.cards.size(), 1u);
-    ASSERT_EQ(r.cards[0].sides.size(), 1u);
-    const trvsim::DecodedSide& side = r.cards[0].sides[0];
+    const std::vector<trvsim::DecodedSide> sides = PrintAndDecode();
+    ASSERT_EQ(sides.size(), 1u);
+    const trvsim::DecodedSide& side = sides[0];
     const trvsim::DecodedPlane* resin = PlaneOf(side, 'K');
     ASSERT_NE(resin, nullptr);
     EXPECT_NE(Dot(*resin, 150, 641 - 350), 0) << "drawn: black";
@@ -254,26 +262,19 @@ TEST_F(SdkPrintCard, ResinCanvasPrintsBlackWhereDrawn) {
 }
 
 TEST_F(SdkPrintCard, TwoSidedCardWithColourAndResin) {
-    PrintSettings print = {};
-    ASSERT_EQ(ID_PrintSettings(session, SDK_READ, &print), SDK_OK);
-    print.Duplex = 1;
-    ASSERT_EQ(ID_PrintSettings(session, SDK_WRITE, &print), SDK_OK);
+    PrintBothSides();
     HDC front = Canvas(CANVAS_FRONT_COLOUR);
     ASSERT_NE(front, nullptr);
     const ShapeItem red = {SHAPE_RECTANGLE, kRed, 1, kRed, 100, 100, 200, 200, {}};
     ASSERT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &red), SDK_OK);
     ASSERT_NE(Canvas(CANVAS_BACK_RESIN), nullptr);
     FillResin(CANVAS_BACK_RESIN, 300, 300, 400, 400);
-    ASSERT_EQ(ID_PrintCard(session), SDK_OK);
-
-    const trvsim::DecodeResult r = PrintAndDecode();
-    EXPECT_TRUE(r.violations.empty()) << Violations(r);
-    ASSERT_EQ(r.cards.size(), 1u);
-    ASSERT_EQ(r.cards[0].sides.size(), 2u);
-    const trvsim::DecodedPlane* magenta = PlaneOf(r.cards[0].sides[0], 'G');
+    const std::vector<trvsim::DecodedSide> sides = PrintAndDecode();
+    ASSERT_EQ(sides.size(), 2u);
+    const trvsim::DecodedPlane* magenta = PlaneOf(sides[0], 'G');
     ASSERT_NE(magenta, nullptr);
     EXPECT_GT(Dot(*magenta, 150, 641 - 150), 0) << "red on the front";
-    const trvsim::DecodedPlane* backResin = PlaneOf(r.cards[0].sides[1], 'K');
+    const trvsim::DecodedPlane* backResin = PlaneOf(sides[1], 'K');
     ASSERT_NE(backResin, nullptr);
     EXPECT_NE(Dot(*backResin, 350, 641 - 350), 0) << "resin on the back";
     for (BYTE slot = 0; slot < 4; ++slot) {
@@ -284,10 +285,7 @@ TEST_F(SdkPrintCard, TwoSidedCardWithColourAndResin) {
 
 // Each page takes its side's orientation: a portrait back does not turn the landscape front.
 TEST_F(SdkPrintCard, EachPageTakesItsSidesOrientation) {
-    PrintSettings print = {};
-    ASSERT_EQ(ID_PrintSettings(session, SDK_READ, &print), SDK_OK);
-    print.Duplex = 1;
-    ASSERT_EQ(ID_PrintSettings(session, SDK_WRITE, &print), SDK_OK);
+    PrintBothSides();
     CardSettings back = {};
     ASSERT_EQ(ID_CardSettings(session, SDK_READ, 1, &back), SDK_OK);
     back.Orientation = 0;
@@ -300,14 +298,10 @@ TEST_F(SdkPrintCard, EachPageTakesItsSidesOrientation) {
     FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
     ASSERT_NE(Canvas(CANVAS_BACK_RESIN), nullptr);
     FillResin(CANVAS_BACK_RESIN, 100, 300, 200, 400);
-    ASSERT_EQ(ID_PrintCard(session), SDK_OK);
-
-    const trvsim::DecodeResult r = PrintAndDecode();
-    EXPECT_TRUE(r.violations.empty()) << Violations(r);
-    ASSERT_EQ(r.cards.size(), 1u);
-    ASSERT_EQ(r.cards[0].sides.size(), 2u);
-    const trvsim::DecodedPlane* frontResin = PlaneOf(r.cards[0].sides[0], 'K');
-    const trvsim::DecodedPlane* backResin = PlaneOf(r.cards[0].sides[1], 'K');
+    const std::vector<trvsim::DecodedSide> sides = PrintAndDecode();
+    ASSERT_EQ(sides.size(), 2u);
+    const trvsim::DecodedPlane* frontResin = PlaneOf(sides[0], 'K');
+    const trvsim::DecodedPlane* backResin = PlaneOf(sides[1], 'K');
     ASSERT_TRUE(frontResin && backResin);
     EXPECT_NE(Dot(*frontResin, 150, 641 - 350), 0) << "the landscape page is turned";
     // The portrait back is not turned a quarter; it takes the half turn a portrait back side has

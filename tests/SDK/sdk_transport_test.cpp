@@ -233,6 +233,22 @@ TEST_F(SdkTransport, MagneticStripeEncodedReadAndDecoded) {
     EXPECT_EQ(raw.Track[1][0], 0x0B) << "codes, not characters";
     EXPECT_EQ(DecodeMagData(&raw), SDK_OK);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(raw.Track[1])), tracks[1]);
+
+    // The read in its two older steps: arm it, then (after the printer's pass) fetch the record.
+    ASSERT_EQ(RequestMagData(session), SDK_OK);
+    ASSERT_TRUE(WaitFor([&] { return LogLinesWith("MSV ISO") >= 3; }));
+    MagStripeData stepped = {};
+    ASSERT_EQ(ReadMagData(session, &stepped), SDK_OK);
+    EXPECT_EQ(stepped.TrackLength[0], 0x0F000000u);
+    // A kind the monitor does not know arms nothing: the record of the last read comes back.
+    MagStripeData again = {};
+    EXPECT_EQ(ReadMagStripe(session, &again, 2), SDK_OK);
+    EXPECT_EQ(LogLinesWith("MSV"), 3u);
+    EXPECT_EQ(std::memcmp(&again, &stepped, sizeof(again)), 0);
+
+    // A wide request without a track to encode sends nothing.
+    const MagEncodeRequestW empty = {MAG_ISO, 0, 0, {}};
+    EXPECT_EQ(ID_EncodeMagW(session, &empty), SDK_BAD_ARGUMENT);
 }
 
 TEST_F(SdkTransport, NetworkSettingsReadAndWritten) {
