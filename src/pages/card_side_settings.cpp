@@ -17,6 +17,13 @@ void LoadSide(CardSidePageModel* m, const DEVMODEW& record, SHORT format, LONG o
         record.dmOrientation == DMORIENT_LANDSCAPE ? ORIENTATION_RADIO_LANDSCAPE : ORIENTATION_RADIO_PORTRAIT;
 }
 
+SHORT OrientationOf(const CardSidePageModel& m) {
+    return m.OrientationButton == ORIENTATION_RADIO_PORTRAIT ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+}
+
+// Models whose patch card stock needs the colour hole.
+bool PatchNeedsColourHole(SHORT model) { return model == 7 || model == 25 || model == 37 || model == 39; }
+
 } // namespace
 
 WORD ColourFormatRadio(SHORT colourFormat) {
@@ -47,5 +54,30 @@ int LoadCardBackSettings(DriverUiContext* context) {
     PrivateSettings& s = context->Devmode.Private;
     LoadSide(&context->CardBackPage, context->Devmode.Public, s.BackColourFormat, s.BackOvercoat,
              s.BackLumaseal, s.BackLumapatch, s.BackRotate180);
+    return 0;
+}
+
+int SaveCardFrontSettings(DriverUiContext* context) {
+    PrivateSettings& s = context->Devmode.Private;
+    const CardSidePageModel& m = context->CardFrontPage;
+    s.FrontColourFormat = ColourFormatOfRadio(m.ColourFormatButton);
+    s.FrontOvercoat = m.Overcoat;
+    s.FrontLumaseal = m.Watermark;
+    s.FrontLumapatch = m.Patch;
+    s.FrontRotate180 = m.Rotate180;
+    s.FrontOrientation = OrientationOf(m);
+    if (m.Patch && PatchNeedsColourHole(s.ModelNumber)) s.FrontColourHole = 1;
+    return 0;
+}
+
+int SaveCardBackSettings(DriverUiContext* context) {
+    PrivateSettings& s = context->Devmode.Private;
+    const CardSidePageModel& m = context->CardBackPage;
+    s.BackColourFormat = ColourFormatOfRadio(m.ColourFormatButton);
+    s.BackOvercoat = m.Overcoat;
+    s.BackLumaseal = m.Watermark;
+    s.BackLumapatch = m.Patch;
+    s.BackRotate180 = m.Rotate180;
+    s.BackOrientation = OrientationOf(m);
     return 0;
 }

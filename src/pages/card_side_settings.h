@@ -11,3 +11,9 @@ WORD ColourFormatRadio(SHORT colourFormat);
 SHORT ColourFormatOfRadio(WORD radio);
 
 // Declared with the page procedures: LoadCardFrontSettings(context), LoadCardBackSettings(context).
+
+// The page models back into the working record (when the sheet was applied): colour format,
+// overcoat, watermark, patch, rotation and orientation of each side. Saving the front with the
+// patch on also turns the colour hole on for the models whose patch stock needs it. Each returns 0.
+int SaveCardFrontSettings(DriverUiContext* context);
+int SaveCardBackSettings(DriverUiContext* context);

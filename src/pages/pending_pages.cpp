@@ -55,22 +55,16 @@ INT_PTR PendingDialog(HWND dialog, UINT message, WPARAM, LPARAM) {
 
 } // namespace
 
-INT_PTR CALLBACK CardFrontPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK CardBackPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK AdvancedPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK EncodingPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK SaveRestorePageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK LaminatingPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK AboutPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
-INT_PTR CALLBACK CardFrontTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
-INT_PTR CALLBACK CardBackTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
 INT_PTR CALLBACK EncodingTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
 INT_PTR CALLBACK ImageTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
 INT_PTR CALLBACK AdvancedTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
 INT_PTR CALLBACK SaveTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
 INT_PTR CALLBACK LaminatingTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
 
-INT_PTR CALLBACK AboutDialogProc(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
 INT_PTR CALLBACK StatusDialogProc(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
 INT_PTR CALLBACK StatusDialogProc4(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
 
@@ -78,19 +72,5 @@ int LoadAdvancedSettings(DriverUiContext*) { return 0; }
 int LoadEncodingSettings(DriverUiContext*) { return 0; }
 int LoadLaminatingSettings(DriverUiContext*) { return 0; }
 
-
-// Until the card pages land: the parts of the card-side rules that need no card page.
-void UpdateCardSideControls(DriverUiContext* context, CardDevmode*, HWND) {
-    if (!context) return;
-    const SHORT imageType = context->PrinterPage.ImageType;
-    if (imageType == 3) {
-        context->CardFrontPage.ColourFormatButton = COLOUR_FORMAT_RADIO_K;
-        context->CardBackPage.ColourFormatButton = COLOUR_FORMAT_RADIO_K;
-    }
-    SidesPrintedChoice = imageType != 0 ? 1 : 0;
-}
-
 LRESULT CALLBACK StatusBannerWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
-LRESULT CALLBACK CardPreviewWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
 LRESULT CALLBACK ColorPreviewWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
-LRESULT CALLBACK AboutBitmapWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }

@@ -1,0 +1,124 @@
+// "Black resin areas": up to ten rectangles of a card side, drawn on the card preview or typed,
+// whose dots print with K resin.
+#include "common/language_loader.h"
+#include "src/help/driver_help.h"
+#include "src/pages/card_preview_areas.h"
+#include "src/pages/card_side_fields.h"
+#include "src/pages/card_side_page_model.h"
+#include "src/pages/resin_options.h"
+#include "src/sheets/modern_chrome.h"
+#include "src/sheets/page_frame.h"
+
+#define RESIN_AREAS_TITLE 11781
+#define RESIN_AREA_FRONT_TEXT 11782
+#define RESIN_AREA_BACK_TEXT 11783
+#define AREA_NOTE_TEXT 11700
+#define AREA_X_AXIS_LABEL 11690
+#define AREA_Y_AXIS_LABEL 11670
+#define RESIN_AREAS 10
+
+namespace {
+
+// "<Front area|Back area> <number>".
+void AreaText(int side, int number, WCHAR (&text)[LANGUAGE_CONTROL_TEXT_CHARS]) {
+    LPCWSTR word = LoadText(side == 1 ? RESIN_AREA_BACK_TEXT : RESIN_AREA_FRONT_TEXT);
+    lstrcpynW(text, word ? word : u"", LANGUAGE_CONTROL_TEXT_CHARS - 8);
+    WCHAR* end = text + lstrlenW(text);
+    *end++ = u' ';
+    if (number >= 10) *end++ = static_cast<WCHAR>(u'0' + number / 10);
+    *end++ = static_cast<WCHAR>(u'0' + number % 10);
+    *end = 0;
+}
+
+void ShowAreaTitle(HWND dialog, int side, int index) {
+    WCHAR title[LANGUAGE_CONTROL_TEXT_CHARS];
+    AreaText(side, index + 1, title);
+    SetDlgItemTextW(dialog, AREA_TITLE_LABEL_ID, title);
+}
+
+BOOL CALLBACK GiveModernFont(HWND child, LPARAM) {
+    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(ModernButtonFont), TRUE);
+    return TRUE;
+}
+
+BOOL CreateResinAreas(HWND dialog, PrivateSettings* settings) {
+    CardAreaWork* work = BeginCardAreaWork(dialog, CARD_AREAS_RESIN, settings, CurrentCardSide);
+    if (!work) return FALSE;
+    LocalizeDialog(dialog, RESIN_AREAS_TITLE);
+    if (!CreateCardAreaPreview(dialog, work)) return FALSE;
+    if (settings->PrinterFamily == PRINTER_FAMILY_SARNET && (settings->ModelNumber == 53 || settings->ModelNumber == 54)) {
+        ShowWindow(GetDlgItem(dialog, AREA_NOTE_TEXT), SW_HIDE);
+        SetDlgItemTextW(dialog, AREA_Y_AXIS_LABEL, u"663");
+        SetDlgItemTextW(dialog, AREA_X_AXIS_LABEL, u"1035");
+        if (ModernButtonFont) EnumChildWindows(dialog, GiveModernFont, 0);
+    }
+    // The areas count as in use from here on, even when the dialog is cancelled.
+    settings->FrontResinAreaCount = RESIN_AREAS;
+    settings->BackResinAreaCount = RESIN_AREAS;
+
+    SetAreaTreeImages(dialog, work);
+    const CardSideFields side = CardSideFieldsOf(settings, work->Side);
+    for (int i = 0; i < RESIN_AREAS; ++i) {
+        WCHAR text[LANGUAGE_CONTROL_TEXT_CHARS];
+        AreaText(work->Side, i + 1, text);
+        AddAreaTreeItem(dialog, text, i);
+        work->Areas[i] = side.ResinArea[i];
+    }
+    ShowAreaTitle(dialog, work->Side, 0);
+    work->Current = &work->Areas[0];
+    CreateAreaSpinners(dialog, work);
+    ShowCurrentArea(dialog, work);
+    return TRUE;
+}
+
+void OnSelectionChanged(HWND dialog, CardAreaWork* work) {
+    const int index = SelectedAreaIndex(dialog);
+    if (index < 0 || index >= RESIN_AREAS) return;
+    work->Current = &work->Areas[index];
+    ShowAreaTitle(dialog, work->Side, index);
+    ShowCurrentArea(dialog, work);
+    RedrawAreaPreview(work);
+}
+
+void CloseResinAreas(HWND dialog, INT_PTR result) {
+    EndCardAreaWork(dialog);
+    EndDialog(dialog, result);
+}
+
+} // namespace
+
+INT_PTR CALLBACK BlackResinAreasDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        if (!CreateResinAreas(dialog, reinterpret_cast<PrivateSettings*>(lParam)))
+            CloseResinAreas(dialog, PAGE_PICTURE_FAILED);
+        return TRUE;
+    }
+    CardAreaWork* work = CardAreaWorkOf(dialog);
+    if (!work) return FALSE;
+    switch (message) {
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom == AREA_TREE_ID && header->code == TVN_SELCHANGEDW) OnSelectionChanged(dialog, work);
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (OnAreaEditCommand(dialog, work, id, HIWORD(wParam))) return TRUE;
+        switch (id) {
+        case AREA_CLEAR_BUTTON_ID: ClearAreas(dialog, work); return TRUE;
+        case IDOK: {
+            const CardSideFields side = CardSideFieldsOf(work->Settings, work->Side);
+            for (int i = 0; i < RESIN_AREAS; ++i) side.ResinArea[i] = work->Areas[i];
+            CloseResinAreas(dialog, 1);
+            return TRUE;
+        }
+        case IDCANCEL: CloseResinAreas(dialog, 1); return TRUE;
+        case PAGE_HELP_BUTTON_ID:
+            ShowDriverHelp(dialog, work->Settings, work->Side ? u"black-resin-areas1.htm" : u"black-resin-areas.htm");
+            return TRUE;
+        default: return FALSE;
+        }
+    }
+    default: return FALSE;
+    }
+}

@@ -1,0 +1,39 @@
+#include "src/pages/security_tiles.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "src/controls/bitmap_library.h"
+
+int SecurityTileNumber(int id) {
+    return id >= SECURITY_FIRST_TILE && id <= SECURITY_LAST_TILE ? id - (SECURITY_FIRST_TILE - 1) : 0;
+}
+
+void DrawSecurityTile(const DRAWITEMSTRUCT* item, BOOL on, BOOL numbered, BOOL modern, int dpiClass) {
+    const int dpi = std::clamp(dpiClass, 0, 2);
+    static constexpr POINT kShift[3] = {{0, -2}, {-3, 0}, {-1, -2}};
+    RECT r = item->rcItem;
+    OffsetRect(&r, kShift[dpi].x, kShift[dpi].y);
+    const WORD bitmapId = static_cast<WORD>(on ? (modern ? 12191 + dpi : 12190) : (modern ? 12181 + dpi : 12180));
+    if (HBITMAP bitmap = LoadLibraryBitmap(bitmapId)) {
+        HDC source = CreateCompatibleDC(item->hDC);
+        HGDIOBJ old = SelectObject(source, bitmap);
+        BITMAP info = {};
+        GetObjectW(bitmap, sizeof(info), &info);
+        const int offset = on ? 1 : 0;
+        BitBlt(item->hDC, r.left + offset, r.top + offset, info.bmWidth, info.bmHeight, source, 0, 0,
+               SRCCOPY);
+        SelectObject(source, old);
+        DeleteDC(source);
+        DeleteObject(bitmap);
+    }
+    if (!numbered) return;
+    const int number = SecurityTileNumber(item->CtlID);
+    char digits[8];
+    std::snprintf(digits, sizeof(digits), "%d", number);
+    WCHAR text[8] = {};
+    for (int i = 0; digits[i]; ++i) text[i] = static_cast<WCHAR>(digits[i]);
+    const int oldMode = SetBkMode(item->hDC, TRANSPARENT);
+    DrawTextW(item->hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    SetBkMode(item->hDC, oldMode);
+}
