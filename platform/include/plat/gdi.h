@@ -691,6 +691,13 @@ PLATAPI BOOL Chord(HDC dc, int left, int top, int right, int bottom, int xs, int
                    int ye);
 PLATAPI COLORREF SetPixel(HDC dc, int x, int y, COLORREF color);
 PLATAPI COLORREF GetPixel(HDC dc, int x, int y);
+// Paints with the context's brush the area joined to (x, y) through the four neighbours of each
+// pixel: FLOODFILLSURFACE the pixels of the colour, FLOODFILLBORDER the pixels up to a border of
+// the colour. FALSE when the start point lies outside the clip or does not belong to the area.
+#define FLOODFILLBORDER 0
+#define FLOODFILLSURFACE 1
+PLATAPI BOOL ExtFloodFill(HDC dc, int x, int y, COLORREF color, UINT type);
+PLATAPI BOOL FloodFill(HDC dc, int x, int y, COLORREF color); // FLOODFILLBORDER
 PLATAPI int FillRect(HDC dc, const RECT* rect, HBRUSH brush);
 PLATAPI int FrameRect(HDC dc, const RECT* rect, HBRUSH brush);
 PLATAPI BOOL InvertRect(HDC dc, const RECT* rect);

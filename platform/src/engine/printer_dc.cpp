@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/printer_context.hpp"
+#include "icm/colour_profiles.hpp"
 #include "gdi/dc.hpp"
 #include "plat/kernel.h"
 #include "plat/spooler.h"
@@ -229,6 +230,8 @@ HDC CreatePrinterDC(LPCWSTR driver, LPCWSTR deviceName, LPCWSTR output, const DE
     dcObj->dpiX = d.gdi.ulLogPixelsX ? int(d.gdi.ulLogPixelsX) : 300;
     dcObj->dpiY = d.gdi.ulLogPixelsY ? int(d.gdi.ulLogPixelsY) : 300;
     dcObj->compatibleBpp = d.surf ? d.surf->bpp : 24;
+    // A printer's context starts with the colour profile associated with the printer.
+    dcObj->icmProfile = plat::icm::AssociatedColourProfile(d.printer);
     InitDcState(*dcObj);
     HDC h = AddDc(dcObj);
     DEVMODEW* used = d.devmode.empty() ? nullptr : reinterpret_cast<DEVMODEW*>(d.devmode.data());

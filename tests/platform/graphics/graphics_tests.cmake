@@ -10,6 +10,8 @@ target_link_libraries(trvgfxui PRIVATE trvplatform)
 
 trv_test(platform_engine_driver SOURCES ${GFX_TEST_DIR}/engine_driver_test.cpp
   LIBS trvplatform DEPENDS trvgfxdrv trvgfxui)
+trv_test(platform_icm_profiles SOURCES ${GFX_TEST_DIR}/colour_profiles_test.cpp
+  LIBS trvplatform DEPENDS trvgfxdrv trvgfxui mscms)
 foreach(suite raster stretch text objects image)
   if(EXISTS ${GFX_TEST_DIR}/${suite}_test.cpp)
     trv_test(platform_gdi_${suite} SOURCES ${GFX_TEST_DIR}/${suite}_test.cpp

@@ -401,3 +401,59 @@ TEST(GdiContexts, OriginsAndSavedStatesMoveAndComeBack) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GdiFloodFill, SurfaceFillStaysInsideItsColourAndBorderFillStopsAtTheBorder) {
+    // A white canvas with a black ring; the ring's inside and outside are both white.
+    Canvas c(7, 7);
+    HPEN black = CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+    SelectObject(c.dc, black);
+    SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    ASSERT_TRUE(Rectangle(c.dc, 1, 1, 6, 6));
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    SelectObject(c.dc, red);
+
+    // From the inside: only the white pixels that the ring encloses.
+    ASSERT_TRUE(ExtFloodFill(c.dc, 3, 3, RGB(255, 255, 255), FLOODFILLSURFACE));
+    EXPECT_EQ(c.Map(0xFF0000), ".......\n"
+                               ".......\n"
+                               "..###..\n"
+                               "..###..\n"
+                               "..###..\n"
+                               ".......\n"
+                               ".......\n");
+    // From the outside up to the black border: the frame of white around the ring.
+    ASSERT_TRUE(ExtFloodFill(c.dc, 0, 0, RGB(0, 0, 0), FLOODFILLBORDER));
+    EXPECT_EQ(c.Map(kBlack), ".......\n"
+                             ".#####.\n"
+                             ".#...#.\n"
+                             ".#...#.\n"
+                             ".#...#.\n"
+                             ".#####.\n"
+                             ".......\n");
+    EXPECT_EQ(c.At(0, 6), 0xFF0000u);
+    EXPECT_EQ(c.At(3, 3), 0xFF0000u);
+    // A start point that is not of the area fills nothing.
+    EXPECT_FALSE(ExtFloodFill(c.dc, 1, 1, RGB(255, 255, 255), FLOODFILLSURFACE));
+    EXPECT_FALSE(ExtFloodFill(c.dc, 1, 1, RGB(0, 0, 0), FLOODFILLBORDER));
+    DeleteObject(red);
+    DeleteObject(black);
+}
+
+TEST(GdiFloodFill, TheClipBoundsTheFill) {
+    Canvas c(6, 3);
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+    SelectObject(c.dc, blue);
+    HRGN left = CreateRectRgn(0, 0, 4, 3);
+    SelectClipRgn(c.dc, left);
+    ASSERT_TRUE(ExtFloodFill(c.dc, 0, 0, RGB(255, 255, 255), FLOODFILLSURFACE));
+    EXPECT_EQ(c.Map(0x0000FF), "####..\n"
+                               "####..\n"
+                               "####..\n");
+    EXPECT_FALSE(ExtFloodFill(c.dc, 5, 0, RGB(255, 255, 255), FLOODFILLSURFACE));
+    DeleteObject(left);
+    DeleteObject(blue);
+}
+
+} // namespace

@@ -1,11 +1,15 @@
 // Shell and common dialogs: tray icons listed and clicked, pop-up menus whose command the
 // automation chooses, shell requests recorded without running anything, and the file dialogs
-// bound by name from "comdlg32" and answered by the automation.
+// bound by name from "comdlg32", and the halftone colour-adjustment dialog bound from "htui", both
+// answered by the automation.
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
 #include "plat/commdlg.h"
 #include "plat/htmlhelp.h"
+#include "plat/htui.h"
+#include "plat/kernel.h"
 #include "plat/process.h"
 #include "windows_fixture.hpp"
 
@@ -254,6 +258,115 @@ TEST_F(FileDialogs, ATooSmallBufferIsReported) {
     ofn.lStructSize = 12;
     EXPECT_FALSE(GetOpenFileNameW(&ofn));
     EXPECT_EQ(CommDlgExtendedError(), DWORD(CDERR_STRUCTSIZE));
+}
+
+} // namespace
+
+namespace {
+
+class ColourAdjustmentDialog : public WindowsTest {
+protected:
+    void SetUp() override {
+        WindowsTest::SetUp();
+        library_ = LoadLibraryW(u"htui.dll");
+        ASSERT_TRUE(library_);
+        adjust_ = reinterpret_cast<PFNHTUICOLORADJUSTMENTW>(GetProcAddress(library_, "HTUI_ColorAdjustmentW"));
+        ASSERT_TRUE(adjust_);
+        EXPECT_TRUE(GetProcAddress(library_, "HTUI_DeviceColorAdjustmentW"));
+        record_ = {24, 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
+    }
+    void TearDown() override {
+        if (sample_) GlobalFree(sample_);
+        FreeLibrary(library_);
+        WindowsTest::TearDown();
+    }
+    // A packed 24-bit picture of 8 x 4 mid-grey pixels in movable memory.
+    HGLOBAL Sample() {
+        const DWORD bits = 8 * 3 * 4;
+        sample_ = GlobalAlloc(GHND, sizeof(BITMAPINFOHEADER) + bits);
+        auto* header = static_cast<BITMAPINFOHEADER*>(GlobalLock(sample_));
+        *header = {sizeof(BITMAPINFOHEADER), 8, 4, 1, 24, BI_RGB, bits, 0, 0, 0, 0};
+        std::memset(header + 1, 0x80, bits);
+        GlobalUnlock(sample_);
+        return sample_;
+    }
+    LONG Run(BOOL monochrome, BOOL mayUpdate) {
+        std::u16string caller = u"Desk Printer", title = u"Wavy lines";
+        return adjust_(caller.data(), Sample(), title.data(), &record_, monochrome, mayUpdate);
+    }
+
+    HMODULE library_ = nullptr;
+    PFNHTUICOLORADJUSTMENTW adjust_ = nullptr;
+    HGLOBAL sample_ = nullptr;
+    COLORADJUSTMENT record_{};
+};
+
+TEST_F(ColourAdjustmentDialog, OkWritesTheEditedRecordBack) {
+    au::OnDialog(au::Match::Any(), [](au::Dialog& d, const au::DialogEvent& e) {
+        EXPECT_EQ(e.caption, u"Desk Printer - Color Adjustment");
+        EXPECT_TRUE(d.SetPosition(HTUI_CONTRAST, 20));
+        EXPECT_EQ(d.Text(HTUI_CONTRAST + HTUI_VALUE_OFFSET), u"20");
+        EXPECT_TRUE(d.SetPosition(HTUI_RED_GAMMA, 120));
+        EXPECT_EQ(d.Text(HTUI_RED_GAMMA + HTUI_VALUE_OFFSET), u"1.20");
+        EXPECT_TRUE(d.Check(HTUI_NEGATIVE, true));
+        EXPECT_TRUE(d.Select(HTUI_ILLUMINANT, 6));
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(Run(FALSE, TRUE), 1);
+    EXPECT_EQ(record_.caSize, 24);
+    EXPECT_EQ(record_.caContrast, 20);
+    EXPECT_EQ(record_.caRedGamma, 12000);
+    EXPECT_EQ(record_.caGreenGamma, 10000);
+    EXPECT_EQ(record_.caFlags, CA_NEGATIVE);
+    EXPECT_EQ(record_.caIlluminantIndex, 6);
+}
+
+TEST_F(ColourAdjustmentDialog, CancelAndReadOnlyLeaveTheRecord) {
+    const COLORADJUSTMENT before = record_;
+    au::OnDialog(au::Match::Any(), [](au::Dialog& d, const au::DialogEvent&) {
+        EXPECT_TRUE(d.SetPosition(HTUI_BRIGHTNESS, -30));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Run(FALSE, TRUE), 0);
+    EXPECT_EQ(std::memcmp(&before, &record_, sizeof before), 0);
+
+    au::OnDialog(au::Match::Any(), [](au::Dialog& d, const au::DialogEvent&) {
+        EXPECT_FALSE(IsWindowEnabled(d.Item(HTUI_CONTRAST)));
+        EXPECT_FALSE(IsWindowEnabled(d.Item(HTUI_DEFAULT)));
+        EXPECT_TRUE(IsWindowEnabled(d.Item(IDOK)));
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(Run(FALSE, FALSE), 0);
+    EXPECT_EQ(std::memcmp(&before, &record_, sizeof before), 0);
+
+    au::OnDialog(au::Match::Any(), [](au::Dialog& d, const au::DialogEvent&) {
+        EXPECT_FALSE(IsWindowEnabled(d.Item(HTUI_COLORFULNESS)));
+        EXPECT_TRUE(IsWindowEnabled(d.Item(HTUI_CONTRAST)));
+        d.Click(IDOK);
+    });
+    EXPECT_EQ(Run(TRUE, TRUE), 0); // nothing changed
+    EXPECT_EQ(adjust_(nullptr, nullptr, nullptr, nullptr, FALSE, TRUE), -1);
+}
+
+TEST_F(ColourAdjustmentDialog, TheSampleIsDrawnThroughTheEditedAdjustment) {
+    au::OnDialog(au::Match::Any(), [](au::Dialog& d, const au::DialogEvent&) {
+        HWND sample = d.Item(HTUI_SAMPLE);
+        RECT r;
+        GetClientRect(sample, &r);
+        auto middle = [&] {
+            d.Pump();
+            HDC dc = GetDC(sample);
+            const COLORREF c = GetPixel(dc, r.right / 2, r.bottom / 2);
+            ReleaseDC(sample, dc);
+            return c;
+        };
+        const COLORREF plain = middle();
+        EXPECT_EQ(GetRValue(plain), 0x80);
+        EXPECT_TRUE(d.Check(HTUI_NEGATIVE, true));
+        EXPECT_EQ(GetRValue(middle()), 0x7F); // the negative of 0x80
+        d.Click(IDCANCEL);
+    });
+    Run(FALSE, TRUE);
 }
 
 } // namespace

@@ -8,7 +8,7 @@ trv_compile_rc(trvwinres_res SOURCE ${WIN_TEST_DIR}/fixture.rc
   OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/windows/fixture.res)
 trv_resource_module(trvwinres RES ${trvwinres_res})
 
-set(WIN_TEST_DEPENDS trvwinres compstui comdlg32 comctl32 hhctrl)
+set(WIN_TEST_DEPENDS trvwinres compstui comdlg32 comctl32 hhctrl htui)
 foreach(suite messages timers dialogs controls propsheet paint shell)
   trv_test(platform_windows_${suite} SOURCES ${WIN_TEST_DIR}/${suite}_test.cpp
     LIBS trvplatform DEPENDS ${WIN_TEST_DEPENDS})
