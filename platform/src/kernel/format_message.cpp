@@ -18,6 +18,8 @@ const MessageText SystemMessages[] = {
     {ERROR_FILE_NOT_FOUND, "The system cannot find the file specified."},
     {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
     {ERROR_ACCESS_DENIED, "Access is denied."},
+    {ERROR_INVALID_DATA, "The data is invalid."},
+    {ERROR_HANDLE_EOF, "Reached the end of the file."},
     {ERROR_INVALID_HANDLE, "The handle is invalid."},
     {ERROR_NOT_ENOUGH_MEMORY, "Not enough memory is available to complete this operation."},
     {ERROR_WRITE_FAULT, "The device cannot be written to."},

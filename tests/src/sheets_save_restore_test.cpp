@@ -1,0 +1,234 @@
+// The Save/Restore page as a user drives it: a settings file written with every page's values at
+// the offsets of its format and restored into another sheet; files cut short, without the tag or
+// with values no page can make refused with a message and no change; the factory defaults with
+// their questions; the modern Save tab.
+#include <functional>
+
+#include "sheets_options_fixture.h"
+
+namespace {
+
+using namespace sheettest;
+
+constexpr const char16_t* kPrinter = u"Desk";
+constexpr const char16_t* kDriver = u"Trelvo D400 (V2)"; // model 10, line GC, family 3
+constexpr WORD kSave = 11020, kRestore = 11010, kDefaults = 11040;
+
+class SaveRestore : public SheetTest {
+protected:
+    void SetUp() override {
+        SheetTest::SetUp();
+        UseClassicLook();
+        ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
+        defaults_ = RecordWithoutSheet(kPrinter);
+        ASSERT_EQ(Record(defaults_).Private.ModelNumber, 10);
+    }
+    std::string Path(const char* name) const { return (RootFolder() / name).string(); }
+
+    // The defaults with values of every page changed, as an application hands them to the sheet.
+    std::vector<BYTE> Edited() const {
+        std::vector<BYTE> bytes = defaults_;
+        CardDevmode& r = *reinterpret_cast<CardDevmode*>(bytes.data());
+        r.Public.dmCopies = 3;
+        r.Private.FrontResinAreaCount = 2;
+        r.Private.FrontResinArea[1] = {100, 200, 50, 60};
+        r.Private.BackLumapatchMask = 0x800000;
+        r.Private.Sharpness = -2;
+        r.Private.DyeFilm = 3;
+        r.Private.ResinPower = 70;
+        r.Public.dmOrientation = DMORIENT_PORTRAIT;
+        r.Private.FrontOrientation = 1;
+        r.Private.MagJis = 1;
+        r.Private.MagBitsPerInch[2] = 1;
+        r.Private.PauseSpooler = 0;
+        r.Private.DisableStatusPolling = 1;
+        const std::u16string description = u"Front desk overlay";
+        std::memcpy(r.Private.LaminateDescription, description.c_str(), (description.size() + 1) * 2);
+        r.Private.ColourAdjustment.caContrast = 30;
+        r.Private.ColourAdjustment.caRedGamma = 22000;
+        return bytes;
+    }
+
+    // Opens the sheet on the record, clicks one button of the Save/Restore page with the file
+    // dialog answered, and closes the sheet with OK; the record the caller gets.
+    std::vector<BYTE> RunPage(const std::vector<BYTE>& in, WORD button, const std::string& path) {
+        std::vector<BYTE> out;
+        OpenDocumentSheet(
+            kPrinter, DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER,
+            [&](au::Dialog& d, const au::DialogEvent&) {
+                EXPECT_TRUE(SelectPage(d, u"Save/Restore"));
+                AnswerNextFileDialog(path, &seen_);
+                EXPECT_TRUE(d.Click(button));
+                d.End(IDOK);
+            },
+            &out, reinterpret_cast<const DEVMODEW*>(in.data()));
+        return out;
+    }
+
+    std::vector<BYTE> defaults_;
+    FileDialogSeen seen_;
+};
+
+TEST_F(SaveRestore, ASavedFileCarriesEveryPageAndRestoresIntoAnotherSheet) {
+    const std::string file = Path("desk.mds");
+    RunPage(Edited(), kSave, file);
+    EXPECT_EQ(seen_.filter, u"Settings files (*.mds)");
+
+    const std::vector<BYTE> b = FileBytes(file);
+    ASSERT_EQ(b.size(), 1300u);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "2.16");
+    EXPECT_EQ(At<SHORT>(b, 36), 3);                    // copies
+    EXPECT_EQ(At<SHORT>(b, 324), 2);                   // front resin area count
+    EXPECT_EQ(At<LONG>(b, 164 + 16 + 4), 200);         // second area's width
+    EXPECT_EQ(At<DWORD>(b, 624), 0x800000u);           // back patch mask
+    EXPECT_EQ(At<SHORT>(b, 638), -2);                  // sharpness
+    EXPECT_EQ(At<SHORT>(b, 642), 3);                   // dye film
+    EXPECT_EQ(At<LONG>(b, 644), 0);                    // pause spooler
+    EXPECT_EQ(At<LONG>(b, 648), 1);                    // status polling disabled
+    EXPECT_EQ(At<SHORT>(b, 670), 70);                  // resin power
+    EXPECT_EQ(At<LONG>(b, 720), 1);                    // JIS
+    EXPECT_EQ(At<SHORT>(b, 738), 1);                   // track 3 bits per inch
+    EXPECT_EQ(At<WORD>(b, 752), u'F');                 // laminating description
+    EXPECT_EQ(At<SHORT>(b, 1278 + 14), 30);            // contrast, from the flags on
+    EXPECT_EQ(At<WORD>(b, 1278 + 4), 22000);           // red gamma
+    EXPECT_EQ(At<SHORT>(b, 38) | At<SHORT>(b, 630), 0); // reserved words
+
+    // Restored into a sheet that starts from the defaults; no file is left half written beside it.
+    const std::vector<BYTE> out = RunPage(defaults_, kRestore, file);
+    const CardDevmode& r = Record(out);
+    EXPECT_EQ(r.Public.dmCopies, 3);
+    EXPECT_EQ(r.Public.dmOrientation, DMORIENT_PORTRAIT);
+    EXPECT_EQ(r.Private.FrontResinAreaCount, 2);
+    EXPECT_EQ(r.Private.FrontResinArea[1].height, 60);
+    EXPECT_EQ(r.Private.Sharpness, -2);
+    EXPECT_EQ(r.Private.DyeFilm, 3);
+    EXPECT_EQ(r.Private.MagJis, 1);
+    EXPECT_EQ(std::u16string(r.Private.LaminateDescription), u"Front desk overlay");
+    EXPECT_EQ(r.Private.ColourAdjustment.caRedGamma, 22000);
+    EXPECT_EQ(r.Private.ColourAdjustment.caSize, 24);
+    EXPECT_EQ(r.Private.ModelNumber, 10);
+    EXPECT_EQ(r.Private.PrinterFamily, PRINTER_FAMILY_MAIN);
+    // The restored monitor flags reach the printer at once.
+    DWORD pausing = 9, polling = 9;
+    ASSERT_TRUE(PrinterDword(kPrinter, u"bPausing", &pausing));
+    ASSERT_TRUE(PrinterDword(kPrinter, u"bPollingDisable", &polling));
+    EXPECT_EQ(pausing, 0u);
+    EXPECT_EQ(polling, 1u);
+    for (const auto& entry : fs::directory_iterator(RootFolder()))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+TEST_F(SaveRestore, DamagedAndForeignFilesAreRefusedAndChangeNothing) {
+    const std::string good = Path("good.mds");
+    RunPage(Edited(), kSave, good);
+    const std::vector<BYTE> bytes = FileBytes(good);
+    ASSERT_EQ(bytes.size(), 1300u);
+    const std::u16string eof = u"Reached the end of the file.", invalid = u"The data is invalid.";
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<BYTE>&)> damage;
+        std::u16string reason;
+    };
+    const Case cases[] = {
+        {"cut short", [](auto& b) { b.resize(1299); }, eof},
+        {"empty", [](auto& b) { b.clear(); }, eof},
+        {"wrong tag", [](auto& b) { b[3] = '5'; }, invalid},
+        {"huge area count", [](auto& b) { Put<SHORT>(b, 324, 30000); }, invalid},
+        {"count past the list", [](auto& b) { Put<SHORT>(b, 608, 11); }, invalid},
+        {"area past the card", [](auto& b) { Put<LONG>(b, 164, 1010); Put<LONG>(b, 168, 100); }, invalid},
+        {"colour correction past its list", [](auto& b) { Put<SHORT>(b, 628, 9); }, invalid},
+        {"gamma of zero", [](auto& b) { Put<WORD>(b, 1282, 0); }, invalid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> damaged = bytes;
+        c.damage(damaged);
+        const std::string file = Path("damaged.mds");
+        PutFile(file, damaged);
+        MessageBoxes boxes;
+        boxes.Answer(IDOK);
+        const std::vector<BYTE> out = RunPage(defaults_, kRestore, file);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], std::u16string(file.begin(), file.end()) + u"\n\n" + c.reason);
+        EXPECT_EQ(boxes.captions[0], u"Save/Restore");
+        const CardDevmode& r = Record(out);
+        EXPECT_EQ(r.Public.dmCopies, 1);
+        EXPECT_EQ(r.Private.FrontResinAreaCount, 0);
+        EXPECT_EQ(r.Private.Sharpness, 0);
+        au::Remove(boxes.id);
+    }
+}
+
+// A file made for another model carries that model's choices, but the sheet keeps its own model
+// and family.
+TEST_F(SaveRestore, AFileOfAnotherModelKeepsTheSheetsOwnModelAndFamily) {
+    const std::string file = Path("long.mds");
+    RunPage(Edited(), kSave, file);
+    std::vector<BYTE> bytes = FileBytes(file);
+    // Model 1's six-inch tape: card size 3, image type 4 (tape), tape length 1.
+    Put<SHORT>(bytes, 34, 3);
+    Put<SHORT>(bytes, 54, 4);
+    Put<SHORT>(bytes, 58, 1);
+    PutFile(file, bytes);
+    ASSERT_TRUE(AddPrinter(u"Tape", u"Trelvo K150 (V2)")); // model 1, family 1
+    std::vector<BYTE> out;
+    OpenDocumentSheet(
+        u"Tape", DM_IN_PROMPT | DM_OUT_BUFFER,
+        [&](au::Dialog& d, const au::DialogEvent&) {
+            EXPECT_TRUE(SelectPage(d, u"Save/Restore"));
+            AnswerNextFileDialog(file);
+            EXPECT_TRUE(d.Click(kRestore));
+            d.End(IDOK);
+        },
+        &out);
+    const CardDevmode& r = Record(out);
+    EXPECT_EQ(r.Private.ModelNumber, 1);
+    EXPECT_EQ(r.Private.PrinterFamily, PRINTER_FAMILY_OLDER);
+    EXPECT_EQ(r.Private.ImageType, 4);
+    EXPECT_EQ(r.Private.TapeLength, 1);
+    EXPECT_EQ(r.Private.Sharpness, -2);
+}
+
+TEST_F(SaveRestore, CancellingTheDialogsWritesAndChangesNothing) {
+    RunPage(Edited(), kSave, "");
+    EXPECT_TRUE(seen_.opened);
+    for (const auto& entry : fs::directory_iterator(RootFolder()))
+        EXPECT_NE(entry.path().extension(), ".mds") << entry.path();
+    const std::vector<BYTE> out = RunPage(Edited(), kRestore, "");
+    EXPECT_EQ(Record(out).Private.Sharpness, -2); // the caller's record, reloaded unchanged
+}
+
+TEST_F(SaveRestore, FactoryDefaultsAskFirstAndResetTheRecordAndTheMonitorFlags) {
+    struct Case {
+        INT_PTR answer;
+        SHORT sharpness;
+        std::vector<std::u16string> texts;
+    };
+    const Case cases[] = {
+        {IDCANCEL, -2, {u"Are you sure want to reset to factory defaults?", u"Reset to defaults cancelled"}},
+        {IDOK, 0, {u"Are you sure want to reset to factory defaults?", u"Reset to defaults completed"}},
+    };
+    for (const Case& c : cases) {
+        MessageBoxes boxes;
+        boxes.Answer(c.answer, 1);
+        MessageBoxes rest;
+        rest.Answer(IDOK);
+        const std::vector<BYTE> out = RunPage(Edited(), kDefaults, "");
+        std::vector<std::u16string> texts = boxes.texts;
+        texts.insert(texts.end(), rest.texts.begin(), rest.texts.end());
+        EXPECT_EQ(texts, c.texts);
+        EXPECT_EQ(boxes.captions[0], u"Factory defaults");
+        EXPECT_EQ(boxes.owners[0], nullptr); // task-modal, without an owner
+        const CardDevmode& r = Record(out);
+        EXPECT_EQ(r.Private.Sharpness, c.sharpness);
+        au::Remove(rest.id);
+    }
+    // The defaults' flags: pausing on, polling on.
+    DWORD pausing = 9, polling = 9;
+    ASSERT_TRUE(PrinterDword(kPrinter, u"bPausing", &pausing));
+    ASSERT_TRUE(PrinterDword(kPrinter, u"bPollingDisable", &polling));
+    EXPECT_EQ(pausing, 1u);
+    EXPECT_EQ(polling, 0u);
+}
+
+} // namespace
