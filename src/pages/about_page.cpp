@@ -122,9 +122,9 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_CTLCOLORSTATIC: return AboutColours(dialog, message, wParam);
     case WM_COMMAND:
         if (LOWORD(wParam) != IDOK && LOWORD(wParam) != IDCANCEL) return FALSE;
-        DeleteAboutBrush(dialog);
         EndDialog(dialog, 1);
         return TRUE;
+    case WM_DESTROY: DeleteAboutBrush(dialog); return FALSE;
     default: return FALSE;
     }
 }

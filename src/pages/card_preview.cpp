@@ -67,11 +67,14 @@ void Paint(HWND window, const PreviewState* state) {
     EndPaint(window, &paint);
 }
 
-// A move with the left button alone held: the first one starts the drag at its point; every one
-// writes the rectangle from the press point to here into the dialog's edits, whose handling keeps
-// it on the card, stores it and redraws.
+POINT PointOf(LPARAM lParam) { return {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))}; }
+
+// A move with the left button alone held: a drag starts at the point where the button went down
+// on the preview (or, pressed elsewhere, at the first such move); every move writes the rectangle
+// from the press point to here into the dialog's edits, whose handling keeps it on the card,
+// stores it and redraws.
 void Drag(HWND window, PreviewState* state, LPARAM lParam) {
-    const POINT at = {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    const POINT at = PointOf(lParam);
     if (!state->Dragging) {
         state->Dragging = TRUE;
         state->Press = at;
@@ -119,6 +122,11 @@ LRESULT CALLBACK CardPreviewWndProc(HWND window, UINT message, WPARAM wParam, LP
         if (!state) break;
         if (wParam == MK_LBUTTON) Drag(window, state, lParam);
         else state->Dragging = FALSE;
+        return 0;
+    case WM_LBUTTONDOWN:
+        if (!state) break;
+        state->Dragging = TRUE;
+        state->Press = state->Current = PointOf(lParam);
         return 0;
     case WM_LBUTTONUP:
         // The next press starts a drag of its own, even when no move came between.

@@ -171,7 +171,7 @@ int SelectedAreaIndex(HWND dialog) {
     return data.lParam >= 0 && data.lParam < AREA_WORK_RECTANGLES ? static_cast<int>(data.lParam) : -1;
 }
 
-void CreateAreaSpinners(HWND dialog, const CardAreaWork* work) {
+void CreateAreaSpinners(HWND dialog, CardAreaWork* work) {
     const struct {
         int edit;
         int upper;
@@ -181,6 +181,9 @@ void CreateAreaSpinners(HWND dialog, const CardAreaWork* work) {
         {AREA_Y_EDIT, work->Card.Height - 1},
         {AREA_X_EDIT, work->Card.Width - 1},
     };
+    // A new spinner writes its position into its edit: that is no change of the rectangle.
+    const BOOL guard = work->Guard;
+    work->Guard = TRUE;
     for (int i = 0; i < 4; ++i) {
         HWND edit = GetDlgItem(dialog, spinners[i].edit);
         SendMessageW(edit, EM_LIMITTEXT, AREA_EDIT_CHARS, 0);
@@ -190,6 +193,7 @@ void CreateAreaSpinners(HWND dialog, const CardAreaWork* work) {
                             0, 0, 0, 0, dialog, AREA_FIRST_SPINNER + i, UiModule, edit, spinners[i].upper, 0, 0);
         LeaveUiActivationContext(cookie);
     }
+    work->Guard = guard;
 }
 
 void ShowCurrentArea(HWND dialog, CardAreaWork* work) {

@@ -64,7 +64,7 @@ HTREEITEM AddAreaTreeItem(HWND dialog, LPCWSTR text, int index);
 // selected.
 int SelectedAreaIndex(HWND dialog);
 // The four spinners with their ranges by the card size; each edit takes four characters.
-void CreateAreaSpinners(HWND dialog, const CardAreaWork* work);
+void CreateAreaSpinners(HWND dialog, CardAreaWork* work);
 // The current rectangle into the edits and spinners, with the guard raised.
 void ShowCurrentArea(HWND dialog, CardAreaWork* work);
 // WM_COMMAND of one of the four edits: a change reads the edit's pair into the current rectangle,

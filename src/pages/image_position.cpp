@@ -112,14 +112,14 @@ void StoreOffsets(HWND dialog, PrivateSettings* settings) {
     }
 }
 
-void ClosePosition(HWND dialog) {
+// The run's picture and brush go with the dialog, however it ends.
+void ReleasePosition(HWND dialog) {
     if (PositionRun* run = RunOf(dialog)) {
         ReleaseCardPicture(&run->Picture);
         RemovePropW(dialog, POSITION_RUN_PROPERTY);
         delete run;
     }
     EndDialogLook(dialog);
-    EndDialog(dialog, 1);
 }
 
 INT_PTR PositionDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, UINT title) {
@@ -128,6 +128,10 @@ INT_PTR PositionDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, 
         return TRUE;
     }
     if (message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC) return DialogLookColours(dialog, message, wParam);
+    if (message == WM_DESTROY) {
+        ReleasePosition(dialog);
+        return FALSE;
+    }
     PositionRun* run = RunOf(dialog);
     if (!run) return FALSE;
     switch (message) {
@@ -145,9 +149,9 @@ INT_PTR PositionDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, 
         switch (id) {
         case IDOK:
             StoreOffsets(dialog, run->Settings);
-            ClosePosition(dialog);
+            EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL: ClosePosition(dialog); return TRUE;
+        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
         case PAGE_HELP_BUTTON_ID:
             ShowDriverHelp(dialog, run->Settings, u"print-head--image-positioning.htm");
             return TRUE;

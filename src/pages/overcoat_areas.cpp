@@ -88,18 +88,17 @@ void StoreAreas(const CardAreaWork* work) {
     side.Hole[1] = work->Areas[3];
 }
 
-void CloseDefineAreas(HWND dialog, INT_PTR result) {
-    EndCardAreaWork(dialog);
-    EndDialog(dialog, result);
-}
-
 } // namespace
 
 INT_PTR CALLBACK DefineAreasDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         if (!CreateDefineAreas(dialog, reinterpret_cast<PrivateSettings*>(lParam)))
-            CloseDefineAreas(dialog, PAGE_PICTURE_FAILED);
+            EndDialog(dialog, PAGE_PICTURE_FAILED);
         return TRUE;
+    }
+    if (message == WM_DESTROY) {
+        EndCardAreaWork(dialog);
+        return FALSE;
     }
     CardAreaWork* work = CardAreaWorkOf(dialog);
     if (!work) return FALSE;
@@ -116,9 +115,9 @@ INT_PTR CALLBACK DefineAreasDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
         case AREA_CLEAR_BUTTON_ID: ClearAreas(dialog, work); return TRUE;
         case IDOK:
             StoreAreas(work);
-            CloseDefineAreas(dialog, 1);
+            EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL: CloseDefineAreas(dialog, 1); return TRUE;
+        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
         case PAGE_HELP_BUTTON_ID:
             ShowDriverHelp(dialog, work->Settings,
                            work->Kind == CARD_AREAS_ERASE ? u"define-erase-area.htm" : u"define-areas--holes.htm");

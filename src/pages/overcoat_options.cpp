@@ -75,11 +75,6 @@ void DefineAreas(HWND dialog, PrivateSettings* settings) {
     *side.HolePreset = keptPreset;
 }
 
-void CloseOvercoatOptions(HWND dialog) {
-    EndDialogLook(dialog);
-    EndDialog(dialog, 1);
-}
-
 } // namespace
 
 void ShowOvercoatOptions(HWND page, PrivateSettings* settings) {
@@ -93,6 +88,10 @@ INT_PTR CALLBACK OvercoatOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam
         return TRUE;
     }
     if (message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC) return DialogLookColours(dialog, message, wParam);
+    if (message == WM_DESTROY) {
+        EndDialogLook(dialog);
+        return FALSE;
+    }
     PrivateSettings* settings = SettingsOf(dialog);
     if (message != WM_COMMAND || !settings) return FALSE;
     switch (LOWORD(wParam)) {
@@ -109,10 +108,10 @@ INT_PTR CALLBACK OvercoatOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam
         const CardSideFields side = CardSideFieldsOf(settings, CurrentCardSide);
         *side.HolePreset = CheckedPreset(dialog);
         *side.OvercoatAreasOn = Checked(dialog, AREAS_CHECK) ? 1 : 0;
-        CloseOvercoatOptions(dialog);
+        EndDialog(dialog, 1);
         return TRUE;
     }
-    case IDCANCEL: CloseOvercoatOptions(dialog); return TRUE;
+    case IDCANCEL: EndDialog(dialog, 1); return TRUE;
     case PAGE_HELP_BUTTON_ID:
         ShowDriverHelp(dialog, settings, CurrentCardSide == 1 ? u"overcoat-options1.htm" : u"overcoat-options.htm");
         return TRUE;

@@ -80,18 +80,17 @@ void OnSelectionChanged(HWND dialog, CardAreaWork* work) {
     RedrawAreaPreview(work);
 }
 
-void CloseResinAreas(HWND dialog, INT_PTR result) {
-    EndCardAreaWork(dialog);
-    EndDialog(dialog, result);
-}
-
 } // namespace
 
 INT_PTR CALLBACK BlackResinAreasDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         if (!CreateResinAreas(dialog, reinterpret_cast<PrivateSettings*>(lParam)))
-            CloseResinAreas(dialog, PAGE_PICTURE_FAILED);
+            EndDialog(dialog, PAGE_PICTURE_FAILED);
         return TRUE;
+    }
+    if (message == WM_DESTROY) {
+        EndCardAreaWork(dialog);
+        return FALSE;
     }
     CardAreaWork* work = CardAreaWorkOf(dialog);
     if (!work) return FALSE;
@@ -109,10 +108,10 @@ INT_PTR CALLBACK BlackResinAreasDlgProc(HWND dialog, UINT message, WPARAM wParam
         case IDOK: {
             const CardSideFields side = CardSideFieldsOf(work->Settings, work->Side);
             for (int i = 0; i < RESIN_AREAS; ++i) side.ResinArea[i] = work->Areas[i];
-            CloseResinAreas(dialog, 1);
+            EndDialog(dialog, 1);
             return TRUE;
         }
-        case IDCANCEL: CloseResinAreas(dialog, 1); return TRUE;
+        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
         case PAGE_HELP_BUTTON_ID:
             ShowDriverHelp(dialog, work->Settings, work->Side ? u"black-resin-areas1.htm" : u"black-resin-areas.htm");
             return TRUE;

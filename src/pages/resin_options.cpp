@@ -108,14 +108,14 @@ BOOL CreateResinOptions(HWND dialog, PrivateSettings* settings) {
     return TRUE;
 }
 
-void CloseResinOptions(HWND dialog, INT_PTR result) {
+// The run's picture and brush go with the dialog, however it ends.
+void ReleaseResinOptions(HWND dialog) {
     if (ResinOptionsRun* run = RunOf(dialog)) {
         ReleaseCardPicture(&run->Picture);
         RemovePropW(dialog, RESIN_RUN_PROPERTY);
         delete run;
     }
     EndDialogLook(dialog);
-    EndDialog(dialog, result);
 }
 
 void StoreChoices(HWND dialog, const CardSideFields& side) {
@@ -158,9 +158,9 @@ void OnCommand(HWND dialog, ResinOptionsRun* run, int id, int code) {
         return;
     case IDOK:
         StoreChoices(dialog, side);
-        CloseResinOptions(dialog, 1);
+        EndDialog(dialog, 1);
         return;
-    case IDCANCEL: CloseResinOptions(dialog, 1); return;
+    case IDCANCEL: EndDialog(dialog, 1); return;
     case PAGE_HELP_BUTTON_ID: ShowDriverHelp(dialog, run->Settings, HelpTopic(dialog, side)); return;
     default: return;
     }
@@ -177,8 +177,9 @@ INT_PTR CALLBACK BlackResinOptionsDlgProc(HWND dialog, UINT message, WPARAM wPar
     switch (message) {
     case WM_INITDIALOG:
         if (!CreateResinOptions(dialog, reinterpret_cast<PrivateSettings*>(lParam)))
-            CloseResinOptions(dialog, PAGE_PICTURE_FAILED);
+            EndDialog(dialog, PAGE_PICTURE_FAILED);
         return TRUE;
+    case WM_DESTROY: ReleaseResinOptions(dialog); return FALSE;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC: return DialogLookColours(dialog, message, wParam);
     case WM_COMMAND:

@@ -120,14 +120,14 @@ void DefineEraseArea(HWND dialog, PrivateSettings* settings) {
     EraseAreaMode = FALSE;
 }
 
-void CloseRewritable(HWND dialog) {
+// The run's picture and brush go with the dialog, however it ends.
+void ReleaseRewritable(HWND dialog) {
     if (RewritableRun* run = RunOf(dialog)) {
         ReleaseCardPicture(&run->Picture);
         RemovePropW(dialog, REWRITABLE_RUN_PROPERTY);
         delete run;
     }
     EndDialogLook(dialog);
-    EndDialog(dialog, 1);
 }
 
 } // namespace
@@ -143,6 +143,10 @@ INT_PTR CALLBACK RewritableDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return TRUE;
     }
     if (message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC) return DialogLookColours(dialog, message, wParam);
+    if (message == WM_DESTROY) {
+        ReleaseRewritable(dialog);
+        return FALSE;
+    }
     RewritableRun* run = RunOf(dialog);
     if (!run) return FALSE;
     switch (message) {
@@ -164,9 +168,9 @@ INT_PTR CALLBACK RewritableDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
             return TRUE;
         case IDOK:
             StoreRewritable(dialog, run->Settings);
-            CloseRewritable(dialog);
+            EndDialog(dialog, 1);
             return TRUE;
-        case IDCANCEL: CloseRewritable(dialog); return TRUE;
+        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
         case PAGE_HELP_BUTTON_ID: ShowDriverHelp(dialog, run->Settings, u"rewritable-cards.htm"); return TRUE;
         default: return FALSE;
         }

@@ -81,12 +81,14 @@ void CreateMap(HWND dialog, PrivateSettings* settings) {
     ShowTab(run, 0);
 }
 
-void CloseMap(HWND dialog, BOOL store) {
+void StoreMaps(const MapRun* run) {
+    if (SidesPrintedChoice != SIDES_BACK_ONLY) run->Settings->FrontLumasealMask = run->Maps[0];
+    if (SidesPrintedChoice != SIDES_FRONT_ONLY) run->Settings->BackLumasealMask = run->Maps[1];
+}
+
+// The run and the brush go with the dialog, however it ends.
+void ReleaseMap(HWND dialog) {
     if (MapRun* run = RunOf(dialog)) {
-        if (store) {
-            if (SidesPrintedChoice != SIDES_BACK_ONLY) run->Settings->FrontLumasealMask = run->Maps[0];
-            if (SidesPrintedChoice != SIDES_FRONT_ONLY) run->Settings->BackLumasealMask = run->Maps[1];
-        }
         // The pages go with the dialog; they must not reach the run afterwards.
         for (HWND page : run->Pages)
             if (page) SetWindowLongPtrW(page, DWLP_USER, 0);
@@ -94,7 +96,6 @@ void CloseMap(HWND dialog, BOOL store) {
         delete run;
     }
     EndDialogLook(dialog);
-    EndDialog(dialog, 1);
 }
 
 } // namespace
@@ -107,6 +108,7 @@ INT_PTR CALLBACK WatermarkMapDlgProc(HWND dialog, UINT message, WPARAM wParam, L
     if (message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC) return DialogLookColours(dialog, message, wParam);
     MapRun* run = RunOf(dialog);
     switch (message) {
+    case WM_DESTROY: ReleaseMap(dialog); return FALSE;
     case WM_NOTIFY: {
         const auto* header = reinterpret_cast<const NMHDR*>(lParam);
         if (run && header->idFrom == MAP_TABS && header->code == TCN_SELCHANGE)
@@ -115,8 +117,11 @@ INT_PTR CALLBACK WatermarkMapDlgProc(HWND dialog, UINT message, WPARAM wParam, L
     }
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
-        case IDOK: CloseMap(dialog, TRUE); return TRUE;
-        case IDCANCEL: CloseMap(dialog, FALSE); return TRUE;
+        case IDOK:
+            if (run) StoreMaps(run);
+            EndDialog(dialog, 1);
+            return TRUE;
+        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
         case PAGE_HELP_BUTTON_ID:
             if (run) ShowDriverHelp(dialog, run->Settings, run->ChosenTab == 1 ? u"lumaseal-map1.htm" : u"lumaseal-map.htm");
             return TRUE;

@@ -233,7 +233,8 @@ BOOL CreateSecurityOptions(HWND dialog, PrivateSettings* settings) {
     return TRUE;
 }
 
-void CloseSecurityOptions(HWND dialog, INT_PTR result) {
+// The run's pictures and brush go with the dialog, however it ends.
+void ReleaseSecurityOptions(HWND dialog) {
     if (SecurityRun* run = RunOf(dialog)) {
         for (HBITMAP slot : run->SlotPreviews)
             if (slot) DeleteObject(slot);
@@ -244,7 +245,6 @@ void CloseSecurityOptions(HWND dialog, INT_PTR result) {
         delete run;
     }
     EndDialogLook(dialog);
-    EndDialog(dialog, result);
 }
 
 void StoreSecurityOptions(HWND dialog, SecurityRun* run) {
@@ -297,9 +297,9 @@ void OnCommand(HWND dialog, SecurityRun* run, int id, int code) {
         return;
     case IDOK:
         StoreSecurityOptions(dialog, run);
-        CloseSecurityOptions(dialog, 1);
+        EndDialog(dialog, 1);
         return;
-    case IDCANCEL: CloseSecurityOptions(dialog, 1); return;
+    case IDCANCEL: EndDialog(dialog, 1); return;
     case PAGE_HELP_BUTTON_ID:
         ShowDriverHelp(dialog, run->Settings, run->Side ? u"security-options1.htm" : u"security-options.htm");
         return;
@@ -317,8 +317,12 @@ void ShowSecurityOptions(HWND page, PrivateSettings* settings) {
 INT_PTR CALLBACK SecurityOptionsDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         if (!CreateSecurityOptions(dialog, reinterpret_cast<PrivateSettings*>(lParam)))
-            CloseSecurityOptions(dialog, PAGE_PICTURE_FAILED);
+            EndDialog(dialog, PAGE_PICTURE_FAILED);
         return TRUE;
+    }
+    if (message == WM_DESTROY) {
+        ReleaseSecurityOptions(dialog);
+        return FALSE;
     }
     if (message == WM_CTLCOLORDLG || message == WM_CTLCOLORSTATIC) return DialogLookColours(dialog, message, wParam);
     SecurityRun* run = RunOf(dialog);

@@ -130,7 +130,7 @@ protected:
         return boxes;
     }
 
-    // Prints one card (a page per side the record prints) with a blue square on each side through
+    // Prints one card (a page per side the record prints) with a dark blue square on each side through
     // a device context of the printer, and decodes the spooled job.
     trvsim::DecodeResult PrintCard(const std::u16string& printer, const CardDevmode& record) {
         HANDLE admin = MachineRoot::Open(printer);
@@ -149,7 +149,7 @@ protected:
         EXPECT_GT(job, 0);
         for (int page = 0; page < pages; ++page) {
             StartPage(dc);
-            HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+            HBRUSH blue = CreateSolidBrush(RGB(0, 0, 128));
             const RECT square = {kSquare.left, kSquare.top, kSquare.right, kSquare.bottom};
             FillRect(dc, &square, blue);
             DeleteObject(blue);
