@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
             report += "port=" + Utf8(Text(GetDlgItem(content, IDC_PORT_NAME))) + "\n";
             report += "button1=" + Button(content, IDC_ANSWER1_BUTTON) + "\n";
             report += "button2=" + Button(content, IDC_ANSWER2_BUTTON) + "\n";
+            report += "install=" + Button(content, IDC_INSTALL_BUTTON) + "\n";
             if (StatusProgram.Alert)
                 report += "picture=" + std::to_string(StatusProgram.Alert->Content()->PictureId) + "\n";
             if (png) TrvSaveWindowPng(alert, png);

@@ -2,15 +2,20 @@
 // publishes it in the status key and starts the status utility in the user's session, the
 // utility's alert shows it in the user's language with the printer's picture and the answer
 // buttons, the user answers, and the monitor sends the answer to the printer. The utility runs as
-// its own process, answered by its automated build (automated_status_main.cpp).
+// its own process, answered by its automated build (automated_status_main.cpp). And the daily
+// firmware check that the monitor starts: newer firmware from a loopback HTTPS server, installed
+// by the user, reaches the printer whole.
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <sstream>
 
+#include "../driver_files.h"
 #include "../guard_wait.h"
 #include "../monitor/monitor_fixture.h"
+#include "firmware_fixture.h"
 #include "plat/wts.h"
+#include "test_http_server.h"
 
 namespace {
 
@@ -20,9 +25,12 @@ protected:
         MonitorTest::SetUp();
         fs::copy_file(fs::path(TRV_OUT_DIR) / "status_automated", DriverDirectory() / "status",
                       fs::copy_options::overwrite_existing);
+        // The driver's libraries, which the utility's firmware document is printed through.
+        ASSERT_TRUE(InstallDriverFiles({"TRVU.so", "TRVUI.so"}));
         report_ = root_ + "/alert-report.txt";
         setenv("TRV_STATUS_TEST_REPORT", report_.c_str(), 1);
-        sim_ = StartNetworkPrinter(&port_);
+        printerOut_ = root_ + "/printer-out";
+        sim_ = StartPrinterWithOutput(&port_);
         ASSERT_NE(sim_, nullptr);
         AddPrinter(u"Card Printer", port_);
         // The daily firmware check stays out of the way.
@@ -83,8 +91,22 @@ protected:
         return out;
     }
 
+    // A network printer on its own loopback address that keeps what it receives in printerOut_.
+    trvsim::Simulator* StartPrinterWithOutput(std::u16string* port) {
+        trvsim::SimulatorOptions options;
+        options.printTimeMs = 0;
+        options.outDir = printerOut_;
+        std::string address;
+        auto sim = StartOnOwnLoopbackAddress(options, &address);
+        if (!sim) return nullptr;
+        *port = u"IP_" + std::u16string(address.begin(), address.end());
+        printers_.push_back(std::move(sim));
+        return printers_.back().get();
+    }
+
     trvsim::Simulator* sim_ = nullptr;
     std::u16string port_;
+    std::string printerOut_;
     std::string report_, reportText_;
 };
 
@@ -151,6 +173,47 @@ TEST_F(AlertFromThePrinter, AStandardUserIsToldThatTheAnswerCannotBeSent) {
     DWORD action = 9;
     EXPECT_FALSE(ReadDword(u"Card Printer", u"SM_Action", &action) && action != 0);
     EXPECT_EQ(sim_->printer().Snapshot().errorCode, 2u) << "the printer still waits for its answer";
+}
+
+TEST_F(AlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinterWhole) {
+    testhttp::TestHttpServer server;
+    ASSERT_TRUE(server.Listening());
+    TrvSetTrustedCertificates(testhttp::TestCertificates::Trusted().c_str());
+    statustest::SigningKey key;
+    statustest::SetFirmwareSetting(u"VersionEndpointA", server.WideBase() + u"/fw/");
+    statustest::SetFirmwareSetting(u"FirmwarePublicKey", key.PublicHex());
+    std::string firmware(70000, '\0');
+    for (size_t i = 0; i < firmware.size(); ++i) firmware[i] = char((i * 13 + i / 251) & 0xFF);
+    server.Set("/fw/versions.txt", 200, "310,ambra_310.prn,205,rastel_205.prn,112,kestro_112.prn\r\n");
+    server.Set("/fw/rastel_205.prn", 200, firmware);
+    server.Set("/fw/rastel_205.prn.sig", 200, key.Sign(firmware));
+    ASSERT_TRUE(sim_->printer().Control("set firmware V2.04").find("OK") != std::string::npos);
+    // The last check was on another day: the monitor's first poll finds the check due.
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    DWORD otherDay = today.wDay % 28 + 1, enabled = 0;
+    Store(u"Card Printer", u"FWCheckDate", REG_DWORD, &otherDay, 4);
+    Store(u"Card Printer", u"DisableFWCheck", REG_DWORD, &enabled, 4);
+    LogOn(u"alice", true);
+    UserClicks(1008);
+    PictureTo("monitor_firmware_offer.png");
+    ASSERT_TRUE(TrvStartSpoolerService());
+
+    auto shown = Report();
+    EXPECT_EQ(shown["text"], "NEW FIRMWARE\\nNew firmware is available for your printer. Press Install to update the "
+                             "printer.") << reportText_;
+    EXPECT_EQ(shown["install"], "shown Install..");
+    EXPECT_EQ(shown.count("message"), 0u) << shown["message"];
+    ASSERT_TRUE(sim_->printer().WaitForJobs(1, kGuardWaitMs));
+    auto jobs = sim_->printer().Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    std::ifstream in(jobs[0].dir + "/job.prn", std::ios::binary);
+    const std::string received{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(received.size(), firmware.size());
+    EXPECT_TRUE(received == firmware) << "the printer gets the file unchanged";
+    auto paths = server.Paths();
+    EXPECT_EQ(paths, (std::vector<std::string>{"/fw/versions.txt", "/fw/rastel_205.prn", "/fw/rastel_205.prn.sig"}));
+    TrvSetTrustedCertificates(nullptr);
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 // its signature, and its installation as a raw document to a printer whose port is a file; and
 // every way the check ends without offering anything: nothing newer, a signature that fails, an
 // endpoint that is not HTTPS, a file name that could lead elsewhere, no key to check against.
-#include <openssl/evp.h>
-
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -13,6 +11,7 @@
 // After the fixture: the tables' helper reports through GoogleTest.
 #include "../ras/colour_table_fixture.h"
 #include "plat/monitor.h"
+#include "firmware_fixture.h"
 #include "test_http_server.h"
 
 namespace {
@@ -31,54 +30,6 @@ std::string Pattern(size_t size, int seed) {
 std::string ReadHostFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The maker's signing key: an Ed25519 key made for the suite.
-class SigningKey {
-public:
-    SigningKey() {
-        EVP_PKEY_CTX* context = EVP_PKEY_CTX_new_id(EVP_PKEY_ED25519, nullptr);
-        if (context && EVP_PKEY_keygen_init(context) == 1) EVP_PKEY_keygen(context, &key_);
-        EVP_PKEY_CTX_free(context);
-    }
-    ~SigningKey() { EVP_PKEY_free(key_); }
-    SigningKey(const SigningKey&) = delete;
-    SigningKey& operator=(const SigningKey&) = delete;
-
-    // The public key as the setting holds it: 64 hexadecimal digits.
-    std::u16string PublicHex() const {
-        unsigned char raw[32];
-        size_t length = sizeof raw;
-        if (!key_ || EVP_PKEY_get_raw_public_key(key_, raw, &length) != 1) return u"";
-        std::u16string hex;
-        for (unsigned char b : raw) {
-            hex.push_back(u"0123456789abcdef"[b >> 4]);
-            hex.push_back(u"0123456789abcdef"[b & 15]);
-        }
-        return hex;
-    }
-    std::string Sign(const std::string& bytes) const {
-        std::string signature(64, '\0');
-        size_t length = signature.size();
-        EVP_MD_CTX* context = EVP_MD_CTX_new();
-        bool ok = context && EVP_DigestSignInit(context, nullptr, nullptr, nullptr, key_) == 1 &&
-                  EVP_DigestSign(context, reinterpret_cast<unsigned char*>(signature.data()), &length,
-                                 reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
-        EVP_MD_CTX_free(context);
-        return ok ? signature : std::string();
-    }
-
-private:
-    EVP_PKEY* key_ = nullptr;
-};
-
-void SetFirmwareSetting(const char16_t* name, const std::u16string& value) {
-    HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Velmor\\Firmware", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                              &key, nullptr),
-              ERROR_SUCCESS);
-    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()), DWORD((value.size() + 1) * 2));
-    RegCloseKey(key);
 }
 
 class StatusFirmware : public StatusUtilityTest {

@@ -255,4 +255,10 @@ bool WriteDecodeOutput(const std::string& dir, DecodeResult& result, int headPos
     return ok && bool(summary);
 }
 
+bool WriteJobBytes(const std::string& dir, ByteView job) {
+    std::ofstream out(dir + "/job.prn", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(job.data()), std::streamsize(job.size()));
+    return bool(out);
+}
+
 }  // namespace trvsim

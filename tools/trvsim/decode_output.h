@@ -28,5 +28,8 @@ std::string SummaryJson(const DecodeResult& result);
 // Writes the pictures and summary.json into dir (created when missing); fills each side's image
 // names. False when something cannot be written.
 bool WriteDecodeOutput(const std::string& dir, DecodeResult& result, int headPosition);
+// The job's bytes as they arrived, as dir/job.prn, so that what reached the printer can be
+// compared whole (a firmware image, a raw document).
+bool WriteJobBytes(const std::string& dir, ByteView job);
 
 }  // namespace trvsim

@@ -149,7 +149,8 @@ void Printer::HandleJob(ByteView job, Channel channel) {
         std::snprintf(name, sizeof name, "job-%04u", record.number);
         record.dir = outDir_ + "/" + name;
         lock.unlock();  // pictures take a while; the printer keeps answering meanwhile
-        if (!WriteDecodeOutput(record.dir, result, headPosition)) AddLog("job " + std::to_string(record.number) + ": output not written");
+        if (!WriteDecodeOutput(record.dir, result, headPosition) || !WriteJobBytes(record.dir, job))
+            AddLog("job " + std::to_string(record.number) + ": output not written");
         lock.lock();
     }
     log_.push_back(std::string(ChannelName(channel)) + " job " + std::to_string(record.number) + ": " +
