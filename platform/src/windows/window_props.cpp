@@ -590,7 +590,8 @@ PLATAPI BOOL AnimateWindow(HWND window, DWORD time, DWORD flags) {
     WindowPtr w = Get(window);
     if (!w) return FALSE;
     bool hide = (flags & AW_HIDE) != 0;
-    if (hide != !(w->style & WS_VISIBLE)) {
+    bool hidden = !(w->style & WS_VISIBLE);
+    if (hide == hidden) {
         SetLastError(ERROR_INVALID_PARAMETER); // already shown (or hidden), as on the original
         return FALSE;
     }

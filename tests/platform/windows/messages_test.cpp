@@ -217,3 +217,37 @@ TEST_F(Messages, BadWindowHandlesAreRefusedCleanly) {
 }
 
 } // namespace
+
+namespace {
+
+using namespace wintest;
+
+class LayeredWindows : public WindowsTest {};
+
+// What the status utility's desktop alert relies on: a layered window takes its opacity, and an
+// animation shows or hides the window at once (headless), refusing a window already so.
+TEST_F(LayeredWindows, TakeTheirOpacityAndAnimationsShowAndHideAtOnce) {
+    HWND plain = Recorder(nullptr, WS_POPUP);
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(SetLayeredWindowAttributes(plain, 0, 255, LWA_ALPHA));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+
+    HWND layered = CreateWindowExW(WS_EX_LAYERED | WS_EX_TOPMOST | WS_EX_TOOLWINDOW, u"TrvRecorder", u"Alert",
+                                   WS_POPUP, 100, 100, 200, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(layered);
+    EXPECT_TRUE(SetLayeredWindowAttributes(layered, 0, 255, LWA_ALPHA));
+    EXPECT_FALSE(IsWindowVisible(layered));
+
+    EXPECT_TRUE(AnimateWindow(layered, 100, AW_BLEND));
+    EXPECT_TRUE(IsWindowVisible(layered));
+    EXPECT_FALSE(AnimateWindow(layered, 100, AW_BLEND)) << "already shown";
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+
+    EXPECT_TRUE(AnimateWindow(layered, 100, AW_HIDE | AW_BLEND));
+    EXPECT_FALSE(IsWindowVisible(layered));
+    EXPECT_FALSE(AnimateWindow(layered, 100, AW_HIDE | AW_BLEND)) << "already hidden";
+    EXPECT_TRUE(IsWindow(layered)) << "hiding does not destroy";
+    EXPECT_FALSE(AnimateWindow(nullptr, 100, AW_BLEND));
+}
+
+} // namespace
