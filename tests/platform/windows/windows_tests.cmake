@@ -14,3 +14,12 @@ foreach(suite messages timers dialogs controls propsheet paint shell)
     LIBS trvplatform DEPENDS ${WIN_TEST_DEPENDS})
   target_include_directories(platform_windows_${suite} PRIVATE ${WIN_TEST_DIR})
 endforeach()
+
+# Resources embedded in a program: the suite carries the fixture's resources itself.
+trv_compile_rc(program_resources_res SOURCE ${WIN_TEST_DIR}/program_resources.rc
+  OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/windows/program_resources.res)
+trv_test(platform_windows_program_resources SOURCES ${WIN_TEST_DIR}/program_resources_test.cpp
+  LIBS trvplatform DEPENDS ${WIN_TEST_DEPENDS})
+target_include_directories(platform_windows_program_resources PRIVATE ${WIN_TEST_DIR})
+set_target_properties(platform_windows_program_resources PROPERTIES ENABLE_EXPORTS ON)
+trv_embed_resources(platform_windows_program_resources ${program_resources_res})
