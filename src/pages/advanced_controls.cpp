@@ -4,6 +4,7 @@
 #include "src/controls/bitmap_library.h"
 #include "src/dll_main.h"
 #include "src/sheets/modern_chrome.h"
+#include "plat/commctrl.h"
 #include "src/sheets/page_frame.h"
 
 void FillComboWithTexts(HWND page, int id, const WORD* textIds, int count) {
@@ -72,6 +73,10 @@ BOOL CreateBitmapPicture(HWND page, int id, int x, int y, int width, int height,
 void DeletePictureBitmap(PagePicture* picture) {
     if (picture->Bitmap) DeleteObject(picture->Bitmap);
     picture->Bitmap = nullptr;
+}
+
+BOOL IsCurrentSheetPage(HWND page) {
+    return reinterpret_cast<HWND>(SendMessageW(GetParent(page), PSM_GETCURRENTPAGEHWND, 0, 0)) == page;
 }
 
 void SetLabelFont(HWND page, int id) {

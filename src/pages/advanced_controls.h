@@ -28,6 +28,11 @@ BOOL CreateBitmapPicture(HWND page, int id, int x, int y, int width, int height,
 // Destroys the picture's bitmap (the window goes with the page).
 void DeletePictureBitmap(PagePicture* picture);
 
+// Whether the page is the sheet's current page. The pages read their controls back at
+// PSN_KILLACTIVE; at WM_DESTROY only the current page still shows values not read back, while the
+// others may show values from before a settings file or the defaults were restored.
+BOOL IsCurrentSheetPage(HWND page);
+
 // A label of a modern tab in the look's bold font.
 void SetLabelFont(HWND page, int id);
 // The classic pages of models 22 and 41 paint their background and static texts with the page

@@ -55,16 +55,12 @@ INT_PTR PendingDialog(HWND dialog, UINT message, WPARAM, LPARAM) {
 
 } // namespace
 
-INT_PTR CALLBACK AdvancedPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK EncodingPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK LaminatingPageProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingPage(p, m, w, l); }
 INT_PTR CALLBACK EncodingTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
-INT_PTR CALLBACK ImageTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
-INT_PTR CALLBACK AdvancedTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
 INT_PTR CALLBACK LaminatingTabProc(HWND p, UINT m, WPARAM w, LPARAM l) { return PendingTab(p, m, w, l); }
 
 INT_PTR CALLBACK StatusDialogProc(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
 INT_PTR CALLBACK StatusDialogProc4(HWND d, UINT m, WPARAM w, LPARAM l) { return PendingDialog(d, m, w, l); }
 
 LRESULT CALLBACK StatusBannerWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }
-LRESULT CALLBACK ColorPreviewWndProc(HWND w, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(w, m, wp, lp); }

@@ -1,0 +1,376 @@
+// The advanced settings as a user drives them: the classic Advanced page and the modern Image and
+// Advanced tabs with their lists, slider and boxes reaching the record and the monitor flags, the
+// printhead power, dye film and colour-adjustment dialogs, the colour profile chosen for the
+// control-panel colour correction, and the second family's colour-adjustment panel with its
+// sample pictures.
+#include <filesystem>
+
+#include "plat/debug.hpp"
+#include "plat/htui.h"
+#include "sheets_options_fixture.h"
+
+namespace {
+
+using namespace sheettest;
+
+constexpr const char16_t* kGc = u"GC";       // model 10, line GC, family 3
+constexpr const char16_t* kOlder = u"Older"; // model 0, family 1
+constexpr const char16_t* kSarnet = u"Sarnet"; // model 53, family 4
+
+class Advanced : public SheetTest {
+protected:
+    void SetUp() override {
+        SheetTest::SetUp();
+        ASSERT_TRUE(AddPrinter(kGc, u"Trelvo D400 (V2)"));
+        ASSERT_TRUE(AddPrinter(kOlder, u"Trelvo K100 (V2)"));
+        ASSERT_TRUE(AddPrinter(kSarnet, u"Trelvo N800 (V2)"));
+    }
+    // The document sheet on the printer's defaults, closed with OK after the handler ran; the
+    // record the caller gets.
+    std::vector<BYTE> Run(const std::u16string& printer, const std::function<void(au::Dialog&)>& body) {
+        std::vector<BYTE> out;
+        OpenDocumentSheet(printer, DM_IN_PROMPT | DM_OUT_BUFFER,
+                          [&](au::Dialog& d, const au::DialogEvent&) {
+                              body(d);
+                              d.End(IDOK);
+                          },
+                          &out);
+        return out;
+    }
+    static std::vector<std::u16string> Entries(const au::Dialog& d, int id) {
+        std::vector<std::u16string> entries;
+        const int count = int(d.SendItem(id, CB_GETCOUNT));
+        for (int i = 0; i < count; ++i) {
+            WCHAR text[128] = {};
+            d.SendItem(id, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(text));
+            entries.push_back(text);
+        }
+        return entries;
+    }
+    static bool Shown(const au::Dialog& d, int id) {
+        HWND control = d.Find(id);
+        return control && IsWindowVisible(control);
+    }
+    static bool ApplyEnabled(const au::Dialog& d) { return IsWindowEnabled(d.Item(12321)); }
+    static std::vector<std::string> MonitorFlagLines() {
+        std::vector<std::string> lines;
+        for (const auto& line : plat::DebugLines())
+            if (line.rfind("LM - *** Writing to Registry", 0) == 0) lines.push_back(line);
+        return lines;
+    }
+};
+
+TEST_F(Advanced, ClassicPageChoicesReachTheRecordAndTheMonitorFlags) {
+    UseClassicLook();
+    plat::ClearDebugLines();
+    const std::vector<BYTE> out = Run(kGc, [&](au::Dialog& d) {
+        ASSERT_TRUE(SelectPage(d, u"Advanced"));
+        EXPECT_EQ(Entries(d, 22017).size(), 9u); // the GC line adds colour management and intents
+        EXPECT_EQ(Entries(d, 22018), (std::vector<std::u16string>{u"High speed", u"Normal speed"}));
+        EXPECT_FALSE(Shown(d, 10771)); // Huetrue is the older family's
+        EXPECT_TRUE(d.Select(22017, 2));
+        EXPECT_TRUE(d.Select(22018, 0));
+        EXPECT_TRUE(d.SetPosition(10830, 2));
+        EXPECT_EQ(d.Text(10831), u"2");
+        EXPECT_TRUE(d.Check(10520, false));
+        // Disable status polling reaches the printer at once, written and logged once.
+        EXPECT_TRUE(d.Check(10763, true));
+        DWORD polling = 0;
+        EXPECT_TRUE(PrinterDword(kGc, u"bPollingDisable", &polling));
+        EXPECT_EQ(polling, 1u);
+        EXPECT_TRUE(d.Check(10764, true));
+        EXPECT_TRUE(ApplyEnabled(d));
+    });
+    const CardDevmode& r = Record(out);
+    EXPECT_EQ(r.Private.ColourCorrection, 2);
+    EXPECT_EQ(r.Private.PrintSpeed, 0);
+    EXPECT_EQ(r.Private.Sharpness, 2);
+    EXPECT_EQ(r.Private.AppOrientation, 0);
+    EXPECT_EQ(r.Private.DisableStatusPolling, 1);
+    DWORD firmware = 0;
+    EXPECT_TRUE(PrinterDword(kGc, u"DisableFWCheck", &firmware));
+    EXPECT_EQ(firmware, 1u);
+    // The polling flag was written once, when clicked; saving it again with the same value
+    // neither writes nor logs.
+    EXPECT_EQ(MonitorFlagLines(), (std::vector<std::string>{"LM - *** Writing to Registry: bPollingDisable ON ***",
+                                                            "LM - *** Writing to Registry: DisableFWCheck ON ***"}));
+}
+
+TEST_F(Advanced, TheOlderFamilyShowsHuetrueAndTheDyeFilmAndHidesSpeedAndPolling) {
+    UseClassicLook();
+    const std::vector<BYTE> out = Run(kOlder, [&](au::Dialog& d) {
+        ASSERT_TRUE(SelectPage(d, u"Advanced"));
+        EXPECT_TRUE(Shown(d, 10771));
+        EXPECT_TRUE(Shown(d, 10776));
+        EXPECT_FALSE(Shown(d, 22018));
+        EXPECT_FALSE(Shown(d, 10775));
+        EXPECT_FALSE(Shown(d, 10763));
+        EXPECT_EQ(Entries(d, 22017).size(), 3u);
+        EXPECT_TRUE(d.Check(10771, true));
+        // The dye film dialog: a choice kept on OK, none on Cancel.
+        for (INT_PTR answer : {IDCANCEL, IDOK}) {
+            au::OnDialog(au::Match::Template(21125), [answer](au::Dialog& film, const au::DialogEvent& e) {
+                EXPECT_EQ(e.caption, u"Dye Film Options");
+                EXPECT_EQ(Entries(film, 22017).size(), 5u);
+                EXPECT_TRUE(film.Select(22017, answer == IDOK ? 3 : 1));
+                film.Click(int(answer));
+            });
+            EXPECT_TRUE(d.Click(10776));
+        }
+    });
+    const CardDevmode& r = Record(out);
+    EXPECT_EQ(r.Private.Huetrue, 1);
+    EXPECT_EQ(r.Private.DyeFilm, 3);
+}
+
+TEST_F(Advanced, PrintheadPowersAreLimitedToTheFamilysRange) {
+    UseClassicLook();
+    struct Case {
+        const char16_t* printer;
+        const char16_t* typed[3];
+        SHORT stored[3];
+        const char16_t* title;
+    };
+    const Case cases[] = {
+        {kGc, {u"250", u"-5", u"abc"}, {100, 0, 0}, u"Printhead power"},
+        {kSarnet, {u"99999", u"-12000", u"1234"}, {9999, -9999, 1234}, u"Printhead power adjustment"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.printer, c.printer + 2));
+        const std::vector<BYTE> out = Run(c.printer, [&](au::Dialog& d) {
+            ASSERT_TRUE(SelectPage(d, u"Advanced"));
+            au::OnDialog(au::Match::Template(21110), [&](au::Dialog& power, const au::DialogEvent&) {
+                WCHAR title[64] = {};
+                GetWindowTextW(power.Window(), title, 64);
+                EXPECT_EQ(std::u16string(title), c.title);
+                for (int i = 0; i < 3; ++i) EXPECT_TRUE(power.SetText(22050 + i, c.typed[i]));
+                power.Click(IDOK);
+            });
+            EXPECT_TRUE(d.Click(10767));
+            EXPECT_TRUE(ApplyEnabled(d));
+        });
+        const CardDevmode& r = Record(out);
+        EXPECT_EQ(r.Private.ColourPower, c.stored[0]);
+        EXPECT_EQ(r.Private.ResinPower, c.stored[1]);
+        EXPECT_EQ(r.Private.OvercoatPower, c.stored[2]);
+    }
+    // The slider follows the edit, and the second family's slider moves 100 by page.
+    Run(kSarnet, [&](au::Dialog& d) {
+        ASSERT_TRUE(SelectPage(d, u"Advanced"));
+        au::OnDialog(au::Match::Template(21110), [](au::Dialog& power, const au::DialogEvent&) {
+            EXPECT_TRUE(power.SetText(22050, u"300"));
+            EXPECT_EQ(power.SendItem(11065, TBM_GETPOS), 300);
+            EXPECT_EQ(power.SendItem(11065, TBM_GETPAGESIZE), 100);
+            power.Click(IDCANCEL);
+        });
+        EXPECT_TRUE(d.Click(10767));
+    });
+}
+
+TEST_F(Advanced, TheColourAdjustmentDialogEditsTheRecordsAdjustment) {
+    UseClassicLook();
+    const std::vector<BYTE> out = Run(kGc, [&](au::Dialog& d) {
+        ASSERT_TRUE(SelectPage(d, u"Advanced"));
+        au::OnDialog(au::Match::Any(), [](au::Dialog& adjust, const au::DialogEvent& e) {
+            EXPECT_EQ(e.caption, u"Trelvo D400 (V2) - Color Adjustment");
+            EXPECT_TRUE(adjust.SetPosition(HTUI_CONTRAST, -40));
+            EXPECT_TRUE(adjust.SetPosition(HTUI_BLUE_GAMMA, 150));
+            adjust.Click(IDOK);
+        });
+        EXPECT_FALSE(ApplyEnabled(d));
+        EXPECT_TRUE(d.Click(10757));
+        EXPECT_TRUE(ApplyEnabled(d));
+    });
+    const COLORADJUSTMENT& ca = Record(out).Private.ColourAdjustment;
+    EXPECT_EQ(ca.caContrast, -40);
+    EXPECT_EQ(ca.caBlueGamma, 15000);
+    EXPECT_EQ(ca.caSize, 24);
+}
+
+} // namespace
+
+namespace {
+
+// An ICC profile of 200 bytes: the header's big-endian size and "acsp" at byte 36.
+std::vector<BYTE> IccProfile() {
+    std::vector<BYTE> bytes(200, 0);
+    bytes[3] = 200;
+    std::memcpy(bytes.data() + 36, "acsp", 4);
+    return bytes;
+}
+
+std::u16string PrinterText(const std::u16string& printer, const char16_t* value) {
+    HANDLE handle = MachineRoot::Open(printer, PRINTER_ACCESS_USE);
+    std::u16string text(256, u'\0'), name = value;
+    DWORD type = 0, needed = 0;
+    const DWORD status = GetPrinterDataW(handle, name.data(), &type, reinterpret_cast<LPBYTE>(text.data()),
+                                         DWORD(text.size() * 2), &needed);
+    ClosePrinter(handle);
+    if (status != ERROR_SUCCESS) return u"(missing)";
+    text.resize(needed / 2);
+    return text;
+}
+
+TEST_F(Advanced, TheControlPanelColourCorrectionInstallsAndAssociatesTheChosenProfile) {
+    UseClassicLook();
+    const std::string profile = (RootFolder() / "Glossy Cards.icc").string();
+    PutFile(profile, IccProfile());
+    const fs::path installed = RootFolder() / "c/windows/system32/spool/drivers/color/glossy cards.icc";
+    const std::vector<BYTE> out = Run(kGc, [&](au::Dialog& d) {
+        ASSERT_TRUE(SelectPage(d, u"Advanced"));
+        FileDialogSeen seen;
+        AnswerNextFileDialog(profile, &seen);
+        EXPECT_TRUE(d.Select(22017, 4)); // "Colour management (From Control Panel)"
+        EXPECT_EQ(seen.filter, u"ICC Profiles (*.icc)");
+        EXPECT_TRUE(fs::exists(installed));
+        EXPECT_EQ(PrinterText(kGc, u"ColorProfiles"), std::u16string(u"Glossy Cards.icc\0\0", 18));
+        // Any other choice takes the profile away from the printer again; its file stays.
+        EXPECT_TRUE(d.Select(22017, 1));
+        EXPECT_EQ(PrinterText(kGc, u"ColorProfiles"), std::u16string(u"\0", 1));
+        EXPECT_TRUE(fs::exists(installed));
+        // Cancelling the file dialog leaves the printer without a profile.
+        AnswerNextFileDialog("", &seen);
+        EXPECT_TRUE(d.Select(22017, 4));
+        EXPECT_EQ(PrinterText(kGc, u"ColorProfiles"), std::u16string(u"\0", 1));
+    });
+    EXPECT_EQ(Record(out).Private.ColourCorrection, 4);
+}
+
+TEST_F(Advanced, TheModernImageTabEnablesApplyAndCarriesTheImageChoices) {
+    const std::vector<BYTE> out = Run(kGc, [&](au::Dialog& d) {
+        EXPECT_TRUE(d.Click(22005)); // Image
+        d.Pump();
+        EXPECT_TRUE(ApplyEnabled(d)); // opening the tab counts as a change
+        EXPECT_EQ(d.Text(10767), u"Options...");
+        EXPECT_EQ(d.Text(10757), u"Options...");
+        EXPECT_TRUE(d.Select(22017, 3));
+        EXPECT_TRUE(d.SetPosition(10830, -1));
+        EXPECT_TRUE(d.Click(22006)); // Advanced
+        EXPECT_FALSE(Shown(d, 10773)); // image positions live on the Image tab
+        EXPECT_TRUE(d.Check(10520, false));
+    });
+    const CardDevmode& r = Record(out);
+    EXPECT_EQ(r.Private.ModernLook, 1);
+    EXPECT_EQ(r.Private.ColourCorrection, 3);
+    EXPECT_EQ(r.Private.Sharpness, -1);
+    EXPECT_EQ(r.Private.AppOrientation, 0);
+}
+
+TEST_F(Advanced, TheSecondFamilysPanelEditsTheAdjustmentInPlace) {
+    const std::vector<BYTE> out = Run(kSarnet, [&](au::Dialog& d) {
+        EXPECT_TRUE(d.Click(22005)); // Image
+        d.Pump();
+        // Page 0: contrast to tint, the boxes and the sample list; page 1 the gammas.
+        EXPECT_TRUE(Shown(d, 10815));
+        EXPECT_FALSE(Shown(d, 10819));
+        EXPECT_FALSE(IsWindowEnabled(d.Find(10812)));
+        EXPECT_TRUE(d.SetPosition(10815, 25));
+        EXPECT_EQ(d.Text(10778), u"25");
+        EXPECT_TRUE(d.Check(10786, true));
+        EXPECT_TRUE(d.Click(10813));
+        EXPECT_TRUE(Shown(d, 10819));
+        EXPECT_FALSE(Shown(d, 10815));
+        EXPECT_TRUE(d.SetPosition(10819, 2200));
+        EXPECT_EQ(d.Text(10807), u"2.200");
+        EXPECT_EQ(d.Text(10809), u"1.000"); // green keeps its own value
+        EXPECT_TRUE(d.Select(22021, 6));
+    });
+    const COLORADJUSTMENT& ca = Record(out).Private.ColourAdjustment;
+    EXPECT_EQ(ca.caContrast, 25);
+    EXPECT_EQ(ca.caFlags, CA_NEGATIVE);
+    EXPECT_EQ(ca.caRedGamma, 22000);
+    EXPECT_EQ(ca.caIlluminantIndex, 6);
+
+    // "Default" gives the neutral record and its labels.
+    const std::vector<BYTE> reset = Run(kSarnet, [&](au::Dialog& d) {
+        EXPECT_TRUE(d.Click(22005));
+        d.Pump();
+        EXPECT_TRUE(d.SetPosition(10816, -10));
+        EXPECT_TRUE(d.Click(10814));
+        EXPECT_EQ(d.Text(10782), u"0");
+        EXPECT_EQ(d.Text(10807), u"1.000");
+        EXPECT_EQ(d.Text(10802), u"0.000");
+        EXPECT_EQ(d.Text(10804), u"1.000");
+    });
+    EXPECT_EQ(Record(reset).Private.ColourAdjustment.caBrightness, 0);
+    EXPECT_EQ(Record(reset).Private.ColourAdjustment.caReferenceWhite, 10000);
+}
+
+TEST_F(Advanced, CustomSamplePicturesAreKeptWithThePrinter) {
+    // A 2 x 2 bitmap file to choose.
+    const std::string picture = (RootFolder() / "badge.bmp").string();
+    {
+        std::vector<BYTE> file(54 + 16, 0);
+        file[0] = 'B';
+        file[1] = 'M';
+        Put<DWORD>(file, 2, DWORD(file.size()));
+        Put<DWORD>(file, 10, 54);
+        const BITMAPINFOHEADER header = {sizeof(BITMAPINFOHEADER), 2, 2, 1, 24, BI_RGB, 16, 0, 0, 0, 0};
+        std::memcpy(file.data() + 14, &header, sizeof header);
+        PutFile(picture, file);
+    }
+    const std::u16string widePath(picture.begin(), picture.end());
+    const std::vector<BYTE> out = Run(kSarnet, [&](au::Dialog& d) {
+        EXPECT_TRUE(d.Click(22005));
+        d.Pump();
+        EXPECT_EQ(Entries(d, 22022), (std::vector<std::u16string>{u"Hospital card", u"Airport card", u"Custom"}));
+        // Cancelled: nothing is kept.
+        AnswerNextFileDialog("");
+        EXPECT_TRUE(d.Select(22022, 2));
+        EXPECT_EQ(PrinterText(kSarnet, u"CACustomImages"), u"(missing)");
+        // Chosen: the name and path join the printer's list, which the sample list shows.
+        FileDialogSeen seen;
+        AnswerNextFileDialog(picture, &seen);
+        EXPECT_TRUE(d.Select(22022, 2));
+        EXPECT_EQ(seen.filter, u"Image files (*.bmp)");
+        EXPECT_EQ(Entries(d, 22022),
+                  (std::vector<std::u16string>{u"Hospital card", u"Airport card", u"badge.bmp", u"Custom"}));
+        EXPECT_TRUE(d.Select(22022, 2));
+    });
+    DWORD count = 0;
+    EXPECT_TRUE(PrinterDword(kSarnet, u"CANoCustomImages", &count));
+    EXPECT_EQ(count, 1u);
+    EXPECT_EQ(PrinterText(kSarnet, u"CACustomImages"), u"badge.bmp," + widePath + std::u16string(1, u'\0'));
+    EXPECT_EQ(Record(out).Private.PreviewImage, 2);
+}
+
+} // namespace
+
+namespace {
+
+// The TRVCOLPRV class, which no page creates: a window of it draws the colour sample through the
+// adjustment its messages set.
+TEST_F(Advanced, TheColourPreviewClassDrawsItsSampleThroughItsAdjustment) {
+    UseClassicLook();
+    Run(kGc, [&](au::Dialog& d) {
+        static int creationParameter = 1;
+        HWND preview = CreateWindowExW(0, u"TRVCOLPRV", u"", WS_POPUP | WS_VISIBLE, 0, 0, 120, 80,
+                                       d.Window(), nullptr, nullptr, &creationParameter);
+        ASSERT_NE(preview, nullptr);
+        // The sum of one line of the sample as drawn.
+        auto drawn = [&] {
+            d.Pump();
+            HDC dc = GetDC(preview);
+            long sum = 0;
+            for (int x = 0; x < 100; ++x) {
+                const COLORREF c = GetPixel(dc, x, 40);
+                sum += GetRValue(c) + GetGValue(c) + GetBValue(c);
+            }
+            ReleaseDC(preview, dc);
+            return sum;
+        };
+        SendMessageW(preview, 0x1126 /* PM_SET_PICTURE */, 1, 0);
+        const long plain = drawn();
+        SendMessageW(preview, 4507, 0, 40); // brightness
+        const long brighter = drawn();
+        EXPECT_GT(brighter, plain);
+        SendMessageW(preview, 4507, 0, 0);
+        SendMessageW(preview, 4509, 0, -2); // red gamma step -2: gamma 0.8
+        EXPECT_NE(drawn(), plain);
+        SendMessageW(preview, 4509, 0, 0);
+        EXPECT_EQ(drawn(), plain);
+        DestroyWindow(preview);
+    });
+}
+
+} // namespace
