@@ -25,10 +25,3 @@ INT_PTR RunOwnedDialog(HWND owner, WORD templateId, DLGPROC proc, LPARAM param);
 // A dialog run from a dialog: this one is disabled meanwhile and gets the focus back afterwards.
 INT_PTR RunNestedDialog(HWND dialog, HWND owner, WORD templateId, DLGPROC proc, LPARAM param);
 
-// Reading a number typed into an edit: the whole text is one decimal number (a sign only where
-// signed numbers are read, blanks around it allowed); a value beyond the 32-bit range is held at
-// the range's end rather than wrapped.
-enum EditNumberResult { EDIT_NUMBER, EDIT_EMPTY, EDIT_NOT_A_NUMBER };
-EditNumberResult ReadEditNumber(HWND dialog, int id, BOOL isSigned, LONG* value);
-// The same for a text.
-EditNumberResult ParseEditNumber(LPCWSTR text, BOOL isSigned, LONG* value);

@@ -23,6 +23,19 @@ void SetCardPicture(PagePicture* picture, WORD bitmapId) {
     picture->Bitmap = next;
 }
 
+void SetFittedCardPicture(PagePicture* picture, WORD bitmapId, SIZE box, POINT at) {
+    HBITMAP next = bitmapId ? LoadLibraryBitmap(bitmapId) : nullptr;
+    if (next) next = FitBitmap(next, box);
+    if (picture->Window) {
+        const SIZE size = CardBitmapSize(next);
+        if (next) SetWindowPos(picture->Window, nullptr, at.x, at.y, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+        SendMessageW(picture->Window, PM_SET_PICTURE, 1, reinterpret_cast<LPARAM>(next));
+        SendMessageW(picture->Window, PM_REDRAW, 1, 0);
+    }
+    if (picture->Bitmap) DeleteObject(picture->Bitmap);
+    picture->Bitmap = next;
+}
+
 void ReleaseCardPicture(PagePicture* picture) {
     if (picture->Bitmap) DeleteObject(picture->Bitmap);
     picture->Bitmap = nullptr;

@@ -15,6 +15,9 @@ HWND CreateCardPicture(HWND parent, int id, int x, int y, int cx, int cy);
 // Gives the picture a new bitmap of the library (a missing bitmap leaves it empty), deletes the
 // bitmap it showed and redraws it.
 void SetCardPicture(PagePicture* picture, WORD bitmapId);
+// The same with a bitmap larger than box scaled down to fit it (keeping its proportions): the
+// window takes the bitmap's size, its top left corner at at.
+void SetFittedCardPicture(PagePicture* picture, WORD bitmapId, SIZE box, POINT at);
 // Deletes the picture's bitmap; the window goes with its parent.
 void ReleaseCardPicture(PagePicture* picture);
 // Moves a picture window to the size given with its middle on the point.

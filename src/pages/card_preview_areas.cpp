@@ -12,6 +12,7 @@
 #include "src/controls/driver_windows.h"
 #include "src/dll_main.h"
 #include "src/pages/card_page_dialogs.h"
+#include "src/pages/card_page_numbers.h"
 #include "src/pages/card_page_pictures.h"
 #include "src/sheets/page_frame.h"
 
@@ -129,6 +130,8 @@ BOOL CreateCardAreaPreview(HWND dialog, CardAreaWork* work) {
                                                  places[i].y, places[i].cx, places[i].cy, nullptr);
         if (!work->Decorations[i] || !work->DecorationWindows[i]) return FALSE;
         SendMessageW(work->DecorationWindows[i], PM_SET_PICTURE, 1, reinterpret_cast<LPARAM>(work->Decorations[i]));
+        // Under the template's labels, which the rulers and arrows reach in some languages.
+        SetWindowPos(work->DecorationWindows[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     return TRUE;
 }

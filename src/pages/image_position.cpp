@@ -10,6 +10,7 @@
 #include "src/help/driver_help.h"
 #include "src/dll_main.h"
 #include "src/pages/card_page_dialogs.h"
+#include "src/pages/card_page_numbers.h"
 #include "src/pages/card_page_pictures.h"
 #include "src/sheets/page_frame.h"
 #include "plat/commctrl.h"

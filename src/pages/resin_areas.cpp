@@ -6,7 +6,6 @@
 #include "src/pages/card_side_fields.h"
 #include "src/pages/card_side_page_model.h"
 #include "src/pages/resin_options.h"
-#include "src/sheets/modern_chrome.h"
 #include "src/sheets/page_frame.h"
 
 #define RESIN_AREAS_TITLE 11781
@@ -16,6 +15,8 @@
 #define AREA_X_AXIS_LABEL 11690
 #define AREA_Y_AXIS_LABEL 11670
 #define RESIN_AREAS 10
+#define MODERN_FACE u"Verdana"
+#define MODERN_FONT_PROPERTY u"TrvModernFace"
 
 namespace {
 
@@ -36,9 +37,22 @@ void ShowAreaTitle(HWND dialog, int side, int index) {
     SetDlgItemTextW(dialog, AREA_TITLE_LABEL_ID, title);
 }
 
-BOOL CALLBACK GiveModernFont(HWND child, LPARAM) {
-    SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(ModernButtonFont), TRUE);
+BOOL CALLBACK GiveFont(HWND child, LPARAM font) {
+    SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
     return TRUE;
+}
+
+// The second family's dialog shows every child in the modern look's face, at the template's own
+// size so that the texts keep fitting their controls. The font is kept with the dialog.
+void GiveChildrenTheModernFace(HWND dialog) {
+    LOGFONTW face = {};
+    auto font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
+    if (!font || !GetObjectW(font, sizeof face, &face)) return;
+    lstrcpynW(face.lfFaceName, MODERN_FACE, LF_FACESIZE);
+    HFONT modern = CreateFontIndirectW(&face);
+    if (!modern) return;
+    SetPropW(dialog, MODERN_FONT_PROPERTY, modern);
+    EnumChildWindows(dialog, GiveFont, reinterpret_cast<LPARAM>(modern));
 }
 
 BOOL CreateResinAreas(HWND dialog, PrivateSettings* settings) {
@@ -50,7 +64,7 @@ BOOL CreateResinAreas(HWND dialog, PrivateSettings* settings) {
         ShowWindow(GetDlgItem(dialog, AREA_NOTE_TEXT), SW_HIDE);
         SetDlgItemTextW(dialog, AREA_Y_AXIS_LABEL, u"663");
         SetDlgItemTextW(dialog, AREA_X_AXIS_LABEL, u"1035");
-        if (ModernButtonFont) EnumChildWindows(dialog, GiveModernFont, 0);
+        GiveChildrenTheModernFace(dialog);
     }
     // The areas count as in use from here on, even when the dialog is cancelled.
     settings->FrontResinAreaCount = RESIN_AREAS;
@@ -90,6 +104,7 @@ INT_PTR CALLBACK BlackResinAreasDlgProc(HWND dialog, UINT message, WPARAM wParam
     }
     if (message == WM_DESTROY) {
         EndCardAreaWork(dialog);
+        if (auto font = static_cast<HFONT>(RemovePropW(dialog, MODERN_FONT_PROPERTY))) DeleteObject(font);
         return FALSE;
     }
     CardAreaWork* work = CardAreaWorkOf(dialog);

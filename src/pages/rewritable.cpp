@@ -9,6 +9,7 @@
 #include "src/dll_main.h"
 #include "src/help/driver_help.h"
 #include "src/pages/card_page_dialogs.h"
+#include "src/pages/card_page_numbers.h"
 #include "src/pages/card_page_pictures.h"
 #include "src/pages/overcoat_options.h"
 #include "src/pages/rewritable_erase.h"

@@ -8,6 +8,7 @@
 
 #include "common/language_loader.h"
 #include "src/controls/bitmap_library.h"
+#include "src/controls/driver_windows.h"
 #include "src/help/driver_help.h"
 #include "src/pages/card_page_dialogs.h"
 #include "src/pages/card_page_pictures.h"
@@ -32,6 +33,8 @@
 #define PATCH_NOTE 12101
 #define COLOUR_HOLE 12108
 #define AREA_SELECTED 12112
+#define ROTATION_LABEL 11900
+#define PICTURE_GAP 2
 #define LAMINATE_WARNING_TITLE 11951
 #define LAMINATE_WARNING_TEXT 11952
 #define SLOT_DEFAULT_PICTURE 24424
@@ -39,6 +42,12 @@
 #define SECURITY_RUN_PROPERTY u"TrvSecurityOptions"
 
 namespace {
+
+// Where a picture goes: its top left corner at At, no larger than Box.
+struct PicturePlace {
+    POINT At;
+    SIZE Box;
+};
 
 struct SecurityRun {
     PrivateSettings* Settings;
@@ -51,8 +60,8 @@ struct SecurityRun {
     int LastTile;
     PagePicture Design; // its bitmap is the run's own, except the slot previews below
     PagePicture Preview;
-    POINT DesignAnchor;
-    POINT PreviewAnchor;
+    PicturePlace DesignPlace;
+    PicturePlace PreviewPlace;
     HBITMAP DefaultSlot;
     HBITMAP SlotPreviews[SLOT_PREVIEW_SLOTS]; // null: the slot shows the default picture
 };
@@ -96,27 +105,27 @@ void ShowDesignPicture(SecurityRun* run, SHORT designIndex) {
     if (run->Slots) {
         if (designIndex < 0 || designIndex >= SLOT_PREVIEW_SLOTS || !run->DefaultSlot) return;
         HBITMAP slot = run->SlotPreviews[designIndex] ? run->SlotPreviews[designIndex] : run->DefaultSlot;
-        POINT anchor = run->DesignAnchor;
-        if (!run->Modern) anchor.y += 14;
-        CentrePictureOn(run->Design.Window, anchor, CardBitmapSize(run->DefaultSlot));
+        const SIZE size = CardBitmapSize(run->DefaultSlot);
+        SetWindowPos(run->Design.Window, nullptr, run->DesignPlace.At.x, run->DesignPlace.At.y, size.cx, size.cy,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
         SendMessageW(run->Design.Window, PM_SET_PICTURE, 1, reinterpret_cast<LPARAM>(slot));
         // A slot's own preview is stretched into the window; the default picture is not.
         SendMessageW(run->Design.Window, PM_SET_FIT, 1, slot != run->DefaultSlot ? 1 : 0);
         return;
     }
     if (designIndex < 0 || designIndex >= run->Designs.Count) return;
-    SetCardPicture(&run->Design,
-                   SecurityDesignPicture(run->Designs.TextIds[designIndex], run->Settings->ModelNumber, run->Modern));
-    if (run->Design.Bitmap) CentrePictureOn(run->Design.Window, run->DesignAnchor, CardBitmapSize(run->Design.Bitmap));
+    const PicturePlace& p = run->DesignPlace;
+    SetFittedCardPicture(&run->Design,
+                         SecurityDesignPicture(run->Designs.TextIds[designIndex], run->Settings->ModelNumber, run->Modern),
+                         p.Box, p.At);
 }
 
 // The watermark preview of the rotation; a rotation outside the list keeps it as it is.
 void ShowRotationPreview(SecurityRun* run, SHORT rotation) {
     const WORD id = SecurityRotationPreview(run->Settings->ModelNumber, rotation, run->Modern);
     if (!id) return;
-    SetCardPicture(&run->Preview, id);
-    if (run->Preview.Bitmap)
-        CentrePictureOn(run->Preview.Window, run->PreviewAnchor, CardBitmapSize(run->Preview.Bitmap));
+    const PicturePlace& p = run->PreviewPlace;
+    SetFittedCardPicture(&run->Preview, id, p.Box, p.At);
 }
 
 // "Area Selected: Area <n>" and the tile drawn as selected.
@@ -144,6 +153,8 @@ BOOL FillSlotLists(HWND dialog, SecurityRun* run, const CardSideFields& side) {
     run->DefaultSlot = LoadLibraryBitmap(SLOT_DEFAULT_PICTURE);
     if (!run->DefaultSlot) return FALSE;
     QueryInstalledWatermarks(run->Settings, run->DefaultSlot, run->SlotPreviews);
+    // Shown in the room under the design list; the slots' own previews are stretched to its size.
+    run->DefaultSlot = FitBitmap(run->DefaultSlot, run->DesignPlace.Box);
     FillRotationList(dialog, run->Settings->ModelNumber);
     ShowPatchControls(dialog, FALSE);
     for (int id : {CUSTOM_KEY, MAP_BUTTON, WITH_LAMINATE}) Show(dialog, id, FALSE);
@@ -183,17 +194,26 @@ void FillDesignLists(HWND dialog, SecurityRun* run, const CardSideFields& side) 
 }
 
 // The design picture below the design list and the watermark preview below the rotation list, at
-// the left of tile 4 (classic: of tile 5, 4 pixels further right) plus 6 pixels; their top left
-// corners are the points they are centred on.
-BOOL CreateSecurityPictures(HWND dialog, SecurityRun* run) {
+// the left of tile 4 (classic: of tile 5, 4 pixels further right) plus 6 pixels. The template's
+// free room under each list is the largest size a picture takes.
+void PlaceSecurityPictures(HWND dialog, SecurityRun* run) {
     const RECT tile = ControlRect(dialog, run->Modern ? SECURITY_FIRST_TILE + 3 : SECURITY_FIRST_TILE + 4);
     const RECT designs = ControlRect(dialog, DESIGN_LIST);
     const RECT rotations = ControlRect(dialog, ROTATION_LIST);
     const int x = tile.left + (run->Modern ? 0 : 4) + 6;
-    run->DesignAnchor = {x, designs.top + (run->Modern ? 32 : 26)};
-    run->PreviewAnchor = {x, rotations.top + (run->Modern ? 30 : 20)};
-    run->Design.Window = CreateCardPicture(dialog, CARD_PICTURE_ID, run->DesignAnchor.x, run->DesignAnchor.y, 20, 20);
-    run->Preview.Window = CreateCardPicture(dialog, CARD_PICTURE_ID, run->PreviewAnchor.x, run->PreviewAnchor.y, 60, 60);
+    auto place = [x](const RECT& list, int right, int below) {
+        const int top = list.bottom + PICTURE_GAP;
+        return PicturePlace{POINT{x, top}, SIZE{right - PICTURE_GAP - x, below - PICTURE_GAP - top}};
+    };
+    run->DesignPlace = place(designs, designs.right, ControlRect(dialog, ROTATION_LABEL).top);
+    // The preview ends before the check boxes beside it.
+    run->PreviewPlace = place(rotations, ControlRect(dialog, WITH_LAMINATE).left, ControlRect(dialog, PATCH_FRAME).top);
+}
+
+BOOL CreateSecurityPictures(HWND dialog, SecurityRun* run) {
+    const POINT design = run->DesignPlace.At, preview = run->PreviewPlace.At;
+    run->Design.Window = CreateCardPicture(dialog, CARD_PICTURE_ID, design.x, design.y, 20, 20);
+    run->Preview.Window = CreateCardPicture(dialog, CARD_PICTURE_ID, preview.x, preview.y, 60, 60);
     return run->Design.Window && run->Preview.Window;
 }
 
@@ -217,6 +237,7 @@ BOOL CreateSecurityOptions(HWND dialog, PrivateSettings* settings) {
     SetPropW(dialog, SECURITY_RUN_PROPERTY, run);
     LocalizeDialog(dialog, run->Side ? 11810 : 11800);
     const CardSideFields side = CardSideFieldsOf(settings, run->Side);
+    PlaceSecurityPictures(dialog, run);
 
     if (run->Slots) {
         if (!FillSlotLists(dialog, run, side)) return TRUE;

@@ -1,3 +1,4 @@
+// The tiles of the patch position and the watermark map, drawn from the bitmap library.
 #include "src/pages/security_tiles.h"
 
 #include <algorithm>
@@ -20,9 +21,12 @@ void DrawSecurityTile(const DRAWITEMSTRUCT* item, BOOL on, BOOL numbered, BOOL m
         HGDIOBJ old = SelectObject(source, bitmap);
         BITMAP info = {};
         GetObjectW(bitmap, sizeof(info), &info);
+        // The tile's picture covers its button, an "on" tile a pixel further right and down.
         const int offset = on ? 1 : 0;
-        BitBlt(item->hDC, r.left + offset, r.top + offset, info.bmWidth, info.bmHeight, source, 0, 0,
-               SRCCOPY);
+        const int oldStretch = SetStretchBltMode(item->hDC, COLORONCOLOR);
+        StretchBlt(item->hDC, r.left + offset, r.top + offset, r.right - r.left - 1, r.bottom - r.top - 1, source, 0, 0,
+                   info.bmWidth, info.bmHeight, SRCCOPY);
+        SetStretchBltMode(item->hDC, oldStretch);
         SelectObject(source, old);
         DeleteDC(source);
         DeleteObject(bitmap);

@@ -2,6 +2,7 @@
 // overcoat options with the areas and holes drawn on the card preview, security options with the
 // patch position and the watermark map, and the About page and dialog. Each choice is checked in
 // the record the sheet returns and, where the job carries it, in the printed card.
+#include "../driver_files.h"
 #include "card_sheet_fixture.h"
 #include "plat/commctrl.h"
 
@@ -434,6 +435,39 @@ TEST_F(CardDialogs, SecurityListsFollowTheModelsBrand) {
             },
             &in);
     }
+}
+
+// The second family lists the watermark slots installed in the printer; the chosen slot and its
+// rotation travel in the job record's side block.
+TEST_F(CardDialogs, TheSecondFamilyChoosesAnInstalledWatermarkSlot) {
+    ASSERT_TRUE(InstallDriverFiles({"TRVIOX.dll"}));
+    ASSERT_TRUE(AddPrinter(u"N800", u"Trelvo N800 (V2)"));
+    OnTemplate(kSecurityOptions, [](au::Dialog& s) {
+        ASSERT_EQ(ComboCount(s, 22017), 10);
+        EXPECT_EQ(ComboText(s, 22017, 9), u"Slot 10");
+        ASSERT_EQ(ComboCount(s, 22018), 2);
+        EXPECT_EQ(ComboText(s, 22018, 1), u"180°");
+        for (int id : {11880, 11890, 12102, 12150, 12108}) EXPECT_FALSE(Shown(s, id)) << id;
+        EXPECT_TRUE(s.Select(22017, 2));
+        EXPECT_TRUE(s.Select(22018, 1));
+        s.Click(IDOK);
+    });
+    const CardDevmode out = Drive(u"N800", [](au::Dialog& d) {
+        GoTo(d, kFrontPage);
+        EXPECT_TRUE(d.Check(10669, true));
+        EXPECT_TRUE(d.Click(10680));
+        d.End(IDOK);
+    });
+    EXPECT_EQ(out.Private.FrontLumaseal, 1);
+    EXPECT_EQ(out.Private.FrontLumasealType, 2);
+    EXPECT_EQ(out.Private.FrontLumasealRotation, 1);
+
+    const trvsim::DecodeResult job = PrintCard(u"N800", out);
+    ASSERT_EQ(job.cards.size(), 1u);
+    const trvsim::DecodedSide& front = job.cards[0].sides[0];
+    EXPECT_TRUE(front.watermark);
+    EXPECT_EQ(front.watermarkSlot, 2u);
+    EXPECT_EQ(front.watermarkRotation, 180u);
 }
 
 // The map has a tab per printed side; each tab switches its own side's tiles.
