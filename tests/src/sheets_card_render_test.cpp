@@ -90,6 +90,34 @@ TEST_P(CardDialogRender, EveryDialogFitsItsTexts) {
     EXPECT_EQ(rendered_, expected);
 }
 
+// The image position and rewritable-card dialogs of the Advanced page.
+TEST_P(CardDialogRender, TheImageDialogsFitTheirTexts) {
+    const bool modern = GetParam();
+    const std::string prefix = modern ? "modern-" : "classic-";
+    ASSERT_TRUE(AddPrinter(u"m200", u"Trelvo M200 (V2)"));
+    RenderOn(modern ? 21725 : 21120, prefix + "m200-image-position");
+    RenderOn(modern ? 21710 : 21130, prefix + "m200-rewritable", 11214);
+    RenderOn(21140, prefix + "m200-erase-area");
+    Drive(u"m200", [&](au::Dialog& d) {
+        GoTo(d, modern ? 5 : 3); // the Advanced page
+        EXPECT_TRUE(d.Click(10769));
+        EXPECT_TRUE(d.Click(10775));
+        d.End(IDCANCEL);
+    });
+    int expected = 3;
+    if (modern) {
+        ASSERT_TRUE(AddPrinter(u"n800", u"Trelvo N800 (V2)"));
+        RenderOn(21726, "modern-n800-image-position");
+        Drive(u"n800", [](au::Dialog& d) {
+            GoTo(d, 5);
+            EXPECT_TRUE(d.Click(10769));
+            d.End(IDCANCEL);
+        });
+        ++expected;
+    }
+    EXPECT_EQ(rendered_, expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Looks, CardDialogRender, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Modern" : "Classic"; });
 
