@@ -4,13 +4,8 @@
 #pragma once
 
 #include "TrvApi.h"
+#include "common/status_key_names.h"
 #include "plat/platform.h"
-
-// The printer state that the monitor answers for "PrinterStatus".
-#define PS_OFFLINE 0
-#define PS_READY 1
-#define PS_BUSY 2
-#define PS_ERROR 6
 
 struct CApiSession {
     HDC PrinterDc;        // the application's, not owned; every escape and canvas uses it

@@ -209,7 +209,7 @@ void CDisplayDlg::SendAnswer(DWORD answer) {
     HANDLE printer = nullptr;
     BOOL stored = FALSE;
     if (OpenPrinterW(name, &printer, &defaults)) {
-        stored = SetPrinterDataW(printer, const_cast<LPWSTR>(u"SM_Action"), REG_DWORD,
+        stored = SetPrinterDataW(printer, const_cast<LPWSTR>(SM_ACTION_VALUE), REG_DWORD,
                                  reinterpret_cast<LPBYTE>(&answer), sizeof(answer)) == ERROR_SUCCESS;
         ClosePrinter(printer);
     }

@@ -101,7 +101,7 @@ int RunStatusProgramWithArguments(int argc, char** argv) {
 
 int RunStatusProgram(LPCWSTR printerArgument) {
     std::memset(&StatusProgram, 0, sizeof(StatusProgram));
-    HANDLE mutex = CreateMutexW(nullptr, FALSE, STATUS_INSTANCE_MUTEX);
+    HANDLE mutex = CreateMutexW(nullptr, FALSE, STATUS_UTILITY_MUTEX);
     DWORD mutexError = GetLastError();
     {
         CStatusApp app(mutex, mutexError, printerArgument);

@@ -2,11 +2,10 @@
 // language library, the hidden owner window and the modal run of the main dialog.
 #pragma once
 
+#include "common/status_key_names.h"
 #include "plat/types.h"
 #include "plat/user.h"
 
-// The named mutex that marks a running utility; the monitors start none while it exists.
-#define STATUS_INSTANCE_MUTEX u"Global\\{9DA0BDED-7148-451a-B27D-C0419BDD378D}"
 #define STATUS_PRINTER_CHARS 512
 #define OWNER_WINDOW_CLASS u"TrvStatusOwner"
 

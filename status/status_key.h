@@ -2,14 +2,12 @@
 // polled (HKEY_LOCAL_MACHINE "Software\Velmor\Status"), and the utility's reads of its values.
 #pragma once
 
+#include "common/status_key_names.h"
 #include "plat/registry.h"
 #include "plat/types.h"
 
-#define STATUS_KEY_PATH u"Software\\Velmor\\Status"
-
 // Wide texts are read with 512 bytes of room, the descriptor with 256.
 #define STATUS_KEY_TEXT_CHARS 256
-#define STATUS_DESCRIPTOR_BYTES 256
 
 // Opens the record for reading; NULL when it cannot be opened.
 HKEY OpenStatusKey(void);

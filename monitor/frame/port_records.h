@@ -36,7 +36,6 @@
 
 #define MESSAGE_TEXT_SIZE 1024
 #define MESSAGE_TEXT_MAX_CHARS 255
-#define STATUS_DESCRIPTOR_BYTES 256
 
 // The result of a state query: three words.
 struct PollFlags {

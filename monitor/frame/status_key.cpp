@@ -129,7 +129,7 @@ BOOL ReadSmAction(PortRecord* port) {
     PortInstance* inst = port->Instance;
     if (!inst) return FALSE;
     DWORD action = 0;
-    if (!ReadPrinterDword(port, u"SM_Action", &action, 0)) action = 0;
+    if (!ReadPrinterDword(port, SM_ACTION_VALUE, &action, 0)) action = 0;
     if (action == SM_ACTION_OK || action == SM_ACTION_CANCEL) {
         EnterCriticalSection(&port->SessionLock);
         if (action == SM_ACTION_OK)
@@ -139,7 +139,7 @@ BOOL ReadSmAction(PortRecord* port) {
         LeaveCriticalSection(&port->SessionLock);
         if (HANDLE admin = OpenPortPrinter(port, PRINTER_ACCESS_ADMINISTER)) {
             DWORD zero = 0;
-            SetPrinterDataW(admin, const_cast<LPWSTR>(u"SM_Action"), REG_DWORD,
+            SetPrinterDataW(admin, const_cast<LPWSTR>(SM_ACTION_VALUE), REG_DWORD,
                             reinterpret_cast<LPBYTE>(&zero), sizeof zero);
             ClosePrinter(admin);
         }

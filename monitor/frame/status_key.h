@@ -2,23 +2,11 @@
 // utility in the user's session, the daily firmware check, and the user's answer in "SM_Action".
 #pragma once
 
+#include "common/status_key_names.h"
 #include "monitor/frame/port_records.h"
 
-#define STATUS_KEY_PATH u"Software\\Velmor\\Status"
-#define STATUS_UTILITY_MUTEX u"Global\\{9DA0BDED-7148-451a-B27D-C0419BDD378D}"
 #define STATUS_UTILITY_FOLDER "\\spool\\drivers\\x64\\3\\"
 #define STATUS_UTILITY_NAME "status.exe"
-
-// PrinterState: "StatusCode" of the main range and the answer of "PrinterStatus".
-#define PS_OFFLINE 0
-#define PS_READY 1
-#define PS_BUSY 2
-#define PS_PRINTING 3
-#define PS_ERROR 6
-
-// "SM_Action" answers.
-#define SM_ACTION_OK 1
-#define SM_ACTION_CANCEL 2
 
 // Rewrites every value of the status key from the port's status block.
 void WriteStatusToRegistry(PortRecord* port);

@@ -26,7 +26,7 @@ class StatusUtility : public StatusUtilityTest {};
 
 TEST_F(StatusUtility, ASecondStartFindsTheMutexAndEnds) {
     WriteStatusRecord({.descriptor = "&&&RSL0012,0003"});
-    HANDLE running = CreateMutexW(nullptr, FALSE, STATUS_INSTANCE_MUTEX);
+    HANDLE running = CreateMutexW(nullptr, FALSE, STATUS_UTILITY_MUTEX);
     ASSERT_TRUE(running);
     Run(u"Card Printer");
     EXPECT_FALSE(opened_) << "no window of a second utility ever opens";
@@ -36,7 +36,7 @@ TEST_F(StatusUtility, ASecondStartFindsTheMutexAndEnds) {
     // Alone on the machine it runs, and leaves no mutex behind.
     Run(u"Card Printer");
     EXPECT_TRUE(opened_);
-    HANDLE left = OpenMutexW(SYNCHRONIZE, FALSE, STATUS_INSTANCE_MUTEX);
+    HANDLE left = OpenMutexW(SYNCHRONIZE, FALSE, STATUS_UTILITY_MUTEX);
     EXPECT_EQ(left, nullptr);
     if (left) CloseHandle(left);
 }
