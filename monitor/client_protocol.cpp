@@ -74,10 +74,18 @@ BOOL ApiSession(PortRecord* port, DWORD code) {
     return TRUE;
 }
 
+// The printer's state asked now, into flags of this request's own. The printer is asked only
+// between polls: a poll that runs (the status thread's own, or one that took longer than the
+// request waited for it) is let finish first, so that the two never talk to it at once.
 BOOL PrinterStatus(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     if (!output || outputSize != sizeof(DWORD)) return FALSE;
-    PollFlags& flags = port->Instance->Flags;
-    QueryPrinterState(port, &flags);
+    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) {
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
+    PollFlags flags{};
+    QueryPrinterStateNow(port, &flags);
+    ReleasePollBusy(port->Instance);
     DWORD state;
     if (flags.Busy) {
         state = PS_BUSY;

@@ -126,7 +126,7 @@ void QueryEthernetStatus(PortRecord* port, PollFlags* flags) {
     if (query_printer(port, REQUEST_INF, reply, &count)) {
         inst->ReplyLength = count;
         ProcessStatusReply(port, count, reinterpret_cast<const char*>(reply));
-        if (inst->Status.ErrorCode == 0 && inst->Status.ErrorSubCode == 0) {
+        if (StatusRecordHoldsNoError(port)) {
             *flags = PollFlags{};
             LmDebugP("No Error (Rastel OEM)\n");
             ControlSpooler(port, CONTROL_CLEAR_OFFLINE);

@@ -21,7 +21,24 @@ void PollNetwork(PortRecord* port) {
         PublishStatus(port, PS_PRINTING);
         LmDebugP("Ethernet Printing %S\n", NameOf(port).Text);
     } else {
-        QueryEthernetStatus(port, &inst->Flags);
+        PollFlags flags{};
+        QueryEthernetStatus(port, &flags);
+    }
+}
+
+// What a USB or parallel printer's state sets off: a busy printer pauses the port, an error (or a
+// full status owed) fetches the full status, anything else is ready. A full status that holds no
+// error leaves the printer ready, as on the network.
+void ActOnPortState(PortRecord* port, PollFlags* flags) {
+    PortInstance* inst = port->Instance;
+    if (flags->Busy) {
+        PausePort(port);
+    } else if (flags->Error) {
+        if (!inst->Printing && ReadFullStatusThroughPort(port) && StatusRecordHoldsNoError(port))
+            *flags = PollFlags{};
+    } else {
+        inst->LastState = LAST_STATE_READY;
+        PublishStatus(port, PS_READY);
     }
 }
 
@@ -40,30 +57,30 @@ void PollThroughPort(PortRecord* port) {
         }
         return;
     }
+    PollFlags flags{};
     if (ReadSmAction(port))
         DoPendingWork(port);
     else
-        QueryPrinterState(port, &inst->Flags);
-    if (inst->Flags.Busy) {
-        PausePort(port);
-    } else if (inst->Flags.Error) {
-        if (!inst->Printing) ReadFullStatusThroughPort(port);
-    } else {
-        inst->LastState = LAST_STATE_READY;
-        PublishStatus(port, PS_READY);
-    }
+        QueryPrinterState(port, &flags);
+    ActOnPortState(port, &flags);
 }
 
 } // namespace
 
-void ReadFullStatusThroughPort(PortRecord* port) {
+BOOL ReadFullStatusThroughPort(PortRecord* port) {
     PortInstance* inst = port->Instance;
-    if (!WriteRequest(port, REQUEST_INF, 0)) return;
+    if (!WriteRequest(port, REQUEST_INF, 0)) return FALSE;
     BYTE reply[STATUS_REPLY_BUFFER] = {};
     DWORD count = 0;
     ReadFromPrinter(port, reply, STATUS_REPLY_BUFFER - 1, &count);
     inst->ReplyLength = count;
-    if (count > 4) ProcessStatusReply(port, count, reinterpret_cast<const char*>(reply));
+    return count > 4 && ProcessStatusReply(port, count, reinterpret_cast<const char*>(reply));
+}
+
+void QueryPrinterStateNow(PortRecord* port, PollFlags* flags) {
+    QueryPrinterState(port, flags);
+    const DWORD type = port->Instance->ConnectionType;
+    if (type == CONN_USB || type == CONN_LPT) ActOnPortState(port, flags);
 }
 
 void lmhPollStatus(PortRecord* port) {
@@ -113,9 +130,9 @@ void RastelEndDocLogic(PortRecord* port) {
             inst->NeedFullStatus = 1;
             LmDebugP("EndDoc: Ethernet Printing %S\n", NameOf(port).Text);
         } else {
-            inst->Flags = PollFlags{};
-            QueryUsbStatus(port, &inst->Flags);
-            if (inst->Flags.Busy || inst->Flags.Error || inst->Flags.Offline) {
+            PollFlags flags{};
+            QueryUsbStatus(port, &flags);
+            if (flags.Busy || flags.Error || flags.Offline) {
                 PausePort(port);
                 LmDebugP("EndDoc: USB Pause Printing (Rastel) %S\n", NameOf(port).Text);
             } else {

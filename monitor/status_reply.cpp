@@ -160,16 +160,25 @@ BOOL ParseDecimal(const char* text, DWORD* number) {
     return TRUE;
 }
 
-void ProcessStatusReply(PortRecord* port, DWORD count, const char* reply) {
+BOOL ProcessStatusReply(PortRecord* port, DWORD count, const char* reply) {
     LmDebugP("%S: %d, %s", NameOf(port).Text, count, reply);
     if (count > STATUS_FIELDS_AT - 1 && std::memcmp(reply + 1, STATUS_TAG, STATUS_FIELDS_AT - 1) == 0) {
         ParseStatusReply(port, reply + STATUS_FIELDS_AT);
-    } else {
-        EnterCriticalSection(&port->SessionLock);
-        port->Instance->ReplyLength = 0;
-        port->Instance->Status.Valid = 0;
-        LeaveCriticalSection(&port->SessionLock);
+        return TRUE;
     }
+    EnterCriticalSection(&port->SessionLock);
+    port->Instance->ReplyLength = 0;
+    port->Instance->Status.Valid = 0;
+    LeaveCriticalSection(&port->SessionLock);
+    return FALSE;
+}
+
+BOOL StatusRecordHoldsNoError(PortRecord* port) {
+    EnterCriticalSection(&port->SessionLock);
+    const RastelStatus& status = port->Instance->Status;
+    BOOL none = status.ErrorCode == 0 && status.ErrorSubCode == 0;
+    LeaveCriticalSection(&port->SessionLock);
+    return none;
 }
 
 void ParseStatusReply(PortRecord* port, const char* text) {

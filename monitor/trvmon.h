@@ -33,8 +33,11 @@ BOOL WriteRequest(PortRecord* port, RastelRequest request, DWORD number);
 // ---- the status reply (status_reply.cpp) ---------------------------------------------------------
 // TRUE when the text is all digits 0-9 and not empty; *number then holds their value.
 BOOL ParseDecimal(const char* text, DWORD* number);
-// A reply of count bytes: "STA$$" replies fill the status record, others clear it.
-void ProcessStatusReply(PortRecord* port, DWORD count, const char* reply);
+// A reply of count bytes: "STA$$" replies fill the status record (TRUE), others clear its valid
+// mark (FALSE).
+BOOL ProcessStatusReply(PortRecord* port, DWORD count, const char* reply);
+// The status record holds error number 0 and detail 0.
+BOOL StatusRecordHoldsNoError(PortRecord* port);
 // Parses the fields after "STA$$" into PortInstance.Status with their side effects.
 void ParseStatusReply(PortRecord* port, const char* text);
 
@@ -43,8 +46,14 @@ void QueryPrinterState(PortRecord* port, PollFlags* flags);
 void QueryUsbStatus(PortRecord* port, PollFlags* flags);
 void QueryLptStatus(PortRecord* port, PollFlags* flags);
 void QueryEthernetStatus(PortRecord* port, PollFlags* flags);
-// The full status through the port (USB and parallel): INF, then the reply read back.
-void ReadFullStatusThroughPort(PortRecord* port);
+// The full status through the port (USB and parallel): INF, then the reply read back. TRUE when
+// a status reply came and filled the record.
+BOOL ReadFullStatusThroughPort(PortRecord* port);
+// The printer's state asked now into the caller's own flags, with what the poll's query of the
+// same state sets off (on USB and parallel ports the full status when the printer reports an
+// error or one is owed). The caller holds PortInstance.PollBusy, so no poll talks to the printer
+// beside it.
+void QueryPrinterStateNow(PortRecord* port, PollFlags* flags);
 void lmhPollStatus(PortRecord* port);
 void RastelStartDocLogic(PortRecord* port, LPCWSTR printerName, DWORD jobId);
 void RastelEndDocLogic(PortRecord* port);

@@ -78,6 +78,8 @@ extern MonitorState g_Monitor;
 // The waits around a client request for the poll it starts.
 #define REQUEST_POLL_WAIT_MS 500
 #define QUICK_POLL_WAIT_MS 100
+// How often a request that waits for the printer's channel looks whether the poll let it go.
+#define POLL_BUSY_RETRY_MS 20
 // Room for a display name: a port name and "(O)".
 #define DISPLAY_NAME_CHARS (MAX_PATH + 4)
 
@@ -124,10 +126,14 @@ DisplayName NameOf(const PortRecord* port);
 // ---- status thread and polls ---------------------------------------------------------------------
 BOOL StartStatusThread(PortRecord* port);
 void PollNow(PortRecord* port);
-// Asks the status thread for a poll and waits up to waitMs for it to end.
+// Asks the status thread for a poll of the caller's own and waits up to waitMs in all: a poll
+// that runs already is let finish first, then the next one is asked for and waited for.
 void PollAndWait(PortRecord* port, DWORD waitMs);
 // Takes PortInstance.PollBusy atomically; FALSE when a poll already holds it.
 BOOL TakePollBusy(PortInstance* inst);
+// The same for a client's own exchange with the printer: waits up to waitMs for the poll (or
+// the other request) that holds it to end.
+BOOL TakePollBusyWithin(PortRecord* port, DWORD waitMs);
 void ReleasePollBusy(PortInstance* inst);
 // The start of every poll: the debug switch from "bDebug" (the defaults written when it is
 // missing), the polling switch and the poll flag. TRUE when the poll goes on; it then holds

@@ -33,7 +33,6 @@ BOOL BeginPoll(PortRecord* port) {
         LmDebugOut("Last Poll still busy - returning..\n");
         return FALSE;
     }
-    inst->Flags = PollFlags{};
     return TRUE;
 }
 

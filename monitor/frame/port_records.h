@@ -37,7 +37,8 @@
 #define MESSAGE_TEXT_SIZE 1024
 #define MESSAGE_TEXT_MAX_CHARS 255
 
-// The result of a state query: three words.
+// The result of a state query: three words. Each query fills flags of its own (a poll's, a client's
+// "PrinterStatus"), so that no query ever answers with what another one cleared or half filled.
 struct PollFlags {
     DWORD Busy;
     DWORD Error;
@@ -74,7 +75,6 @@ struct PortInstance {
     DWORD DataReceived;      // SRNMON: byte count of the last data item read
     ULONGLONG Socket;        // the status channel's socket
     DWORD SocketOpen;        // the socket is connected
-    PollFlags Flags;         // TRVMON: result of the last state query
     COMMTIMEOUTS PortTimeouts; // the time-outs last set on the underlying port (zero: as opened)
 };
 

@@ -90,13 +90,29 @@ void PollNow(PortRecord* port) {
 }
 
 void PollAndWait(PortRecord* port, DWORD waitMs) {
+    // A poll that runs already began before the caller asked: its end is not the caller's poll,
+    // and a wake-up set meanwhile would start the next poll beside whatever the caller does next.
+    // So that poll is let finish first, and then one is asked for.
+    const ULONGLONG start = GetTickCount64();
+    WaitForSingleObject(port->PollDoneEvent, waitMs);
+    const ULONGLONG spent = GetTickCount64() - start;
+    if (spent >= waitMs) return;
     ResetEvent(port->PollDoneEvent);
     SetEvent(port->WakeUpEvent);
-    WaitForSingleObject(port->PollDoneEvent, waitMs);
+    WaitForSingleObject(port->PollDoneEvent, waitMs - static_cast<DWORD>(spent));
 }
 
 BOOL TakePollBusy(PortInstance* inst) {
     return InterlockedCompareExchange(&inst->PollBusy, 1, 0) == 0;
+}
+
+BOOL TakePollBusyWithin(PortRecord* port, DWORD waitMs) {
+    const ULONGLONG start = GetTickCount64();
+    while (!TakePollBusy(port->Instance)) {
+        if (GetTickCount64() - start >= waitMs) return FALSE;
+        Sleep(POLL_BUSY_RETRY_MS);
+    }
+    return TRUE;
 }
 
 void ReleasePollBusy(PortInstance* inst) { InterlockedExchange(&inst->PollBusy, 0); }

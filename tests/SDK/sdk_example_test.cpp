@@ -21,7 +21,8 @@ TEST_F(SdkExample, PrintsACardEncodesAndReadsTheStripe) {
     EXPECT_EQ(run.code, 0) << run.out;
     for (const char* line : {"ID_OpenSession                     0", "ID_PrintCard                       0",
                              "SDK 3.0.0.0, printer type 2, connection 3", "track 1: %TRELVO SAMPLE?",
-                             "track 2: ;0123456789?", "track 3: ;9876543210?", "printer state: ready"})
+                             "track 2: ;0123456789?", "track 3: ;9876543210?", "printer state: ready",
+                             "model: Trelvo SIM"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 
     std::vector<trvsim::JobRecord> jobs;

@@ -17,15 +17,6 @@ protected:
         MonitorTest::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(InstallDriverFiles({"TRVU.so", "TRVUI.so"}));
-        // Polls a second apart: every request polls before its worker anyway, and the monitor's
-        // own polls run beside the requests' workers (see ReadAgain).
-        HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\TRVMON", 0,
-                                KEY_ALL_ACCESS, &key),
-                  ERROR_SUCCESS);
-        for (const char16_t* name : {u"IdleWaitTime", u"ErrorWaitTime"})
-            RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kSdkPollMs), sizeof kSdkPollMs);
-        RegCloseKey(key);
         std::u16string port = u"USB001";
         if (UsbWanted()) {
             sim_ = StartUsbPrinter();
@@ -62,13 +53,6 @@ protected:
     }
 
     virtual bool UsbWanted() const { return false; }
-    static constexpr DWORD kSdkPollMs = 1000;
-
-    // A state the printer holds, read again until the monitor reports it: the monitor's own poll
-    // may run beside a request's worker, and the request then sees the poll's cleared flags
-    // (ready) or a status record half parsed. The SDK's waits and reads are exact for what the
-    // monitor answers; this is the monitor's race (see the SDK notes).
-    template <class Read> static bool ReadAgain(Read read) { return WaitFor(read, 120); }
     std::string CardsFolder() const { return root_ + "/cards"; }
 
     bool Control(const std::string& command) { return sim_->printer().Control(command).find("OK") != std::string::npos; }

@@ -138,19 +138,19 @@ TEST_F(SdkTransport, RefusedCommandsSendNothing) {
 TEST_F(SdkTransport, StateMessagesAndStatusRecord) {
     EXPECT_EQ(GetPrinterStatus(session), PRINTER_READY);
     RastelStatus status = {};
-    ASSERT_TRUE(ReadAgain([&] { return GetRastelInfo(session, &status) == SDK_OK; }));
+    ASSERT_EQ(GetRastelInfo(session, &status), SDK_OK);
     EXPECT_EQ(status.Valid, 1u);
     EXPECT_EQ(std::string(status.ModelName), "Trelvo SIM");
     EXPECT_EQ(status.Model, 0x2u);
     RastelStatus viaId = {};
-    ASSERT_TRUE(ReadAgain([&] { return ID_PrinterInfo(session, &viaId) == SDK_OK; }));
+    ASSERT_EQ(ID_PrinterInfo(session, &viaId), SDK_OK);
     EXPECT_EQ(std::string(viaId.PrinterSerial), "SIM0000001");
     EXPECT_EQ(ID_PrinterInfo(session, nullptr), SDK_BAD_ARGUMENT);
     BYTE option = 9;
-    ASSERT_TRUE(ReadAgain([&] { return ID_HandFeed(session, SDK_READ, &option) == SDK_OK; }));
+    ASSERT_EQ(ID_HandFeed(session, SDK_READ, &option), SDK_OK);
     EXPECT_EQ(option, 0);
     option = 9;
-    ASSERT_TRUE(ReadAgain([&] { return ID_EjectMode(session, SDK_READ, &option) == SDK_OK; }));
+    ASSERT_EQ(ID_EjectMode(session, SDK_READ, &option), SDK_OK);
     EXPECT_EQ(option, 0);
 
     // Error 12, detail 3: the English library's text 62062 with the numbers.
@@ -182,18 +182,18 @@ TEST_F(SdkTransport, StateMessagesAndStatusRecord) {
     EXPECT_EQ(GetLastPrinterMessage(session, ansi.data(), &bytes), SDK_NOT_SUPPORTED) << "earlier printer types only";
 
     // An error on two reads in a row ends the wait.
-    EXPECT_TRUE(ReadAgain([&] { return WaitForPrinter(session) == SDK_TIMEOUT; }));
+    EXPECT_EQ(WaitForPrinter(session), SDK_TIMEOUT);
 
     // The user's answer: OKY goes to the printer, which resumes.
     EXPECT_EQ(ErrorResponse(session, 0), SDK_OK);
     EXPECT_TRUE(ReceivedCommand("command OKY,"));
-    EXPECT_TRUE(ReadAgain([&] { return GetPrinterStatus(session) == PRINTER_READY; }));
+    EXPECT_EQ(GetPrinterStatus(session), PRINTER_READY);
     ASSERT_TRUE(Control("error 5"));
     ASSERT_TRUE(WaitFor([&] { return GetPrinterStatus(session) == PRINTER_IN_ERROR; }));
     EXPECT_EQ(ID_ErrorResponse(session, 1), SDK_OK);
     EXPECT_TRUE(ReceivedCommand("command CAN,"));
 
-    EXPECT_TRUE(ReadAgain([&] { return GetPrinterStatus(session) == PRINTER_READY; })) << "cancelled";
+    EXPECT_EQ(GetPrinterStatus(session), PRINTER_READY) << "cancelled";
     ASSERT_TRUE(Control("busy on"));
     EXPECT_TRUE(WaitFor([&] { return ID_PrinterStatus(session) == PRINTER_BUSY; }));
 }

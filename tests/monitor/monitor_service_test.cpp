@@ -288,6 +288,21 @@ TEST_P(Printer, NetworkSettingsAnswerAndTheChannelStaysClean) {
     }));
 }
 
+// With polling switched off the monitor asks the printer nothing of its own accord, but
+// "PrinterStatus" still asks it now: with the state comes the full status that is owed, and a
+// printer whose full status holds no error is ready.
+TEST_P(Printer, StateIsAskedWithPollingSwitchedOff) {
+    const DWORD off = 1;
+    Store(kName, u"bPollingDisable", REG_DWORD, &off, 4);
+    ASSERT_EQ(Ask(kName, u"PollRastelStatus", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(Ask(kName, u"PrinterStatus", 4).Dword(), 1u);
+    Answer status = Ask(kName, u"ReadRastelStatus", 296);
+    EXPECT_EQ(status.needed, 296u);
+    EXPECT_EQ(status.Dword(), 1u) << "the full status came with the state";
+    ASSERT_TRUE(Control("error 12 3"));
+    EXPECT_EQ(Ask(kName, u"PrinterStatus", 4).Dword(), 6u);
+}
+
 // A printer that stops answering, answers slowly, cuts its answer short or scrambles it: every
 // request comes back, and once the printer is back the monitor reads it as before.
 TEST_P(Printer, VanishingSlowAndGarbledPrintersHangNothing) {
