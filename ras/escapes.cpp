@@ -104,6 +104,25 @@ ULONG GetPrinterName(RenderPdev* pdev, ULONG sizeOut, void* out) {
     return result;
 }
 
+// The printer's lock goes to the printer the settings name, as the property sheets store it; a
+// record that names none (an application's own) locks the device context's printer, the one whose
+// lock a get reads. A lock that is not written fails the escape with the reason.
+ULONG SetPrinterGuiDisable(RenderPdev* pdev, BOOL disable) {
+    WCHAR name[sizeof(pdev->Devmode.Private.PrinterName) / sizeof(WCHAR)];
+    std::memcpy(name, pdev->Devmode.Private.PrinterName, sizeof(name));
+    name[sizeof(name) / sizeof(WCHAR) - 1] = 0;
+    if (name[0]) return WritePrinterGuiDisable(name, disable) ? SETTING_DONE : 0;
+    PRINTER_INFO_2W* info = GetPrinterInfo2(pdev->PrinterHandle);
+    if (!info) return 0;
+    BOOL written = FALSE;
+    if (info->pPrinterName && info->pPrinterName[0])
+        written = WritePrinterGuiDisable(info->pPrinterName, disable);
+    else
+        SetLastError(ERROR_INVALID_PRINTER_NAME);
+    LocalFree(info);
+    return written ? SETTING_DONE : 0;
+}
+
 // A request must hold every word its code uses, and a get must have room for its answer.
 ULONG SettingEscape(RenderPdev* pdev, bool set, ULONG sizeIn, const void* in, ULONG sizeOut,
                     void* out) {
@@ -136,13 +155,7 @@ ULONG SettingEscape(RenderPdev* pdev, bool set, ULONG sizeIn, const void* in, UL
         WriteGuiDisable(words[1] != 0);
         return SETTING_DONE;
     }
-    if (words[0] == DriverSettingCode::GuiDisablePrinter) {
-        WCHAR name[sizeof(pdev->Devmode.Private.PrinterName) / sizeof(WCHAR)];
-        std::memcpy(name, pdev->Devmode.Private.PrinterName, sizeof(name));
-        name[sizeof(name) / sizeof(WCHAR) - 1] = 0;
-        WritePrinterGuiDisable(name, words[1] != 0);
-        return SETTING_DONE;
-    }
+    if (words[0] == DriverSettingCode::GuiDisablePrinter) return SetPrinterGuiDisable(pdev, words[1] != 0);
     return static_cast<ULONG>(SetRecordSetting(&pdev->Devmode, words));
 }
 

@@ -45,13 +45,15 @@ LONG ReadPrinterGuiDisable(HANDLE printer) {
     return value != 0 ? 1 : 0;
 }
 
-void WritePrinterGuiDisable(LPCWSTR printerName, BOOL disable) {
-    WCHAR name[300];
-    lstrcpynW(name, printerName, 300);
+BOOL WritePrinterGuiDisable(LPCWSTR printerName, BOOL disable) {
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
     HANDLE printer = nullptr;
-    if (!OpenPrinterW(name, &printer, &defaults)) return;
+    if (!OpenPrinterW(const_cast<LPWSTR>(printerName), &printer, &defaults)) return FALSE;
     DWORD value = disable ? 1 : 0;
-    SetPrinterDataW(printer, kValueName, REG_DWORD, reinterpret_cast<LPBYTE>(&value), sizeof(value));
+    const DWORD status = SetPrinterDataW(printer, kValueName, REG_DWORD, reinterpret_cast<LPBYTE>(&value),
+                                         sizeof(value));
     ClosePrinter(printer);
+    if (status == ERROR_SUCCESS) return TRUE;
+    SetLastError(status);
+    return FALSE;
 }

@@ -9,5 +9,6 @@ LONG ReadGuiDisable(void);
 void WriteGuiDisable(BOOL disable);
 // 1 when the printer has the value, 4 bytes long and non-zero.
 LONG ReadPrinterGuiDisable(HANDLE printer);
-// Writes the printer's value with the caller's own administration rights.
-void WritePrinterGuiDisable(LPCWSTR printerName, BOOL disable);
+// Writes the printer's value with the caller's own administration rights. FALSE with the reason
+// in the last error when the printer cannot be opened for that or the value is not written.
+BOOL WritePrinterGuiDisable(LPCWSTR printerName, BOOL disable);

@@ -128,22 +128,30 @@ TEST_F(SdkSettings, WrittenGroupsAreInTheRecordAndReadBack) {
 }
 
 // The two user-interface locks live in the registry and the printer's data, not in the record.
-// The printer's lock is written to the printer the record names, as the property sheets store it.
+// The printer's lock is written to the printer the record names, as the property sheets store it,
+// and to the session's printer when the record names none (the application's own record).
 TEST_F(SdkSettings, GuiControlIsTheInvertedLocks) {
-    CardDevmode record = Settings();
-    std::memcpy(record.Private.PrinterName, kPrinter, std::char_traits<char16_t>::length(kPrinter) * sizeof(WCHAR));
-    ASSERT_EQ(ExtEscape(PrinterDc(), 15001, sizeof(record), reinterpret_cast<LPCSTR>(&record), 0, nullptr), 1);
-    GuiControlSettings locked = {0, 0};
-    ASSERT_EQ(ID_GUIControl(session, SDK_WRITE, &locked), SDK_OK);
-    GuiControlSettings read = {1, 1};
-    ASSERT_EQ(ID_GUIControl(session, SDK_READ, &read), SDK_OK);
-    EXPECT_EQ(read.UserSheetEnabled, 0);
-    EXPECT_EQ(read.PrinterSheetEnabled, 0);
-    GuiControlSettings open = {1, 1};
-    ASSERT_EQ(ID_GUIControl(session, SDK_WRITE, &open), SDK_OK);
-    ASSERT_EQ(ID_GUIControl(session, SDK_READ, &read), SDK_OK);
-    EXPECT_EQ(read.UserSheetEnabled, 1);
-    EXPECT_EQ(read.PrinterSheetEnabled, 1);
+    for (bool named : {false, true}) {
+        if (named) {
+            CardDevmode record = Settings();
+            std::memcpy(record.Private.PrinterName, kPrinter,
+                        std::char_traits<char16_t>::length(kPrinter) * sizeof(WCHAR));
+            ASSERT_EQ(ExtEscape(PrinterDc(), 15001, sizeof(record), reinterpret_cast<LPCSTR>(&record), 0, nullptr), 1);
+        } else {
+            ASSERT_EQ(Settings().Private.PrinterName[0], 0);
+        }
+        GuiControlSettings locked = {0, 0};
+        ASSERT_EQ(ID_GUIControl(session, SDK_WRITE, &locked), SDK_OK);
+        GuiControlSettings read = {1, 1};
+        ASSERT_EQ(ID_GUIControl(session, SDK_READ, &read), SDK_OK);
+        EXPECT_EQ(read.UserSheetEnabled, 0);
+        EXPECT_EQ(read.PrinterSheetEnabled, 0) << named;
+        GuiControlSettings open = {1, 1};
+        ASSERT_EQ(ID_GUIControl(session, SDK_WRITE, &open), SDK_OK);
+        ASSERT_EQ(ID_GUIControl(session, SDK_READ, &read), SDK_OK);
+        EXPECT_EQ(read.UserSheetEnabled, 1);
+        EXPECT_EQ(read.PrinterSheetEnabled, 1);
+    }
 }
 
 TEST_F(SdkSettings, RefusedArgumentsChangeNothing) {

@@ -175,11 +175,28 @@ TEST_F(Escapes, UserInterfaceLocksLiveInTheRegistryAndThePrinter) {
     EXPECT_EQ(out, 1);
     RegCloseKey(key);
 
-    // The printer's lock goes to the printer named in the settings.
+    // The printer's lock: read from the device context's printer, written to the printer the
+    // settings name (as the property sheets store it), or, when they name none (an application's
+    // own record), to the device context's printer.
+    HANDLE printer = OpenCardPrinter();
+    auto stored = [&] {
+        DWORD lock = 7, needed = 0;
+        EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"GUIDISABLE"), &type, reinterpret_cast<LPBYTE>(&lock),
+                                  sizeof(lock), &needed),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        return lock;
+    };
     EXPECT_EQ(Setting(65537, {28}, &out), 1);
     EXPECT_EQ(out, 0);
     CardDevmode dm;
     ASSERT_TRUE(ReadSettings(dc_, &dm));
+    ASSERT_EQ(dm.Private.PrinterName[0], 0) << "the record names no printer";
+    EXPECT_EQ(Setting(65538, {28, 3}), 1);
+    EXPECT_EQ(stored(), 1u);
+    EXPECT_EQ(Setting(65537, {28}, &out), 1);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(Setting(65538, {28, 0}), 1);
+    EXPECT_EQ(stored(), 0u);
     std::memset(dm.Private.PrinterName, 0, sizeof(dm.Private.PrinterName));
     std::u16string name = kPrinter;
     std::memcpy(dm.Private.PrinterName, name.data(), name.size() * 2);
@@ -187,17 +204,29 @@ TEST_F(Escapes, UserInterfaceLocksLiveInTheRegistryAndThePrinter) {
     EXPECT_EQ(Setting(65538, {28, 5}), 1);
     EXPECT_EQ(Setting(65537, {28}, &out), 1);
     EXPECT_EQ(out, 1);
-    HANDLE printer = OpenCardPrinter();
-    value = 0;
-    DWORD needed = 0;
-    EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"GUIDISABLE"), &type,
-                              reinterpret_cast<LPBYTE>(&value), sizeof(value), &needed),
-              static_cast<DWORD>(ERROR_SUCCESS));
-    EXPECT_EQ(value, 1u);
-    // A printer that cannot be opened still answers 1.
-    std::memcpy(dm.Private.PrinterName, u"Nowhere", 16);
-    ASSERT_EQ(Esc(15001, &dm, sizeof(dm)), 1);
-    EXPECT_EQ(Setting(65538, {28, 0}), 1);
+    EXPECT_EQ(stored(), 1u);
+
+    // A lock that is not written is a failed escape with the reason, and the lock stays.
+    struct Failure {
+        const char16_t* printer;
+        DWORD identity;
+        DWORD error;
+    } failures[] = {
+        {u"Nowhere", TRV_IDENTITY_ADMINISTRATOR, ERROR_INVALID_PRINTER_NAME},
+        {kPrinter, TRV_IDENTITY_STANDARD_USER, ERROR_ACCESS_DENIED}, // administration rights are the caller's own
+    };
+    for (const Failure& f : failures) {
+        const std::u16string named = f.printer;
+        std::memset(dm.Private.PrinterName, 0, sizeof(dm.Private.PrinterName));
+        std::memcpy(dm.Private.PrinterName, named.data(), named.size() * 2);
+        ASSERT_EQ(Esc(15001, &dm, sizeof(dm)), 1);
+        TrvSetIdentity(f.identity);
+        SetLastError(0);
+        EXPECT_EQ(Setting(65538, {28, 0}), 0) << std::string(named.begin(), named.end());
+        EXPECT_EQ(GetLastError(), f.error);
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+        EXPECT_EQ(stored(), 1u);
+    }
 }
 
 TEST_F(Escapes, CardOutputTakesNoHandleTheJobSplitDidNotHandOver) {
