@@ -28,7 +28,7 @@ void PollNetwork(PortRecord* port) {
 
 // What a USB or parallel printer's state sets off: a busy printer pauses the port, an error (or a
 // full status owed) fetches the full status, anything else is ready. A full status that holds no
-// error leaves the printer ready, as on the network.
+// error clears the flags (ready), as the network query does.
 void ActOnPortState(PortRecord* port, PollFlags* flags) {
     PortInstance* inst = port->Instance;
     if (flags->Busy) {
