@@ -11,6 +11,7 @@
 #include "src/controls/bitmap_library.h"
 #include "src/controls/driver_windows.h"
 #include "src/dll_main.h"
+#include "src/help/driver_help.h"
 #include "src/pages/card_page_dialogs.h"
 #include "src/pages/card_page_numbers.h"
 #include "src/pages/card_page_pictures.h"
@@ -247,4 +248,35 @@ void ClearAreas(HWND dialog, CardAreaWork* work) {
     for (Rect& r : work->Areas) r = Rect{};
     RedrawAreaPreview(work);
     ShowCurrentArea(dialog, work);
+}
+
+INT_PTR AreaDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const AreaDialogActions& actions) {
+    if (message == WM_DESTROY) {
+        EndCardAreaWork(dialog);
+        return FALSE;
+    }
+    CardAreaWork* work = CardAreaWorkOf(dialog);
+    if (!work) return FALSE;
+    switch (message) {
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->idFrom == AREA_TREE_ID && header->code == TVN_SELCHANGEDW) actions.SelectionChanged(dialog, work);
+        return TRUE;
+    }
+    case WM_COMMAND: {
+        const int id = LOWORD(wParam);
+        if (OnAreaEditCommand(dialog, work, id, HIWORD(wParam))) return TRUE;
+        switch (id) {
+        case AREA_CLEAR_BUTTON_ID: ClearAreas(dialog, work); return TRUE;
+        case IDOK:
+            actions.Store(work);
+            EndDialog(dialog, 1);
+            return TRUE;
+        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
+        case PAGE_HELP_BUTTON_ID: ShowDriverHelp(dialog, work->Settings, actions.HelpTopic(work)); return TRUE;
+        default: return FALSE;
+        }
+    }
+    default: return FALSE;
+    }
 }

@@ -74,3 +74,15 @@ BOOL OnAreaEditCommand(HWND dialog, CardAreaWork* work, int editId, int code);
 // Clear: every working rectangle becomes zero; the preview and the edits follow.
 void ClearAreas(HWND dialog, CardAreaWork* work);
 void RedrawAreaPreview(const CardAreaWork* work);
+
+// What an area dialog does in its own way; the rest of its messages are answered alike by
+// AreaDialogMessage.
+struct AreaDialogActions {
+    void (*SelectionChanged)(HWND dialog, CardAreaWork* work); // a tree item was chosen
+    void (*Store)(const CardAreaWork* work);                   // OK: the working rectangles into the settings
+    LPCWSTR (*HelpTopic)(const CardAreaWork* work);
+};
+// The messages of an area dialog once it is made: the tree's selection, the four edits, Clear,
+// OK (store, then close with 1), Cancel (close with 1), Help, and the work freed when the dialog
+// is destroyed.
+INT_PTR AreaDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, const AreaDialogActions& actions);

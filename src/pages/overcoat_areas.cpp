@@ -2,7 +2,6 @@
 // card side, drawn on the card preview or typed. In its erase-area mode the same dialog edits the
 // rewritable cards' erase area.
 #include "common/language_loader.h"
-#include "src/help/driver_help.h"
 #include "src/pages/card_preview_areas.h"
 #include "src/pages/card_side_fields.h"
 #include "src/pages/card_side_page_model.h"
@@ -88,6 +87,12 @@ void StoreAreas(const CardAreaWork* work) {
     side.Hole[1] = work->Areas[3];
 }
 
+LPCWSTR DefineAreasHelp(const CardAreaWork* work) {
+    return work->Kind == CARD_AREAS_ERASE ? u"define-erase-area.htm" : u"define-areas--holes.htm";
+}
+
+constexpr AreaDialogActions kDefineAreaActions = {OnSelectionChanged, StoreAreas, DefineAreasHelp};
+
 } // namespace
 
 INT_PTR CALLBACK DefineAreasDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -96,35 +101,5 @@ INT_PTR CALLBACK DefineAreasDlgProc(HWND dialog, UINT message, WPARAM wParam, LP
             EndDialog(dialog, PAGE_PICTURE_FAILED);
         return TRUE;
     }
-    if (message == WM_DESTROY) {
-        EndCardAreaWork(dialog);
-        return FALSE;
-    }
-    CardAreaWork* work = CardAreaWorkOf(dialog);
-    if (!work) return FALSE;
-    switch (message) {
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->idFrom == AREA_TREE_ID && header->code == TVN_SELCHANGEDW) OnSelectionChanged(dialog, work);
-        return TRUE;
-    }
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        if (OnAreaEditCommand(dialog, work, id, HIWORD(wParam))) return TRUE;
-        switch (id) {
-        case AREA_CLEAR_BUTTON_ID: ClearAreas(dialog, work); return TRUE;
-        case IDOK:
-            StoreAreas(work);
-            EndDialog(dialog, 1);
-            return TRUE;
-        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
-        case PAGE_HELP_BUTTON_ID:
-            ShowDriverHelp(dialog, work->Settings,
-                           work->Kind == CARD_AREAS_ERASE ? u"define-erase-area.htm" : u"define-areas--holes.htm");
-            return TRUE;
-        default: return FALSE;
-        }
-    }
-    default: return FALSE;
-    }
+    return AreaDialogMessage(dialog, message, wParam, lParam, kDefineAreaActions);
 }

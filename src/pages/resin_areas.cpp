@@ -1,7 +1,6 @@
 // "Black resin areas": up to ten rectangles of a card side, drawn on the card preview or typed,
 // whose dots print with K resin.
 #include "common/language_loader.h"
-#include "src/help/driver_help.h"
 #include "src/pages/card_preview_areas.h"
 #include "src/pages/card_side_fields.h"
 #include "src/pages/card_side_page_model.h"
@@ -94,6 +93,17 @@ void OnSelectionChanged(HWND dialog, CardAreaWork* work) {
     RedrawAreaPreview(work);
 }
 
+void StoreResinAreas(const CardAreaWork* work) {
+    const CardSideFields side = CardSideFieldsOf(work->Settings, work->Side);
+    for (int i = 0; i < RESIN_AREAS; ++i) side.ResinArea[i] = work->Areas[i];
+}
+
+LPCWSTR ResinAreasHelp(const CardAreaWork* work) {
+    return work->Side ? u"black-resin-areas1.htm" : u"black-resin-areas.htm";
+}
+
+constexpr AreaDialogActions kResinAreaActions = {OnSelectionChanged, StoreResinAreas, ResinAreasHelp};
+
 } // namespace
 
 INT_PTR CALLBACK BlackResinAreasDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -102,37 +112,7 @@ INT_PTR CALLBACK BlackResinAreasDlgProc(HWND dialog, UINT message, WPARAM wParam
             EndDialog(dialog, PAGE_PICTURE_FAILED);
         return TRUE;
     }
-    if (message == WM_DESTROY) {
-        EndCardAreaWork(dialog);
+    if (message == WM_DESTROY)
         if (auto font = static_cast<HFONT>(RemovePropW(dialog, MODERN_FONT_PROPERTY))) DeleteObject(font);
-        return FALSE;
-    }
-    CardAreaWork* work = CardAreaWorkOf(dialog);
-    if (!work) return FALSE;
-    switch (message) {
-    case WM_NOTIFY: {
-        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-        if (header->idFrom == AREA_TREE_ID && header->code == TVN_SELCHANGEDW) OnSelectionChanged(dialog, work);
-        return TRUE;
-    }
-    case WM_COMMAND: {
-        const int id = LOWORD(wParam);
-        if (OnAreaEditCommand(dialog, work, id, HIWORD(wParam))) return TRUE;
-        switch (id) {
-        case AREA_CLEAR_BUTTON_ID: ClearAreas(dialog, work); return TRUE;
-        case IDOK: {
-            const CardSideFields side = CardSideFieldsOf(work->Settings, work->Side);
-            for (int i = 0; i < RESIN_AREAS; ++i) side.ResinArea[i] = work->Areas[i];
-            EndDialog(dialog, 1);
-            return TRUE;
-        }
-        case IDCANCEL: EndDialog(dialog, 1); return TRUE;
-        case PAGE_HELP_BUTTON_ID:
-            ShowDriverHelp(dialog, work->Settings, work->Side ? u"black-resin-areas1.htm" : u"black-resin-areas.htm");
-            return TRUE;
-        default: return FALSE;
-        }
-    }
-    default: return FALSE;
-    }
+    return AreaDialogMessage(dialog, message, wParam, lParam, kResinAreaActions);
 }
