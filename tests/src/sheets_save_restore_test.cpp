@@ -189,6 +189,30 @@ TEST_F(SaveRestore, AFileOfAnotherModelKeepsTheSheetsOwnModelAndFamily) {
     EXPECT_EQ(r.Private.Sharpness, -2);
 }
 
+// Pages shown before a restore still show the old values when the sheet closes; the restored
+// values are what the caller gets.
+TEST_F(SaveRestore, PagesVisitedBeforeARestoreKeepTheRestoredValues) {
+    const std::string file = Path("plain.mds");
+    RunPage(defaults_, kSave, file);
+    const std::vector<BYTE> edited = Edited();
+    std::vector<BYTE> out;
+    OpenDocumentSheet(
+        kPrinter, DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER,
+        [&](au::Dialog& d, const au::DialogEvent&) {
+            for (const char16_t* page : {u"Advanced", u"Magnetic encoding", u"Printer"})
+                EXPECT_TRUE(SelectPage(d, page));
+            EXPECT_TRUE(SelectPage(d, u"Save/Restore"));
+            AnswerNextFileDialog(file);
+            EXPECT_TRUE(d.Click(kRestore));
+            d.End(IDOK);
+        },
+        &out, reinterpret_cast<const DEVMODEW*>(edited.data()));
+    const CardDevmode& r = Record(out);
+    EXPECT_EQ(r.Private.Sharpness, 0); // the Advanced page's
+    EXPECT_EQ(r.Private.MagJis, 0);    // the encoding page's
+    EXPECT_EQ(r.Public.dmCopies, 1);   // the Printer page's
+}
+
 TEST_F(SaveRestore, CancellingTheDialogsWritesAndChangesNothing) {
     RunPage(Edited(), kSave, "");
     EXPECT_TRUE(seen_.opened);
