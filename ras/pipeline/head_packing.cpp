@@ -4,111 +4,104 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "common/printer_data_codes.h"
+#include "ras/pipeline/byte_vectors.h"
 #include "plat/kernel.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
 
 namespace {
 
-struct InterleavedMapBuilder {
-    HeadBit Map[HEAD_POSITIONS];
-    constexpr InterleavedMapBuilder() : Map() {
-        for (int k = 0; k < HEAD_POSITIONS; ++k) {
-            if (k < 288)
-                Map[k] = {static_cast<BYTE>(6 + k / 16), static_cast<BYTE>(2 * (k % 16))};
-            else
-                Map[k] = {static_cast<BYTE>((k - 288) / 16), static_cast<BYTE>(2 * ((k - 288) % 16) + 1)};
-        }
+// Eight flag bytes of a byte of a 1-bit line, highest dot first: bit 0x80 >> d of the byte gives
+// 0x80 in byte 7 - d.
+struct BitFlagTable {
+    uint64_t Flags[256];
+    constexpr BitFlagTable() : Flags() {
+        for (int v = 0; v < 256; ++v)
+            for (int u = 0; u < 8; ++u)
+                if (v & (1 << u)) Flags[v] |= 0x80ull << (8 * u);
     }
 };
-constexpr InterleavedMapBuilder kInterleaved;
+constexpr BitFlagTable kBitFlags;
 
-// A bit plane is first gathered as a stream of head positions, position k in bit k mod 64 of
-// word k / 64, then laid out in the head's format.
-constexpr int kStreamWords = (HEAD_POSITIONS + 16 + 63) / 64; // with room for the last dots' spill
-typedef uint64_t HeadStream[kStreamWords];
-
-// Bit j of eight consecutive levels, the first dot in bit 0.
-inline unsigned GatherBit(uint64_t levels, int j) {
-    return static_cast<unsigned>((((levels >> j) & 0x0101010101010101ull) * 0x0102040810204080ull) >> 56);
-}
-
-// Bits 0 to 5 of sixteen consecutive levels, one 16-bit mask per bit, the first dot in bit 0;
-// false when every level is 0.
-inline bool GatherSixteen(const BYTE* levels, unsigned bits[COLOUR_BIT_PLANES]) {
-#if defined(__SSE2__)
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(levels));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF) return false;
-    // Each byte's bit j moved to its top bit, where the byte mask picks it up.
-    bits[0] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 7)));
-    bits[1] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 6)));
-    bits[2] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 5)));
-    bits[3] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 4)));
-    bits[4] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 3)));
-    bits[5] = static_cast<unsigned>(_mm_movemask_epi8(_mm_slli_epi16(v, 2)));
-#else
-    uint64_t low, high;
-    memcpy(&low, levels, 8);
-    memcpy(&high, levels + 8, 8);
-    if (!(low | high)) return false;
-    for (int j = 0; j < COLOUR_BIT_PLANES; ++j) bits[j] = GatherBit(low, j) | GatherBit(high, j) << 8;
-#endif
-    return true;
-}
-
-// Puts count (up to 16) positions from head position k on; positions beyond the head are
-// dropped.
-inline void PutBits(uint64_t* stream, int k, unsigned bits, int count) {
-    if (k >= HEAD_POSITIONS) return;
-    const int shift = k & 63;
-    stream[k >> 6] |= static_cast<uint64_t>(bits) << shift;
-    if (shift > 64 - count) stream[(k >> 6) + 1] |= static_cast<uint64_t>(bits) >> (64 - shift);
-}
-
-struct ByteTables {
-    BYTE Reverse[256];    // bit order reversed
-    uint16_t Spread[256]; // each nibble's four bits on bits 7, 5, 3, 1 of its own byte
-    constexpr ByteTables() : Reverse(), Spread() {
-        for (int v = 0; v < 256; ++v) {
-            int reversed = 0, spread = 0;
-            for (int t = 0; t < 8; ++t) {
-                if (v & (1 << t)) {
-                    reversed |= 0x80 >> t;
-                    spread |= (0x80 >> (2 * (t & 3))) << (t < 4 ? 0 : 8);
-                }
-            }
-            Reverse[v] = static_cast<BYTE>(reversed);
-            Spread[v] = static_cast<uint16_t>(spread);
+// A line is packed from its dots laid on the head's positions, one byte per position, in
+// descending order: a 16-byte load at At(k) holds positions k + 15 down to k, so that the byte
+// masks of the processor gather each output byte's bits with the lowest position on top, as the
+// head's bit order wants it. Positions below 0 and from 672 on stay empty.
+class HeadPositions {
+  public:
+    HeadPositions() { memset(bytes_, 0, sizeof bytes_); }
+    BYTE* At(int k) { return bytes_ + (kTop - 15 - k); }
+    // Levels (or flags) of count dots from head position first on.
+    void Place(int first, const BYTE* dots, int count) {
+        int i = 0;
+        for (; i + 16 <= count; i += 16) Store16(At(first + i), Reverse16(Load16(dots + i)));
+        if (i < count) {
+            BYTE last[16] = {};
+            memcpy(last, dots + i, static_cast<size_t>(count - i));
+            Store16(At(first + i), Reverse16(Load16(last)));
         }
     }
-};
-constexpr ByteTables kBytes;
+    // Eight flag bytes (0x80 or 0) per byte of a 1-bit line, dot x at bit 0x80 >> (x mod 8).
+    void PlaceBits(int first, const BYTE* bits, int count) {
+        for (int i = 0; i < count; i += 8) {
+            unsigned eight = bits[i / 8];
+            if (count - i < 8) eight &= 0xFF00u >> (count - i);
+            // The eight positions from first + i on.
+            memcpy(At(first + i) + 8, &kBitFlags.Flags[eight], 8);
+        }
+    }
 
-// Lays a stream out as one bit plane of the head's line: words stored little-endian with each
-// byte's bits reversed. The 672-dot head: position k at byte k / 8, mask 0x80 >> (k mod 8). The
-// interleaved head: positions below 288 on the even bits of words 6 to 23 (byte 24 + k / 4, mask
-// 0x80 >> 2 (k mod 4)), the others on the odd bits of words 0 to 23.
-void LayOut(int family, const HeadStream stream, BYTE* out) {
-    auto streamByte = [stream](int n) { return static_cast<unsigned>(stream[n >> 3] >> (8 * (n & 7))) & 0xFF; };
-    if (family == PRINTER_FAMILY_OLDER) {
-        for (int n = 0; n < HEAD672_WORDS * 4; ++n) out[n] = kBytes.Reverse[streamByte(n)];
-        return;
+  private:
+    // Positions -128 to 783: the interleaved head reads the 96 below 0 as its empty even bits,
+    // and dots placed beyond the head land above 671, where nothing reads them.
+    static constexpr int kTop = 783;
+    alignas(16) BYTE bytes_[kTop + 1 + 128];
+};
+
+// Four output bytes of every bit plane from two 16-byte groups a and b of the head's bits in the
+// head's order: a holds output bytes n + 1 (bytes 0 to 7) and n (8 to 15), b bytes n + 3 and
+// n + 2. The colour planes take bits 0 to 5 of the levels, the resin plane bit 7 of its flags.
+inline void PutFour(uint32_t v, BYTE* out) { memcpy(out, &v, 4); }
+inline uint32_t FourBytes(unsigned a, unsigned b) { return __builtin_bswap32(a << 16 | b); }
+
+template <int Planes>
+inline void PutGroup(Bytes16 a, Bytes16 b, BYTE* out, int planeBytes) {
+    if constexpr (Planes == 1) {
+        PutFour(FourBytes(BitOfEach16<7>(a), BitOfEach16<7>(b)), out);
+    } else {
+        PutFour(FourBytes(BitOfEach16<0>(a), BitOfEach16<0>(b)), out);
+        PutFour(FourBytes(BitOfEach16<1>(a), BitOfEach16<1>(b)), out + planeBytes);
+        PutFour(FourBytes(BitOfEach16<2>(a), BitOfEach16<2>(b)), out + 2 * planeBytes);
+        PutFour(FourBytes(BitOfEach16<3>(a), BitOfEach16<3>(b)), out + 3 * planeBytes);
+        PutFour(FourBytes(BitOfEach16<4>(a), BitOfEach16<4>(b)), out + 4 * planeBytes);
+        PutFour(FourBytes(BitOfEach16<5>(a), BitOfEach16<5>(b)), out + 5 * planeBytes);
     }
-    for (int n = 0; n < 36; ++n) { // positions 0 to 287
-        const uint16_t even = kBytes.Spread[streamByte(n)];
-        out[24 + 2 * n] = static_cast<BYTE>(even);
-        out[25 + 2 * n] = static_cast<BYTE>(even >> 8);
-    }
-    memset(out, 0, 24);
-    for (int n = 36; n < HEAD_POSITIONS / 8; ++n) { // positions 288 to 671
-        const uint16_t odd = static_cast<uint16_t>(kBytes.Spread[streamByte(n)] >> 1);
-        out[2 * (n - 36)] |= static_cast<BYTE>(odd);
-        out[2 * (n - 36) + 1] |= static_cast<BYTE>(odd >> 8);
+}
+
+// Lays the positions out as the head's bit planes. The 672-dot head: position k at byte k / 8,
+// mask 0x80 >> (k mod 8). The interleaved head (words of 32 bits, each byte's bit order reversed):
+// positions below 288 on the even bits of words 6 to 23, the others on the odd bits of words 0 to
+// 23, so that output byte n holds positions 4n - 96 to 4n - 93 on its masks 0x80, 0x20, 0x08,
+// 0x02 and positions 4n + 288 to 4n + 291 on 0x40, 0x10, 0x04, 0x01.
+template <int Planes>
+void LayOut(int family, HeadPositions& positions, BYTE* out) {
+    const int planeBytes = HeadBitPlaneBytes(family);
+    for (int n = 0; n < planeBytes; n += 4) {
+        Bytes16 a, b;
+        if (family == PRINTER_FAMILY_OLDER) {
+            a = Load16(positions.At(8 * n));
+            b = Load16(positions.At(8 * n + 16));
+        } else {
+            const Bytes16 low = Load16(positions.At(4 * n - 96)), high = Load16(positions.At(4 * n + 288));
+            a = InterleaveHigh16(high, low);
+            b = InterleaveLow16(high, low);
+        }
+        if (IsZero16(Or16(a, b))) {
+            for (int j = 0; j < Planes; ++j) PutFour(0, out + j * planeBytes + n);
+            continue;
+        }
+        PutGroup<Planes>(a, b, out + n, planeBytes);
     }
 }
 
@@ -116,15 +109,7 @@ void LayOut(int family, const HeadStream stream, BYTE* out) {
 // below start.
 inline int FirstHeadPosition(int family, int start) { return family == PRINTER_FAMILY_OLDER ? start + 1 : start; }
 
-// Drops what lies beyond the head's last position.
-inline void CutAtHeadEnd(HeadStream stream) {
-    stream[HEAD_POSITIONS >> 6] &= (1ull << (HEAD_POSITIONS & 63)) - 1;
-    for (int w = (HEAD_POSITIONS >> 6) + 1; w < kStreamWords; ++w) stream[w] = 0;
-}
-
 } // namespace
-
-const HeadBit (&InterleavedHeadMap)[HEAD_POSITIONS] = kInterleaved.Map;
 
 HeadPlacement HeadPlacementFor(int headPosition, BOOL smallCard) {
     const int low = smallCard ? 12 : 35, high = smallCard ? 88 : 65;
@@ -136,37 +121,15 @@ int HeadBitPlaneBytes(int family) {
 }
 
 void PackHeadColour(int family, const HeadPlacement& placement, const BYTE* levels, BYTE* out) {
-    HeadStream planes[COLOUR_BIT_PLANES] = {};
-    const int first = FirstHeadPosition(family, placement.Start);
-    for (int i = 0; i < placement.Dots; i += 16) {
-        const BYTE* sixteen = levels + i;
-        BYTE last[16] = {};
-        if (placement.Dots - i < 16) {
-            memcpy(last, sixteen, static_cast<size_t>(placement.Dots - i));
-            sixteen = last;
-        }
-        unsigned bits[COLOUR_BIT_PLANES];
-        if (!GatherSixteen(sixteen, bits)) continue;
-        for (int j = 0; j < COLOUR_BIT_PLANES; ++j)
-            if (bits[j]) PutBits(planes[j], first + i, bits[j], 16);
-    }
-    const int planeBytes = HeadBitPlaneBytes(family);
-    for (int j = 0; j < COLOUR_BIT_PLANES; ++j) {
-        CutAtHeadEnd(planes[j]);
-        LayOut(family, planes[j], out + j * planeBytes);
-    }
+    HeadPositions positions;
+    positions.Place(FirstHeadPosition(family, placement.Start), levels, placement.Dots);
+    LayOut<COLOUR_BIT_PLANES>(family, positions, out);
 }
 
 void PackHeadResin(int family, const HeadPlacement& placement, const BYTE* bits, BYTE* out) {
-    HeadStream plane = {};
-    const int first = FirstHeadPosition(family, placement.Start);
-    for (int i = 0; i < placement.Dots; i += 8) {
-        unsigned eight = kBytes.Reverse[bits[i / 8]];
-        if (placement.Dots - i < 8) eight &= (1u << (placement.Dots - i)) - 1;
-        if (eight) PutBits(plane, first + i, eight, 8);
-    }
-    CutAtHeadEnd(plane);
-    LayOut(family, plane, out);
+    HeadPositions positions;
+    positions.PlaceBits(FirstHeadPosition(family, placement.Start), bits, placement.Dots);
+    LayOut<1>(family, positions, out);
 }
 
 DWORD PackedColourLineBytes(int family) {

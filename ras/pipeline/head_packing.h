@@ -12,14 +12,6 @@
 #define INTERLEAVED_WORDS 24
 #define COLOUR_BIT_PLANES 6
 
-// Word and bit of each head position of the interleaved head: positions below 288 on the even
-// bits of words 6 to 23, the others on the odd bits of words 0 to 23.
-struct HeadBit {
-    BYTE Word;
-    BYTE Bit;
-};
-extern const HeadBit (&InterleavedHeadMap)[HEAD_POSITIONS];
-
 // Head positions before the card's first dot for the printer's head position (printer data minus
 // the settings' offset), and how many card dots are placed.
 struct HeadPlacement {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "ras/pipeline/byte_runs.h"
+#include "ras/pipeline/byte_vectors.h"
 #include "ras/pipeline/head_packing.h"
 #include "ras/pipeline/page_mapping.h"
 #include "plat/kernel.h"
@@ -19,6 +20,22 @@ HeadPlacement PlacementOf(RenderPdev* pdev, int lineDots) {
     HeadPlacement p = HeadPlacementFor(PrintheadPositionForLine(pdev), pdev->Devmode.Public.dmPaperSize == 258);
     p.Dots = std::min(p.Dots, lineDots);
     return p;
+}
+
+// Bit 0x80 >> (x mod 8) of byte x / 8 set where dot x is not 255 (resin), for count dots.
+void ResinBits(const BYTE* dots, int count, BYTE* bits) {
+    int x = 0;
+    for (; x + 16 <= count; x += 16) {
+        // Reversed, the byte mask holds the second eight dots in its low byte, the first dot of
+        // each eight on top.
+        const unsigned white = ByteIs16(Reverse16(Load16(dots + x)), 255);
+        const unsigned resin = ~white & 0xFFFFu;
+        bits[x / 8] = static_cast<BYTE>(resin >> 8);
+        bits[x / 8 + 1] = static_cast<BYTE>(resin);
+    }
+    memset(bits + x / 8, 0, static_cast<size_t>(count - x + 7) / 8);
+    for (; x < count; ++x)
+        if (dots[x] != 255) bits[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
 }
 
 void AppendZeroLine(RenderPdev* pdev, DWORD length, int plane) {
@@ -102,9 +119,7 @@ void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line
     }
     BYTE* bits = SurfaceRow(pdev->KLineBits, 0);
     const int bitWidth = std::min<int>(width, pdev->KLineBits->sizlBitmap.cx);
-    memset(bits, 0, static_cast<size_t>(bitWidth + 7) / 8);
-    for (int x = 0; x < bitWidth; ++x)
-        if (dots[x] != 255) bits[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
+    ResinBits(dots, bitWidth, bits);
     PackHeadResin(family, PlacementOf(pdev, bitWidth), bits, pdev->PackedKLine);
     AppendPlaneLine(pdev, pdev->PackedKLine, lineBytes, PLANE_RESIN, TRUE);
 }
