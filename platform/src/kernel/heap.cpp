@@ -3,11 +3,26 @@
 
 #include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "plat/kernel.h"
 
 namespace plat {
 namespace {
+
+// A print path takes the same few large blocks for every page (surfaces, planes) and gives them
+// back at its end. Left to its own thresholds, the C library hands such blocks back to the system
+// and maps fresh ones for the next page, which the system then clears page by page as they are
+// first touched; kept in the heap, a freed large block serves the next page as it is.
+[[maybe_unused]] const bool kLargeBlocksStayInTheHeap = [] {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+#endif
+    return true;
+}();
 
 // Larger requests fail as the platform's do instead of reaching malloc (which the address
 // sanitizer would turn into an abort).
