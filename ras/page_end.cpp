@@ -93,7 +93,7 @@ BOOL DrvSendPage(SURFOBJ* surface) {
         SetLastError(error);
         return FALSE;
     }
-    BuildKPlane(pdev, surface, pdev->WorkSurface);
+    BuildKPlane(pdev, surface);
     const BOOL sent = EmitSide(pdev);
     const DWORD reason = GetLastError();
     FlushJobBuffer(pdev);

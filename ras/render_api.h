@@ -12,8 +12,9 @@ SHORT GetSideColourFormat(RenderPdev* pdev, BOOL back);
 // Page end, step one: the object-map steps of the side (resin from black objects and grey
 // pictures) and the colour-matching choice for the page.
 BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card);
-// Page end, step two: the separation loop that fills the work bitmap, or the K surface of a
-// K-only side, from the card surface.
+// Page end, step two: the separation loop that fills the cyan, magenta and yellow page planes (and
+// the resin page plane with the K-only pixels), or the K surface of a K-only side, from the card
+// surface. Nothing is separated for a card that only encodes or laminates.
 BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card);
 
 // ---- colour matching ----------------------------------------------------------------------------
@@ -36,11 +37,11 @@ extern SHORT MagentaAdjustPercent;
 extern SHORT YellowAdjustPercent;
 
 // ---- halftoning and sharpening ------------------------------------------------------------------
-// Page end, step three: the resin data of the side become dots and, with the colour levels, the
-// side's byte planes (workOrK is the work surface; the K surface of a K-only side is always the
-// record's KImage, which the separation fills). Nothing for encode-only or laminate-only jobs.
-// A work buffer that cannot be allocated leaves its step out and sets AllocFailed to 2.
-void BuildKPlane(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* workOrK);
+// Page end, step three: the resin data of the side become dots, in the resin page plane of a YMCK
+// side, or packed as the resin plane of a K-only side (whose K surface is the record's KImage,
+// which the separation fills). Nothing for encode-only or laminate-only jobs. A work buffer that
+// cannot be allocated leaves its step out and sets AllocFailed to 2.
+void BuildKPlane(RenderPdev* pdev, SURFOBJ* card);
 // YMCK sides: colour under the edges of resin, sharpening, and packing of every line.
 void ColourUnderK(RenderPdev* pdev);
 // YMC sides: sharpening and packing of every line's yellow, magenta and cyan.

@@ -5,62 +5,38 @@
 #include "ras/pipeline/colour_planes.h"
 #include "ras/pipeline/head_packing.h"
 #include "ras/pipeline/k_halftone.h"
+#include "ras/pipeline/page_planes.h"
 #include "ras/pipeline/separation.h"
 #include "plat/kernel.h"
 #include "ras/render_api.h"
 
 namespace {
 
-#define PAGE_PLANE_MASK 4
-
-BOOL PagePlanesReady(const RenderPdev* pdev) {
-    if (pdev->LineWidth <= 0 || pdev->WorkHeight <= 0) return FALSE;
-    for (int i = 0; i < PAGE_PLANE_COUNT; ++i)
-        if (!pdev->PagePlanes[i]) return FALSE;
-    return TRUE;
-}
-
-BYTE* PagePlaneLine(RenderPdev* pdev, int plane, int y) {
-    return pdev->PagePlanes[plane] + static_cast<size_t>(y) * pdev->LineWidth;
-}
-
 void MarkAllocFailed(RenderPdev* pdev) {
     pdev->AllocFailed = 2;
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
 }
 
-// Colour levels of the work bitmap (C, M, Y, K per pixel) into the yellow, magenta and cyan page
-// planes; with kSource also the resin, into the resin page plane.
-void SplitWorkLines(RenderPdev* pdev, SURFOBJ* work, SURFOBJ* kSource) {
-    const int width = pdev->LineWidth < work->sizlBitmap.cx ? pdev->LineWidth : work->sizlBitmap.cx;
-    const BOOL takeKOnly = kSource && pdev->BlackPrintedWith == 0;
-    for (int y = 0; y < pdev->WorkHeight && y < work->sizlBitmap.cy; ++y) {
-        const BYTE* pixel = SurfaceRow(work, y);
-        BYTE* yellow = PagePlaneLine(pdev, PLANE_YELLOW, y);
-        BYTE* magenta = PagePlaneLine(pdev, PLANE_MAGENTA, y);
-        BYTE* cyan = PagePlaneLine(pdev, PLANE_CYAN, y);
-        BYTE* __restrict k = kSource && y < kSource->sizlBitmap.cy ? SurfaceRow(kSource, y) : nullptr;
-        BYTE* __restrict c = cyan;
-        BYTE* __restrict m = magenta;
-        BYTE* __restrict ye = yellow;
-        for (int x = 0; x < width; ++x) {
-            c[x] = pixel[4 * x];
-            m[x] = pixel[4 * x + 1];
-            ye[x] = pixel[4 * x + 2];
-        }
-        if (!k) continue;
-        const int kWidth = width < kSource->sizlBitmap.cx ? width : kSource->sizlBitmap.cx;
-        // The K-only pixels of the separation join the resin of the object map.
+// The side's resin into the resin page plane: the K source's dots, with the K-only pixels that
+// the separation left there when black prints in resin.
+void MergeResin(RenderPdev* pdev, SURFOBJ* kSource) {
+    const int width = pdev->LineWidth < kSource->sizlBitmap.cx ? pdev->LineWidth : kSource->sizlBitmap.cx;
+    const BOOL takeKOnly = pdev->BlackPrintedWith == 0;
+    for (int y = 0; y < pdev->WorkHeight && y < kSource->sizlBitmap.cy; ++y) {
+        BYTE* __restrict resin = PagePlaneLine(pdev, PLANE_RESIN, y);
+        const BYTE* __restrict k = SurfaceRow(kSource, y);
         if (takeKOnly)
-            for (int x = 0; x < kWidth; ++x) k[x] = pixel[4 * x + 3] ? pixel[4 * x + 3] : k[x];
-        memcpy(PagePlaneLine(pdev, PLANE_RESIN, y), k, static_cast<size_t>(kWidth));
+            for (int x = 0; x < width; ++x) resin[x] = resin[x] ? resin[x] : k[x];
+        else
+            memcpy(resin, k, static_cast<size_t>(width));
     }
 }
 
-void KFromObjectMap(RenderPdev* pdev, SURFOBJ* work) {
+void KFromObjectMap(RenderPdev* pdev) {
     SURFOBJ* kSource = pdev->KImage && pdev->KImage->pvScan0 ? pdev->KImage : nullptr;
-    if (kSource && pdev->MonoBitmapK && !DiffuseK(kSource)) MarkAllocFailed(pdev);
-    SplitWorkLines(pdev, work, kSource);
+    if (!kSource) return;
+    if (pdev->MonoBitmapK && !DiffuseK(kSource)) MarkAllocFailed(pdev);
+    MergeResin(pdev, kSource);
 }
 
 void HalftoneK(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* k) {
@@ -81,7 +57,7 @@ void HalftoneK(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* k) {
 
 } // namespace
 
-void BuildKPlane(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* workOrK) {
+void BuildKPlane(RenderPdev* pdev, SURFOBJ* card) {
     // A new page: no head position of an earlier side is used for it.
     EndSidePacking(pdev);
     const PrivateSettings& ps = pdev->Devmode.Private;
@@ -92,12 +68,8 @@ void BuildKPlane(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* workOrK) {
         if (card && card->pvScan0 && k && k->pvScan0) HalftoneK(pdev, card, k);
         return;
     }
-    SURFOBJ* work = workOrK ? workOrK : pdev->WorkSurface;
-    if (!work || !work->pvScan0 || !PagePlanesReady(pdev)) return;
-    if (pdev->SideFormat == COLOUR_FORMAT_YMCK)
-        KFromObjectMap(pdev, work);
-    else
-        SplitWorkLines(pdev, work, nullptr);
+    // The separation left the colour levels in their page planes.
+    if (pdev->SideFormat == COLOUR_FORMAT_YMCK && PagePlanesReady(pdev)) KFromObjectMap(pdev);
 }
 
 void SharpenPlanes(RenderPdev* pdev, int sharpness, BOOL sixBit) {

@@ -7,6 +7,8 @@
 #include "common/devmode_defaults.h"
 #include "ras/pipeline/external_colour_table.h"
 #include "ras/pipeline/hsv_match.h"
+#include "ras/pipeline/page_planes.h"
+#include "ras/pipeline/page_tiles.h"
 #include "ras/pipeline/printer_data_reads.h"
 #include "plat/kernel.h"
 #include "ras/render_api.h"
@@ -14,7 +16,7 @@
 namespace {
 
 // The matched cyan, magenta and yellow of a colour; FALSE when the choice has no usable match.
-// grid: the outside table's variant packed for the page, or null to read the table itself.
+// grid: the outside table's variant packed for the page.
 inline BOOL MatchColour(const ColourMatchChoice& match, const uint32_t* grid, const BYTE* rgb, BYTE* cmy) {
     switch (match.Kind) {
     case MATCH_HSV: {
@@ -30,10 +32,7 @@ inline BOOL MatchColour(const ColourMatchChoice& match, const uint32_t* grid, co
     case MATCH_EXTERNAL:
     case MATCH_EXTERNAL_ROUNDED:
         if (match.Variant < 0 || match.Variant >= EXTERNAL_VARIANTS) return FALSE;
-        if (grid)
-            PackedTableColour(grid, rgb, match.Kind == MATCH_EXTERNAL_ROUNDED, cmy);
-        else
-            ExternalTableColour(rgb, match.Variant, match.Kind == MATCH_EXTERNAL_ROUNDED, cmy);
+        PackedTableColour(grid, rgb, match.Kind == MATCH_EXTERNAL_ROUNDED, cmy);
         return TRUE;
     default:
         return FALSE;
@@ -66,18 +65,6 @@ struct MatchMemo {
 BOOL UsesOutsideTablesOnFamily3(SHORT model) {
     PrinterLineId line = PrinterLine(model);
     return line == LINE_GC || line == LINE_GCX || line == LINE_GDQ;
-}
-
-SeparatedPixel Separate(const RenderPdev* pdev, int row, int column, const BYTE* rgb) {
-    const BYTE r = rgb[0], g = rgb[1], b = rgb[2];
-    if (pdev->BlackPrintedWith != 1 && pdev->SideFormat != COLOUR_FORMAT_YMC) {
-        if (IsInResinArea(pdev, column, row)) {
-            if (r < 255 && g < 255 && b < 255) return {0, 0, 0, 255, TRUE};
-            return {0, 0, 0, 0, FALSE};
-        }
-        if (r == 0 && g == 0 && b == 0) return {0, 0, 0, 255, TRUE};
-    }
-    return {static_cast<BYTE>(255 - r), static_cast<BYTE>(255 - g), static_cast<BYTE>(255 - b), 0, FALSE};
 }
 
 } // namespace
@@ -113,40 +100,121 @@ BOOL MatchingReadsExternalTable(const CardDevmode* settings, BOOL film4) {
     return kind == MATCH_EXTERNAL || kind == MATCH_EXTERNAL_ROUNDED;
 }
 
-SeparatedPixel SeparatePixel(const RenderPdev* pdev, const ColourMatchChoice& match, int row,
-                             int column, const BYTE* rgb) {
-    SeparatedPixel p = Separate(pdev, row, column, rgb);
-    BYTE cmy[3];
-    if (!p.KOnly && match.Kind != MATCH_NONE && MatchColour(match, nullptr, rgb, cmy)) p = {cmy[0], cmy[1], cmy[2], 0, FALSE};
-    return p;
-}
-
 namespace {
 
-// Flags at first to last - 1 for the columns of one page row that lie in the side's K areas.
+// flags[c - first] = 255 for the columns c from first to last - 1 of one page row that lie in the
+// side's K areas, else 0.
 void MarkResinAreas(const RenderPdev* pdev, int row, int first, int last, BYTE* flags) {
-    memset(flags + first, 0, static_cast<size_t>(last - first));
+    memset(flags, 0, static_cast<size_t>(last - first));
     const int count = std::clamp<int>(pdev->ResinAreaRectCount, 0, RESIN_AREA_MAX);
     for (int i = 0; i < count; ++i) {
         const RECTL& a = pdev->ResinAreaRects[i];
         if (row < a.top || row >= a.bottom) continue;
         const LONG left = std::max<LONG>(a.left, first), right = std::min<LONG>(a.right, last);
-        if (left < right) memset(flags + left, 1, static_cast<size_t>(right - left));
+        if (left < right) memset(flags + (left - first), 255, static_cast<size_t>(right - left));
     }
 }
+
+// Up to sixteen page pixels from a row of the card surface, padded with white.
+const BYTE* SixteenPixels(const SURFOBJ* card, int r, int c0, int count, BYTE* padded) {
+    const BYTE* pixels = SurfaceRow(card, r) + 3 * c0;
+    if (count == TILE_SIZE) return pixels;
+    memcpy(padded, pixels, static_cast<size_t>(3 * count));
+    memset(padded + 3 * count, 255, static_cast<size_t>(3 * (TILE_SIZE - count)));
+    return padded;
+}
+
+// The separation of a YMC or YMCK side, sixteen page pixels at a time: cyan, magenta, yellow and
+// the resin of K-only pixels, as the work levels of the family.
+class ColourSeparator {
+  public:
+    ColourSeparator(const RenderPdev* pdev, const SURFOBJ* card, const ColourMatchChoice& match)
+        : pdev_(pdev), card_(card), match_(match), memo_(match) {
+        sixBit_ = pdev->Devmode.Private.PrinterFamily != PRINTER_FAMILY_SARNET;
+        resinTests_ = pdev->BlackPrintedWith != 1 && pdev->SideFormat != COLOUR_FORMAT_YMC;
+        areas_ = resinTests_ && pdev->ResinAreaRectCount > 0;
+    }
+    BOOL ResinTests() const { return resinTests_; }
+
+    void operator()(int r, int c0, int count, Bytes16* out) {
+        BYTE padded[3 * TILE_SIZE];
+        const BYTE* pixels = SixteenPixels(card_, r, c0, count, padded);
+        Bytes16 red, green, blue;
+        Deinterleave3x16(pixels, &red, &green, &blue);
+        Bytes16 cyan = Invert16(red), magenta = Invert16(green), yellow = Invert16(blue);
+        Bytes16 kOnly = Zero16();
+        if (resinTests_) {
+            // Pure black is K only; in a K area every pixel without a full channel is K only and
+            // every other one prints no ink (or its match).
+            const Bytes16 black = Equal16(Or16(Or16(red, green), blue), Zero16());
+            Bytes16 noInk = Zero16();
+            kOnly = black;
+            if (areas_) {
+                BYTE flags[TILE_SIZE] = {};
+                MarkResinAreas(pdev_, r, c0, c0 + count, flags);
+                const Bytes16 area = Load16(flags);
+                const Bytes16 full = Splat16(255);
+                const Bytes16 anyFull = Or16(Or16(Equal16(red, full), Equal16(green, full)), Equal16(blue, full));
+                kOnly = Or16(AndNot16(black, area), AndNot16(area, anyFull));
+                noInk = And16(area, anyFull);
+            }
+            const Bytes16 clear = Or16(kOnly, noInk);
+            cyan = AndNot16(cyan, clear);
+            magenta = AndNot16(magenta, clear);
+            yellow = AndNot16(yellow, clear);
+        }
+        if (match_.Kind != MATCH_NONE) Match(pixels, count, TopBits16(kOnly), &cyan, &magenta, &yellow);
+        if (sixBit_) {
+            cyan = ShiftRight16<2>(cyan);
+            magenta = ShiftRight16<2>(magenta);
+            yellow = ShiftRight16<2>(yellow);
+        }
+        out[0] = cyan;
+        out[1] = magenta;
+        out[2] = yellow;
+        out[3] = And16(kOnly, Splat16(sixBit_ ? 63 : 255));
+    }
+
+  private:
+    // The matched colour of every pixel that is not K only (bit i of kOnly).
+    void Match(const BYTE* pixels, int count, unsigned kOnly, Bytes16* cyan, Bytes16* magenta, Bytes16* yellow) {
+        BYTE c[TILE_SIZE], m[TILE_SIZE], y[TILE_SIZE];
+        Store16(c, *cyan);
+        Store16(m, *magenta);
+        Store16(y, *yellow);
+        for (int i = 0; i < count; ++i) {
+            BYTE cmy[3];
+            if (kOnly & (1u << i) || !memo_.Match(match_, pixels + 3 * i, cmy)) continue;
+            c[i] = cmy[0];
+            m[i] = cmy[1];
+            y[i] = cmy[2];
+        }
+        *cyan = Load16(c);
+        *magenta = Load16(m);
+        *yellow = Load16(y);
+    }
+
+    const RenderPdev* pdev_;
+    const SURFOBJ* card_;
+    ColourMatchChoice match_;
+    MatchMemo memo_;
+    BOOL sixBit_, resinTests_, areas_;
+};
 
 // The K-only side: the grey of every page pixel at its dot of the K surface.
 void SeparateKOnly(RenderPdev* pdev, const PageMapping& m, SURFOBJ* card, SURFOBJ* k) {
     const int family = pdev->Devmode.Private.PrinterFamily;
     // Dots that no page pixel reaches print no resin.
     for (int y = 0; y < k->sizlBitmap.cy; ++y) memset(SurfaceRow(k, y), NoResinLevel(family), k->sizlBitmap.cx);
-    ForEachPageBlock(m, m.Rows, k->sizlBitmap.cx, k->sizlBitmap.cy,
-                     [&](int r, const PageRowSpan& span, int first, int last) {
-                         const BYTE* pixel = SurfaceRow(card, r) + 3 * first;
-                         const ptrdiff_t step = SpanStep(span, k, 1);
-                         BYTE* dot = SpanStart(span, k, 1) + (first - span.First) * step;
-                         for (int c = first; c < last; ++c, pixel += 3, dot += step) *dot = KOnlyGrey(family, pixel);
-                     });
+    const WorkPlane plane = {SurfaceRow(k, 0), k->lDelta};
+    const BOOL amount = family == PRINTER_FAMILY_SARNET;
+    ForEachPageTile<1>(m, k->sizlBitmap.cx, k->sizlBitmap.cy, &plane, [&](int r, int c0, int count, Bytes16* out) {
+        BYTE padded[3 * TILE_SIZE];
+        Bytes16 red, green, blue;
+        Deinterleave3x16(SixteenPixels(card, r, c0, count, padded), &red, &green, &blue);
+        const Bytes16 grey = WeightedSum16<KONLY_GREY_RED, KONLY_GREY_GREEN, KONLY_GREY_BLUE>(red, green, blue);
+        out[0] = amount ? Invert16(grey) : grey;
+    });
 }
 
 } // namespace
@@ -156,7 +224,6 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    const int family = pdev->Devmode.Private.PrinterFamily;
     const PageMapping m = PageMappingOf(pdev, card);
 
     if (pdev->SideFormat == COLOUR_FORMAT_K) {
@@ -169,8 +236,7 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
         return TRUE;
     }
 
-    SURFOBJ* work = pdev->WorkSurface;
-    if (!work || !work->pvScan0) {
+    if (!PagePlanesReady(pdev)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
@@ -183,56 +249,21 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
     // A page that matches through the outside table is not printed without it: that would be a
     // card without colour.
     if (MatchingReadsExternalTable(&pdev->Devmode, film4) && !RequireExternalColourTable(pdev, film4)) return FALSE;
-    const int shift = family == PRINTER_FAMILY_SARNET ? 0 : 2;
-    const BOOL resinTests = pdev->BlackPrintedWith != 1 && pdev->SideFormat != COLOUR_FORMAT_YMC;
-    const BOOL areas = resinTests && pdev->ResinAreaRectCount > 0;
-    BYTE* inArea = nullptr;
-    if (areas) {
-        inArea = static_cast<BYTE*>(HeapAlloc(GetProcessHeap(), 0, static_cast<size_t>(m.Columns) + 1));
-        if (!inArea) {
-            SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-            return FALSE;
-        }
-    }
-    // Separated C, M, Y, K of a pixel as the four bytes of a work pixel (C in the lowest byte).
-    auto pack = [shift](int c, int mg, int y, int k) {
-        return static_cast<uint32_t>(c >> shift) | static_cast<uint32_t>(mg >> shift) << 8 |
-               static_cast<uint32_t>(y >> shift) << 16 | static_cast<uint32_t>(k >> shift) << 24;
-    };
-    const uint32_t kOnly = pack(0, 0, 0, 255), noInk = pack(0, 0, 0, 0);
-    MatchMemo memo(match);
-    ForEachPageBlock(m, m.Rows, work->sizlBitmap.cx, work->sizlBitmap.cy,
-                     [&](int r, const PageRowSpan& span, int first, int last) {
-        if (areas) MarkResinAreas(pdev, r, first, last, inArea);
-        const BYTE* pixel = SurfaceRow(card, r) + 3 * first;
-        const ptrdiff_t step = SpanStep(span, work, 4);
-        BYTE* out = SpanStart(span, work, 4) + (first - span.First) * step;
-        for (int c = first; c < last; ++c, pixel += 3, out += step) {
-            const BYTE red = pixel[0], green = pixel[1], blue = pixel[2];
-            uint32_t value;
-            BOOL matchable = TRUE;
-            if (resinTests && areas && inArea[c]) {
-                // In a K area: K only unless a channel is full, then no ink (or its match).
-                if (red < 255 && green < 255 && blue < 255) {
-                    value = kOnly;
-                    matchable = FALSE;
-                } else {
-                    value = noInk;
-                }
-            } else if (resinTests && (red | green | blue) == 0) {
-                value = kOnly;
-                matchable = FALSE;
-            } else {
-                value = pack(255 - red, 255 - green, 255 - blue, 0);
-            }
-            BYTE cmy[3];
-            if (matchable && match.Kind != MATCH_NONE && memo.Match(match, pixel, cmy)) value = pack(cmy[0], cmy[1], cmy[2], 0);
-            out[0] = static_cast<BYTE>(value);
-            out[1] = static_cast<BYTE>(value >> 8);
-            out[2] = static_cast<BYTE>(value >> 16);
-            out[3] = static_cast<BYTE>(value >> 24);
-        }
-    });
-    if (inArea) HeapFree(GetProcessHeap(), 0, inArea);
+    // A card that only encodes or laminates prints no side.
+    if (ps.EncodeOnly || ps.LaminateOnly) return TRUE;
+    ColourSeparator separator(pdev, card, match);
+    const WorkPlane planes[4] = {{PagePlaneLine(pdev, PLANE_CYAN, 0), pdev->LineWidth},
+                                 {PagePlaneLine(pdev, PLANE_MAGENTA, 0), pdev->LineWidth},
+                                 {PagePlaneLine(pdev, PLANE_YELLOW, 0), pdev->LineWidth},
+                                 {PagePlaneLine(pdev, PLANE_RESIN, 0), pdev->LineWidth}};
+    // Sides without resin tests have no K-only pixels: their resin plane is left to the K source.
+    if (separator.ResinTests())
+        ForEachPageTile<4>(m, pdev->LineWidth, pdev->WorkHeight, planes, separator);
+    else
+        ForEachPageTile<3>(m, pdev->LineWidth, pdev->WorkHeight, planes, [&](int r, int c0, int count, Bytes16* out) {
+            Bytes16 all[4];
+            separator(r, c0, count, all);
+            for (int i = 0; i < 3; ++i) out[i] = all[i];
+        });
     return TRUE;
 }

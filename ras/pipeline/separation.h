@@ -31,21 +31,16 @@ struct ColourMatchChoice {
 // The matching of the record's settings; film4 tells that a family-3 printer holds film type 4.
 ColourMatchChoice ChooseColourMatch(const CardDevmode* settings, BOOL film4);
 
-// One separated pixel: C, M, Y, K levels 0..255 of the page pixel red, green, blue.
-struct SeparatedPixel {
-    BYTE C, M, Y, K;
-    BOOL KOnly;
-};
-SeparatedPixel SeparatePixel(const RenderPdev* pdev, const ColourMatchChoice& match, int row,
-                             int column, const BYTE* rgb);
-
 // The K image where nothing is drawn: lightness 255 for families 1 and 3, resin amount 0 for
 // the second family.
 inline BYTE NoResinLevel(int family) { return family == PRINTER_FAMILY_SARNET ? 0 : 255; }
 
 // The 8-bit grey that a K-only side prints at a page pixel (lightness for families 1 and 3, resin
 // amount for the second family).
+#define KONLY_GREY_RED 74
+#define KONLY_GREY_GREEN 155
+#define KONLY_GREY_BLUE 27
 inline BYTE KOnlyGrey(int family, const BYTE* rgb) {
-    int g = (74 * rgb[0] + 155 * rgb[1] + 27 * rgb[2]) >> 8;
+    int g = (KONLY_GREY_RED * rgb[0] + KONLY_GREY_GREEN * rgb[1] + KONLY_GREY_BLUE * rgb[2]) >> 8;
     return static_cast<BYTE>(family == PRINTER_FAMILY_SARNET ? 255 - g : g);
 }

@@ -172,7 +172,7 @@ void RunLibrary(Side& side) {
     RenderPdev* p = side.pdev.get();
     ASSERT_TRUE(ExtractResin(p, &side.card->so));
     ASSERT_TRUE(SeparateColours(p, &side.card->so));
-    BuildKPlane(p, &side.card->so, p->WorkSurface);
+    BuildKPlane(p, &side.card->so);
     if (p->SideFormat == COLOUR_FORMAT_YMCK)
         ColourUnderK(p);
     else if (p->SideFormat == COLOUR_FORMAT_YMC)

@@ -263,7 +263,7 @@ TEST_F(PlaneLineTest, KOnlySideIsHalftonedAndPacked) {
     k.Row(1)[0] = 0; // lightness 0: one black dot on the second line
     pdev->KImage = &k.so;
     pdev->ResinHalftone = 0;
-    BuildKPlane(pdev.get(), &page.so, nullptr);
+    BuildKPlane(pdev.get(), &page.so);
     const PlaneBuffer& plane = pdev->Planes[FRONT_PLANES + PLANE_RESIN];
     ASSERT_EQ(plane.Length, 2 * 96u);
     EXPECT_TRUE(plane.HasData);

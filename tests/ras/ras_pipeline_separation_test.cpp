@@ -3,6 +3,8 @@
 // reports.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "../common/machine_root.h"
 #include "colour_table_fixture.h"
 #include "pipeline_fixture.h"
@@ -16,22 +18,25 @@ using namespace ras_test;
 
 namespace {
 
-// A small card side: the page 6 dots long and 4 wide, with a work bitmap, object map and K image of
+// A small card side: the page 6 dots long and 4 wide, with page planes, object map and K image of
 // the family's work geometry.
 struct SmallSide {
     TestPdev pdev;
-    TestSurface page, work, map, rotated, kImage;
+    TestSurface page, map, rotated, kImage;
+    std::vector<BYTE> planes;
 
     SmallSide(SHORT model, BOOL landscape, SHORT format = COLOUR_FORMAT_YMCK)
-        : pdev(model), page(landscape ? 6 : 4, landscape ? 4 : 6, 24, 255),
-          work(WorkWidth(model), WorkHeight(model), 32), map(landscape ? 6 : 4, landscape ? 4 : 6, 8),
-          rotated(WorkWidth(model), WorkHeight(model), 8), kImage(WorkWidth(model), WorkHeight(model), 8, 255) {
+        : pdev(model), page(landscape ? 6 : 4, landscape ? 4 : 6, 24, 255), map(landscape ? 6 : 4, landscape ? 4 : 6, 8),
+          rotated(WorkWidth(model), WorkHeight(model), 8), kImage(WorkWidth(model), WorkHeight(model), 8, 255),
+          planes(size_t(PAGE_PLANE_COUNT * WorkWidth(model) * WorkHeight(model)), 0) {
         pdev.SetCardGeometry(6, 4);
         pdev->WorkWidth = static_cast<SHORT>(WorkWidth(model));
         pdev->WorkHeight = static_cast<SHORT>(WorkHeight(model));
         pdev->Devmode.Public.dmOrientation = landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
         pdev->SideFormat = format;
-        pdev->WorkSurface = &work.so;
+        pdev->LineWidth = pdev->WorkWidth;
+        for (int i = 0; i < PAGE_PLANE_COUNT; ++i)
+            pdev->PagePlanes[i] = planes.data() + size_t(i * WorkWidth(model) * WorkHeight(model));
         pdev->ObjectMap = &map.so;
         pdev->RotatedMap = &rotated.so;
         pdev->KImage = &kImage.so;
@@ -40,15 +45,19 @@ struct SmallSide {
     }
     static int WorkWidth(SHORT model) { return model >= 53 ? 6 : 4; }
     static int WorkHeight(SHORT model) { return model >= 53 ? 4 : 6; }
-    BYTE* WorkPixel(int x, int y) { return work.Pixel(x, y, 4); }
+    // The separated levels of work position (x, y): cyan, magenta, yellow and the resin of a
+    // K-only pixel.
+    std::vector<BYTE> Cmyk(int x, int y) {
+        const size_t at = size_t(y * pdev->LineWidth + x);
+        return {pdev->PagePlanes[PLANE_CYAN][at], pdev->PagePlanes[PLANE_MAGENTA][at], pdev->PagePlanes[PLANE_YELLOW][at],
+                pdev->PagePlanes[PLANE_RESIN][at]};
+    }
     BYTE KDot(int x, int y) { return kImage.Row(y)[x]; }
     void Mark(int r, int c, BYTE kind, BYTE red, BYTE green, BYTE blue) {
         map.Row(r)[c] = kind;
         page.SetRgb(c, r, red, green, blue);
     }
 };
-
-std::vector<BYTE> Cmyk(const BYTE* p) { return {p[0], p[1], p[2], p[3]}; }
 
 struct MappingCase {
     const char* what;
@@ -74,11 +83,11 @@ TEST(ras_pipeline_separation, PagePixelsLandWhereTheirFamilyPrintsThem) {
         side.page.SetRgb(1, 0, 0, 0, 0); // pure black: K only on a YMCK side
         ASSERT_TRUE(SeparateColours(side.pdev.get(), &side.page.so)) << c.what;
         const BYTE full = c.model >= 53 ? 255 : 63;
-        for (int y = 0; y < side.work.so.sizlBitmap.cy; ++y)
-            for (int x = 0; x < side.work.so.sizlBitmap.cx; ++x) {
+        for (int y = 0; y < side.pdev->WorkHeight; ++y)
+            for (int x = 0; x < side.pdev->WorkWidth; ++x) {
                 std::vector<BYTE> expected = x == c.x && y == c.y ? std::vector<BYTE>{0, 0, 0, full}
                                                                   : std::vector<BYTE>{0, 0, 0, 0};
-                EXPECT_EQ(Cmyk(side.WorkPixel(x, y)), expected) << c.what << " at " << x << "," << y;
+                EXPECT_EQ(side.Cmyk(x, y), expected) << c.what << " at " << x << "," << y;
             }
     }
 }
@@ -110,37 +119,41 @@ struct PixelCase {
     SHORT model, format, blackPrintedWith;
     BOOL inArea;
     BYTE r, g, b;
-    BYTE c, m, y, k;
+    BYTE c, m, y, k; // work levels: six-bit for family 3 (the 8-bit value shifted right by 2)
 };
 
 TEST(ras_pipeline_separation, PixelRulesForResinAreasBlackAndMatching) {
     ExternalTable.Loaded = FALSE;
     std::vector<unsigned char> table = TableRecords(false);
     ASSERT_TRUE(ParseExternalColourTable(table.data(), table.size(), FALSE));
+    std::snprintf(ExternalTable.File, sizeof ExternalTable.File, "%s", "TRVIOX.dll");
+    ExternalTable.Loaded = TRUE;
     const PixelCase cases[] = {
-        {"pure black goes to resin", 9, COLOUR_FORMAT_YMCK, 0, FALSE, 0, 0, 0, 0, 0, 0, 255},
-        {"near black stays colour", 9, COLOUR_FORMAT_YMCK, 0, FALSE, 10, 10, 10, 245, 245, 245, 0},
-        {"inside a K area dark becomes resin", 9, COLOUR_FORMAT_YMCK, 0, TRUE, 10, 10, 10, 0, 0, 0, 255},
+        {"pure black goes to resin", 9, COLOUR_FORMAT_YMCK, 0, FALSE, 0, 0, 0, 0, 0, 0, 63},
+        {"near black stays colour: 245", 9, COLOUR_FORMAT_YMCK, 0, FALSE, 10, 10, 10, 61, 61, 61, 0},
+        {"inside a K area dark becomes resin", 9, COLOUR_FORMAT_YMCK, 0, TRUE, 10, 10, 10, 0, 0, 0, 63},
         {"inside a K area a channel at 255 prints nothing", 9, COLOUR_FORMAT_YMCK, 0, TRUE, 255, 0, 0, 0, 0, 0, 0},
-        {"black printed with resin only by objects", 9, COLOUR_FORMAT_YMCK, 1, TRUE, 0, 0, 0, 255, 255, 255, 0},
-        {"a YMC side has no resin", 9, COLOUR_FORMAT_YMC, 0, TRUE, 0, 0, 0, 255, 255, 255, 0},
-        {"GDQ built-in matching: black on a YMC side", 24, COLOUR_FORMAT_YMC, 0, FALSE, 0, 0, 0, 202, 233, 255, 0},
-        {"GDQ built-in matching: grey 8", 24, COLOUR_FORMAT_YMC, 0, FALSE, 8, 8, 8, 197, 228, 250, 0},
-        {"resin is never matched", 24, COLOUR_FORMAT_YMCK, 0, FALSE, 0, 0, 0, 0, 0, 0, 255},
+        {"black printed with resin only by objects: 255", 9, COLOUR_FORMAT_YMCK, 1, TRUE, 0, 0, 0, 63, 63, 63, 0},
+        {"a YMC side has no resin", 9, COLOUR_FORMAT_YMC, 0, TRUE, 0, 0, 0, 63, 63, 63, 0},
+        {"GDQ built-in matching: black on a YMC side, 202 233 255", 24, COLOUR_FORMAT_YMC, 0, FALSE, 0, 0, 0, 50, 58, 63, 0},
+        {"GDQ built-in matching: grey 8, 197 228 250", 24, COLOUR_FORMAT_YMC, 0, FALSE, 8, 8, 8, 49, 57, 62, 0},
+        {"resin is never matched", 24, COLOUR_FORMAT_YMCK, 0, FALSE, 0, 0, 0, 0, 0, 0, 63},
         {"second family in a K area, matched with rounding", 53, COLOUR_FORMAT_YMCK, 0, TRUE, 255, 0, 0, 128, 0, 0, 0},
     };
     for (const PixelCase& c : cases) {
-        TestPdev pdev(c.model);
-        pdev.settings().ColourCorrection = c.model == 53 ? 1 : 3;
-        pdev->SideFormat = c.format;
-        pdev->BlackPrintedWith = c.blackPrintedWith;
-        pdev->ResinAreaRects[0] = {0, 0, 2, 2};
-        pdev->ResinAreaRectCount = 1;
-        const ColourMatchChoice match = ChooseColourMatch(&pdev->Devmode, FALSE);
-        const BYTE rgb[3] = {c.r, c.g, c.b};
-        SeparatedPixel p = SeparatePixel(pdev.get(), match, c.inArea ? 1 : 5, c.inArea ? 1 : 5, rgb);
-        EXPECT_EQ((std::vector<BYTE>{p.C, p.M, p.Y, p.K}), (std::vector<BYTE>{c.c, c.m, c.y, c.k})) << c.what;
+        SmallSide side(c.model, FALSE, c.format);
+        side.pdev.settings().ColourCorrection = c.model == 53 ? 1 : 3;
+        side.pdev->BlackPrintedWith = c.blackPrintedWith;
+        side.pdev->ResinAreaRects[0] = {0, 0, 2, 2};
+        side.pdev->ResinAreaRectCount = 1;
+        // Page row 1 lies in the area, row 3 does not; column 1.
+        const int row = c.inArea ? 1 : 3;
+        side.page.SetRgb(1, row, c.r, c.g, c.b);
+        ASSERT_TRUE(SeparateColours(side.pdev.get(), &side.page.so)) << c.what;
+        const int x = c.model >= 53 ? row : 1, y = c.model >= 53 ? 1 : row;
+        EXPECT_EQ(side.Cmyk(x, y), (std::vector<BYTE>{c.c, c.m, c.y, c.k})) << c.what;
     }
+    ExternalTable.Loaded = FALSE;
 }
 
 TEST(ras_pipeline_separation, ResinAreasIncludeTheirTopLeftOnly) {
@@ -191,12 +204,16 @@ TEST(ras_pipeline_separation, MatchingFollowsLineCorrectionAndFilm) {
 }
 
 TEST(ras_pipeline_separation, UnknownIntentPrintsPlainColourNotOtherMemory) {
-    TestPdev pdev(10);
-    pdev.settings().ColourCorrection = 12; // intent 7: the table holds intents 0 to 4
-    pdev->SideFormat = COLOUR_FORMAT_YMC;
-    const BYTE rgb[3] = {10, 20, 30};
-    SeparatedPixel p = SeparatePixel(pdev.get(), ChooseColourMatch(&pdev->Devmode, FALSE), 0, 0, rgb);
-    EXPECT_EQ((std::vector<BYTE>{p.C, p.M, p.Y, p.K}), (std::vector<BYTE>{245, 235, 225, 0}));
+    SmallSide side(10, FALSE, COLOUR_FORMAT_YMC);
+    side.pdev.settings().ColourCorrection = 12; // intent 7: the table holds intents 0 to 4
+    std::vector<unsigned char> table = TableRecords(false);
+    ASSERT_TRUE(ParseExternalColourTable(table.data(), table.size(), FALSE));
+    std::snprintf(ExternalTable.File, sizeof ExternalTable.File, "%s", "TRVIRX.dll");
+    ExternalTable.Loaded = TRUE;
+    side.page.SetRgb(0, 0, 10, 20, 30);
+    ASSERT_TRUE(SeparateColours(side.pdev.get(), &side.page.so));
+    EXPECT_EQ(side.Cmyk(0, 0), (std::vector<BYTE>{245 >> 2, 235 >> 2, 225 >> 2, 0}));
+    ExternalTable.Loaded = FALSE;
 }
 
 TEST(ras_pipeline_separation, KOnlySidesWriteGreyThroughTheMapping) {
@@ -240,9 +257,9 @@ TEST(ras_pipeline_separation, BlackObjectsGoToResinByTheSideRules) {
     ASSERT_TRUE(ExtractResin(side.pdev.get(), &side.page.so));
     ASSERT_TRUE(SeparateColours(side.pdev.get(), &side.page.so));
     EXPECT_EQ(side.KDot(1, 2), 255) << "black text to resin";
-    EXPECT_EQ(Cmyk(side.WorkPixel(1, 2)), (std::vector<BYTE>{0, 0, 0, 0})) << "and out of the colour planes";
+    EXPECT_EQ(side.Cmyk(1, 2), (std::vector<BYTE>{0, 0, 0, 0})) << "and out of the colour planes";
     EXPECT_EQ(side.KDot(1, 3), 0) << "black vectors stay colour without their rule";
-    EXPECT_EQ(Cmyk(side.WorkPixel(1, 3)), (std::vector<BYTE>{63, 63, 63, 0}));
+    EXPECT_EQ(side.Cmyk(1, 3), (std::vector<BYTE>{63, 63, 63, 0}));
     EXPECT_EQ(side.KDot(0, 0), 0) << "the K image starts empty";
 }
 
@@ -254,8 +271,8 @@ TEST(ras_pipeline_separation, BlackInsideColourPicturesStaysComposite) {
     side.page.SetRgb(2, 0, 0, 0, 0); // black outside any picture
     ASSERT_TRUE(ExtractResin(side.pdev.get(), &side.page.so));
     ASSERT_TRUE(SeparateColours(side.pdev.get(), &side.page.so));
-    EXPECT_EQ(Cmyk(side.WorkPixel(1, 3)), (std::vector<BYTE>{254, 254, 254, 0}));
-    EXPECT_EQ(Cmyk(side.WorkPixel(2, 3)), (std::vector<BYTE>{0, 0, 0, 255}));
+    EXPECT_EQ(side.Cmyk(1, 3), (std::vector<BYTE>{254, 254, 254, 0}));
+    EXPECT_EQ(side.Cmyk(2, 3), (std::vector<BYTE>{0, 0, 0, 255}));
 }
 
 TEST(ras_pipeline_separation, GreyPicturesBecomeResinLevels) {
