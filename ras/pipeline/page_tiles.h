@@ -40,11 +40,16 @@ inline void StoreRun(BYTE* line, int x, int step, Bytes16 v, int count) {
 }
 
 // Visits the page pixels that land inside limitWidth x limitHeight of the work geometry:
-// levels(r, c0, count, out) gives the Channels levels (out[0] to out[Channels - 1]) of the count
-// (1 to 16) pixels of page row r from column c0 on, byte i of each for column c0 + i; the levels
-// land in planes[0] to planes[Channels - 1] at the pixels' work positions.
+// levels(r, c0, count, out) gives the Channels levels of the count (1 to 16) pixels of page row r
+// from column c0 on (out[ch] for channel ch, byte i of each for column c0 + i); the levels land in
+// planes[0] to planes[Channels - 1] at the pixels' work positions. The planes share one stride.
+// With clearPlanes (the planes hold zeros where nothing was put yet) zero levels are left out.
 template <int Channels, class Levels>
-void ForEachPageTile(const PageMapping& m, int limitWidth, int limitHeight, const WorkPlane* planes, Levels levels) {
+void ForEachPageTile(const PageMapping& m, int limitWidth, int limitHeight, const WorkPlane* planes, BOOL clearPlanes,
+                     Levels levels) {
+    // Where the page rows run down work columns, four tiles of rows are worked on side by side,
+    // so that each work line receives 64 bytes, a whole cache line, at once.
+    constexpr int kBandRows = 4 * TILE_SIZE;
     Bytes16 tile[Channels][TILE_SIZE];
     for (int r = 0; r < m.Rows;) {
         const PageRowSpan span = MapPageRow(m, r, limitWidth, limitHeight);
@@ -52,9 +57,9 @@ void ForEachPageTile(const PageMapping& m, int limitWidth, int limitHeight, cons
             ++r;
             continue;
         }
-        // The tile's rows: those that follow with the same columns.
+        // The band's rows: those that follow with the same columns.
         int rows = 1;
-        while (rows < TILE_SIZE && r + rows < m.Rows) {
+        while (rows < kBandRows && r + rows < m.Rows) {
             const PageRowSpan next = MapPageRow(m, r + rows, limitWidth, limitHeight);
             if (next.First != span.First || next.Last != span.Last) break;
             ++rows;
@@ -62,29 +67,61 @@ void ForEachPageTile(const PageMapping& m, int limitWidth, int limitHeight, cons
         // How the work position moves from one page row to the next.
         const PageRowSpan below = MapPageRow(m, r + 1, limitWidth, limitHeight);
         const int rowStepX = below.X0 - span.X0, rowStepY = below.Y0 - span.Y0;
+        if (span.DY == 0) {
+            // The page rows run along work lines.
+            for (int i = 0; i < rows; ++i)
+                for (int c0 = span.First; c0 < span.Last; c0 += TILE_SIZE) {
+                    const int columns = span.Last - c0 < TILE_SIZE ? span.Last - c0 : TILE_SIZE;
+                    Bytes16 out[Channels];
+                    levels(r + i, c0, columns, out);
+                    for (int ch = 0; ch < Channels; ++ch)
+                        if (!clearPlanes || !IsZero16(out[ch]))
+                            StoreRun(planes[ch].Line(span.Y0 + rowStepY * i), span.X0 + span.DX * c0, span.DX, out[ch], columns);
+                }
+            r += rows;
+            continue;
+        }
+        // Turned in registers: page row i of a tile goes to byte i of each work line, or to byte
+        // 15 - i where the rows run toward the line's start, so that the lines need no reversing.
+        const BOOL backward = rowStepX < 0;
         for (int c0 = span.First; c0 < span.Last; c0 += TILE_SIZE) {
             const int columns = span.Last - c0 < TILE_SIZE ? span.Last - c0 : TILE_SIZE;
-            for (int i = 0; i < TILE_SIZE; ++i) {
-                Bytes16 out[Channels];
-                if (i < rows) {
-                    levels(r + i, c0, columns, out);
-                } else {
-                    for (Bytes16& o : out) o = Zero16();
+            for (int top = 0; top < rows; top += TILE_SIZE) {
+                const int tileRows = rows - top < TILE_SIZE ? rows - top : TILE_SIZE;
+                for (int i = 0; i < TILE_SIZE; ++i) {
+                    const int slot = backward ? TILE_SIZE - 1 - i : i;
+                    if (i < tileRows) {
+                        Bytes16 out[Channels];
+                        levels(r + top + i, c0, columns, out);
+                        for (int ch = 0; ch < Channels; ++ch) tile[ch][slot] = out[ch];
+                    } else {
+                        for (int ch = 0; ch < Channels; ++ch) tile[ch][slot] = Zero16();
+                    }
                 }
-                for (int ch = 0; ch < Channels; ++ch) tile[ch][i] = out[ch];
-            }
-            if (span.DY == 0) {
-                // The page row runs along a work line.
-                const int x = span.X0 + span.DX * c0;
-                for (int i = 0; i < rows; ++i)
-                    for (int ch = 0; ch < Channels; ++ch)
-                        StoreRun(planes[ch].Line(span.Y0 + rowStepY * i), x, span.DX, tile[ch][i], columns);
-            } else {
-                // The page row runs down a work column: the tile is turned.
+                // A channel whose tile holds nothing leaves its cleared plane as it is.
+                BOOL empty[Channels];
                 for (int ch = 0; ch < Channels; ++ch) {
-                    Transpose16x16(tile[ch]);
-                    for (int j = 0; j < columns; ++j)
-                        StoreRun(planes[ch].Line(span.Y0 + span.DY * (c0 + j)), span.X0, rowStepX, tile[ch][j], rows);
+                    Bytes16 any = tile[ch][0];
+                    for (int i = 1; i < TILE_SIZE; ++i) any = Or16(any, tile[ch][i]);
+                    empty[ch] = clearPlanes && IsZero16(any);
+                    if (!empty[ch]) Transpose16x16(tile[ch]);
+                }
+                // The work column of the tile's first page row, and of the run's first byte.
+                const int x = span.X0 + rowStepX * top;
+                const int first = backward ? x - tileRows + 1 : x;
+                const int skip = backward ? TILE_SIZE - tileRows : 0;
+                for (int j = 0; j < columns; ++j) {
+                    const ptrdiff_t line = static_cast<ptrdiff_t>(span.Y0 + span.DY * (c0 + j)) * planes[0].Stride + first;
+                    for (int ch = 0; ch < Channels; ++ch) {
+                        if (empty[ch]) continue;
+                        if (tileRows == TILE_SIZE) {
+                            Store16(planes[ch].Scan0 + line, tile[ch][j]);
+                        } else {
+                            BYTE bytes[TILE_SIZE];
+                            Store16(bytes, tile[ch][j]);
+                            memcpy(planes[ch].Scan0 + line, bytes + skip, static_cast<size_t>(tileRows));
+                        }
+                    }
                 }
             }
         }
