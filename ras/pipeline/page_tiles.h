@@ -39,60 +39,67 @@ inline void StoreRun(BYTE* line, int x, int step, Bytes16 v, int count) {
     }
 }
 
-// Visits the page pixels that land inside limitWidth x limitHeight of the work geometry:
+// Visits the page pixels of rows 0 to rows - 1 and columns 0 to columns - 1 (at most the mapping's)
+// that land inside limitWidth x limitHeight of the work geometry:
 // levels(r, c0, count, out) gives the Channels levels of the count (1 to 16) pixels of page row r
 // from column c0 on (out[ch] for channel ch, byte i of each for column c0 + i); the levels land in
 // planes[0] to planes[Channels - 1] at the pixels' work positions. The planes share one stride.
 // With clearPlanes (the planes hold zeros where nothing was put yet) zero levels are left out.
 template <int Channels, class Levels>
-void ForEachPageTile(const PageMapping& m, int limitWidth, int limitHeight, const WorkPlane* planes, BOOL clearPlanes,
-                     Levels levels) {
+void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth, int limitHeight, const WorkPlane* planes,
+                     BOOL clearPlanes, Levels levels) {
     // Where the page rows run down work columns, four tiles of rows are worked on side by side,
     // so that each work line receives 64 bytes, a whole cache line, at once.
     constexpr int kBandRows = 4 * TILE_SIZE;
     Bytes16 tile[Channels][TILE_SIZE];
-    for (int r = 0; r < m.Rows;) {
-        const PageRowSpan span = MapPageRow(m, r, limitWidth, limitHeight);
+    // A row's span, cut at the columns visited.
+    auto spanOf = [&](int r) {
+        PageRowSpan s = MapPageRow(m, r, limitWidth, limitHeight);
+        if (s.Last > columns) s.Last = columns > s.First ? columns : s.First;
+        return s;
+    };
+    for (int r = 0; r < rows;) {
+        const PageRowSpan span = spanOf(r);
         if (span.First >= span.Last) {
             ++r;
             continue;
         }
         // The band's rows: those that follow with the same columns.
-        int rows = 1;
-        while (rows < kBandRows && r + rows < m.Rows) {
-            const PageRowSpan next = MapPageRow(m, r + rows, limitWidth, limitHeight);
+        int band = 1;
+        while (band < kBandRows && r + band < rows) {
+            const PageRowSpan next = spanOf(r + band);
             if (next.First != span.First || next.Last != span.Last) break;
-            ++rows;
+            ++band;
         }
         // How the work position moves from one page row to the next.
         const PageRowSpan below = MapPageRow(m, r + 1, limitWidth, limitHeight);
         const int rowStepX = below.X0 - span.X0, rowStepY = below.Y0 - span.Y0;
         if (span.DY == 0) {
             // The page rows run along work lines.
-            for (int i = 0; i < rows; ++i)
+            for (int i = 0; i < band; ++i)
                 for (int c0 = span.First; c0 < span.Last; c0 += TILE_SIZE) {
-                    const int columns = span.Last - c0 < TILE_SIZE ? span.Last - c0 : TILE_SIZE;
+                    const int count = span.Last - c0 < TILE_SIZE ? span.Last - c0 : TILE_SIZE;
                     Bytes16 out[Channels];
-                    levels(r + i, c0, columns, out);
+                    levels(r + i, c0, count, out);
                     for (int ch = 0; ch < Channels; ++ch)
                         if (!clearPlanes || !IsZero16(out[ch]))
-                            StoreRun(planes[ch].Line(span.Y0 + rowStepY * i), span.X0 + span.DX * c0, span.DX, out[ch], columns);
+                            StoreRun(planes[ch].Line(span.Y0 + rowStepY * i), span.X0 + span.DX * c0, span.DX, out[ch], count);
                 }
-            r += rows;
+            r += band;
             continue;
         }
         // Turned in registers: page row i of a tile goes to byte i of each work line, or to byte
         // 15 - i where the rows run toward the line's start, so that the lines need no reversing.
         const BOOL backward = rowStepX < 0;
         for (int c0 = span.First; c0 < span.Last; c0 += TILE_SIZE) {
-            const int columns = span.Last - c0 < TILE_SIZE ? span.Last - c0 : TILE_SIZE;
-            for (int top = 0; top < rows; top += TILE_SIZE) {
-                const int tileRows = rows - top < TILE_SIZE ? rows - top : TILE_SIZE;
+            const int count = span.Last - c0 < TILE_SIZE ? span.Last - c0 : TILE_SIZE;
+            for (int top = 0; top < band; top += TILE_SIZE) {
+                const int tileRows = band - top < TILE_SIZE ? band - top : TILE_SIZE;
                 for (int i = 0; i < TILE_SIZE; ++i) {
                     const int slot = backward ? TILE_SIZE - 1 - i : i;
                     if (i < tileRows) {
                         Bytes16 out[Channels];
-                        levels(r + top + i, c0, columns, out);
+                        levels(r + top + i, c0, count, out);
                         for (int ch = 0; ch < Channels; ++ch) tile[ch][slot] = out[ch];
                     } else {
                         for (int ch = 0; ch < Channels; ++ch) tile[ch][slot] = Zero16();
@@ -110,7 +117,7 @@ void ForEachPageTile(const PageMapping& m, int limitWidth, int limitHeight, cons
                 const int x = span.X0 + rowStepX * top;
                 const int first = backward ? x - tileRows + 1 : x;
                 const int skip = backward ? TILE_SIZE - tileRows : 0;
-                for (int j = 0; j < columns; ++j) {
+                for (int j = 0; j < count; ++j) {
                     const ptrdiff_t line = static_cast<ptrdiff_t>(span.Y0 + span.DY * (c0 + j)) * planes[0].Stride + first;
                     for (int ch = 0; ch < Channels; ++ch) {
                         if (empty[ch]) continue;
@@ -125,6 +132,6 @@ void ForEachPageTile(const PageMapping& m, int limitWidth, int limitHeight, cons
                 }
             }
         }
-        r += rows;
+        r += band;
     }
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "ras/pipeline/byte_runs.h"
+#include "ras/pipeline/page_tiles.h"
 #include "ras/pipeline/separation.h"
 #include "plat/kernel.h"
 #include "ras/render_api.h"
@@ -24,6 +24,14 @@ void SwapSurfaces(HSURF* a, SURFOBJ** sa, HSURF* b, SURFOBJ** sb) {
 
 BOOL Usable(const SURFOBJ* s) { return s && s->pvScan0; }
 
+// Sixteen bytes of an 8-bit row from column c0 on, of which count are the row's (the rest 0).
+Bytes16 SixteenBytes(const BYTE* row, int c0, int count) {
+    if (count == TILE_SIZE) return Load16(row + c0);
+    BYTE bytes[TILE_SIZE] = {};
+    memcpy(bytes, row + c0, static_cast<size_t>(count));
+    return Load16(bytes);
+}
+
 // Copies the object map (page orientation) into the rotated map (work orientation) and makes the
 // rotated map the side's object map; both stay with the record until the page's surfaces go.
 void TurnObjectMap(RenderPdev* pdev, const PageMapping& m) {
@@ -33,17 +41,15 @@ void TurnObjectMap(RenderPdev* pdev, const PageMapping& m) {
     for (int y = 0; y < to->sizlBitmap.cy; ++y) memset(SurfaceRow(to, y), 0, to->sizlBitmap.cx);
     const int rows = m.Rows < from->sizlBitmap.cy ? m.Rows : from->sizlBitmap.cy;
     const int columns = m.Columns < from->sizlBitmap.cx ? m.Columns : from->sizlBitmap.cx;
-    ForEachPageBlock(m, rows, to->sizlBitmap.cx, to->sizlBitmap.cy,
-                     [&](int r, const PageRowSpan& span, int first, int last) {
-                         const BYTE* in = SurfaceRow(from, r);
-                         last = last < columns ? last : columns;
-                         BYTE* const start = SpanStart(span, to, 1);
-                         const ptrdiff_t step = SpanStep(span, to, 1);
-                         // The rotated map is clear: only marked bytes need copying.
-                         for (int c = NextSetByte(in, first, last); c < last; c = NextSetByte(in, c + 1, last))
-                             start[(c - span.First) * step] = in[c];
-                     });
+    const WorkPlane plane = {SurfaceRow(to, 0), to->lDelta};
+    ForEachPageTile<1>(m, rows, columns, to->sizlBitmap.cx, to->sizlBitmap.cy, &plane, TRUE,
+                       [from](int r, int c0, int count, Bytes16* out) { out[0] = SixteenBytes(SurfaceRow(from, r), c0, count); });
     SwapSurfaces(&pdev->ObjectMapBitmap, &pdev->ObjectMap, &pdev->RotatedMapBitmap, &pdev->RotatedMap);
+}
+
+// Bit i set where byte i holds any of the bits of kinds.
+inline unsigned AnyKind(Bytes16 marks, BYTE kinds) {
+    return ~ByteIs16(And16(marks, Splat16(kinds)), 0) & 0xFFFFu;
 }
 
 } // namespace
@@ -92,8 +98,8 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
     const int mapRows = pageMap->sizlBitmap.cy, mapColumns = pageMap->sizlBitmap.cx;
     // The three steps in their order, pixel by pixel: each reads the page as the earlier ones
     // left it (a pixel's steps touch only that pixel and its dot, so the order of the pixels is
-    // free).
-    // What each map value asks of its pixel.
+    // free). Sixteen marks are looked at at once; most marks are pictures whose black is kept
+    // out of resin, and only their pure black pixels need work.
     enum { PROTECT = 1, BLACK = 2, GREY = 4 };
     BYTE actions[256];
     for (int kind = 0; kind < 256; ++kind) {
@@ -105,30 +111,54 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
             a |= GREY;
         actions[kind] = a;
     }
-    ForEachPageBlock(m, m.Rows < mapRows ? m.Rows : mapRows, markWidth, markHeight,
-                     [&](int r, const PageRowSpan& span, int first, int last) {
-        last = last < mapColumns ? last : mapColumns;
+    const BYTE protectKinds = protectPictureBlack ? protectedKinds : 0;
+    const BYTE otherKinds = static_cast<BYTE>(blackKinds | (greyToResin ? OBJECT_GREY_PICTURE : 0));
+    const int rows = m.Rows < mapRows ? m.Rows : mapRows;
+    for (int r = 0; r < rows; ++r) {
+        const PageRowSpan span = MapPageRow(m, r, markWidth, markHeight);
+        const int last = span.Last < mapColumns ? span.Last : mapColumns;
+        if (span.First >= last) continue;
         const BYTE* kinds = SurfaceRow(pageMap, r);
-        if (first >= last || !AnyByteSet(kinds + first, last - first)) return;
+        BYTE* row = SurfaceRow(card, r);
         const ptrdiff_t step = SpanStep(span, k, 1);
-        BYTE* dot = SpanStart(span, k, 1) + (first - span.First) * step;
-        BYTE* pixel = SurfaceRow(card, r) + 3 * first;
-        for (int c = first; c < last; ++c, pixel += 3, dot += step) {
-            const BYTE a = actions[kinds[c]];
-            if (!a) continue;
-            if ((a & PROTECT) && (pixel[0] | pixel[1] | pixel[2]) == 0) pixel[0] = pixel[1] = pixel[2] = 1;
-            if (a & BLACK) {
-                *dot = 255;
-                pixel[0] = pixel[1] = pixel[2] = 255;
-            } else if ((a & GREY) && pixel[0] == pixel[1] && pixel[1] == pixel[2]) {
-                // A dot that black text or vectors took keeps its resin (their page pixel is
-                // white by now and would otherwise read as a white grey picture): GREY is only
-                // asked of marks without black.
-                *dot = static_cast<BYTE>(255 - pixel[0]);
-                pixel[0] = pixel[1] = pixel[2] = 255;
-                pdev->MonoBitmapK = 1;
+        BYTE* const firstDot = SpanStart(span, k, 1);
+        for (int c0 = span.First; c0 < last; c0 += TILE_SIZE) {
+            const int count = last - c0 < TILE_SIZE ? last - c0 : TILE_SIZE;
+            const Bytes16 marks = SixteenBytes(kinds, c0, count);
+            if (IsZero16(marks)) continue;
+            unsigned todo = AnyKind(marks, otherKinds);
+            if (const unsigned protect = AnyKind(marks, protectKinds)) {
+                // Only pure black pixels of the protected marks change.
+                BYTE padded[3 * TILE_SIZE];
+                const BYTE* pixels = row + 3 * c0;
+                if (count < TILE_SIZE) {
+                    memcpy(padded, pixels, static_cast<size_t>(3 * count));
+                    memset(padded + 3 * count, 255, static_cast<size_t>(3 * (TILE_SIZE - count)));
+                    pixels = padded;
+                }
+                Bytes16 red, green, blue;
+                Deinterleave3x16(pixels, &red, &green, &blue);
+                todo |= protect & ByteIs16(Or16(Or16(red, green), blue), 0);
+            }
+            for (; todo; todo &= todo - 1) {
+                const int c = c0 + __builtin_ctz(todo);
+                const BYTE a = actions[kinds[c]];
+                BYTE* pixel = row + 3 * c;
+                BYTE* dot = firstDot + (c - span.First) * step;
+                if ((a & PROTECT) && (pixel[0] | pixel[1] | pixel[2]) == 0) pixel[0] = pixel[1] = pixel[2] = 1;
+                if (a & BLACK) {
+                    *dot = 255;
+                    pixel[0] = pixel[1] = pixel[2] = 255;
+                } else if ((a & GREY) && pixel[0] == pixel[1] && pixel[1] == pixel[2]) {
+                    // A dot that black text or vectors took keeps its resin (their page pixel is
+                    // white by now and would otherwise read as a white grey picture): GREY is only
+                    // asked of marks without black.
+                    *dot = static_cast<BYTE>(255 - pixel[0]);
+                    pixel[0] = pixel[1] = pixel[2] = 255;
+                    pdev->MonoBitmapK = 1;
+                }
             }
         }
-    });
+    }
     return TRUE;
 }

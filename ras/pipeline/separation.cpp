@@ -208,7 +208,7 @@ void SeparateKOnly(RenderPdev* pdev, const PageMapping& m, SURFOBJ* card, SURFOB
     for (int y = 0; y < k->sizlBitmap.cy; ++y) memset(SurfaceRow(k, y), NoResinLevel(family), k->sizlBitmap.cx);
     const WorkPlane plane = {SurfaceRow(k, 0), k->lDelta};
     const BOOL amount = family == PRINTER_FAMILY_SARNET;
-    ForEachPageTile<1>(m, k->sizlBitmap.cx, k->sizlBitmap.cy, &plane, FALSE, [&](int r, int c0, int count, Bytes16* out) {
+    ForEachPageTile<1>(m, m.Rows, m.Columns, k->sizlBitmap.cx, k->sizlBitmap.cy, &plane, FALSE, [&](int r, int c0, int count, Bytes16* out) {
         BYTE padded[3 * TILE_SIZE];
         Bytes16 red, green, blue;
         Deinterleave3x16(SixteenPixels(card, r, c0, count, padded), &red, &green, &blue);
@@ -259,9 +259,9 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
     // The page planes start cleared. Sides without resin tests have no K-only pixels: their resin
     // plane is left to the K source.
     if (separator.ResinTests())
-        ForEachPageTile<4>(m, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, separator);
+        ForEachPageTile<4>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, separator);
     else
-        ForEachPageTile<3>(m, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, [&](int r, int c0, int count, Bytes16* out) {
+        ForEachPageTile<3>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, [&](int r, int c0, int count, Bytes16* out) {
             Bytes16 all[4];
             separator(r, c0, count, all);
             for (int i = 0; i < 3; ++i) out[i] = all[i];

@@ -227,6 +227,7 @@ const SideCase kCases[] = {
     {"Family3YmckLandscapeResinRules", 7, COLOUR_FORMAT_YMCK, true, false, 0, true, true, true, true, true, 0, 0, 0, 261, 0},
     {"Family3YmckPortraitTurnedBlackObjects", 7, COLOUR_FORMAT_YMCK, false, true, 1, true, true, false, false, false, 0, 1, -30, 261, 0},
     {"Family3YmckLandscapeTurnedNoRules", 7, COLOUR_FORMAT_YMCK, true, true, 0, false, false, false, false, true, 0, -1, 30, 261, 0},
+    {"Family3YmckPortraitPicturesAndGreyKeepTheirBlack", 7, COLOUR_FORMAT_YMCK, false, false, 0, true, true, false, true, false, 0, 2, 0, 261, 0},
     {"Family3YmcLandscapeTurned", 7, COLOUR_FORMAT_YMC, true, true, 0, true, true, true, true, true, 0, -1, 30, 261, 0},
     {"Family3YmcPortraitSmallCard", 7, COLOUR_FORMAT_YMC, false, false, 0, true, true, true, true, false, 0, 2, 0, 258, 0},
     {"Family3KOnlyDiffused", 7, COLOUR_FORMAT_K, true, false, 0, true, true, true, true, false, 0, 0, 0, 261, 0},
