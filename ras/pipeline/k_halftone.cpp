@@ -1,6 +1,7 @@
 #include "ras/pipeline/k_halftone.h"
 
 #include "plat/kernel.h"
+#include "ras/pipeline/byte_vectors.h"
 
 const BYTE OrderedPattern[8][8] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
@@ -71,29 +72,82 @@ void ForEachPatternDot(const PageMapping& m, const SURFOBJ* card, Visit visit) {
 
 namespace {
 
-// Rows diffused side by side: a row's dot x needs only dot x + 1 of the row above, so row i of a
-// band runs two dots behind row i - 1, and the bands' rows give the processor independent work.
-constexpr int kBandRows = 4;
+// True when the n ints from e on all hold value.
+inline bool ErrorsAre(const int* e, int n, int value) {
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(e);
+    const Bytes16 pattern = SplatWords16(static_cast<uint32_t>(value));
+    unsigned same = 0xFFFFu;
+    int i = 0;
+    for (; i + 4 <= n; i += 4) same &= ByteIs16Of(Load16(bytes + 4 * i), pattern);
+    if (i < n) same &= ByteIs16Of(Load16(bytes + 4 * (n - 4)), pattern);
+    return same == 0xFFFFu;
+}
 
-// Diffuses the interior dots (1 to last - 1) of rows first to first + count - 1; errors[0] holds
-// the errors of the row above the first, errors[i + 1] receive those of row first + i, whose
-// edge errors are already in place.
-void DiffuseBand(BYTE* bits, LONG stride, int width, int first, int count, int* const* errors) {
-    const int last = width - 1;
-    BYTE* rows[kBandRows];
-    for (int i = 0; i < count; ++i) rows[i] = Row(bits, stride, first + i);
-    const int steps = (last - 1) + 2 * (count - 1);
-    for (int t = 0; t < steps; ++t)
+// Rows are diffused four at a time, in stretches of sixteen dots, each row two stretches behind
+// the row above: a dot needs only the errors of the row above up to the dot to its right, so the
+// rows' stretches at one step are independent, and the dots of the rows that cannot pass over
+// theirs are worked on side by side.
+//
+// A stretch is passed over where the dot to its left and the dots above hand on one and the same
+// error e (-128 < e <= 127) and its dots are only 0 and 255: each dot then gets (9e + 7e) / 16 = e
+// added, prints as it is and hands on e again. Most of a K image is such stretches, with e = 0 or
+// the steady error that the edges and the pictures above left.
+constexpr int kStretch = 16;
+constexpr int kBandRows = 4;
+constexpr int kLag = 2; // stretches between a row and the row above
+
+struct BandRow {
+    BYTE* Dots;
+    const int* Above; // the errors of the row above
+    int* Errors;      // this row's; the edge entries are in place
+    int Carried;      // the error of the dot to the left
+};
+
+bool PassesOver(const BandRow& row, int x0) {
+    if (row.Carried <= -128 || row.Carried > 127 || !ErrorsAre(row.Above + x0 - 1, kStretch + 2, row.Carried)) return false;
+    const Bytes16 dots = Load16(row.Dots + x0);
+    if ((ByteIs16(dots, 0) | ByteIs16(dots, 255)) != 0xFFFFu) return false;
+    const Bytes16 steady = SplatWords16(static_cast<uint32_t>(row.Carried));
+    BYTE* out = reinterpret_cast<BYTE*>(row.Errors + x0);
+    for (int i = 0; i < 4; ++i) Store16(out + 16 * i, steady);
+    return true;
+}
+
+inline void DiffuseDot(BandRow& row, int x) {
+    const int* above = row.Above;
+    const int v = (3 * above[x + 1] + 7 * row.Carried + 5 * above[x] + 1 * above[x - 1]) / 16 + row.Dots[x];
+    const int out = (127 - v) >> 31 & 255; // 255 when v > 127, without a branch on grey dots
+    row.Dots[x] = static_cast<BYTE>(out);
+    row.Carried = v - out;
+    row.Errors[x] = row.Carried;
+}
+
+// The interior dots 1 to last - 1 of count rows.
+void DiffuseBand(BandRow* rows, int count, int last) {
+    const int stretches = (last - 1 + kStretch - 1) / kStretch;
+    for (int t = 0; t < stretches + kLag * (count - 1); ++t) {
+        BandRow* dense[kBandRows];
+        int from[kBandRows], length[kBandRows];
+        int n = 0;
         for (int i = 0; i < count; ++i) {
-            const int x = 1 + t - 2 * i;
-            if (x < 1 || x >= last) continue;
-            const int* e = errors[i];
-            int* next = errors[i + 1];
-            const int v = (3 * e[x + 1] + 7 * next[x - 1] + 5 * e[x] + 1 * e[x - 1]) / 16 + rows[i][x];
-            const int out = v > 127 ? 255 : 0;
-            rows[i][x] = static_cast<BYTE>(out);
-            next[x] = v - out;
+            const int s = t - kLag * i;
+            if (s < 0 || s >= stretches) continue;
+            const int x0 = 1 + kStretch * s;
+            const int dots = last - x0 < kStretch ? last - x0 : kStretch;
+            if (dots == kStretch && PassesOver(rows[i], x0)) continue;
+            dense[n] = &rows[i];
+            from[n] = x0;
+            length[n] = dots;
+            ++n;
         }
+        if (n == 1) {
+            for (int d = 0; d < length[0]; ++d) DiffuseDot(*dense[0], from[0] + d);
+        } else if (n > 1) {
+            for (int d = 0; d < kStretch; ++d)
+                for (int k = 0; k < n; ++k)
+                    if (d < length[k]) DiffuseDot(*dense[k], from[k] + d);
+        }
+    }
 }
 
 } // namespace
@@ -102,14 +156,14 @@ BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
     if (width <= 0 || height <= 0) return TRUE;
     HANDLE heap = GetProcessHeap();
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-    // The errors of a band's rows and the row above it, then the edge columns' outputs.
     int* store = static_cast<int*>(HeapAlloc(heap, 0, sizeof(int) * ((kBandRows + 1) * w + 2 * h)));
     if (!store) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
+    // The errors of the row above a band and of the band's rows, then the edge columns' outputs.
     int* errors[kBandRows + 1];
-    for (int i = 0; i <= kBandRows; ++i) errors[i] = store + static_cast<size_t>(i) * w;
+    for (int i = 0; i <= kBandRows; ++i) errors[i] = store + i * w;
     int* leftOut = store + (kBandRows + 1) * w;
     int* rightOut = leftOut + h;
     const int last = width - 1;
@@ -135,16 +189,19 @@ BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
     }
     for (int y = 1; y < height; y += kBandRows) {
         const int count = height - y < kBandRows ? height - y : kBandRows;
+        BandRow rows[kBandRows];
         for (int i = 0; i < count; ++i) {
-            BYTE* edges = Row(bits, stride, y + i);
-            errors[i + 1][0] = EdgeError(edges[0], leftOut[y + i]);
-            errors[i + 1][last] = EdgeError(edges[last], rightOut[y + i]);
+            BYTE* dots = Row(bits, stride, y + i);
+            int* e = errors[i + 1];
+            e[0] = EdgeError(dots[0], leftOut[y + i]);
+            e[last] = EdgeError(dots[last], rightOut[y + i]);
+            rows[i] = {dots, errors[i], e, e[0]};
         }
-        DiffuseBand(bits, stride, width, y, count, errors);
+        DiffuseBand(rows, count, last);
         for (int i = 0; i < count; ++i) {
-            BYTE* edges = Row(bits, stride, y + i);
-            edges[0] = static_cast<BYTE>(leftOut[y + i]);
-            edges[last] = static_cast<BYTE>(rightOut[y + i]);
+            BYTE* dots = Row(bits, stride, y + i);
+            dots[0] = static_cast<BYTE>(leftOut[y + i]);
+            dots[last] = static_cast<BYTE>(rightOut[y + i]);
         }
         // The band's last row is the row above the next band.
         int* swap = errors[0];
