@@ -44,13 +44,6 @@ enum DataKey : DWORD {
 #define MODEL_NOT_KNOWN 0xFFFFFFFF
 #define ERASE_AREA_BYTES 50
 
-// A DWORD answer that sets no length, as clients of these names expect.
-BOOL AnswerDword(LPBYTE output, DWORD outputSize, DWORD value) {
-    if (!output || outputSize < sizeof value) return FALSE;
-    std::memcpy(output, &value, sizeof value);
-    return TRUE;
-}
-
 // Bytes answered with their length; copied only when the whole fits.
 void AnswerBytes(LPBYTE output, DWORD outputSize, LPDWORD length, const void* bytes, DWORD count) {
     if (output && outputSize >= count) std::memcpy(output, bytes, count);

@@ -2,6 +2,8 @@
 // through GetPrinterDataFromPort (ControlID 0); the frame finds its code in the monitor's table and
 // runs the monitor's worker between the polls that the monitor asks for. Any other ControlID goes
 // unchanged to the underlying port monitor.
+#include <cstring>
+
 #include "monitor/frame/monitor_frame.h"
 
 namespace {
@@ -67,7 +69,17 @@ BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueNam
         else
             PollAndWait(port, REQUEST_POLL_WAIT_MS);
     }
-    // A request whose worker failed says so, quick or not.
-    if (!ok) SetLastError(ERROR_INVALID_PARAMETER);
+    // A request whose worker failed says so, quick or not: a refused client or a port held too long
+    // keeps its reason, anything else is a bad request.
+    if (!ok) {
+        DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_BUSY) SetLastError(ERROR_INVALID_PARAMETER);
+    }
     return ok;
+}
+
+BOOL AnswerDword(LPBYTE output, DWORD outputSize, DWORD value) {
+    if (!output || outputSize < sizeof value) return FALSE;
+    std::memcpy(output, &value, sizeof value);
+    return TRUE;
 }

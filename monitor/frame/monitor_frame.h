@@ -123,6 +123,11 @@ struct DisplayName {
 };
 DisplayName NameOf(const PortRecord* port);
 
+// ---- client protocol ----------------------------------------------------------------------------
+// A DWORD answer that sets no answer length (its clients read it by its size); FALSE with nothing
+// written when the buffer cannot hold it.
+BOOL AnswerDword(LPBYTE output, DWORD outputSize, DWORD value);
+
 // ---- status thread and polls ---------------------------------------------------------------------
 BOOL StartStatusThread(PortRecord* port);
 void PollNow(PortRecord* port);

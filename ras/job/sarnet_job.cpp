@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/language_loader.h"
+#include "common/sarnet_protocol.h"
 #include "plat/kernel.h"
 #include "ras/job/sarnet_job.h"
 #include "ras/job/text_job.h"
@@ -57,16 +58,9 @@ void FillJobRecord(BYTE* record, const RenderPdev* pdev, BOOL print, BOOL backAl
     FillSideBlock(record + kSideBlockOffsets[1], ps, back, print);
 }
 
+// The print packet's header carries the time of writing.
 void FillPacketHeader(BYTE* header, DWORD length, DWORD argument) {
-    memset(header, 0, SARNET_HEADER_BYTES);
-    memcpy(header, SARNET_PACKET_TAG, 8);
-    PutLe32(header + 8, length);
-    PutLe32(header + 12, SARNET_JOB_PRINT);
-    PutLe32(header + 16, argument);
-    PutLe32(header + 20, SARNET_VERSION);
-    const ULONGLONG now = JobTime();
-    PutLe32(header + 24, static_cast<DWORD>(now));
-    PutLe32(header + 28, static_cast<DWORD>(now >> 32));
+    BuildSarnetPacketHeader(header, length, JOB_PRINT, argument, JobTime());
 }
 
 } // namespace
@@ -90,10 +84,10 @@ BOOL WriteSarnetJobHeader(RenderPdev* pdev, BOOL front) {
     SarnetMagRecord mag = {};
     if (tracks) BuildSarnetMagRecord(pdev, &mag);
 
-    BYTE header[SARNET_HEADER_BYTES];
+    BYTE header[SARNET_HEADER_SIZE];
     BYTE record[SARNET_JOB_RECORD_BYTES];
     if (tracks && (planesWithheld || (firstMask == 0 && backMask == 0))) {
-        FillPacketHeader(header, SARNET_HEADER_BYTES + SARNET_JOB_RECORD_BYTES + SARNET_MAG_RECORD_BYTES, SJF_MAG_RECORD);
+        FillPacketHeader(header, SARNET_HEADER_SIZE + SARNET_JOB_RECORD_BYTES + SARNET_MAG_RECORD_BYTES, SJF_MAG_RECORD);
         FillJobRecord(record, pdev, FALSE, FALSE, nullptr, nullptr);
     } else if (planesWithheld) {
         // Nothing to encode and nothing to print: a print packet would announce planes that never
@@ -103,7 +97,7 @@ BOOL WriteSarnetJobHeader(RenderPdev* pdev, BOOL front) {
     } else {
         pdev->SarnetEncodeOnly = 0;
         const int sides = twoSided ? 2 : 1;
-        DWORD length = SARNET_HEADER_BYTES + SARNET_JOB_RECORD_BYTES + SARNET_PREVIEW_BYTES * sides;
+        DWORD length = SARNET_HEADER_SIZE + SARNET_JOB_RECORD_BYTES + SARNET_PREVIEW_BYTES * sides;
         DWORD argument = SJF_PRINT | (twoSided ? SJF_TWO_SIDED : 0);
         const SideSettings first = SideOf(ps, firstIsFront);
         const SideSettings back = SideOf(ps, FALSE);

@@ -1,6 +1,7 @@
-// A machine root for the monitor's suites: the spooler service of the test process with TRVMON
-// registered and the driver naming it, the English language libraries in the driver directory,
-// the status utility's stand-in in its place, short poll rhythms, and simulated printers: on a
+// A machine root for the monitors' suites: the spooler service of the test process with a
+// language monitor (TRVMON, or SRNMON for the second family's suites) registered and a driver
+// naming it, the English language libraries in the driver directory, the status utility's
+// stand-in in its place, short poll rhythms, and simulated printers of the monitor's family: on a
 // loopback address of their own (jobs on 9100, status on 9120, as the monitor expects of a network
 // printer), or on a USB port's device socket.
 #pragma once
@@ -50,6 +51,12 @@ inline std::unique_ptr<trvsim::Simulator> StartOnOwnLoopbackAddress(trvsim::Simu
 class MonitorTest : public ::testing::Test {
 protected:
     static constexpr const char16_t* kDriver = u"Trelvo M200 (V2)";
+    // The monitor under test, the driver that names it and the family of its printers; a suite of
+    // the second family sets them in its constructor.
+    std::u16string monitor_ = u"TRVMON";
+    std::u16string driver_ = kDriver;
+    trvsim::Family family_ = trvsim::Family::Main;
+    std::shared_ptr<trvsim::SimClock> clock_; // the simulated printers' clock; the system's when empty
     // The status thread's rhythm in these suites (real milliseconds).
     static constexpr DWORD kPollMs = 50;
 
@@ -68,8 +75,9 @@ protected:
         fs::copy_file(fs::path(TRV_OUT_DIR) / "trvstatus_standin", drivers / "status");
 
         HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\TRVMON",
-                                  0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+        std::u16string monitorKey = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\" + monitor_;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, monitorKey.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                  nullptr),
                   ERROR_SUCCESS);
         for (const char16_t* name : {u"IdleWaitTime", u"ErrorWaitTime"})
             RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kPollMs), sizeof kPollMs);
@@ -82,15 +90,16 @@ protected:
         RegSetValueExW(key, u"AdministratorPrinterData", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(secrets),
                        sizeof secrets);
         RegCloseKey(key);
-        MONITOR_INFO_2W monitor{const_cast<LPWSTR>(u"TRVMON"), nullptr, const_cast<LPWSTR>(u"TRVMON.dll")};
+        std::u16string module = monitor_ + u".dll";
+        MONITOR_INFO_2W monitor{monitor_.data(), nullptr, module.data()};
         ASSERT_TRUE(AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor)));
         DRIVER_INFO_3W di{};
-        di.pName = const_cast<LPWSTR>(kDriver);
+        di.pName = driver_.data();
         di.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
         di.pDriverPath = const_cast<LPWSTR>(u"TRVU.dll");
         di.pConfigFile = const_cast<LPWSTR>(u"TRVUI.dll");
         di.pDataFile = const_cast<LPWSTR>(u"TRVU.dll");
-        di.pMonitorName = const_cast<LPWSTR>(u"TRVMON");
+        di.pMonitorName = monitor_.data();
         ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&di)));
     }
 
@@ -119,6 +128,8 @@ protected:
     // A simulated network printer on a loopback address of its own; its port is "IP_<address>".
     trvsim::Simulator* StartNetworkPrinter(std::u16string* port) {
         trvsim::SimulatorOptions options;
+        options.family = family_;
+        options.clock = clock_;
         options.printTimeMs = 0;
         std::string address;
         auto sim = StartOnOwnLoopbackAddress(options, &address);
@@ -132,6 +143,8 @@ protected:
     trvsim::Simulator* StartUsbPrinter() {
         fs::create_directories(fs::path(root_) / "run/devices");
         trvsim::SimulatorOptions options;
+        options.family = family_;
+        options.clock = clock_;
         options.jobPort = -1;
         options.statusPort = -1;
         options.devicePath = (fs::path(root_) / "run/devices/usb001.sock").string();

@@ -22,7 +22,7 @@ const char* kHelp =
     "malformed          scramble the next answer\n"
     "set NAME VALUE     firmware, model, model-name, serial, head-position, density, sta-field2,\n"
     "                   film-capacity, cards-between-cleans, ip-dynamic, ip-address, ip-mask,\n"
-    "                   ip-gateway, hostname, watermark-slots, mag1, mag2, mag3\n"
+    "                   ip-gateway, hostname, watermark-slots, gui-language, mag1, mag2, mag3\n"
     "query-line TEXT    add a line to the printer query; query-clear empties it\n"
     "state | jobs | log | log-clear | help\n";
 
@@ -157,6 +157,7 @@ std::string Printer::Control(const std::string& line) {
         else if (name == "ip-mask") ok = ParseAddress(value, &s_.ip.mask);
         else if (name == "ip-gateway") ok = ParseAddress(value, &s_.ip.gateway);
         else if (name == "hostname") s_.ip.hostname = value;
+        else if (name == "gui-language") ok = ParseU32(value, &s_.guiLanguage);
         else if (name == "watermark-slots") ok = ParseU32(value, &s_.watermarkSlots) && s_.watermarkSlots <= 10;
         else if (name == "mag1" || name == "mag2" || name == "mag3") s_.magTracks[size_t(name[3] - '1')] = value;
         else ok = false;

@@ -66,6 +66,8 @@ struct PrinterState {
     std::array<std::string, 3> magTracks;
     std::vector<std::string> queryLines;
     uint32_t watermarkSlots = 2;
+    // The second family's panel: the language of its menus (0 English, 3 French, ...).
+    uint32_t guiLanguage = 0;
     bool apiSession = false;
     // Behaviour the control interface sets.
     bool offline = false, forcedBusy = false;

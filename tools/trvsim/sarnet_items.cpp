@@ -90,6 +90,20 @@ Bytes Printer::SarnetItem(uint32_t item, Channel channel) {
         WriteLe32(p + 12, s.cleansSinceShipped);
         break;
     case DAT_RW_LAMINATE: WriteLe32(p, 160); break;
+    case DAT_RW_GUI:
+        WriteLe32(p, 1);  // print preview on
+        WriteLe32(p + 8, s.guiLanguage);
+        break;
+    case DAT_RW_SCREEN: {
+        // The touch screen's corners: upper left, upper right, lower left, lower right (x, y).
+        const uint16_t corners[8] = {112, 96, 3968, 101, 118, 3990, 3975, 3984};
+        for (size_t i = 0; i < 8; ++i) {
+            p[2 * i] = uint8_t(corners[i]);
+            p[2 * i + 1] = uint8_t(corners[i] >> 8);
+        }
+        WriteLe32(p + 16, 4);  // clock divider
+        break;
+    }
     case DAT_RO_LAMINATE: WriteLe32(p, 160); break;
     case DAT_RO_STATUS:
         WriteLe32(p, (channel == Channel::Device ? 0x1 : 0x2) | (BusyLocked() ? 0x4 : 0));

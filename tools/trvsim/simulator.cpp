@@ -265,6 +265,25 @@ void Simulator::ServeDevice(int fd) {
             bool answered = printer_->DeviceControl(code, ByteView(payload).subspan(8), outputSize, &output);
             Bytes reply = u32(answered ? 1 : 0);
             reply.insert(reply.end(), output.begin(), output.end());
+            if (answered && code == kIoctlUsbVendorGetCommand && !output.empty()) {
+                // A vendor request's answer goes out as the reply plan says: late, scrambled, or cut
+                // off halfway with the connection closed (a printer that goes away mid-answer).
+                ReplyPlan plan = printer_->TakeReplyPlan();
+                if (plan.delayMs) options_.clock->SleepMs(plan.delayMs);
+                if (plan.malformed)
+                    for (size_t i = 5; i < reply.size(); ++i) reply[i] ^= 0x5A;
+                if (plan.drop) {
+                    Bytes cut(kDeviceHeadSize);
+                    WriteLe32(&cut[0], kDeviceMagic);
+                    WriteLe32(&cut[4], type);
+                    WriteLe32(&cut[8], uint32_t(reply.size()));
+                    cut.insert(cut.end(), reply.begin(), reply.begin() + long(reply.size() / 2));
+                    SendAll(fd, cut);
+                    printer_->AddLog("device vendor answer cut after " + std::to_string(cut.size() - kDeviceHeadSize) +
+                                     " bytes, connection closed");
+                    break;
+                }
+            }
             ok = answer(type, reply);
         } else if (type == DEVICE_START_DOC) {
             inDocument = true;

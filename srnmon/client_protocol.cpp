@@ -1,0 +1,166 @@
+// SRNMON's client protocol: the value names clients ask for with GetPrinterData and what each one
+// does. The reads run on the client's thread beside jobs; only the poll is kept from running beside
+// them (PortInstance.PollBusy). Every answer is bounded by the caller's buffer and by what came.
+#include <cstring>
+
+#include "srnmon/srnmon.h"
+
+namespace {
+
+enum SrnDataKey : DWORD {
+    SRN_APISession = 1,
+    SRN_APISessionQuiet = 2,
+    SRN_APISessionEnd = 3,
+    SRN_GetOEMID = 5,
+    SRN_ConnectionType = 6,
+    SRN_PrinterQuery = 8,
+    SRN_JobGet = 9,
+    SRN_JobCommand = 10,
+    SRN_JobRequest = 11,
+    SRN_ReadIdentity = 13,
+    SRN_ReadUsage = 14,
+    SRN_ReadMedia = 15,
+    SRN_ReadClean = 16,
+    SRN_LumasealPreviews = 18,
+};
+
+#define OEM_SARNET 3
+
+// The data reads of the record names.
+struct ItemRead {
+    DWORD Code;
+    DWORD Item;
+    const char* Line;
+};
+const ItemRead ItemReads[] = {
+    {SRN_ReadIdentity, DAT_RO_IDENTITY, "SNLM - *** JobGet *** - Requesting RO Identity\n"},
+    {SRN_ReadUsage, DAT_RO_USAGE, "SNLM - *** JobGet *** - Requesting RO Usage\n"},
+    {SRN_ReadMedia, DAT_RO_MEDIA, "SNLM - *** JobGet *** - Requesting RO Media\n"},
+    {SRN_ReadClean, DAT_RO_CLEAN, "SNLM - *** JobGet *** - Requesting RO Clean\n"},
+    {SRN_LumasealPreviews, DAT_PREVIEWS, "SNLM - *** JobGet *** - Requesting JOB_GET_LUMASEAL_PREVIEWS\n"},
+};
+
+// One item, or the previews block, for a client. An item is copied only when the client's buffer
+// holds all of it; of the previews block the client gets what fits. Either way the answer length
+// is what came, so that a client with a short buffer learns the room it needs.
+BOOL ReadItemForClient(PortRecord* port, DWORD item, LPBYTE output, DWORD outputSize, LPDWORD length) {
+    PortInstance* inst = port->Instance;
+    BOOL previews = item == DAT_PREVIEWS;
+    DWORD room = previews ? outputSize : SarnetItemSize(item);
+    auto temp = static_cast<BYTE*>(LocalAlloc(LPTR, room ? room : 1));
+    if (!temp) return FALSE;
+    if (!TakePollBusy(inst)) {
+        LocalFree(temp);
+        return FALSE;
+    }
+    // Set only while the request holds the poll flag, so that it never turns a poll's read into
+    // a previews request.
+    inst->PreviewsRequested = previews ? 1 : 0;
+    inst->DataReceived = 0;
+    if (!SarnetGetData(port, item, temp, room)) LmDebugOut("SNLM - *** JobGet Failed *** - \n");
+    DWORD received = inst->DataReceived;
+    ReleasePollBusy(inst);
+    DWORD copied = received < room ? received : room;
+    if (previews && copied > outputSize) copied = outputSize;
+    if (output && (previews || outputSize >= received)) std::memcpy(output, temp, copied);
+    *length = received;
+    LocalFree(temp);
+    return TRUE;
+}
+
+BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
+    PortInstance* inst = port->Instance;
+    auto report = static_cast<char*>(LocalAlloc(LPTR, SARNET_REPORT_MAX));
+    if (!report) return FALSE;
+    if (!TakePollBusy(inst)) {
+        LocalFree(report);
+        return FALSE;
+    }
+    LmDebugOut("SNLM - *** PrinterQuery *** - Requesting\n");
+    inst->ReplyLength = 0;
+    inst->DataReceived = 0;
+    BuildPrinterReport(port, report);
+    DWORD total = inst->ReplyLength;
+    ReleasePollBusy(inst);
+    if (output && outputSize >= total)
+        std::memcpy(output, report, total);
+    else
+        SetLastError(ERROR_MORE_DATA);
+    *length = total;
+    LocalFree(report);
+    return TRUE;
+}
+
+BOOL JobGet(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
+    LmDebugOut("SNLM - *** lmhGetPrinterKey - JobGet ***\n");
+    DWORD item = 0;
+    if (!ReadJobPrepare(port, reinterpret_cast<BYTE*>(&item), sizeof item)) return TRUE; // nothing asked
+    LmDebugF("SNLM - *** JobGet = %d ***\n", item);
+    // Only an item whose size is known: the reply of any other number could not be read whole.
+    if (SarnetItemSize(item) == 0) {
+        LmDebugOut("SNLM - *** JobGet: no such item ***\n");
+        return FALSE;
+    }
+    return ReadItemForClient(port, item, output, outputSize, length);
+}
+
+} // namespace
+
+const DataKeyEntry SarnetDataKeys[] = {
+    {u"APISession", SRN_APISession, FALSE},
+    {u"APISessionQuiet", SRN_APISessionQuiet, FALSE},
+    {u"APISessionEnd", SRN_APISessionEnd, FALSE},
+    {u"GetOEMID", SRN_GetOEMID, FALSE},
+    {u"ConnectionType", SRN_ConnectionType, FALSE},
+    {u"LumasealPreviews", SRN_LumasealPreviews, TRUE},
+    {u"PrinterQuery", SRN_PrinterQuery, TRUE},
+    {u"ReadIdentity", SRN_ReadIdentity, TRUE},
+    {u"ReadUsage", SRN_ReadUsage, TRUE},
+    {u"ReadMedia", SRN_ReadMedia, TRUE},
+    {u"ReadClean", SRN_ReadClean, TRUE},
+    {u"JobRequest", SRN_JobRequest, TRUE},
+    {u"JobCommand", SRN_JobCommand, TRUE},
+    {u"JobGet", SRN_JobGet, TRUE},
+};
+const DWORD SarnetDataKeyCount = sizeof SarnetDataKeys / sizeof SarnetDataKeys[0];
+
+BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE*, DWORD, LPBYTE output, DWORD outputSize,
+                      LPDWORD length) {
+    PortInstance* inst = port->Instance;
+    if (!inst) return FALSE;
+    switch (code) {
+    case SRN_APISession:
+    case SRN_APISessionQuiet:
+        LmDebugOut(code == SRN_APISession ? "SNLM - *** lmhGetPrinterKey *** - API Session Start (CONFIG_NORMAL)\n"
+                                          : "SNLM - *** lmhGetPrinterKey *** - API Session Start (CONFIG_QUIET)\n");
+        inst->ApiSession = 1;
+        inst->Quiet = code == SRN_APISessionQuiet ? 1 : 0;
+        return TRUE; // nothing goes to the printer
+    case SRN_APISessionEnd:
+        LmDebugOut("SNLM - *** lmhGetPrinterKey *** - API Session End\n");
+        inst->ApiSession = 0;
+        inst->Quiet = 0;
+        return TRUE;
+    case SRN_GetOEMID:
+        LmDebugOut("SNLM - *** lmhGetPrinterKey *** - GET OEM ID\n");
+        return AnswerDword(output, outputSize, OEM_SARNET);
+    case SRN_ConnectionType:
+        LmDebugOut("SNLM - *** lmhGetPrinterKey *** - Connection Type\n");
+        return AnswerDword(output, outputSize, ClassifyPort(port->PortName));
+    case SRN_PrinterQuery: return PrinterQuery(port, output, outputSize, length);
+    case SRN_JobGet: return JobGet(port, output, outputSize, length);
+    case SRN_JobCommand:
+        LmDebugOut("SNLM - *** lmhGetPrinterKey - JobCommand ***\n");
+        return SendPreparedPacket(port, FALSE);
+    case SRN_JobRequest:
+        LmDebugOut("SNLM - *** lmhGetPrinterKey - JobRequest ***\n");
+        return SendPreparedPacket(port, TRUE);
+    default:
+        for (const ItemRead& read : ItemReads) {
+            if (read.Code != code) continue;
+            LmDebugOut(read.Line);
+            return ReadItemForClient(port, read.Item, output, outputSize, length);
+        }
+        return FALSE;
+    }
+}

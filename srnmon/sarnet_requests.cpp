@@ -1,0 +1,234 @@
+// What SRNMON reads from and sends to a printer of the second family: over the network, request
+// packets on the port's status socket and their replies; over USB, vendor control requests carried
+// by the USB port monitor, and packets written through the port.
+#include <cstring>
+
+#include "monitor/frame/status_transport.h"
+#include "plat/winsock.h"
+#include "srnmon/srnmon.h"
+
+namespace {
+
+// The previews request's value, and the most bytes a USB previews answer may bring.
+constexpr WORD kPreviewsValue = DAT_PREVIEWS;
+// A reply read back through a USB port waits up to 20 s for its bytes.
+const COMMTIMEOUTS ReplyTimeouts = {0xFFFFFFFF, 0xFFFFFFFF, 20000, 0, 500};
+
+BOOL IsNetworkPort(const PortRecord* port) { return port->Instance->ConnectionType == CONN_NETWORK; }
+
+// A request without payload on the status socket, which is opened when it is closed.
+BOOL SendRequest(PortRecord* port, DWORD command, DWORD argument) {
+    BYTE header[SARNET_HEADER_SIZE];
+    BuildSarnetRequest(header, command, argument);
+    return EnsureSocketOpen(port) && sarnet_send(port, header, sizeof header);
+}
+
+// A USB vendor request through the underlying port monitor; *returned takes the answer's length.
+BOOL VendorRequest(PortRecord* port, BYTE code, WORD value, BYTE* destination, DWORD size, DWORD* returned) {
+    *returned = 0;
+    if (!port->Underlying.pfnGetPrinterDataFromPort) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    BYTE request[SARNET_VENDOR_REQUEST_BYTES];
+    BuildVendorRequest(request, code, value);
+    return port->Underlying.pfnGetPrinterDataFromPort(port->UnderlyingPort, IOCTL_USBPRINT_VENDOR_GET_COMMAND, nullptr,
+                                                      reinterpret_cast<LPWSTR>(request), sizeof request,
+                                                      reinterpret_cast<LPWSTR>(destination), size, returned);
+}
+
+DWORD FirstWord(const BYTE* bytes) {
+    DWORD value;
+    std::memcpy(&value, bytes, sizeof value);
+    return value;
+}
+
+// The previews block, whose first word is its size, into a buffer of that size (the caller frees
+// it with LocalFree). *received takes the bytes that came.
+BYTE* ReadPreviewsBlock(PortRecord* port, DWORD* received) {
+    *received = 0;
+    if (IsNetworkPort(port)) {
+        if (!SendRequest(port, JOB_GET_LUMASEAL_PREVIEWS, DAT_PREVIEWS)) return nullptr;
+        BYTE head[sizeof(DWORD)];
+        if (sarnet_recv(port, head, sizeof head, TRUE) < 0) return nullptr;
+        DWORD block = FirstWord(head);
+        if (block < sizeof head || block > SARNET_PREVIEWS_MAX_SIZE) {
+            CloseStatusSocket(port); // a size no block has: the rest cannot be told from the next reply
+            return nullptr;
+        }
+        auto bytes = static_cast<BYTE*>(LocalAlloc(LPTR, block));
+        if (!bytes) {
+            CloseStatusSocket(port);
+            return nullptr;
+        }
+        std::memcpy(bytes, head, sizeof head);
+        int rest = sarnet_recv(port, bytes + sizeof head, block - sizeof head, TRUE);
+        if (rest < 0) {
+            LocalFree(bytes);
+            return nullptr;
+        }
+        *received = block;
+        return bytes;
+    }
+    // Over USB the answer is one control transfer of at most the room offered.
+    auto bytes = static_cast<BYTE*>(LocalAlloc(LPTR, SARNET_PREVIEWS_MAX_SIZE));
+    if (!bytes) return nullptr;
+    DWORD count = 0;
+    if (!VendorRequest(port, VR_GET_PREVIEWS, kPreviewsValue, bytes, SARNET_PREVIEWS_MAX_SIZE, &count)) {
+        LocalFree(bytes);
+        return nullptr;
+    }
+    *received = count;
+    return bytes;
+}
+
+BOOL GetPreviews(PortRecord* port, BYTE* destination, DWORD size) {
+    DWORD received = 0;
+    BYTE* block = ReadPreviewsBlock(port, &received);
+    port->Instance->DataReceived = received;
+    if (!block) return FALSE;
+    std::memcpy(destination, block, received < size ? received : size);
+    LocalFree(block);
+    return TRUE;
+}
+
+// One item (0 to 16) read whole into a record of its own size.
+BOOL GetItem(PortRecord* port, DWORD item, BYTE* destination, DWORD size) {
+    PortInstance* inst = port->Instance;
+    DWORD itemSize = SarnetItemSize(item);
+    BYTE record[SARNET_ITEM_MAX_SIZE] = {};
+    BOOL ok;
+    DWORD received = 0;
+    if (IsNetworkPort(port)) {
+        // The reply head is not interpreted; the item's size is known from its number.
+        BYTE head[SARNET_REPLY_HEAD_SIZE];
+        ok = SendRequest(port, JOB_GET, item) && sarnet_recv(port, head, sizeof head, TRUE) >= 0 &&
+             sarnet_recv(port, record, itemSize, TRUE) >= 0;
+        if (ok) received = itemSize;
+    } else {
+        ok = VendorRequest(port, VR_GET_DATA, static_cast<WORD>(item), record, itemSize, &received);
+    }
+    inst->DataReceived = received;
+    if (ok) std::memcpy(destination, record, received < size ? received : size);
+    return ok;
+}
+
+} // namespace
+
+void BuildSarnetRequest(BYTE* header, DWORD command, DWORD argument) {
+    BuildSarnetPacketHeader(header, SARNET_HEADER_SIZE, command, argument, 0);
+}
+
+void BuildVendorRequest(BYTE* request, BYTE code, WORD value) {
+    request[0] = code;
+    request[1] = static_cast<BYTE>(value >> 8);
+    request[2] = static_cast<BYTE>(value & 0xFF);
+}
+
+BOOL sarnet_send(PortRecord* port, const BYTE* bytes, DWORD count) {
+    PortInstance* inst = port->Instance;
+    if (!inst->SocketOpen) return FALSE;
+    DWORD timeout = STATUS_RECEIVE_TIMEOUT;
+    if (setsockopt(static_cast<SOCKET>(inst->Socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+                   sizeof timeout) == SOCKET_ERROR) {
+        close_socket(inst->Socket);
+        inst->SocketOpen = 0;
+        OutputDebugStringA("YUK!! PRINTER DROPPED SOCKET!\n");
+        return FALSE;
+    }
+    if (send_request(inst->Socket, bytes, count)) return TRUE;
+    CloseStatusSocket(port);
+    return FALSE;
+}
+
+int sarnet_recv(PortRecord* port, BYTE* buffer, DWORD count, BOOL recordMode) {
+    PortInstance* inst = port->Instance;
+    std::memset(buffer, 0, count);
+    if (!inst->SocketOpen) return -1;
+    SOCKET s = static_cast<SOCKET>(inst->Socket);
+    int attempts = recordMode ? STATUS_RECEIVE_RETRIES_ONE : STATUS_RECEIVE_RETRIES;
+    DWORD received = 0;
+    while (received < count) {
+        int n = recv(s, reinterpret_cast<char*>(buffer + received), static_cast<int>(count - received), 0);
+        if (n > 0) {
+            received += static_cast<DWORD>(n);
+            continue;
+        }
+        if (n == SOCKET_ERROR && WSAGetLastError() == WSAETIMEDOUT && --attempts > 0) continue;
+        // Closed by the printer, aborted, reset, any other error, or the retries ran out.
+        CloseStatusSocket(port);
+        return -1;
+    }
+    return static_cast<int>(received);
+}
+
+BOOL ReceivePacketReply(PortRecord* port, BYTE* buffer, DWORD count) {
+    if (IsNetworkPort(port)) return sarnet_recv(port, buffer, count, TRUE) >= 0;
+    PortInstance* inst = port->Instance;
+    COMMTIMEOUTS before = inst->PortTimeouts;
+    if (!SetUnderlyingTimeouts(port, ReplyTimeouts)) return FALSE;
+    DWORD received = 0, read = 0;
+    while (received < count && ReadFromPrinter(port, buffer + received, count - received, &read) && read > 0)
+        received += read;
+    SetUnderlyingTimeouts(port, before);
+    return received == count;
+}
+
+BOOL SarnetGetData(PortRecord* port, DWORD item, BYTE* destination, DWORD size) {
+    PortInstance* inst = port->Instance;
+    BOOL previews = inst->PreviewsRequested != 0;
+    inst->PreviewsRequested = 0;
+    inst->DataReceived = 0;
+    if (previews) return GetPreviews(port, destination, size);
+    if (SarnetItemSize(item) == 0) {
+        SetLastError(ERROR_INVALID_PARAMETER); // no such item: its reply could not be read
+        return FALSE;
+    }
+    return GetItem(port, item, destination, size);
+}
+
+BOOL SarnetReadRegister(PortRecord* port, BYTE* destination) {
+    PortInstance* inst = port->Instance;
+    DWORD received = 0;
+    BOOL ok;
+    if (IsNetworkPort(port)) {
+        ok = SendRequest(port, JOB_GET_REGISTER, SARNET_REGISTER_FPGA) &&
+             sarnet_recv(port, destination, SARNET_REGISTER_SIZE, TRUE) >= 0;
+        if (ok) received = SARNET_REGISTER_SIZE;
+    } else {
+        ok = VendorRequest(port, VR_GET_REGISTER, SARNET_REGISTER_FPGA, destination, SARNET_REGISTER_SIZE, &received);
+    }
+    inst->DataReceived = received;
+    return ok;
+}
+
+BOOL SarnetReadErrorLog(PortRecord* port, BYTE* destination) {
+    PortInstance* inst = port->Instance;
+    DWORD received = 0;
+    BOOL ok;
+    if (IsNetworkPort(port)) {
+        ok = SendRequest(port, JOB_GET_ERROR_LOG, 0) &&
+             sarnet_recv(port, destination, SARNET_ERROR_LOG_SIZE, FALSE) >= 0;
+        if (ok) received = SARNET_ERROR_LOG_SIZE;
+    } else {
+        ok = VendorRequest(port, VR_GET_ERROR_LOG, 0, destination, SARNET_ERROR_LOG_SIZE, &received);
+    }
+    inst->DataReceived = received;
+    return ok;
+}
+
+BOOL SarnetQueryError(PortRecord* port, BYTE* destination) {
+    BYTE head[SARNET_REPLY_HEAD_SIZE];
+    if (!SendRequest(port, JOB_GET, DAT_RO_ERROR) || sarnet_recv(port, head, sizeof head, TRUE) < 0 ||
+        sarnet_recv(port, destination, sizeof(PrinterError), TRUE) < 0)
+        return FALSE;
+    port->Instance->DataReceived = sizeof(PrinterError);
+    return TRUE;
+}
+
+BOOL SendSarnetCommand(PortRecord* port, DWORD answer) {
+    BYTE header[SARNET_HEADER_SIZE];
+    BuildSarnetRequest(header, JOB_RESPONSE, answer);
+    if (IsNetworkPort(port)) return sarnet_send(port, header, sizeof header);
+    return WriteToPrinter(port, header, sizeof header);
+}
