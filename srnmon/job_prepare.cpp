@@ -18,6 +18,7 @@ namespace {
 
 #define JOB_PREPARE_VALUE "JobPrepare"
 #define DRAIN_CHUNK 4096
+#define POLL_RETRY_MS 20
 
 // The stored size of "JobPrepare"; 0 when it is missing.
 DWORD JobPrepareSize(PortRecord* port) {
@@ -80,11 +81,20 @@ BOOL DrainReply(PortRecord* port, const SarnetPacketHeader& header, DWORD size) 
 // Sends the checked packet and reads its reply, holding the port against jobs and the poll.
 BOOL SendAndDrain(PortRecord* port, const BYTE* packet, DWORD replySize, BOOL request) {
     PortInstance* inst = port->Instance;
-    if (!TakePollBusy(inst)) return Refuse("a poll runs");
+    // The port first: the polls go on while the packet waits for a job to end.
     if (WaitForSingleObject(port->PortAccessEvent, PORT_WAIT_MS) != WAIT_OBJECT_0) {
-        ReleasePollBusy(inst);
         SetLastError(ERROR_BUSY);
         return FALSE;
+    }
+    // Then the channel: a running poll (the job's end starts one) is let finish.
+    for (DWORD waited = 0; !TakePollBusy(inst); waited += POLL_RETRY_MS) {
+        if (waited >= PORT_WAIT_MS) {
+            SetEvent(port->PortAccessEvent);
+            LmDebugOut("SNLM - *** JobPrepare: the printer stays busy ***\n");
+            SetLastError(ERROR_BUSY);
+            return FALSE;
+        }
+        Sleep(POLL_RETRY_MS);
     }
     HexDumpCommand("Sending Sarnet Command", packet, SARNET_HEADER_SIZE);
     BOOL sent = inst->ConnectionType == CONN_USB ? WriteToPrinter(port, packet, SARNET_HEADER_SIZE)

@@ -50,8 +50,9 @@ std::u16string ConfigFileOf(const std::u16string& driver);
 int RunInit(Args& args);
 int RunPrinter(Args& args);
 int PrinterSummary(Args& args);
-// printer status NAME (cmd_printer_status.cpp).
+// printer status NAME and printer report NAME (cmd_printer_status.cpp).
 int PrinterStatus(Args& args);
+int PrinterReport(Args& args);
 // port list|device (cmd_port.cpp).
 int RunPort(Args& args);
 int RunData(Args& args);

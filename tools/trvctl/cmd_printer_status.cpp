@@ -1,11 +1,18 @@
 // trvctl printer status NAME: what the printer's language monitor keeps about it, as a short
-// block: the values it stores for the printer, and its state and current message, which it
-// answers when the root's spooler service runs.
+// block. The main range's monitor stores values for the printer and answers its state and current
+// message; the second family's monitor publishes the printer's error in the status key and
+// answers the printer's records. What a monitor answers needs the root's spooler service.
+// trvctl printer report NAME: the printer's report ("PrinterQuery") as the monitor builds it.
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "cli.hpp"
 #include "common/printer_data_codes.h"
+#include "common/sarnet_protocol.h"
 
 namespace trvctl {
 namespace {
@@ -70,16 +77,139 @@ std::string MessageText(HANDLE printer) {
     return wide.empty() ? code : code + " " + Utf8(wide);
 }
 
+// The second family's monitor refuses a record read while its poll runs: the read is asked again,
+// as the property sheets do.
+constexpr int kReadAttempts = 15;
+constexpr int kReadPauseMs = 200;
+
+// A record or report the monitor answers, whole; empty when nobody answers.
+std::vector<BYTE> AskedWhole(HANDLE printer, const char16_t* name, DWORD size) {
+    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+        std::vector<BYTE> answer(size);
+        DWORD type = 0, needed = 0;
+        DWORD rc = GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, answer.data(), size, &needed);
+        if (rc == ERROR_MORE_DATA && needed > size) {
+            size = needed; // a report longer than the first guess
+            --attempt;
+            continue;
+        }
+        if (rc == ERROR_SUCCESS && needed > 0) {
+            answer.resize(needed);
+            return answer;
+        }
+        if (rc != ERROR_INVALID_PARAMETER) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(kReadPauseMs));
+    }
+    return {};
+}
+
+template <class Record> bool ReadRecord(HANDLE printer, const char16_t* name, Record* record) {
+    std::vector<BYTE> answer = AskedWhole(printer, name, sizeof(Record));
+    if (answer.size() != sizeof(Record)) return false;
+    std::memcpy(record, answer.data(), sizeof(Record));
+    return true;
+}
+
+std::string Field(const char (&field)[SARNET_TEXT_FIELD]) {
+    char text[SARNET_TEXT_FIELD + 1];
+    SarnetFieldText(text, field, sizeof field);
+    return text;
+}
+
+// The printer's language monitor, from its driver.
+std::u16string MonitorOf(HANDLE printer) {
+    DWORD needed = 0;
+    GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+    std::vector<BYTE> buffer(needed);
+    if (!needed || !GetPrinterDriverW(printer, nullptr, 3, buffer.data(), needed, &needed)) return {};
+    auto* driver = reinterpret_cast<DRIVER_INFO_3W*>(buffer.data());
+    return driver->pMonitorName ? driver->pMonitorName : u"";
+}
+
+// The second family's state: the status key holds the last polled printer's status code (0 ready,
+// 3 printing, else the error number x 65536 + its context).
+std::string SarnetState(const std::u16string& name) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Velmor\\Status", 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return "not known (no monitor has published a state yet)";
+    char16_t printer[260] = {};
+    DWORD type = 0, size = sizeof printer - sizeof(char16_t), code = 0;
+    bool ours = RegQueryValueExW(key, u"Printer", nullptr, &type, reinterpret_cast<LPBYTE>(printer), &size) ==
+                    ERROR_SUCCESS &&
+                lstrcmpiW(printer, name.c_str()) == 0;
+    size = sizeof code;
+    bool read = RegQueryValueExW(key, u"StatusCode", nullptr, &type, reinterpret_cast<LPBYTE>(&code), &size) ==
+                ERROR_SUCCESS;
+    RegCloseKey(key);
+    if (!ours || !read) return "not known (the status key describes another printer)";
+    if (code == 0) return "ready";
+    if (code == 3) return "printing";
+    return "error " + std::to_string(code >> 16) + ", context " + std::to_string(code & 0xFFFF);
+}
+
+void ShowSarnet(HANDLE printer, const std::u16string& name) {
+    std::printf("  state          %s\n", SarnetState(name).c_str());
+    PrinterIdentity identity{};
+    if (ReadRecord(printer, u"ReadIdentity", &identity)) {
+        std::printf("  model          %s\n", Field(identity.Model).c_str());
+        std::printf("  serial         %s\n", Field(identity.SerialNumber).c_str());
+        std::printf("  firmware       %s\n", Field(identity.FirmwareVersion).c_str());
+    } else {
+        std::printf("  records        not answered (no spooler service or monitor answers for the printer)\n");
+        return;
+    }
+    PrinterUsage usage{};
+    if (ReadRecord(printer, u"ReadUsage", &usage))
+        std::printf("  cards printed  %u\n", usage.TotalCardsPrinted);
+    PrinterMedia media{};
+    if (ReadRecord(printer, u"ReadMedia", &media))
+        std::printf("  dye film       %s, %u of %u prints left\n", Field(media.DyeFilmType).c_str(),
+                    media.DyeFilmRemaining, media.DyeFilmTotal);
+    PrinterCleaning cleaning{};
+    if (ReadRecord(printer, u"ReadClean", &cleaning))
+        std::printf("  cleaning due   %s (%u cards since the last cleaning)\n", cleaning.CleaningOverdue ? "yes" : "no",
+                    cleaning.CardsSinceClean);
+}
+
+HANDLE OpenNamed(const std::string& name) {
+    std::u16string wide = Wide(name);
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(wide.data(), &printer, nullptr)) return nullptr;
+    return printer;
+}
+
 } // namespace
+
+int PrinterReport(Args& args) {
+    if (int rc = args.Finish()) return rc;
+    const auto& words = args.Words();
+    if (words.size() != 2) return BadArgs("usage: printer report NAME");
+    HANDLE printer = OpenNamed(words[1]);
+    if (!printer) return Failed("opening the printer " + words[1], GetLastError());
+    std::vector<BYTE> report = AskedWhole(printer, u"PrinterQuery", 16384);
+    ClosePrinter(printer);
+    if (report.empty()) return Failed("the printer's monitor gave no report (is the root's spooler service running?)");
+    // Lines end in CR LF; the terminal takes LF.
+    std::string text;
+    for (size_t i = 0; i < report.size(); ++i)
+        if (!(report[i] == '\r' && i + 1 < report.size() && report[i + 1] == '\n')) text.push_back(char(report[i]));
+    std::fputs(text.c_str(), stdout);
+    return kOk;
+}
 
 int PrinterStatus(Args& args) {
     if (int rc = args.Finish()) return rc;
     const auto& words = args.Words();
     if (words.size() != 2) return BadArgs("usage: printer status NAME");
     std::u16string name = Wide(words[1]);
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(name.data(), &printer, nullptr))
-        return Failed("opening the printer " + words[1], GetLastError());
+    HANDLE printer = OpenNamed(words[1]);
+    if (!printer) return Failed("opening the printer " + words[1], GetLastError());
+    if (MonitorOf(printer) == u"SRNMON") {
+        std::printf("%s\n", words[1].c_str());
+        ShowSarnet(printer, name);
+        ClosePrinter(printer);
+        return kOk;
+    }
     std::string cleaning = StoredNumber(printer, PDC_CLEAN_REQUIRED);
     std::printf("%s\n", words[1].c_str());
     std::printf("  state          %s\n", StateText(printer).c_str());

@@ -1,0 +1,74 @@
+// SRNMON's entry points as the spooler calls them, on the layer's USB port monitor and a simulated
+// printer of the second family: a packet that a client asks to send while a job holds the port
+// waits for the job's end, so that it never lands among the job's bytes.
+#include <future>
+
+#include "plat/debug.hpp"
+#include "sarnet_fixture.h"
+
+namespace {
+
+class SarnetEntry : public SarnetTest {
+protected:
+    void SetUp() override {
+        SarnetTest::SetUp();
+        if (HasFatalFailure()) return;
+        module_ = LoadLibraryW(u"SRNMON.dll");
+        ASSERT_NE(module_, nullptr);
+        auto init = reinterpret_cast<PFN_INITIALIZE_PRINT_MONITOR>(
+            reinterpret_cast<void*>(GetProcAddress(module_, "InitializePrintMonitor")));
+        ASSERT_NE(init, nullptr);
+        std::u16string root = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\SRNMON";
+        MONITOREX* table = init(root.data());
+        ASSERT_NE(table, nullptr);
+        m_ = &table->Monitor;
+    }
+    void TearDown() override {
+        if (module_) FreeLibrary(module_);
+        SarnetTest::TearDown();
+    }
+    static bool DebugLineSeen(const std::string& text) {
+        for (const std::string& line : plat::DebugLines())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    HMODULE module_ = nullptr;
+    const MONITOR* m_ = nullptr;
+};
+
+TEST_F(SarnetEntry, PacketWaitsWhileAJobHoldsThePort) {
+    trvsim::Simulator* sim = StartUsbPrinter();
+    ASSERT_NE(sim, nullptr);
+    AddPrinter(kName, u"USB001", kSarnetDriver);
+    DWORD debug = 2; // the worker's debug lines show where the request is
+    Store(kName, u"bDebug", REG_DWORD, &debug, 4);
+    StorePrepared(Packet(2, 0)); // JOB_CLEAN
+    HANDLE port = nullptr;
+    ASSERT_TRUE(m_->pfnOpenPortEx(const_cast<LPWSTR>(u"USB001"), const_cast<LPWSTR>(kName), &port,
+                                  TrvGetPortMonitor(u"USB001")));
+    ASSERT_TRUE(WaitFor([&] { return Received(sim, "device vendor request 170 value 8"); })); // a poll ran
+
+    HANDLE h = Open(kName);
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+    ASSERT_NE(job, 0u);
+    EndDocPrinter(h);
+    ClosePrinter(h);
+    ASSERT_TRUE(m_->pfnStartDocPort(port, const_cast<LPWSTR>(kName), job, 1, reinterpret_cast<LPBYTE>(&doc)));
+
+    plat::ClearDebugLines();
+    auto request = std::async(std::launch::async, [&] {
+        DWORD returned = 0;
+        return m_->pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(u"JobCommand"), nullptr, 0, nullptr, 0,
+                                             &returned);
+    });
+    ASSERT_TRUE(WaitFor([] { return DebugLineSeen("SNLM - *** Job Retrieved ***"); }));
+    EXPECT_FALSE(Received(sim, "JOB_CLEAN"));
+    EXPECT_TRUE(m_->pfnEndDocPort(port));
+    EXPECT_TRUE(request.get());
+    EXPECT_TRUE(Received(sim, "device JOB_CLEAN"));
+    EXPECT_TRUE(sim->printer().Jobs().empty()); // no document took the packet's bytes
+    EXPECT_TRUE(m_->pfnClosePort(port));
+}
+
+} // namespace
