@@ -50,6 +50,10 @@ TEST(SarnetCard, PrintsThroughTheServiceAndTheMonitorAnswersForThePrinter) {
     ASSERT_TRUE(sim.Start(&why)) << why;
 
     ASSERT_EQ(Program("trvctl", {"--root", root, "init"}).code, 0);
+    // The printer's error below starts the status utility, which would wait for a user: its
+    // stand-in takes its place.
+    fs::copy_file(fs::path(TRV_OUT_DIR) / "trvstatus_standin", fs::path(root) / "c/windows/system32/spool/drivers/x64/3/status",
+                  fs::copy_options::overwrite_existing);
     ASSERT_EQ(Program("trvctl", {"--root", root, "printer", "add", "Card Printer SN", "--model", "Trelvo N800 (V2)",
                              "--port", "USB001"})
                   .code,
