@@ -18,7 +18,6 @@ namespace {
 
 #define JOB_PREPARE_VALUE "JobPrepare"
 #define DRAIN_CHUNK 4096
-#define POLL_RETRY_MS 20
 
 // The stored size of "JobPrepare"; 0 when it is missing.
 DWORD JobPrepareSize(PortRecord* port) {
@@ -87,14 +86,11 @@ BOOL SendAndDrain(PortRecord* port, const BYTE* packet, DWORD replySize, BOOL re
         return FALSE;
     }
     // Then the channel: a running poll (the job's end starts one) is let finish.
-    for (DWORD waited = 0; !TakePollBusy(inst); waited += POLL_RETRY_MS) {
-        if (waited >= PORT_WAIT_MS) {
-            SetEvent(port->PortAccessEvent);
-            LmDebugOut("SNLM - *** JobPrepare: the printer stays busy ***\n");
-            SetLastError(ERROR_BUSY);
-            return FALSE;
-        }
-        Sleep(POLL_RETRY_MS);
+    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) {
+        SetEvent(port->PortAccessEvent);
+        LmDebugOut("SNLM - *** JobPrepare: the printer stays busy ***\n");
+        SetLastError(ERROR_BUSY);
+        return FALSE;
     }
     HexDumpCommand("Sending Sarnet Command", packet, SARNET_HEADER_SIZE);
     BOOL sent = inst->ConnectionType == CONN_USB ? WriteToPrinter(port, packet, SARNET_HEADER_SIZE)
