@@ -13,6 +13,7 @@
 #include "src/pages/card_side_page_model.h"
 #include "src/pages/cleaning_dialog.h"
 #include "src/pages/extended_card.h"
+#include "src/pages/image_position.h"
 #include "src/pages/page_procs.h"
 #include "src/pages/printer_page_pictures.h"
 #include "src/pages/printer_page_settings.h"
@@ -24,6 +25,8 @@
 #define DEFAULT_DOCUMENT_SUFFIX u"-Standarddokument"
 #define IMAGE_TYPE_WARNING_TEXT 10552
 #define IMAGE_TYPE_WARNING_TITLE 10551
+// The card type whose choice on the modern tab opens "Custom Card Type".
+#define CUSTOM_CARD_TYPE_ENTRY 2
 
 namespace {
 
@@ -252,7 +255,10 @@ INT_PTR OnCommand(HWND page, DriverUiContext* context, WORD id, WORD code) {
         EnableApply(page);
         return TRUE;
     case PP_CARD_SIZE:
-        if (code == CBN_SELCHANGE) OnCardSizeChanged(page, context);
+        if (code != CBN_SELCHANGE) return TRUE;
+        OnCardSizeChanged(page, context);
+        if (IsModernPage(context) && model.CardSize == CUSTOM_CARD_TYPE_ENTRY)
+            ShowCustomCardPositionDialog(page, settings);
         return TRUE;
     case PP_VARIANT:
         if (code == CBN_SELCHANGE) OnVariantChanged(page, context);

@@ -82,6 +82,44 @@ TEST_F(ImageDialogs, ImagePositionWithoutAnImageEndLeavesItAlone) {
     EXPECT_EQ(out.Private.ImageEnd, 9);
 }
 
+// Choosing the third card type on the modern Printer tab opens "Custom Card Type", whose OK keeps
+// the image positions; the classic page opens nothing.
+TEST_F(ImageDialogs, TheCustomCardTypeOpensFromTheModernPrinterTabAndKeepsThePositions) {
+    ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
+    CardDevmode in = Defaults(kPrinter);
+    in.Private.PrintheadOffset = -4;
+    in.Private.ImageStart = 11;
+    in.Private.ImageEnd = -12;
+    auto chooseThirdCardType = [](au::Dialog& d) {
+        GoTo(d, 0);
+        EXPECT_TRUE(d.Select(22018, 2));
+        d.End(IDOK);
+    };
+    auto customCardRuns = [] {
+        int runs = 0;
+        for (const au::Opened& o : au::Log()) runs += o.event.templateId == 21760;
+        return runs;
+    };
+    const CardDevmode classic = Drive(kPrinter, chooseThirdCardType, &in);
+    EXPECT_EQ(customCardRuns(), 0);
+
+    UseModernLook();
+    OnTemplate(21760, [](au::Dialog& c) { c.Click(IDOK); });
+    const CardDevmode modern = Drive(kPrinter, chooseThirdCardType, &in);
+    EXPECT_EQ(customCardRuns(), 1);
+    for (const au::Opened& o : au::Log())
+        if (o.event.templateId == 21760) {
+            EXPECT_TRUE(o.answered);
+            EXPECT_EQ(o.event.caption, u"Custom Card Type");
+        }
+    for (const CardDevmode* out : {&classic, &modern}) {
+        EXPECT_EQ(out->Private.PrintheadOffset, -4);
+        EXPECT_EQ(out->Private.ImageStart, 11);
+        EXPECT_EQ(out->Private.ImageEnd, -12);
+        EXPECT_EQ(out->Private.CardSize, 2);
+    }
+}
+
 TEST_F(ImageDialogs, RewritableSettingsAndTheEraseAreaReachTheJob) {
     ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
     OnTemplate(kRewritable, [](au::Dialog& r) {
