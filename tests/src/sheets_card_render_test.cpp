@@ -90,30 +90,44 @@ TEST_P(CardDialogRender, EveryDialogFitsItsTexts) {
     EXPECT_EQ(rendered_, expected);
 }
 
-// The image position and rewritable-card dialogs of the Advanced page.
+// The image position and rewritable-card dialogs of the first page that offers them (the classic
+// Advanced page, the modern Image tab), and the modern Printer tab's "Custom Card Type", for a
+// printer of each family. Family 1, and family 4 in the modern look, offer no rewritable cards.
 TEST_P(CardDialogRender, TheImageDialogsFitTheirTexts) {
     const bool modern = GetParam();
-    const std::string prefix = modern ? "modern-" : "classic-";
-    ASSERT_TRUE(AddPrinter(u"m200", u"Trelvo M200 (V2)"));
-    RenderOn(modern ? 21725 : 21120, prefix + "m200-image-position");
-    RenderOn(modern ? 21710 : 21130, prefix + "m200-rewritable", 11214);
-    RenderOn(21140, prefix + "m200-erase-area");
-    Drive(u"m200", [&](au::Dialog& d) {
-        GoTo(d, modern ? 5 : 3); // the Advanced page
-        EXPECT_TRUE(d.Click(10769));
-        EXPECT_TRUE(d.Click(10775));
-        d.End(IDCANCEL);
-    });
-    int expected = 3;
-    if (modern) {
-        ASSERT_TRUE(AddPrinter(u"n800", u"Trelvo N800 (V2)"));
-        RenderOn(21726, "modern-n800-image-position");
-        Drive(u"n800", [](au::Dialog& d) {
-            GoTo(d, 5);
+    int expected = 0;
+    for (const Model& model : kModels) {
+        if (std::strcmp(model.tag, "x500") == 0) continue; // the same dialogs as m200
+        const std::string prefix = std::string(modern ? "modern-" : "classic-") + model.tag + "-";
+        std::u16string printer(model.tag, model.tag + std::strlen(model.tag));
+        ASSERT_TRUE(AddPrinter(printer, model.driver));
+        const bool rewritable = std::strcmp(model.tag, "k100") != 0 && !(modern && model.sarnet);
+        Drive(printer, [&](au::Dialog& d) {
+            if (modern) {
+                GoTo(d, 0);
+                if (ComboCount(d, 22018) > 2) {
+                    RenderOn(21760, prefix + "custom-card-type");
+                    ++expected;
+                    EXPECT_TRUE(d.Select(22018, 2));
+                }
+            }
+            HWND tab = reinterpret_cast<HWND>(d.Send(PSM_GETTABCONTROL));
+            const int pages = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+            int page = 0;
+            while (page < pages && (GoTo(d, page), !Shown(d, 10769))) ++page;
+            ASSERT_LT(page, pages) << model.tag << ": no page offers the image positions";
+            RenderOn(!modern ? 21120 : model.sarnet ? 21726 : 21725, prefix + "image-position");
             EXPECT_TRUE(d.Click(10769));
+            ++expected;
+            EXPECT_EQ(Shown(d, 10775), rewritable) << model.tag;
+            if (rewritable) {
+                RenderOn(modern ? 21710 : 21130, prefix + "rewritable", 11214);
+                RenderOn(21140, prefix + "erase-area");
+                EXPECT_TRUE(d.Click(10775));
+                expected += 2;
+            }
             d.End(IDCANCEL);
         });
-        ++expected;
     }
     EXPECT_EQ(rendered_, expected);
 }
