@@ -190,6 +190,46 @@ TEST_F(CardDialogs, BlackResinAreasAreDrawnTypedAndPrintedWithResin) {
     EXPECT_EQ(PlaneTags(job.cards[0].sides[0]), "K");
 }
 
+// An area typed in card dots (y up from the bottom edge) turns what the card draws inside it into
+// resin: the printed square (page dots 100 to 200 from the top left of the 1016 x 642 landscape
+// card, so card y 442 to 542) is resin where an area covers it and colour elsewhere.
+struct ResinAreaCase {
+    const char* name;
+    Rect area;
+    const char* planes; // of the printed side
+};
+class ResinAreaPrints : public CardDialogs, public ::testing::WithParamInterface<ResinAreaCase> {};
+
+TEST_P(ResinAreaPrints, TheSquareIsResinWhereATypedAreaCoversIt) {
+    const ResinAreaCase& c = GetParam();
+    ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
+    OnTemplate(kResinOptions, [](au::Dialog& r) {
+        EXPECT_TRUE(r.Click(11402));
+        r.Click(IDOK);
+    });
+    OnTemplate(kResinAreas, [&](au::Dialog& a) {
+        TypeRect(a, c.area);
+        EXPECT_TRUE(RectIs(EditedRect(a), c.area));
+        a.Click(IDOK);
+    });
+    const CardDevmode out = Drive(kPrinter, [](au::Dialog& d) {
+        GoTo(d, kFrontPage);
+        EXPECT_TRUE(d.Click(10610));
+        d.End(IDOK);
+    });
+    EXPECT_TRUE(RectIs(out.Private.FrontResinArea[0], c.area));
+    const trvsim::DecodeResult job = PrintCard(kPrinter, out);
+    ASSERT_EQ(job.cards.size(), 1u);
+    EXPECT_EQ(PlaneTags(job.cards[0].sides[0]), c.planes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ResinAreaPrints,
+    ::testing::Values(ResinAreaCase{"CoveringTheSquare", {90, 120, 432, 120}, "K"},
+                      ResinAreaCase{"BelowTheSquare", {90, 120, 300, 130}, "BGR"},
+                      ResinAreaCase{"OverItsLowerHalf", {90, 120, 400, 92}, "BGRK"}),
+    [](const ::testing::TestParamInfo<ResinAreaCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CardDialogs, OpeningTheAreasCountsThemInUseEvenWhenCancelled) {
     ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
     OnTemplate(kResinOptions, [](au::Dialog& r) {
