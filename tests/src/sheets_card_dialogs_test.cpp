@@ -355,6 +355,47 @@ INSTANTIATE_TEST_SUITE_P(
                      {"0,0,1016,321", "0,400,1016,642"}, {"900,500,1016,642"}}),
     [](const ::testing::TestParamInfo<OvercoatCase>& info) { return std::string(info.param.name); });
 
+// A hole dragged on the card preview: the middle half of the preview is the middle half of the
+// card, and the job leaves that rectangle without overcoat.
+TEST_F(CardDialogs, AHoleDraggedOnThePreviewReachesTheJob) {
+    ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
+    OnTemplate(kOvercoatOptions, [](au::Dialog& o) {
+        EXPECT_TRUE(o.Click(11500));
+        EXPECT_TRUE(o.Click(11510));
+        o.Click(IDOK);
+    });
+    Rect dragged{};
+    OnTemplate(kDefineAreas, [&](au::Dialog& a) {
+        EXPECT_EQ(a.Text(22030), u"Front hole 1");
+        RECT preview;
+        GetClientRect(a.Find(22085), &preview);
+        const LONG w = preview.right, h = preview.bottom;
+        EXPECT_TRUE(a.Drag(22085, POINT{w / 4, h * 3 / 4}, POINT{w * 3 / 4, h / 4}));
+        dragged = EditedRect(a);
+        a.Click(IDOK);
+    });
+    const CardDevmode out = Drive(kPrinter, [](au::Dialog& d) {
+        GoTo(d, kFrontPage);
+        EXPECT_TRUE(d.Click(10640));
+        d.End(IDOK);
+    });
+    // A quarter of the card from its left and its bottom edge, half of it wide and high (the
+    // preview's scale leaves a few dots either way).
+    EXPECT_NEAR(dragged.x, 254, 12);
+    EXPECT_NEAR(dragged.width, 508, 12);
+    EXPECT_NEAR(dragged.y, 160, 12);
+    EXPECT_NEAR(dragged.height, 321, 12);
+    EXPECT_EQ(out.Private.FrontHolePreset, 5);
+    EXPECT_TRUE(RectIs(out.Private.FrontHole[0], dragged));
+
+    const trvsim::DecodeResult job = PrintCard(kPrinter, out);
+    ASSERT_EQ(job.cards.size(), 1u);
+    const std::string hole = std::to_string(dragged.x) + "," + std::to_string(dragged.y) + "," +
+                             std::to_string(dragged.x + dragged.width) + "," +
+                             std::to_string(dragged.y + dragged.height);
+    EXPECT_EQ(Words(job.cards[0].sides[0], "NCT"), std::vector<std::string>{hole});
+}
+
 TEST_F(CardDialogs, ClearThenOkWritesFourEmptyRectangles) {
     ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
     CardDevmode in = Defaults(kPrinter);
