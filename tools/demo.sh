@@ -2,7 +2,8 @@
 # The product's main job on a fresh machine root: install the driver, add one printer of each
 # printer line and show one line of each printer's default settings (model, family, card, colour
 # correction); then print a two-sided card with magnetic tracks through the driver to a simulated
-# network printer, which decodes it into pictures.
+# network printer, which decodes it into pictures, and a card of the second family to a simulated
+# printer on a USB port, whose status and report its language monitor shows.
 set -euo pipefail
 out=${1:?usage: demo.sh BUILD_OUT_DIR}
 build=$(cd "$out/.." && pwd)
@@ -49,7 +50,9 @@ spoollog=$(mktemp)
 "$out/trvspool" --root "$root" >"$spoollog" 2>&1 &
 spool=$!
 sim=
-trap 'kill $sim $spool 2>/dev/null || true; rm -f "$log" "$spoollog"' EXIT
+sarnet=
+devices=$(mktemp -d) # the USB printer's device socket: a short path, as socket paths must be
+trap 'kill $sim $sarnet $spool 2>/dev/null || true; rm -rf "$log" "$spoollog" "$devices"' EXIT
 for _ in $(seq 20); do
   address=127.$((RANDOM % 254 + 1)).$((RANDOM % 254 + 1)).$((RANDOM % 254 + 1))
   "$out/trvsim" serve --family main --host "$address" --out "$cards" >"$log" 2>&1 &
@@ -80,6 +83,45 @@ for _ in $(seq 100); do [ "$(ls -d "$cards"/job-*/summary.json 2>/dev/null | wc 
 echo
 echo "=== the network printer, as its language monitor keeps it ==="
 "$trvctl" --root "$root" printer status "Network Card Printer"
+
+# A card of the second family through its own language monitor: the simulated printer listens on a
+# device socket, and trvctl leads the USB port that the printer is added on there.
+echo
+echo "=== printing a card on a simulated second-family printer over its USB device socket ==="
+sarnetcards=$build/demo-cards-sarnet
+rm -rf "$sarnetcards"
+"$out/trvsim" serve --family sarnet --job-port -1 --status-port -1 --device "$devices/usb001.sock" \
+  --out "$sarnetcards" >"$log" 2>&1 &
+sarnet=$!
+for _ in $(seq 600); do
+  grep -q "listening device" "$log" && break
+  kill -0 $sarnet 2>/dev/null || break
+  sleep 0.1
+done
+grep -q "listening device" "$log" || { cat "$log"; exit 1; }
+cat "$log"
+"$trvctl" --root "$root" printer add "USB Card Printer" --model "Trelvo N800 (V2)" --port USB001
+"$trvctl" --root "$root" port device USB001 "$devices/usb001.sock"
+"$out/trvprint" --root "$root" "USB Card Printer" --name "ALEX SAMPLE"
+for _ in $(seq 1200); do ls "$sarnetcards"/job-*/summary.json >/dev/null 2>&1 && break; sleep 0.1; done
+ls "$sarnetcards"/job-*/summary.json >/dev/null 2>&1 || { echo "the card did not reach the printer in 2 minutes"; cat "$spoollog"; exit 1; }
+echo
+echo "decoded by the printer simulator:"
+ls "$sarnetcards"/job-*/
+echo
+echo "=== the USB printer, as its language monitor reads it ==="
+# The monitor's poll publishes the state on its own rhythm: ask until the printer is ready again
+# with its card counted, as long as a loaded machine needs.
+for _ in $(seq 300); do
+  shown=$("$trvctl" --root "$root" printer status "USB Card Printer" || true)
+  grep -q "state  *ready" <<<"$shown" && grep -q "cards printed  *1$" <<<"$shown" && break
+  sleep 0.1
+done
+echo "$shown"
+echo
+echo "=== its report (trvctl printer report \"USB Card Printer\"), first lines ==="
+report=$("$trvctl" --root "$root" printer report "USB Card Printer")
+head -n 24 <<<"$report"
 echo
 echo "machine root: $root"
-echo "card pictures: $(ls -d "$cards"/job-*)"
+echo "card pictures: $(ls -d "$cards"/job-* "$sarnetcards"/job-*)"

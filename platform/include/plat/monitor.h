@@ -121,8 +121,8 @@ typedef MONITOREX* (*PFN_INITIALIZE_PRINT_MONITOR)(LPWSTR pRegistryRoot);
 PLATAPI MONITOR* TrvGetPortMonitor(LPCWSTR portName);
 
 // Sets the device socket of a USB or parallel port (administrators only); an empty path returns
-// to the default. ERROR_UNKNOWN_PORT for a missing port, ERROR_INVALID_PARAMETER for a port of
-// another kind.
+// to the default; an open port takes it at its next connection to the device. ERROR_UNKNOWN_PORT
+// for a missing port, ERROR_INVALID_PARAMETER for a port of another kind.
 PLATAPI BOOL TrvSetPortDeviceW(LPCWSTR portName, LPCWSTR devicePath);
 
 // ---- the spooler service -----------------------------------------------------------------------

@@ -50,10 +50,7 @@ std::filesystem::path DefaultDevicePath(const std::u16string& port) {
 
 class DevicePort : public PortBackend {
 public:
-    explicit DevicePort(const PortRecord& record) : record_(record) {
-        path_ = record.address.empty() ? DefaultDevicePath(record.name)
-                                       : std::filesystem::path(Utf16ToUtf8(record.address));
-    }
+    explicit DevicePort(const PortRecord& record) : record_(record) {}
     ~DevicePort() override { Disconnect(); }
 
     BOOL StartDoc(const std::u16string&, DWORD, const DOC_INFO_1W* doc) override {
@@ -172,8 +169,16 @@ private:
         return FALSE;
     }
 
+    // The socket is looked up at each connection, so that a device socket set while the port is
+    // open (trvctl port device beside a running spooler service) is taken at the next one.
+    std::filesystem::path DevicePath() const {
+        PortRecord now;
+        const std::u16string& address = LoadPortRecord(record_.name, &now) ? now.address : record_.address;
+        return address.empty() ? DefaultDevicePath(record_.name) : std::filesystem::path(Utf16ToUtf8(address));
+    }
+
     bool Connect() {
-        std::string path = path_.string();
+        std::string path = DevicePath().string();
         sockaddr_un address{};
         if (path.size() >= sizeof address.sun_path) return false;
         address.sun_family = AF_UNIX;
@@ -221,7 +226,6 @@ private:
     }
 
     PortRecord record_;
-    std::filesystem::path path_;
     std::mutex lock_;
     int fd_ = -1;
     COMMTIMEOUTS timeouts_{};

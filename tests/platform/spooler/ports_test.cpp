@@ -196,11 +196,23 @@ TEST_F(Ports, DevicePortsSpeakToThePrinterThroughItsSocket) {
     EXPECT_TRUE(usb->pfnClosePort(h));
 }
 
-// A parallel port whose device socket is set in its record; the read time-out of the port's
-// settings runs on the layer's clock.
+// A parallel port whose device socket is set in its record, while the port is open (as trvctl
+// does beside a running spooler service); the read time-out of the port's settings runs on the
+// layer's clock.
 TEST_F(Ports, ParallelPortUsesItsSettingsAndTimeOuts) {
     ASSERT_TRUE(TrvAddPortW(u"LPT1:"));
     ASSERT_TRUE(TrvAddPortW(u"FILE:"));
+    MONITOR* local = TrvGetPortMonitor(u"LPT1:");
+    std::u16string name = u"LPT1:";
+    HANDLE h = nullptr;
+    ASSERT_TRUE(local->pfnOpenPort(name.data(), &h));
+    BYTE status = 0;
+    DWORD got = 0;
+    // Nothing listens on the root's default socket.
+    EXPECT_FALSE(local->pfnGetPrinterDataFromPort(h, IOCTL_PAR_QUERY_INFORMATION, nullptr, nullptr, 0,
+                                                  reinterpret_cast<LPWSTR>(&status), 1, &got));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
+
     std::string socket = Path("lpt.sock");
     std::u16string socketWide(socket.begin(), socket.end());
     ASSERT_TRUE(TrvSetPortDeviceW(u"LPT1:", socketWide.c_str()));
@@ -209,13 +221,6 @@ TEST_F(Ports, ParallelPortUsesItsSettingsAndTimeOuts) {
     EXPECT_FALSE(TrvSetPortDeviceW(u"USB009", socketWide.c_str()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_UNKNOWN_PORT));
     auto sim = StartPrinter(false, socket);
-
-    MONITOR* local = TrvGetPortMonitor(u"LPT1:");
-    std::u16string name = u"LPT1:";
-    HANDLE h = nullptr;
-    ASSERT_TRUE(local->pfnOpenPort(name.data(), &h));
-    BYTE status = 0;
-    DWORD got = 0;
     ASSERT_TRUE(local->pfnGetPrinterDataFromPort(h, IOCTL_PAR_QUERY_INFORMATION, nullptr, nullptr, 0,
                                                  reinterpret_cast<LPWSTR>(&status), 1, &got));
     EXPECT_EQ(status, PARALLEL_SELECTED); // ready
