@@ -445,6 +445,7 @@ TEST_F(CardDialogs, SecurityChoicesAndThePatchPositionReachTheJob) {
         EXPECT_TRUE(s.Check(11890, true));
         EXPECT_TRUE(s.Click(12158)); // tile 9
         EXPECT_EQ(s.Text(12112), u"Area Selected: Area 9");
+        EXPECT_TRUE(s.Check(12108, true)); // the colour hole of the patch stock
         EXPECT_TRUE(s.Check(11880, true));
         s.Click(IDOK);
     });
@@ -466,6 +467,7 @@ TEST_F(CardDialogs, SecurityChoicesAndThePatchPositionReachTheJob) {
     EXPECT_EQ(s.FrontLumasealWithLaminate, 1);
     EXPECT_EQ(s.FrontLumapatchMask, 0x100u);
     EXPECT_EQ(s.FrontLumapatch, 1);
+    EXPECT_EQ(s.FrontColourHole, 1);
 
     const trvsim::DecodeResult job = PrintCard(u"K100", out);
     ASSERT_EQ(job.cards.size(), 1u);
@@ -475,6 +477,7 @@ TEST_F(CardDialogs, SecurityChoicesAndThePatchPositionReachTheJob) {
     EXPECT_EQ(Words(front, "TRO"), std::vector<std::string>{"270"});
     EXPECT_EQ(Words(front, "NNN"), std::vector<std::string>{"ON"});
     EXPECT_EQ(Words(front, "PAT"), std::vector<std::string>{"9"});
+    EXPECT_EQ(Words(front, "LPA"), std::vector<std::string>{"ON"});
 }
 
 TEST_F(CardDialogs, SecurityListsFollowTheModelsBrand) {
