@@ -4,9 +4,9 @@
 #pragma once
 
 #include "common/card_devmode.h"
+#include "common/sarnet_protocol.h" // SLOT_PREVIEW_BLOB_SIZE, the block the monitor answers
 #include "plat/gdi.h"
 
-#define SLOT_PREVIEW_BLOB_SIZE 56492
 #define SLOT_PREVIEW_SLOTS 10
 #define SLOT_MASK_WIDTH 259
 #define SLOT_MASK_HEIGHT 166

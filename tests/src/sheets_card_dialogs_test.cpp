@@ -5,6 +5,7 @@
 #include "../driver_files.h"
 #include "card_sheet_fixture.h"
 #include "plat/commctrl.h"
+#include "src/pages/security_slot_previews.h"
 
 namespace {
 
@@ -552,6 +553,47 @@ TEST_F(CardDialogs, TheSecondFamilyChoosesAnInstalledWatermarkSlot) {
     EXPECT_TRUE(front.watermark);
     EXPECT_EQ(front.watermarkSlot, 2u);
     EXPECT_EQ(front.watermarkRotation, 180u);
+}
+
+COLORREF CentreOf(HWND window) {
+    UpdateWindow(window);
+    RECT r;
+    GetClientRect(window, &r);
+    HDC dc = GetDC(window);
+    const COLORREF colour = GetPixel(dc, r.right / 2, r.bottom / 2);
+    ReleaseDC(window, dc);
+    return colour;
+}
+
+// The printer's monitor answers "LumasealPreviews" with slot 2's watermark covering its mask and
+// slot 3 empty: slot 2 shows its preview (the watermark in silver), slot 3 the default picture.
+TEST_F(CardDialogs, TheSecondFamilyShowsThePreviewsOfTheInstalledSlots) {
+    ASSERT_TRUE(AddReportingPrinter(u"N800", u"Trelvo N800 (V2)", MainStatus(false)));
+    std::vector<BYTE> block(SLOT_PREVIEW_BLOB_SIZE, 0);
+    block[0] = BYTE(SLOT_PREVIEW_BLOB_SIZE), block[1] = BYTE(SLOT_PREVIEW_BLOB_SIZE >> 8);
+    block[4 * 2] = 44; // slot 2's record, its mask all watermark (0 bits)
+    SheetMonitor::SetReply(u"LumasealPreviews", block.data(), DWORD(block.size()));
+    COLORREF installed = 0, empty = 0, first = 0;
+    OnTemplate(kSecurityOptions, [&](au::Dialog& s) {
+        HWND picture = s.Find(22092); // the design picture, made before the rotation preview
+        ASSERT_NE(picture, nullptr);
+        first = CentreOf(picture);
+        EXPECT_TRUE(s.Select(22017, 1));
+        installed = CentreOf(picture);
+        EXPECT_TRUE(s.Select(22017, 2));
+        empty = CentreOf(picture);
+        s.Click(IDCANCEL);
+    });
+    Drive(u"N800", [](au::Dialog& d) {
+        GoTo(d, kFrontPage);
+        EXPECT_TRUE(d.Check(10669, true));
+        EXPECT_TRUE(d.Click(10680));
+        d.End(IDCANCEL);
+    });
+    EXPECT_NE(SheetMonitor::Requests().find(u"LumasealPreviews"), std::u16string::npos);
+    EXPECT_EQ(installed, RGB(0xC0, 0xC0, 0xC0));
+    EXPECT_NE(empty, installed);
+    EXPECT_EQ(empty, first); // slots 1 and 3: the default picture
 }
 
 // The map has a tab per printed side; each tab switches its own side's tiles.
