@@ -1,0 +1,137 @@
+// The SDK on a printer of the second family: its language monitor SRNMON in the spooler service and
+// a simulated printer of that family, on USB (the port's device socket) and on the network. The
+// session learns the printer's type and connection from the monitor, the exports that serve only
+// the main range refuse, a command reaches nothing (SRNMON has no command transport), and a card
+// drawn on canvases is printed through the monitor and decoded by the printer.
+#include "../driver_files.h"
+#include "../monitor/monitor_fixture.h"
+#include "TrvApi.h"
+#include "plat/gdi.h"
+
+namespace {
+
+class SdkOnSarnet : public MonitorTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static constexpr const char16_t* kName = u"Card Printer";
+
+    SdkOnSarnet() {
+        monitor_ = u"SRNMON";
+        driver_ = u"Trelvo N800 (V2)";
+        family_ = trvsim::Family::Sarnet;
+    }
+    bool Network() const { return GetParam(); }
+
+    void SetUp() override {
+        MonitorTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The second family's colour table beside the driver's libraries, as trvctl init installs it.
+        ASSERT_TRUE(InstallDriverFiles({"TRVU.so", "TRVUI.so", "TRVIOX.dll"}));
+        std::u16string port = u"USB001";
+        sim_ = Network() ? StartNetworkPrinter(&port) : StartUsbPrinter();
+        ASSERT_NE(sim_, nullptr);
+        AddPrinter(kName, port, driver_.c_str());
+        ASSERT_TRUE(TrvStartSpoolerService());
+        // The monitor answers once the port's status thread runs.
+        ASSERT_TRUE(WaitFor([&] {
+            Answer type = Ask(kName, u"GetOEMID", 4);
+            return type.result == ERROR_SUCCESS && type.Dword() == OEM_SARNET;
+        }));
+        dc_ = CreateDCW(u"WINSPOOL", kName, nullptr, nullptr);
+        ASSERT_NE(dc_, nullptr);
+        ASSERT_EQ(ID_OpenSession(dc_, &session, SESSION_NORMAL), SDK_OK);
+    }
+
+    void TearDown() override {
+        if (session) {
+            for (BYTE slot = 0; slot < 4; ++slot) ID_CanvasDelete(session, slot);
+            ID_CloseSession(session);
+        }
+        if (dc_) DeleteDC(dc_);
+        MonitorTest::TearDown();
+    }
+
+    CApiSession* session = nullptr;
+    trvsim::Simulator* sim_ = nullptr;
+    HDC dc_ = nullptr;
+};
+
+TEST_P(SdkOnSarnet, SessionTypeConnectionAndTheExportsOffered) {
+    CApiSession* s = session;
+    const long connection = Network() ? CONNECTION_NETWORK : CONNECTION_USB;
+    BYTE byte = 1;
+    WCHAR wide[64] = {};
+    DWORD size = sizeof wide;
+    struct Case {
+        const char* name;
+        long result, expected;
+    };
+    const Case cases[] = {
+        {"GetPrinterType", GetPrinterType(s), OEM_SARNET},
+        {"ID_PrinterType", ID_PrinterType(s), OEM_SARNET},
+        {"ID_ConnectionType", ID_ConnectionType(s), connection},
+        {"GetConnectionType", GetConnectionType(s), connection},
+        // Not offered for the second family.
+        {"ID_PrintSpeed", ID_PrintSpeed(s, SDK_READ, nullptr), SDK_UNSUPPORTED_PRINTER},
+        {"ID_HandFeed", ID_HandFeed(s, SDK_READ, &byte), SDK_UNSUPPORTED_PRINTER},
+        {"ID_LastMessageW", ID_LastMessageW(s, wide, &size), SDK_UNSUPPORTED_PRINTER},
+        // The main range's status and commands: SRNMON answers neither "PrinterStatus" nor the
+        // command names, and the wrapped commands refuse a printer type above 2.
+        {"ID_PrinterStatus", ID_PrinterStatus(s), SDK_FAILED},
+        {"ID_EjectCard", ID_EjectCard(s), SDK_FAILED},
+        {"GetRastelInfo", [&] {
+             RastelStatus status = {};
+             return long(GetRastelInfo(s, &status));
+         }(), SDK_NOT_SUPPORTED},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.name;
+}
+
+// A command export without a type test stores its frame and asks the monitor to send it; SRNMON
+// refuses both names, so the export answers done, nothing reaches the printer and nothing of the
+// command stays in the printer's data.
+TEST_P(SdkOnSarnet, CommandReachesNothingAndLeavesNothingStored) {
+    BYTE mode = 1;
+    EXPECT_EQ(ID_EjectMode(session, SDK_WRITE, &mode), SDK_OK);
+    HANDLE printer = Open(kName);
+    for (DWORD i = 0;; ++i) {
+        char16_t value[128];
+        BYTE data[512];
+        DWORD nameNeeded = 0, type = 0, dataNeeded = 0;
+        if (EnumPrinterDataW(printer, i, value, sizeof value, &nameNeeded, &type, data, sizeof data, &dataNeeded) !=
+            ERROR_SUCCESS)
+            break;
+        EXPECT_NE(std::u16string(value), u"GeneralCommand");
+    }
+    ClosePrinter(printer);
+    EXPECT_TRUE(sim_->printer().Jobs().empty());
+    for (const std::string& line : sim_->printer().Log()) {
+        EXPECT_EQ(line.find("HEJON"), std::string::npos) << line;
+        EXPECT_EQ(line.find("unrecognised"), std::string::npos) << line;
+    }
+}
+
+// A card drawn on the front colour and resin canvases, printed through the spooler service and
+// SRNMON, decodes as one valid card of the second family.
+TEST_P(SdkOnSarnet, CardPrintedThroughTheMonitor) {
+    for (BYTE slot : {BYTE(CANVAS_FRONT_COLOUR), BYTE(CANVAS_FRONT_RESIN)}) {
+        HDC canvas = nullptr;
+        ASSERT_EQ(ID_CanvasInit(session, &canvas, slot), SDK_OK);
+    }
+    const ShapeItem box = {SHAPE_RECTANGLE, RGB(200, 30, 30), 1, RGB(200, 30, 30), 50, 50, 400, 300, {}};
+    ASSERT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &box), SDK_OK);
+    const TextItemW text = {u"ALEX SAMPLE", 100, 500, 0, u"DejaVu Sans", 24, RGB(0, 0, 0), 0};
+    ASSERT_EQ(ID_DrawTextW(session, CANVAS_FRONT_RESIN, &text), SDK_OK);
+    ASSERT_EQ(ID_PrintCard(session), SDK_OK);
+
+    ASSERT_TRUE(sim_->printer().WaitForJobs(1, 120000));
+    const trvsim::JobRecord job = sim_->printer().Jobs()[0];
+    EXPECT_EQ(job.channel, Network() ? "job" : "device");
+    EXPECT_EQ(job.cards, 1u);
+    EXPECT_EQ(job.violations, 0u);
+    EXPECT_EQ(job.status, "printed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Connection, SdkOnSarnet, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Network" : "Usb"; });
+
+} // namespace
