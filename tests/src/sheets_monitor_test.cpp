@@ -5,6 +5,7 @@
 
 #include "sheet_fixture.h"
 #include "simulator.h"
+#include "src/pages/status_dialog.h"
 
 namespace {
 
@@ -121,6 +122,48 @@ TEST_F(SheetsWithMonitor, TheCleaningDialogCleansThePrinter) {
                       },
                       &out);
     EXPECT_TRUE(Received(sim, "CLN"));
+}
+
+// The banner's text id of the open status dialog.
+DWORD BannerText(const au::Dialog& status) {
+    auto* state = reinterpret_cast<const StatusBannerState*>(GetWindowLongPtrW(status.Item(STATUS_BANNER_ID), 0));
+    return state ? state->TextId : 0;
+}
+
+TEST_F(SheetsWithMonitor, TheStatusDialogFollowsThePrinterAndKeepsTheUsersAnswer) {
+    UseClassicLook();
+    trvsim::Simulator* sim = AddNetworkPrinter(u"M200", u"Trelvo M200 (V2)");
+    ASSERT_NE(sim, nullptr);
+    ASSERT_NE(sim->printer().Control("set cards-between-cleans 40").find("OK"), std::string::npos);
+    std::u16string serial, capacity;
+    DWORD connected = 0, unreachable = 0;
+    au::OnDialog(au::Match::Template(21210), [&](au::Dialog& d, const au::DialogEvent&) {
+        // The monitor fills the record on its own thread after the poll request: asked again until
+        // the answer is there (real time, bounded).
+        for (int attempt = 0; attempt < 100 && BannerText(d) != BANNER_CONNECTED_TEXT; ++attempt) d.Click(12410);
+        connected = BannerText(d);
+        serial = d.Text(22031);
+        EXPECT_TRUE(d.Select(STATUS_TAB_CONTROL, 1));
+        capacity = d.Text(22031);
+        // A printer that stops answering (a reply already on its way may still arrive).
+        EXPECT_NE(sim->printer().Control("offline on").find("OK"), std::string::npos);
+        for (int attempt = 0; attempt < 100 && BannerText(d) != BANNER_NOT_CONNECTED_TEXT; ++attempt)
+            d.Click(12410);
+        unreachable = BannerText(d);
+        d.Click(IDOK);
+    });
+    std::vector<BYTE> out;
+    OpenDocumentSheet(u"M200", DM_IN_PROMPT | DM_OUT_BUFFER,
+                      [&](au::Dialog& d, const au::DialogEvent&) {
+                          EXPECT_TRUE(d.Click(10561));
+                          d.End(IDOK);
+                      },
+                      &out);
+    EXPECT_EQ(connected, DWORD(BANNER_CONNECTED_TEXT));
+    EXPECT_EQ(serial, u"SIM0000001");
+    EXPECT_EQ(capacity, u"300");
+    EXPECT_EQ(unreachable, DWORD(BANNER_NOT_CONNECTED_TEXT));
+    EXPECT_EQ(reinterpret_cast<const CardDevmode*>(out.data())->Private.StatusDialogFlag, 1);
 }
 
 TEST_F(SheetsWithMonitor, TheToolsPageShowsThePrintersReport) {
