@@ -641,6 +641,70 @@ TEST_F(CardDialogs, TheWatermarkMapEditsEachSidesTiles) {
     EXPECT_EQ(Words(job.cards[0].sides[1], "LSM"), std::vector<std::string>{"FFFFF9"});
 }
 
+// ---- the back side -------------------------------------------------------------------------------
+
+// Opened from the back page, the three dialogs edit the back's settings, leave the front's alone and
+// show the back's help topics; the printed back carries the changes.
+TEST_F(CardDialogs, TheBackPagesDialogsEditTheBackSide) {
+    DisableDynamicUi();
+    ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
+    CardDevmode in = Defaults(kPrinter);
+    in.Public.dmFields |= DM_DUPLEX;
+    in.Public.dmDuplex = DMDUP_VERTICAL;
+    in.Private.Duplex = SIDES_BOTH;
+    ASSERT_EQ(in.Private.BackColourFormat, COLOUR_FORMAT_K);
+    OnTemplate(kResinOptions, [](au::Dialog& r) {
+        EXPECT_TRUE(r.Click(11330)); // line art
+        EXPECT_TRUE(r.Click(3));
+        r.Click(IDOK);
+    });
+    OnTemplate(kOvercoatOptions, [](au::Dialog& o) {
+        WCHAR title[64] = {};
+        GetWindowTextW(o.Window(), title, 64);
+        EXPECT_EQ(std::u16string(title), u"Overcoat options - back");
+        EXPECT_TRUE(o.Click(11490)); // magnetic stripe, wide
+        EXPECT_TRUE(o.Click(3));
+        o.Click(IDOK);
+    });
+    OnTemplate(kSecurityOptions, [](au::Dialog& s) {
+        EXPECT_FALSE(Shown(s, 12150)); // no patch position on the back
+        EXPECT_TRUE(s.Select(22018, 2));
+        EXPECT_TRUE(s.Click(3));
+        s.Click(IDOK);
+    });
+    const CardDevmode out = Drive(
+        kPrinter,
+        [](au::Dialog& d) {
+            GoTo(d, kBackPage);
+            EXPECT_TRUE(d.Check(10630, true));
+            EXPECT_TRUE(d.Check(10655, true));
+            EXPECT_TRUE(d.Click(10610));
+            EXPECT_TRUE(d.Click(10640));
+            EXPECT_TRUE(d.Click(10680));
+            d.End(IDOK);
+        },
+        &in);
+    std::vector<std::u16string> topics;
+    for (const auto& request : au::HelpRequests()) topics.push_back(request.topic);
+    EXPECT_EQ(topics, (std::vector<std::u16string>{u"monochrome-k-only1.htm", u"overcoat-options1.htm",
+                                                   u"security-options1.htm"}));
+    const PrivateSettings& s = out.Private;
+    EXPECT_EQ(s.BackResinHalftone, 1);
+    EXPECT_EQ(s.BackHolePreset, 4);
+    EXPECT_EQ(s.BackLumasealRotation, 2);
+    EXPECT_EQ(s.FrontResinHalftone, in.Private.FrontResinHalftone);
+    EXPECT_EQ(s.FrontHolePreset, in.Private.FrontHolePreset);
+    EXPECT_EQ(s.FrontLumasealRotation, in.Private.FrontLumasealRotation);
+
+    const trvsim::DecodeResult job = PrintCard(kPrinter, out);
+    ASSERT_EQ(job.cards.size(), 1u);
+    ASSERT_EQ(job.cards[0].sides.size(), 2u);
+    const trvsim::DecodedSide& back = job.cards[0].sides[1];
+    EXPECT_EQ(Words(back, "NCT"), std::vector<std::string>{"0,400,1025,610"});
+    EXPECT_EQ(Words(back, "TRO"), std::vector<std::string>{"180"});
+    EXPECT_TRUE(Words(job.cards[0].sides[0], "NCT").empty());
+}
+
 // ---- About ---------------------------------------------------------------------------------------
 
 TEST_F(CardDialogs, AboutShowsTheVersionAndTheModelsPicture) {
