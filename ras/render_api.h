@@ -46,8 +46,6 @@ void BuildKPlane(RenderPdev* pdev, SURFOBJ* card);
 void ColourUnderK(RenderPdev* pdev);
 // YMC sides: sharpening and packing of every line's yellow, magenta and cyan.
 void PackColourSide(RenderPdev* pdev);
-// Sharpens the yellow, magenta and cyan page planes; sixBit for families 1 and 3.
-void SharpenPlanes(RenderPdev* pdev, int sharpness, BOOL sixBit);
 
 // ---- printhead plane packing --------------------------------------------------------------------
 // Packs one line of a colour plane (plane PLANE_YELLOW..PLANE_CYAN; stride 1 for a page plane,

@@ -7,41 +7,78 @@
 #include "plat/kernel.h"
 #include "ras/pipeline/byte_runs.h"
 
+namespace {
+
+// The mask of one resin line: 255 at resin positions (in) with a flag within the window
+// [x - radius, x + radius] (cut at the line's ends), else 0. flags stands padded: radius zero
+// bytes before position 0 and radius + 1 after position width - 1; first and second are work
+// lines of the padded size. The windows are built by doubling (OR over 2, 4, 8, ... positions),
+// so that every step is a plain pass over the line.
+void MaskLine(const BYTE* in, const BYTE* flags, BYTE* first, BYTE* second, int width, int radius,
+              BYTE* __restrict out) {
+    const int size = width + 2 * radius + 1, span = 2 * radius + 1;
+    int covered = 1;
+    const BYTE* from = flags;
+    BYTE* to = first;
+    while (2 * covered <= span) {
+        // from[i] holds the OR of covered flags from i on, for i < size - covered + 1.
+        const BYTE* __restrict source = from;
+        BYTE* __restrict target = to;
+        const int count = size - 2 * covered + 1;
+        for (int i = 0; i < count; ++i) target[i] = source[i] | source[i + covered];
+        covered *= 2;
+        from = to;
+        to = to == first ? second : first;
+    }
+    // Two windows of covered positions cover the span: [x - radius, ...] and [..., x + radius].
+    const BYTE* __restrict windows = from;
+    const int other = span - covered;
+    for (int x = 0; x < width; ++x) {
+        const BYTE edge = windows[x] | windows[x + other];
+        out[x] = in[x] ? edge : 0;
+    }
+}
+
+} // namespace
+
 void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int radius) {
-    // Count the positions without resin in a sliding square: per column over the lines of the
-    // window, then along the line over the columns of the window.
+    if (width <= 0 || height <= 0) return;
+    if (radius < 0) radius = 0;
+    // Count the positions without resin per column over the lines of the window; along a resin
+    // line, a mask position is resin with a column of the window that counts one.
+    const size_t padded = static_cast<size_t>(width) + 2 * static_cast<size_t>(radius) + 1;
     HANDLE heap = GetProcessHeap();
-    int* column = static_cast<int*>(HeapAlloc(heap, HEAP_ZERO_MEMORY, sizeof(int) * static_cast<size_t>(width)));
-    if (!column) {
+    void* block = HeapAlloc(heap, HEAP_ZERO_MEMORY, sizeof(int) * static_cast<size_t>(width) + 3 * padded);
+    if (!block) {
         // Without the counts every resin position is treated as an edge: colour goes under all
         // resin, which can show no seam.
         for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) mask[i] = resin[i] ? 255 : 0;
         return;
     }
+    int* __restrict column = static_cast<int*>(block);
+    BYTE* flags = reinterpret_cast<BYTE*>(column + width);
+    BYTE* first = flags + padded;
+    BYTE* second = first + padded;
     auto addLine = [&](int y, int sign) {
-        const BYTE* line = resin + static_cast<size_t>(y) * width;
+        const BYTE* __restrict line = resin + static_cast<size_t>(y) * width;
         for (int x = 0; x < width; ++x) column[x] += sign * (line[x] == 0);
     };
     for (int y = 0; y < std::min(radius, height); ++y) addLine(y, 1);
     for (int y = 0; y < height; ++y) {
         if (y + radius < height) addLine(y + radius, 1);
         if (y - radius - 1 >= 0) addLine(y - radius - 1, -1);
-        BYTE* out = mask + static_cast<size_t>(y) * width;
-        const BYTE* in = resin + static_cast<size_t>(y) * width;
+        BYTE* __restrict out = mask + static_cast<size_t>(y) * width;
+        const BYTE* __restrict in = resin + static_cast<size_t>(y) * width;
         // A line without resin has no edge to fill under.
         if (!AnyByteSet(in, width)) {
             memset(out, 0, static_cast<size_t>(width));
             continue;
         }
-        int window = 0;
-        for (int x = 0; x < std::min(radius, width); ++x) window += column[x];
-        for (int x = 0; x < width; ++x) {
-            if (x + radius < width) window += column[x + radius];
-            if (x - radius - 1 >= 0) window -= column[x - radius - 1];
-            out[x] = in[x] && window > 0 ? 255 : 0;
-        }
+        BYTE* __restrict counted = flags + radius;
+        for (int x = 0; x < width; ++x) counted[x] = column[x] > 0 ? 255 : 0;
+        MaskLine(in, flags, first, second, width, radius, out);
     }
-    HeapFree(heap, 0, column);
+    HeapFree(heap, 0, block);
 }
 
 void FillUnderK(BYTE* plane, const BYTE* mask, int width, int height) {
@@ -63,11 +100,14 @@ void FillUnderK(BYTE* plane, const BYTE* mask, int width, int height) {
         const BYTE* __restrict below = line(y + 1);
         const BYTE* __restrict m = maskLine(y);
         if (!AnyByteSet(m, width)) continue;
-        // AverageNeighbours at every masked position, without a branch per position.
+        // AverageNeighbours at every masked position, in bytes and without a branch, so that the
+        // compiler works many positions at once.
         for (int x = 0; x < width; ++x) {
-            const int a = above[x], b = below[x], current = row[x];
-            const int filled = a ? (b ? (a + b) / 2 : a) : (b ? b : current);
-            row[x] = static_cast<BYTE>(m[x] ? filled : current);
+            const BYTE a = above[x], b = below[x], current = row[x], masked = m[x];
+            const BYTE mean = static_cast<BYTE>((a & b) + ((a ^ b) >> 1));
+            const BYTE fromAbove = b ? mean : a;
+            const BYTE filled = a ? fromAbove : b;
+            row[x] = (masked != 0) & ((a | b) != 0) ? filled : current;
         }
     }
     {
@@ -98,9 +138,10 @@ struct FixedKernel {
     static constexpr int Centre = C, Neighbour = A, Divisor = B;
 };
 
-// Both passes of one kernel. Division truncates toward zero, as the formula has it.
+// One line of one kernel. Division truncates toward zero, as the formula has it.
 template <class Kernel>
-void SharpenWith(const Kernel& k, BYTE* plane, int width, int height, int limit, BYTE* saved) {
+void SharpenLineWith(const Kernel& k, const BYTE* above, const BYTE* line, const BYTE* below, BYTE* __restrict out,
+                     BYTE* __restrict vertical, int width, int limit) {
     // Every term fits 16 bits (at most 10 x 255 and 3 x 510), which lets a vector hold twice the
     // positions.
     const int16_t top = static_cast<int16_t>(limit - 1);
@@ -110,47 +151,52 @@ void SharpenWith(const Kernel& k, BYTE* plane, int width, int height, int limit,
                                                static_cast<int16_t>(k.Divisor));
         return static_cast<BYTE>(v < 0 ? 0 : v > top ? top : v);
     };
-    // Vertical pass, line by line: saved holds the line above as it was before this pass.
-    if (height >= 3) {
-        memcpy(saved, plane, static_cast<size_t>(width));
-        for (int y = 1; y < height - 1; ++y) {
-            BYTE* __restrict line = plane + static_cast<size_t>(y) * width;
-            const BYTE* __restrict below = line + width;
-            BYTE* __restrict above = saved;
-            for (int x = 0; x < width; ++x) {
-                const BYTE value = line[x];
-                line[x] = sharpened(value, above[x], below[x]);
-                above[x] = value;
-            }
-        }
+    const BYTE* __restrict v = line;
+    if (above && below) {
+        const BYTE* __restrict a = above;
+        const BYTE* __restrict b = below;
+        for (int x = 0; x < width; ++x) vertical[x] = sharpened(line[x], a[x], b[x]);
+        v = vertical;
     }
-    // Horizontal pass, from a copy of each line.
-    if (width >= 3)
-        for (int y = 0; y < height; ++y) {
-            BYTE* __restrict line = plane + static_cast<size_t>(y) * width;
-            const BYTE* __restrict before = saved;
-            memcpy(saved, line, static_cast<size_t>(width));
-            for (int x = 1; x < width - 1; ++x) line[x] = sharpened(before[x], before[x - 1], before[x + 1]);
-        }
+    out[0] = v[0];
+    if (width < 2) return;
+    out[width - 1] = v[width - 1];
+    for (int x = 1; x < width - 1; ++x) out[x] = sharpened(v[x], v[x - 1], v[x + 1]);
 }
 
 } // namespace
 
+void SharpenLine(const BYTE* above, const BYTE* line, const BYTE* below, BYTE* out, BYTE* scratch, int width,
+                 const SharpenKernel& kernel, int limit) {
+    if (width <= 0) return;
+    const SharpenKernel& k = kernel;
+    if (k.Centre == 6 && k.Neighbour == 1 && k.Divisor == 4)
+        SharpenLineWith(FixedKernel<6, 1, 4>(), above, line, below, out, scratch, width, limit);
+    else if (k.Centre == 4 && k.Neighbour == 1 && k.Divisor == 2)
+        SharpenLineWith(FixedKernel<4, 1, 2>(), above, line, below, out, scratch, width, limit);
+    else if (k.Centre == 10 && k.Neighbour == 3 && k.Divisor == 4)
+        SharpenLineWith(FixedKernel<10, 3, 4>(), above, line, below, out, scratch, width, limit);
+    else if (k.Centre == 3 && k.Neighbour == 1 && k.Divisor == 1)
+        SharpenLineWith(FixedKernel<3, 1, 1>(), above, line, below, out, scratch, width, limit);
+    else if (k.Divisor != 0)
+        SharpenLineWith(k, above, line, below, out, scratch, width, limit);
+    else
+        memcpy(out, line, static_cast<size_t>(width));
+}
+
 void SharpenPlaneBytes(BYTE* plane, int width, int height, const SharpenKernel& kernel, int limit) {
     if (width <= 0 || height <= 0) return;
     HANDLE heap = GetProcessHeap();
-    BYTE* saved = static_cast<BYTE*>(HeapAlloc(heap, 0, static_cast<size_t>(width)));
-    if (!saved) return;
-    const SharpenKernel& k = kernel;
-    if (k.Centre == 6 && k.Neighbour == 1 && k.Divisor == 4)
-        SharpenWith(FixedKernel<6, 1, 4>(), plane, width, height, limit, saved);
-    else if (k.Centre == 4 && k.Neighbour == 1 && k.Divisor == 2)
-        SharpenWith(FixedKernel<4, 1, 2>(), plane, width, height, limit, saved);
-    else if (k.Centre == 10 && k.Neighbour == 3 && k.Divisor == 4)
-        SharpenWith(FixedKernel<10, 3, 4>(), plane, width, height, limit, saved);
-    else if (k.Centre == 3 && k.Neighbour == 1 && k.Divisor == 1)
-        SharpenWith(FixedKernel<3, 1, 1>(), plane, width, height, limit, saved);
-    else if (k.Divisor != 0)
-        SharpenWith(k, plane, width, height, limit, saved);
-    HeapFree(heap, 0, saved);
+    BYTE* block = static_cast<BYTE*>(HeapAlloc(heap, 0, 3 * static_cast<size_t>(width)));
+    if (!block) return;
+    // previous keeps the line above as it was before its own sharpening.
+    BYTE *previous = block, *out = block + width, *scratch = block + 2 * width;
+    for (int y = 0; y < height; ++y) {
+        BYTE* line = plane + static_cast<size_t>(y) * width;
+        const BOOL inner = y > 0 && y < height - 1;
+        SharpenLine(inner ? previous : nullptr, line, inner ? line + width : nullptr, out, scratch, width, kernel, limit);
+        memcpy(previous, line, static_cast<size_t>(width));
+        memcpy(line, out, static_cast<size_t>(width));
+    }
+    HeapFree(heap, 0, block);
 }

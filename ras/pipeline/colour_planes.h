@@ -35,3 +35,8 @@ BOOL SharpenKernelOf(int sharpness, SharpenKernel* kernel);
 // levels, 256 otherwise). Each pass leaves the lines (vertical) or columns (horizontal) at the
 // plane's edges as they are.
 void SharpenPlaneBytes(BYTE* plane, int width, int height, const SharpenKernel& kernel, int limit);
+// One line of SharpenPlaneBytes's result into out: the vertical pass from the lines above and
+// below as they were before sharpening (both null for the plane's first and last line, which the
+// vertical pass leaves), then the horizontal pass. scratch holds width bytes.
+void SharpenLine(const BYTE* above, const BYTE* line, const BYTE* below, BYTE* out, BYTE* scratch, int width,
+                 const SharpenKernel& kernel, int limit);

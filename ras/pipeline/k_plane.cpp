@@ -72,15 +72,41 @@ void BuildKPlane(RenderPdev* pdev, SURFOBJ* card) {
     if (pdev->SideFormat == COLOUR_FORMAT_YMCK && PagePlanesReady(pdev)) KFromObjectMap(pdev);
 }
 
-void SharpenPlanes(RenderPdev* pdev, int sharpness, BOOL sixBit) {
-    // Sharpening is the last step before a side's lines are packed (by the page frame for a YMC
-    // side, by ColourUnderK for a YMCK side).
+namespace {
+
+// The side's lines top to bottom: each colour line sharpened from its plane's lines as they stand
+// (the planes themselves are left as they are, so the lines above keep their values from before
+// sharpening) and packed straight from the line buffer; with it the resin line for a YMCK side.
+void SharpenAndPackLines(RenderPdev* pdev, BOOL withResin) {
     BeginSidePacking(pdev);
+    const PrivateSettings& ps = pdev->Devmode.Private;
+    const int width = pdev->LineWidth, height = pdev->WorkHeight;
+    // Families 1 and 3 print six-bit levels.
+    const int limit = ps.PrinterFamily != PRINTER_FAMILY_SARNET ? 64 : 256;
     SharpenKernel kernel;
-    if (!SharpenKernelOf(sharpness, &kernel) || !PagePlanesReady(pdev)) return;
-    for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
-        SharpenPlaneBytes(pdev->PagePlanes[plane], pdev->LineWidth, pdev->WorkHeight, kernel, sixBit ? 64 : 256);
+    HANDLE heap = GetProcessHeap();
+    BYTE* scratch = SharpenKernelOf(ps.Sharpness, &kernel)
+                        ? static_cast<BYTE*>(HeapAlloc(heap, 0, static_cast<size_t>(width)))
+                        : nullptr;
+    for (int y = 0; y < height; ++y) {
+        if (withResin) PackKLine(pdev, PagePlaneLine(pdev, PLANE_RESIN, y), pdev->KImage, y);
+        const BOOL inner = y > 0 && y < height - 1;
+        for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane) {
+            const BYTE* line = PagePlaneLine(pdev, plane, y);
+            BYTE* out = pdev->LineBuffers[plane];
+            if (scratch && out) {
+                SharpenLine(inner ? line - width : nullptr, line, inner ? line + width : nullptr, out, scratch, width,
+                            kernel, limit);
+                line = out;
+            }
+            PackColourLine(pdev, line, plane, 1);
+        }
+    }
+    if (scratch) HeapFree(heap, 0, scratch);
+    EndSidePacking(pdev);
 }
+
+} // namespace
 
 void ColourUnderK(RenderPdev* pdev) {
     if (!PagePlanesReady(pdev)) return;
@@ -89,22 +115,9 @@ void ColourUnderK(RenderPdev* pdev) {
     BuildUnderKMask(pdev->PagePlanes[PLANE_RESIN], pdev->PagePlanes[PAGE_PLANE_MASK], width, height, radius);
     for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
         FillUnderK(pdev->PagePlanes[plane], pdev->PagePlanes[PAGE_PLANE_MASK], width, height);
-    const PrivateSettings& ps = pdev->Devmode.Private;
-    SharpenPlanes(pdev, ps.Sharpness, ps.PrinterFamily != PRINTER_FAMILY_SARNET);
-    for (int y = 0; y < height; ++y) {
-        PackKLine(pdev, PagePlaneLine(pdev, PLANE_RESIN, y), pdev->KImage, y);
-        for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
-            PackColourLine(pdev, PagePlaneLine(pdev, plane, y), plane, 1);
-    }
-    EndSidePacking(pdev);
+    SharpenAndPackLines(pdev, TRUE);
 }
 
 void PackColourSide(RenderPdev* pdev) {
-    const PrivateSettings& ps = pdev->Devmode.Private;
-    SharpenPlanes(pdev, ps.Sharpness, ps.PrinterFamily != PRINTER_FAMILY_SARNET);
-    if (PagePlanesReady(pdev))
-        for (int y = 0; y < pdev->WorkHeight; ++y)
-            for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
-                PackColourLine(pdev, PagePlaneLine(pdev, plane, y), plane, 1);
-    EndSidePacking(pdev);
+    if (PagePlanesReady(pdev)) SharpenAndPackLines(pdev, FALSE);
 }

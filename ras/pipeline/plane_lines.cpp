@@ -66,7 +66,8 @@ void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride)
     const int width = pdev->LineWidth;
     if (!line || width <= 0) return;
     if (stride == 1) {
-        memcpy(line, source, static_cast<size_t>(width));
+        // A line sharpened into the line buffer is there already.
+        if (source != line) memcpy(line, source, static_cast<size_t>(width));
     } else {
         for (int x = 0; x < width; ++x) line[x] = source[static_cast<size_t>(x) * stride];
     }

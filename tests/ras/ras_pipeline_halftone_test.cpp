@@ -183,20 +183,4 @@ TEST(ras_pipeline_halftone, SharpeningKernelsPassesAndLimits) {
     }
 }
 
-TEST(ras_pipeline_halftone, SharpenPlanesTouchesColourPlanesOnly) {
-    TestPdev pdev(9);
-    const int w = 3, h = 3;
-    std::vector<BYTE> block(size_t(PAGE_PLANE_COUNT * w * h), 10);
-    for (int i = 0; i < PAGE_PLANE_COUNT; ++i) {
-        pdev->PagePlanes[i] = block.data() + i * w * h;
-        pdev->PagePlanes[i][4] = 30;
-    }
-    pdev->LineWidth = w;
-    pdev->WorkHeight = h;
-    SharpenPlanes(pdev.get(), 0, TRUE);
-    for (int i = PLANE_YELLOW; i <= PLANE_CYAN; ++i) EXPECT_EQ(pdev->PagePlanes[i][4], 63) << "90 limited to six bits";
-    EXPECT_EQ(pdev->PagePlanes[PLANE_RESIN][4], 30);
-    EXPECT_EQ(pdev->PagePlanes[4][4], 30);
-}
-
 } // namespace
