@@ -1,6 +1,8 @@
 #include "ras/pipeline/hsv_match.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 
 #include "ras/render_api.h"
 
@@ -90,6 +92,98 @@ DWORD MatchColourHsv(int h, int s, int v, const HsvMatchRecord* table) {
                     AxisStep(at, Channel(alongSaturation, c), s, sg, sn) +
                     AxisStep(at, Channel(alongValue, c), v, vg, vn);
         result |= static_cast<DWORD>(Adjusted(sum, percent[c])) << (24 - 8 * c);
+    }
+    return result;
+}
+
+namespace {
+
+// floor(n / d) for 0 <= n < 65536 and 1 <= d <= 255 by a multiply: the rounded-up reciprocal adds
+// less than 1 / 65536 to n / d, which lies at least 1 / 255 below the next whole number.
+struct Reciprocals {
+    uint64_t Of[256];
+    constexpr Reciprocals() : Of() {
+        for (uint64_t d = 1; d < 256; ++d) Of[d] = ((uint64_t(1) << 32) + d - 1) / d;
+    }
+};
+constexpr Reciprocals kReciprocals;
+inline int Quotient(int n, int d) { return static_cast<int>((static_cast<uint64_t>(n) * kReciprocals.Of[d]) >> 32); }
+// floor(n / d) for |n| < 65536 - d.
+inline int FloorQuotient(int n, int d) { return n >= 0 ? Quotient(n, d) : -Quotient(d - 1 - n, d); }
+
+// One axis of the interpolation: the input's offset from its grid point and the factor that
+// divides by the neighbour's distance. The distances are 16 or 32 (either sign), where the
+// division is exactly a multiplication by the reciprocal, or 15 (grid 240 to 255), which keeps
+// the division; no distance (the input on its grid point) gives offset 0 and factor 0.
+struct Axis {
+    float Offset, Factor;
+    bool Divide15;
+    Axis(int input, int grid, int neighbour) {
+        const int distance = neighbour - grid;
+        Offset = static_cast<float>(input - grid);
+        Divide15 = distance == 15;
+        Factor = distance == 16    ? 0.0625f
+                 : distance == -16 ? -0.0625f
+                 : distance == 32  ? 0.03125f
+                 : distance == -32 ? -0.03125f
+                                   : 0.0f;
+    }
+    float Step(float atGrid, float atNeighbour) const {
+        const float product = (atNeighbour - atGrid) * Offset;
+        return Divide15 ? product / 15.0f : product * Factor;
+    }
+};
+
+} // namespace
+
+void WholeRgbToHsv(int red, int green, int blue, int* hue, int* saturation, int* value) {
+    const int max = std::max({red, green, blue}), min = std::min({red, green, blue});
+    *value = max;
+    if (max == 0) {
+        *saturation = 0;
+        *hue = 255;
+        return;
+    }
+    const int d = max - min;
+    *saturation = Quotient(255 * d, max);
+    if (d == 0) {
+        *hue = 0;
+        return;
+    }
+    if (red == max) {
+        const int h = FloorQuotient(256 * (green - blue), d);
+        *hue = h < 0 ? h + 1536 : h;
+    } else if (green == max) {
+        *hue = 512 + FloorQuotient(256 * (blue - red), d);
+    } else {
+        *hue = 1024 + FloorQuotient(256 * (red - green), d);
+    }
+}
+
+DWORD MatchRgbHsv(const BYTE* rgb, const HsvMatchRecord* table) {
+    int h, s, v;
+    WholeRgbToHsv(rgb[0], rgb[1], rgb[2], &h, &s, &v);
+    // The grid points as MatchColourHsv finds them: its float rounding of a whole number to the
+    // nearest multiple of 32 or 16 is exact, half up.
+    const int hg = (h + 16) >> 5 << 5;
+    const int sg = std::min((s + 8) >> 4 << 4, 255);
+    const int vg = std::min((v + 8) >> 4 << 4, 255);
+    const int hn = h == hg ? hg : (hg < h ? hg + 32 : hg - 32);
+    const int sn = s == sg ? sg : (sg < s ? std::min(sg + 16, 255) : sg - 16);
+    const int vn = v == vg ? vg : (vg < v ? std::min(vg + 16, 255) : vg - 16);
+    const HsvMatchRecord& base = Lookup(table, hg, sg, vg);
+    const HsvMatchRecord& alongHue = Lookup(table, hn, sg, vg);
+    const HsvMatchRecord& alongSaturation = Lookup(table, hg, sn, vg);
+    const HsvMatchRecord& alongValue = Lookup(table, hg, sg, vn);
+    const Axis hueAxis(h, hg, hn), saturationAxis(s, sg, sn), valueAxis(v, vg, vn);
+    const SHORT percent[3] = {CyanAdjustPercent, MagentaAdjustPercent, YellowAdjustPercent};
+    DWORD result = 0;
+    for (int c = 0; c < 3; ++c) {
+        const float at = Channel(base, c);
+        const float sum = at + hueAxis.Step(at, Channel(alongHue, c)) + saturationAxis.Step(at, Channel(alongSaturation, c)) +
+                          valueAxis.Step(at, Channel(alongValue, c));
+        const int level = std::clamp(static_cast<int>(sum + 0.5f), 0, 255);
+        result |= static_cast<DWORD>(percent[c] == 100 ? level : Adjusted(sum, percent[c])) << (24 - 8 * c);
     }
     return result;
 }

@@ -40,3 +40,11 @@ void RgbToHsv(double red, double green, double blue, double* hue, double* satura
 // Cyan in bits 24-31, magenta in 16-23, yellow in 8-15 for integer hue (0..1535), saturation and
 // value (0..255), scaled by the process-wide adjust percentages.
 DWORD MatchColourHsv(int hue, int saturation, int value, const HsvMatchRecord* table);
+
+// The hue, saturation and value of RgbToHsv, truncated to whole numbers, computed in whole
+// numbers.
+void WholeRgbToHsv(int red, int green, int blue, int* hue, int* saturation, int* value);
+
+// MatchColourHsv of a colour's truncated RgbToHsv, the same result by cheaper arithmetic: the
+// page's matching.
+DWORD MatchRgbHsv(const BYTE* rgb, const HsvMatchRecord* table);

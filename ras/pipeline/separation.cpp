@@ -20,10 +20,7 @@ namespace {
 inline BOOL MatchColour(const ColourMatchChoice& match, const uint32_t* grid, const BYTE* rgb, BYTE* cmy) {
     switch (match.Kind) {
     case MATCH_HSV: {
-        double h, s, v;
-        RgbToHsv(rgb[0], rgb[1], rgb[2], &h, &s, &v);
-        DWORD packed = MatchColourHsv(static_cast<int>(h), static_cast<int>(s), static_cast<int>(v),
-                                      HsvMatchTable(match.HsvTable));
+        const DWORD packed = MatchRgbHsv(rgb, HsvMatchTable(match.HsvTable));
         cmy[0] = static_cast<BYTE>(packed >> 24);
         cmy[1] = static_cast<BYTE>(packed >> 16);
         cmy[2] = static_cast<BYTE>(packed >> 8);

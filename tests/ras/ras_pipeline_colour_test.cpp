@@ -101,6 +101,36 @@ TEST(ras_pipeline_colour, AdjustPercentagesScaleHsvMatchesOnly) {
     CyanAdjustPercent = MagentaAdjustPercent = YellowAdjustPercent = 100;
 }
 
+TEST(ras_pipeline_colour, WholeNumberHsvMatchingFollowsTheFormula) {
+    // Every fifth level and the levels around the grid's rounding points and its last step.
+    std::vector<int> levels;
+    for (int l = 0; l < 256; l += 5) levels.push_back(l);
+    for (int l : {1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 25, 239, 241, 247, 248, 249, 254}) levels.push_back(l);
+    const SHORT percents[][3] = {{100, 100, 100}, {50, 150, 99}};
+    for (const auto& percent : percents) {
+        CyanAdjustPercent = percent[0];
+        MagentaAdjustPercent = percent[1];
+        YellowAdjustPercent = percent[2];
+        int wrong = 0;
+        for (int table : {HSV_TABLE_GDQ, HSV_TABLE_OTHER})
+            for (int r : levels)
+                for (int g : levels)
+                    for (int b : levels) {
+                        double h, s, v;
+                        RgbToHsv(r, g, b, &h, &s, &v);
+                        int wh, ws, wv;
+                        WholeRgbToHsv(r, g, b, &wh, &ws, &wv);
+                        const BYTE rgb[3] = {BYTE(r), BYTE(g), BYTE(b)};
+                        const bool same = wh == int(h) && ws == int(s) && wv == int(v) &&
+                                          MatchRgbHsv(rgb, HsvMatchTable(table)) ==
+                                              MatchColourHsv(int(h), int(s), int(v), HsvMatchTable(table));
+                        if (!same && ++wrong <= 5) ADD_FAILURE() << r << "," << g << "," << b << " table " << table;
+                    }
+        EXPECT_EQ(wrong, 0);
+    }
+    CyanAdjustPercent = MagentaAdjustPercent = YellowAdjustPercent = 100;
+}
+
 class ExternalTableTest : public ::testing::Test {
 protected:
     void SetUp() override {
