@@ -121,6 +121,14 @@ const BYTE* SixteenPixels(const SURFOBJ* card, int r, int c0, int count, BYTE* p
     return padded;
 }
 
+// True when the sixteen pixels (48 bytes) are all of one colour: every byte equals the byte three
+// on.
+inline bool SameColour16(const BYTE* pixels) {
+    const Bytes16 same = And16(And16(Equal16(Load16(pixels), Load16(pixels + 3)), Equal16(Load16(pixels + 16), Load16(pixels + 19))),
+                               Equal16(Load16(pixels + 29), Load16(pixels + 32)));
+    return TopBits16(same) == 0xFFFFu;
+}
+
 // The separation of a YMC or YMCK side, sixteen page pixels at a time: cyan, magenta, yellow and
 // the resin of K-only pixels, as the work levels of the family.
 class ColourSeparator {
@@ -175,6 +183,16 @@ class ColourSeparator {
   private:
     // The matched colour of every pixel that is not K only (bit i of kOnly).
     void Match(const BYTE* pixels, int count, unsigned kOnly, Bytes16* cyan, Bytes16* magenta, Bytes16* yellow) {
+        if (count == TILE_SIZE && !kOnly && SameColour16(pixels)) {
+            // Sixteen pixels of one colour (white, a filled shape, a flat part of a picture).
+            BYTE cmy[3];
+            if (memo_.Match(match_, pixels, cmy)) {
+                *cyan = Splat16(cmy[0]);
+                *magenta = Splat16(cmy[1]);
+                *yellow = Splat16(cmy[2]);
+            }
+            return;
+        }
         BYTE c[TILE_SIZE], m[TILE_SIZE], y[TILE_SIZE];
         Store16(c, *cyan);
         Store16(m, *magenta);
