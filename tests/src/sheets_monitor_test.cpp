@@ -1,6 +1,7 @@
-// The printer pages with the main range's own language monitor and a simulated network printer:
-// the Printer page shows what the printer reports, the cleaning dialog's "Clean" reaches the
-// printer, and the Tools page shows the printer's report.
+// The printer pages with the product's language monitors and a simulated network printer: the
+// Printer page shows what the printer reports, the cleaning dialog's "Clean" reaches the printer,
+// the printer status dialogs of both families follow the printer, and the Tools page shows the
+// printer's report.
 #include <random>
 
 #include "sheet_fixture.h"
@@ -17,29 +18,34 @@ protected:
 
     void SetUp() override {
         SheetTest::SetUp();
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE,
-                                  u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\TRVMON", 0,
-                                  nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        for (const char16_t* name : {u"IdleWaitTime", u"ErrorWaitTime"})
-            RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kPollMs), sizeof kPollMs);
-        RegCloseKey(key);
-        MONITOR_INFO_2W monitor{const_cast<LPWSTR>(u"TRVMON"), nullptr, const_cast<LPWSTR>(u"TRVMON.dll")};
-        ASSERT_TRUE(AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor)));
+        // Both families' monitors, polling often.
+        for (std::u16string name : {u"TRVMON", u"SRNMON"}) {
+            HKEY key = nullptr;
+            const std::u16string path = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\" + name;
+            ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                      &key, nullptr),
+                      ERROR_SUCCESS);
+            for (const char16_t* value : {u"IdleWaitTime", u"ErrorWaitTime"})
+                RegSetValueExW(key, value, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kPollMs), sizeof kPollMs);
+            RegCloseKey(key);
+            std::u16string module = name + u".dll";
+            MONITOR_INFO_2W monitor{name.data(), nullptr, module.data()};
+            ASSERT_TRUE(AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor)));
+        }
     }
     // A printer of the driver on a simulated network printer of its own, with the spooler service
-    // running; the simulator, or null.
-    trvsim::Simulator* AddNetworkPrinter(const char16_t* printer, const char16_t* driverName) {
+    // running; the simulator, or null. The second family's printers use their own monitor.
+    trvsim::Simulator* AddNetworkPrinter(const char16_t* printer, const char16_t* driverName,
+                                         trvsim::Family family = trvsim::Family::Main) {
         DRIVER_INFO_3W driver{};
         driver.pName = const_cast<LPWSTR>(driverName);
         driver.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
         driver.pDriverPath = const_cast<LPWSTR>(u"TRVU.dll");
         driver.pConfigFile = const_cast<LPWSTR>(u"TRVUI.dll");
         driver.pDataFile = const_cast<LPWSTR>(u"TRVU.dll");
-        driver.pMonitorName = const_cast<LPWSTR>(u"TRVMON");
+        driver.pMonitorName = const_cast<LPWSTR>(family == trvsim::Family::Main ? u"TRVMON" : u"SRNMON");
         std::u16string port;
-        if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !StartPrinter(&port) ||
+        if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !StartPrinter(family, &port) ||
             !TrvAddPortW(port.c_str()))
             return nullptr;
         PRINTER_INFO_2W info{};
@@ -60,12 +66,13 @@ protected:
 
     // The simulated printer listens on the real ports of a loopback address of its own, so that
     // suites running at the same time never meet.
-    bool StartPrinter(std::u16string* port) {
+    bool StartPrinter(trvsim::Family family, std::u16string* port) {
         std::random_device seed;
         std::mt19937 pick(seed());
         std::uniform_int_distribution<int> part(1, 254);
         for (int attempt = 0; attempt < 50; ++attempt) {
             trvsim::SimulatorOptions options;
+            options.family = family;
             options.printTimeMs = 0;
             options.host = "127." + std::to_string(part(pick)) + "." + std::to_string(part(pick)) + "." +
                            std::to_string(part(pick));
@@ -164,6 +171,36 @@ TEST_F(SheetsWithMonitor, TheStatusDialogFollowsThePrinterAndKeepsTheUsersAnswer
     EXPECT_EQ(capacity, u"300");
     EXPECT_EQ(unreachable, DWORD(BANNER_NOT_CONNECTED_TEXT));
     EXPECT_EQ(reinterpret_cast<const CardDevmode*>(out.data())->Private.StatusDialogFlag, 1);
+}
+
+TEST_F(SheetsWithMonitor, TheSecondFamilysStatusDialogShowsItsRecordsAndTheCleanDue) {
+    UseClassicLook();
+    trvsim::Simulator* sim = AddNetworkPrinter(u"N800", u"Trelvo N800 (V2)", trvsim::Family::Sarnet);
+    ASSERT_NE(sim, nullptr);
+    ASSERT_NE(sim->printer().Control("set cards-between-cleans 0").find("OK"), std::string::npos);
+    std::u16string model, capacity;
+    DWORD banner = 0;
+    au::OnDialog(au::Match::Template(21211), [&](au::Dialog& d, const au::DialogEvent&) {
+        // The monitor answers once its port's status thread runs (real time, bounded).
+        for (int attempt = 0; attempt < 100 && BannerText(d) != BANNER_CLEAN_REQUIRED_TEXT; ++attempt)
+            d.Click(12410);
+        banner = BannerText(d);
+        model = d.Text(22030);
+        EXPECT_TRUE(d.Select(STATUS_TAB_CONTROL, 1));
+        capacity = d.Text(22031);
+        d.Click(IDCANCEL);
+    });
+    std::vector<BYTE> out;
+    OpenDocumentSheet(u"N800", DM_IN_PROMPT | DM_OUT_BUFFER,
+                      [&](au::Dialog& d, const au::DialogEvent&) {
+                          EXPECT_TRUE(d.Click(10561));
+                          d.End(IDOK);
+                      },
+                      &out);
+    EXPECT_EQ(banner, DWORD(BANNER_CLEAN_REQUIRED_TEXT));
+    EXPECT_EQ(model, u"Trelvo SIM");
+    EXPECT_EQ(capacity, u"300");
+    EXPECT_EQ(reinterpret_cast<const CardDevmode*>(out.data())->Private.StatusDialogFlag, 0);
 }
 
 TEST_F(SheetsWithMonitor, TheToolsPageShowsThePrintersReport) {
