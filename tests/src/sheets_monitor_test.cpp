@@ -85,6 +85,18 @@ protected:
         }
         return false;
     }
+    // The document sheet, whose Printer page opens the printer status dialog, closed with OK; the
+    // record the caller gets.
+    std::vector<BYTE> ClickPrinterStatus(const char16_t* printer) {
+        std::vector<BYTE> out;
+        OpenDocumentSheet(printer, DM_IN_PROMPT | DM_OUT_BUFFER,
+                          [&](au::Dialog& d, const au::DialogEvent&) {
+                              EXPECT_TRUE(d.Click(10561));
+                              d.End(IDOK);
+                          },
+                          &out);
+        return out;
+    }
     // Whether the printer was asked for something that contains part (real time, bounded: the
     // monitor sends on its own thread).
     static bool Received(trvsim::Simulator* sim, const std::string& part) {
@@ -159,13 +171,7 @@ TEST_F(SheetsWithMonitor, TheStatusDialogFollowsThePrinterAndKeepsTheUsersAnswer
         unreachable = BannerText(d);
         d.Click(IDOK);
     });
-    std::vector<BYTE> out;
-    OpenDocumentSheet(u"M200", DM_IN_PROMPT | DM_OUT_BUFFER,
-                      [&](au::Dialog& d, const au::DialogEvent&) {
-                          EXPECT_TRUE(d.Click(10561));
-                          d.End(IDOK);
-                      },
-                      &out);
+    const std::vector<BYTE> out = ClickPrinterStatus(u"M200");
     EXPECT_EQ(connected, DWORD(BANNER_CONNECTED_TEXT));
     EXPECT_EQ(serial, u"SIM0000001");
     EXPECT_EQ(capacity, u"300");
@@ -190,13 +196,7 @@ TEST_F(SheetsWithMonitor, TheSecondFamilysStatusDialogShowsItsRecordsAndTheClean
         capacity = d.Text(22031);
         d.Click(IDCANCEL);
     });
-    std::vector<BYTE> out;
-    OpenDocumentSheet(u"N800", DM_IN_PROMPT | DM_OUT_BUFFER,
-                      [&](au::Dialog& d, const au::DialogEvent&) {
-                          EXPECT_TRUE(d.Click(10561));
-                          d.End(IDOK);
-                      },
-                      &out);
+    const std::vector<BYTE> out = ClickPrinterStatus(u"N800");
     EXPECT_EQ(banner, DWORD(BANNER_CLEAN_REQUIRED_TEXT));
     EXPECT_EQ(model, u"Trelvo SIM");
     EXPECT_EQ(capacity, u"300");
