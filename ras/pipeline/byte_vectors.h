@@ -7,6 +7,15 @@
 
 #include "plat/types.h"
 
+// Line passes written for the compiler's vectoriser are built twice on x86-64: for the baseline
+// processor and for processors with 32-byte vectors (AVX2); the loader picks the build that the
+// processor runs.
+#if defined(__x86_64__) && defined(__ELF__) && (defined(__GNUC__) || defined(__clang__))
+#define WIDE_VECTOR_PASS __attribute__((target_clones("avx2", "default")))
+#else
+#define WIDE_VECTOR_PASS
+#endif
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 

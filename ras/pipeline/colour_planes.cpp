@@ -6,6 +6,7 @@
 
 #include "plat/kernel.h"
 #include "ras/pipeline/byte_runs.h"
+#include "ras/pipeline/byte_vectors.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ void MaskLine(const BYTE* in, const BYTE* flags, BYTE* first, BYTE* second, int 
 
 } // namespace
 
-void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int radius) {
+WIDE_VECTOR_PASS void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int radius) {
     if (width <= 0 || height <= 0) return;
     if (radius < 0) radius = 0;
     // Count the positions without resin per column over the lines of the window; along a resin
@@ -81,7 +82,7 @@ void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int r
     HeapFree(heap, 0, block);
 }
 
-void FillUnderK(BYTE* plane, const BYTE* mask, int width, int height) {
+WIDE_VECTOR_PASS void FillUnderK(BYTE* plane, const BYTE* mask, int width, int height) {
     if (height < 2) return;
     auto line = [&](int y) { return plane + static_cast<size_t>(y) * width; };
     auto maskLine = [&](int y) { return mask + static_cast<size_t>(y) * width; };
@@ -166,7 +167,7 @@ void SharpenLineWith(const Kernel& k, const BYTE* above, const BYTE* line, const
 
 } // namespace
 
-void SharpenLine(const BYTE* above, const BYTE* line, const BYTE* below, BYTE* out, BYTE* scratch, int width,
+WIDE_VECTOR_PASS void SharpenLine(const BYTE* above, const BYTE* line, const BYTE* below, BYTE* out, BYTE* scratch, int width,
                  const SharpenKernel& kernel, int limit) {
     if (width <= 0) return;
     const SharpenKernel& k = kernel;
