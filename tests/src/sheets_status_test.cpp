@@ -298,4 +298,45 @@ TEST_F(StatusDialogs, TheSecondFamilyWithoutAModelOrWithCleaningOverdue) {
     });
 }
 
+// The pages' place in the tab control follows the screen's DPI class; Help opens the selected
+// tab's topic.
+TEST_F(StatusDialogs, PagesSitByTheScreensDpiClassAndHelpFollowsTheTab) {
+    Report(MainStatus());
+    const struct {
+        int dpi;
+        POINT details, others;
+    } cases[] = {{96, {4, 25}, {4, 25}}, {120, {7, 30}, {7, 30}}, {144, {8, 36}, {8, 40}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        TrvSetScreen(1280, 1024, c.dpi);
+        int placed = 0;
+        OpenStatus(kMain, 21210, [&](au::Dialog& d) {
+            HWND tab = d.Item(STATUS_TAB_CONTROL);
+            for (HWND page = GetWindow(tab, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT)) {
+                RECT rect = {};
+                GetWindowRect(page, &rect);
+                MapWindowPoints(nullptr, tab, reinterpret_cast<LPPOINT>(&rect), 2);
+                const POINT expected = GetDlgItem(page, 12502) ? c.details : c.others; // 12502: "Model:"
+                EXPECT_EQ(rect.left, expected.x);
+                EXPECT_EQ(rect.top, expected.y);
+                ++placed;
+            }
+            d.Click(IDCANCEL);
+        });
+        EXPECT_EQ(placed, 3);
+    }
+    TrvSetScreen(1280, 1024, 96);
+    const std::u16string topics[] = {u"details.htm", u"statistics.htm", u"cleaning.htm"};
+    OpenStatus(kMain, 21210, [&](au::Dialog& d) {
+        for (int tab = 2; tab >= 0; --tab) {
+            EXPECT_TRUE(d.Select(STATUS_TAB_CONTROL, tab));
+            EXPECT_TRUE(d.Click(3));
+        }
+        d.Click(IDCANCEL);
+    });
+    const auto help = au::HelpRequests();
+    ASSERT_EQ(help.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(help[size_t(i)].topic, topics[2 - i]);
+}
+
 } // namespace
