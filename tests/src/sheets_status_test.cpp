@@ -339,4 +339,39 @@ TEST_F(StatusDialogs, PagesSitByTheScreensDpiClassAndHelpFollowsTheTab) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(help[size_t(i)].topic, topics[2 - i]);
 }
 
+// The modern look's dialogs show the same records on a white dialog and white pages, and give the
+// sheet's buttons the look's font.
+TEST_F(StatusDialogs, TheModernDialogsShowTheRecordsOnWhite) {
+    const std::u16string modern = u"2";
+    SetUserValue(u"UITYPE", &modern, nullptr);
+    Report(MainStatus());
+    Report(SarnetRecords());
+    const auto white = [](HWND window) {
+        RECT client = {};
+        GetClientRect(window, &client);
+        HDC dc = GetDC(window);
+        const COLORREF pixel = GetPixel(dc, client.right - 3, client.bottom - 3);
+        ReleaseDC(window, dc);
+        return pixel == RGB(255, 255, 255);
+    };
+    const struct {
+        const char16_t* printer;
+        WORD templateId;
+        const char16_t* model;
+    } cases[] = {{kMain, 21661, u"Trelvo M200"}, {kSarnet, 21670, u"N800"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateId);
+        OpenStatus(c.printer, c.templateId, [&](au::Dialog& d) {
+            d.Pump();
+            EXPECT_EQ(Field(d, 22030), c.model);
+            EXPECT_EQ(Look(d).banner.TextId, 12550u);
+            EXPECT_TRUE(white(d.Window()));
+            HWND tab = d.Item(STATUS_TAB_CONTROL);
+            for (HWND page = GetWindow(tab, GW_CHILD); page; page = GetWindow(page, GW_HWNDNEXT))
+                if (IsWindowVisible(page)) EXPECT_TRUE(white(page));
+            d.Click(IDOK);
+        });
+    }
+}
+
 } // namespace
