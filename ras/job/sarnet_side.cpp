@@ -65,18 +65,25 @@ void ResizeBilinear(const BYTE* source, int sourceWidth, int sourceHeight, BYTE*
     auto at = [&](int row, int column, int channel) {
         return static_cast<double>(source[(static_cast<size_t>(row) * sourceWidth + column) * 3 + channel]);
     };
-    for (int i = 0; i < destinationHeight; ++i) {
-        const BilinearTap y = TapOf(i, yScale, sourceHeight);
-        for (int j = 0; j < destinationWidth; ++j) {
-            const BilinearTap x = TapOf(j, xScale, sourceWidth);
-            const double fx = x.Share, fy = y.Share;
-            BYTE* out = destination + (static_cast<size_t>(i) * destinationWidth + j) * 3;
-            for (int c = 0; c < 3; ++c) {
-                const BYTE bottom =
-                    static_cast<BYTE>(static_cast<int>(at(y.Far, x.Near, c) * (1 - fx) + at(y.Far, x.Far, c) * fx));
-                const BYTE top =
-                    static_cast<BYTE>(static_cast<int>(at(y.Near, x.Near, c) * (1 - fx) + at(y.Near, x.Far, c) * fx));
-                out[c] = static_cast<BYTE>(static_cast<int>(bottom * fy + top * (1 - fy)));
+    // The columns' taps are the same on every row: worked out once, in pieces of a local array.
+    constexpr int kPiece = 256;
+    BilinearTap columns[kPiece];
+    for (int j0 = 0; j0 < destinationWidth; j0 += kPiece) {
+        const int width = std::min(kPiece, destinationWidth - j0);
+        for (int j = 0; j < width; ++j) columns[j] = TapOf(j0 + j, xScale, sourceWidth);
+        for (int i = 0; i < destinationHeight; ++i) {
+            const BilinearTap y = TapOf(i, yScale, sourceHeight);
+            for (int j = 0; j < width; ++j) {
+                const BilinearTap& x = columns[j];
+                const double fx = x.Share, fy = y.Share;
+                BYTE* out = destination + (static_cast<size_t>(i) * destinationWidth + j0 + j) * 3;
+                for (int c = 0; c < 3; ++c) {
+                    const BYTE bottom = static_cast<BYTE>(
+                        static_cast<int>(at(y.Far, x.Near, c) * (1 - fx) + at(y.Far, x.Far, c) * fx));
+                    const BYTE top = static_cast<BYTE>(
+                        static_cast<int>(at(y.Near, x.Near, c) * (1 - fx) + at(y.Near, x.Far, c) * fx));
+                    out[c] = static_cast<BYTE>(static_cast<int>(bottom * fy + top * (1 - fy)));
+                }
             }
         }
     }
@@ -105,9 +112,13 @@ BOOL BuildSarnetPreview(RenderPdev* pdev, BOOL front) {
         const BilinearTap tap = TapOf(j, double(PREVIEW_SOURCE_WIDTH) / SARNET_PREVIEW_WIDTH, PREVIEW_SOURCE_WIDTH);
         columnRead[tap.Near] = columnRead[tap.Far] = 1;
     }
-    for (int r = 0; r < PREVIEW_SOURCE_HEIGHT; ++r)
-        for (int c = 0; c < PREVIEW_SOURCE_WIDTH; ++c) {
-            if (!rowRead[r] || !columnRead[c]) continue;
+    int readColumns[PREVIEW_SOURCE_WIDTH], readColumnCount = 0;
+    for (int c = 0; c < PREVIEW_SOURCE_WIDTH; ++c)
+        if (columnRead[c]) readColumns[readColumnCount++] = c;
+    for (int r = 0; r < PREVIEW_SOURCE_HEIGHT; ++r) {
+        if (!rowRead[r]) continue;
+        for (int k = 0; k < readColumnCount; ++k) {
+            const int c = readColumns[k];
             // A back side is seen turned by half a turn.
             const int line = front ? r : PREVIEW_SOURCE_HEIGHT - 1 - r;
             const int dot = front ? c : PREVIEW_SOURCE_WIDTH - 1 - c;
@@ -119,6 +130,7 @@ BOOL BuildSarnetPreview(RenderPdev* pdev, BOOL front) {
             px[1] = static_cast<BYTE>(rgb >> 8);
             px[2] = static_cast<BYTE>(rgb);
         }
+    }
     ResizeBilinear(picture, PREVIEW_SOURCE_WIDTH, PREVIEW_SOURCE_HEIGHT, small, SARNET_PREVIEW_WIDTH,
                    SARNET_PREVIEW_HEIGHT);
     for (int i = 0; i < SARNET_PREVIEW_HEIGHT; ++i) {

@@ -2,7 +2,10 @@
 // magnetic record, planes and previews, for print, magnetic-only and refused cards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "job_decoder.h"
 #include "job_fixture.h"
@@ -164,6 +167,75 @@ TEST_F(SarnetJob, PreviewRowsGoBottomFirstAndABackIsTurned) {
             EXPECT_EQ(Le32(bytes, 64 + 24), 1u) << "the back prints alone";
             EXPECT_EQ(Le32(bytes, 16), 0x80u | 0x8u) << "its planes count as the first side's";
         }
+    }
+}
+
+// The preview as the documents describe it, dot by dot: the whole side as red, green and blue
+// (each 255 less its dye and resin, a back turned by half a turn), shrunk bilinearly (source
+// position index x size / preview size, its share toward the next dot), 5-6-5 bits, bottom row
+// first.
+std::vector<uint16_t> PlainPreview(const PlaneBuffer* planes, bool front) {
+    const int w = 1036, h = 664, pw = 236, ph = 148;
+    std::vector<BYTE> picture(size_t(w) * h * 3);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            const size_t at = size_t(front ? r : h - 1 - r) * w + size_t(front ? c : w - 1 - c);
+            const int k = planes[PLANE_RESIN].Data[at];
+            BYTE* px = &picture[(size_t(r) * w + size_t(c)) * 3];
+            px[0] = BYTE(255 - std::min(planes[PLANE_CYAN].Data[at] + k, 255));
+            px[1] = BYTE(255 - std::min(planes[PLANE_MAGENTA].Data[at] + k, 255));
+            px[2] = BYTE(255 - std::min(planes[PLANE_YELLOW].Data[at] + k, 255));
+        }
+    auto tap = [](int index, int size, int shrunk, int& near, int& far, double& share) {
+        const double at = index * (double(size) / shrunk);
+        near = int(std::floor(at));
+        far = near + 1 < size ? near + 1 : near;
+        share = at - near;
+    };
+    std::vector<uint16_t> preview(size_t(pw) * ph);
+    for (int i = 0; i < ph; ++i)
+        for (int j = 0; j < pw; ++j) {
+            int y0, y1, x0, x1;
+            double fy, fx;
+            tap(i, h, ph, y0, y1, fy);
+            tap(j, w, pw, x0, x1, fx);
+            auto p = [&](int y, int x, int c) { return double(picture[(size_t(y) * w + size_t(x)) * 3 + size_t(c)]); };
+            BYTE rgb[3];
+            for (int c = 0; c < 3; ++c) {
+                const BYTE bottom = BYTE(int(p(y1, x0, c) * (1 - fx) + p(y1, x1, c) * fx));
+                const BYTE top = BYTE(int(p(y0, x0, c) * (1 - fx) + p(y0, x1, c) * fx));
+                rgb[c] = BYTE(int(bottom * fy + top * (1 - fy)));
+            }
+            preview[size_t(ph - 1 - i) * pw + size_t(j)] = uint16_t((rgb[0] >> 3) << 11 | (rgb[1] >> 2) << 5 | (rgb[2] >> 3));
+        }
+    return preview;
+}
+
+TEST_F(SarnetJob, PreviewIsTheWholeSideShrunk) {
+    for (BOOL front : {TRUE, FALSE}) {
+        TestPdev pdev(53);
+        Prepare(pdev);
+        if (!front) pdev.settings().Duplex = SIDES_BACK_ONLY;
+        pdev.AllocPlanes(front, COLOUR_FORMAT_YMCK);
+        // Every plane a pattern of its own: smooth ramps with a scatter of sharp dots.
+        uint32_t state = 7;
+        for (int plane = 0; plane < 4; ++plane) {
+            pdev.FillPlane(front, plane, 0);
+            BYTE* data = pdev->Planes[(front ? FRONT_PLANES : BACK_PLANES) + plane].Data;
+            for (size_t at = 0; at < kPlane; ++at) {
+                state = state * 1664525u + 1013904223u;
+                const size_t line = at / 1036, dot = at % 1036;
+                data[at] = (state >> 24) < 16 ? BYTE(state >> 8) : BYTE((line * (plane + 1) + dot * (3 - plane)) / 5);
+            }
+        }
+        const std::string bytes = WriteCard(pdev, front);
+        ASSERT_EQ(bytes.size(), 636 + 4 * kPlane + kPreview);
+        const std::vector<uint16_t> expected = PlainPreview(&pdev->Planes[front ? FRONT_PLANES : BACK_PLANES], front);
+        int wrong = 0;
+        for (size_t i = 0; i < expected.size(); ++i)
+            if (Le16(bytes, 636 + 4 * kPlane + 2 * i) != expected[i] && ++wrong <= 5)
+                ADD_FAILURE() << (front ? "front" : "back") << " preview dot " << i;
+        EXPECT_EQ(wrong, 0);
     }
 }
 
