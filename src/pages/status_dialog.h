@@ -89,10 +89,6 @@ INT_PTR CALLBACK StatusCleaningPageProc4(HWND page, UINT message, WPARAM wParam,
 // headers painted white).
 LRESULT CALLBACK TabBackgroundWndProc(HWND tab, UINT message, WPARAM wParam, LPARAM lParam);
 
-// The remaining film in percent: (capacity - used) x 100 / capacity, 0 when the capacity is 0 or
-// the film is used up (a count past the capacity is not a negative remainder).
-int RemainingFilmPercent(DWORD capacity, DWORD used);
-
 // The white brush of the open modern status dialog, which its pages paint with too (null in the
 // classic look). One status dialog at a time.
 extern HBRUSH StatusDialogBrush;

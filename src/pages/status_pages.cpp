@@ -32,6 +32,13 @@ void ShowPercent(HWND page, int bar, int label, int percent) {
     SetDlgItemTextW(page, label, text);
 }
 
+// The remaining film in percent: (capacity - used) x 100 / capacity, 0 when the capacity is 0 or
+// the film is used up (a count past the capacity is not a negative remainder).
+int RemainingFilmPercent(DWORD capacity, DWORD used) {
+    if (capacity == 0 || used >= capacity) return 0;
+    return int(ULONGLONG(capacity - used) * 100 / capacity);
+}
+
 int AtMost100(DWORD percent) { return percent > 100 ? 100 : int(percent); }
 
 // Creation common to every page: its place in the tab control, under its siblings, its texts.
@@ -131,11 +138,6 @@ INT_PTR StatusPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam,
 }
 
 } // namespace
-
-int RemainingFilmPercent(DWORD capacity, DWORD used) {
-    if (capacity == 0 || used >= capacity) return 0;
-    return int(ULONGLONG(capacity - used) * 100 / capacity);
-}
 
 INT_PTR CALLBACK StatusDetailsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     return StatusPageMessage(page, message, wParam, lParam,
