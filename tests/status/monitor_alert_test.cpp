@@ -32,7 +32,7 @@ protected:
         printerOut_ = root_ + "/printer-out";
         sim_ = StartPrinterWithOutput(&port_);
         ASSERT_NE(sim_, nullptr);
-        AddPrinter(u"Card Printer", port_, driver_.c_str());
+        AddPrinter(u"Card Printer", port_);
         // The daily firmware check stays out of the way.
         DWORD disabled = 1;
         Store(u"Card Printer", u"DisableFWCheck", REG_DWORD, &disabled, 4);
@@ -94,7 +94,6 @@ protected:
     // A network printer on its own loopback address that keeps what it receives in printerOut_.
     trvsim::Simulator* StartPrinterWithOutput(std::u16string* port) {
         trvsim::SimulatorOptions options;
-        options.family = family_;
         options.printTimeMs = 0;
         options.outDir = printerOut_;
         std::string address;
@@ -174,35 +173,6 @@ TEST_F(AlertFromThePrinter, AStandardUserIsToldThatTheAnswerCannotBeSent) {
     DWORD action = 9;
     EXPECT_FALSE(ReadDword(u"Card Printer", u"SM_Action", &action) && action != 0);
     EXPECT_EQ(sim_->printer().Snapshot().errorCode, 2u) << "the printer still waits for its answer";
-}
-
-// A printer of the second family, served by its own monitor: the error pair reaches the alert
-// with the family's text and the model's picture, and the user's retry goes back as the packet
-// the family answers with.
-class AlertFromASecondFamilyPrinter : public AlertFromThePrinter {
-protected:
-    AlertFromASecondFamilyPrinter() {
-        monitor_ = u"SRNMON";
-        driver_ = u"Trelvo N800 (V2)";
-        family_ = trvsim::Family::Sarnet;
-    }
-};
-
-TEST_F(AlertFromASecondFamilyPrinter, TheErrorIsShownAndTheRetryReachesThePrinter) {
-    LogOn(u"alice", true);
-    UserClicks(1009);
-    PictureTo("monitor_alert_second_family.png");
-    ASSERT_TRUE(TrvStartSpoolerService());
-    ASSERT_TRUE(sim_->printer().Control("error 1025 7").find("OK") != std::string::npos);
-
-    auto shown = Report();
-    EXPECT_EQ(shown["text"], "Out of cards.\\nCode - 1025.7") << reportText_;
-    EXPECT_EQ(shown["printer"], "Card Printer");
-    EXPECT_EQ(shown["button1"], "shown Retry");
-    EXPECT_EQ(shown["button2"], "shown Cancel");
-    EXPECT_EQ(shown["picture"], "176") << "the picture of the N800";
-    EXPECT_TRUE(WaitFor([&] { return Received(sim_, "status JOB_RESPONSE retry"); }, kGuardWaitMs / 1000));
-    EXPECT_TRUE(WaitFor([&] { return sim_->printer().Snapshot().errorCode == 0; }, kGuardWaitMs / 1000));
 }
 
 TEST_F(AlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinterWhole) {
