@@ -101,6 +101,10 @@ struct BandRow {
     const int* Above; // the errors of the row above
     int* Errors;      // this row's; the edge entries are in place
     int Carried;      // the error of the dot to the left
+    // The share of the row above in each dot of the stretch being diffused (3 x above right +
+    // 5 x above + above left): it does not wait for the dot to the left, so it is worked out for
+    // the whole stretch at once.
+    int FromAbove[kStretch];
 };
 
 bool PassesOver(const BandRow& row, int x0) {
@@ -113,9 +117,16 @@ bool PassesOver(const BandRow& row, int x0) {
     return true;
 }
 
-inline void DiffuseDot(BandRow& row, int x) {
-    const int* above = row.Above;
-    const int v = (3 * above[x + 1] + 7 * row.Carried + 5 * above[x] + 1 * above[x - 1]) / 16 + row.Dots[x];
+void TakeFromAbove(BandRow& row, int x0, int count) {
+    const int* __restrict above = row.Above + x0;
+    int* __restrict share = row.FromAbove;
+    for (int d = 0; d < count; ++d) share[d] = 3 * above[d + 1] + 5 * above[d] + above[d - 1];
+}
+
+// Dot x, the d-th of its stretch. The terms are whole numbers, so their order does not change
+// the sum.
+inline void DiffuseDot(BandRow& row, int x, int d) {
+    const int v = (row.FromAbove[d] + 7 * row.Carried) / 16 + row.Dots[x];
     const int out = (127 - v) >> 31 & 255; // 255 when v > 127, without a branch on grey dots
     row.Dots[x] = static_cast<BYTE>(out);
     row.Carried = v - out;
@@ -140,12 +151,13 @@ void DiffuseBand(BandRow* rows, int count, int last) {
             length[n] = dots;
             ++n;
         }
+        for (int k = 0; k < n; ++k) TakeFromAbove(*dense[k], from[k], length[k]);
         if (n == 1) {
-            for (int d = 0; d < length[0]; ++d) DiffuseDot(*dense[0], from[0] + d);
+            for (int d = 0; d < length[0]; ++d) DiffuseDot(*dense[0], from[0] + d, d);
         } else if (n > 1) {
             for (int d = 0; d < kStretch; ++d)
                 for (int k = 0; k < n; ++k)
-                    if (d < length[k]) DiffuseDot(*dense[k], from[k] + d);
+                    if (d < length[k]) DiffuseDot(*dense[k], from[k] + d, d);
         }
     }
 }
@@ -195,7 +207,7 @@ BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
             int* e = errors[i + 1];
             e[0] = EdgeError(dots[0], leftOut[y + i]);
             e[last] = EdgeError(dots[last], rightOut[y + i]);
-            rows[i] = {dots, errors[i], e, e[0]};
+            rows[i] = {dots, errors[i], e, e[0], {}};
         }
         DiffuseBand(rows, count, last);
         for (int i = 0; i < count; ++i) {
