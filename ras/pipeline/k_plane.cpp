@@ -26,7 +26,11 @@ void MergeResin(RenderPdev* pdev, SURFOBJ* kSource) {
         BYTE* __restrict resin = PagePlaneLine(pdev, PLANE_RESIN, y);
         const BYTE* __restrict k = SurfaceRow(kSource, y);
         if (takeKOnly)
-            for (int x = 0; x < width; ++x) resin[x] = resin[x] ? resin[x] : k[x];
+            for (int x = 0; x < width; ++x) {
+                // Both read first, so that the compiler works many positions at once.
+                const BYTE kOnly = resin[x], source = k[x];
+                resin[x] = kOnly ? kOnly : source;
+            }
         else
             memcpy(resin, k, static_cast<size_t>(width));
     }
