@@ -37,25 +37,56 @@ inline BOOL MatchColour(const ColourMatchChoice& match, const uint32_t* grid, co
 }
 
 // Neighbouring pixels of a page are mostly alike: the last match is kept. The outside table is
-// read through its variant packed for the page.
+// read through its variant packed for the page. The built-in matching, whose arithmetic costs
+// most, also keeps its recent matches by colour, so that a colour met again a line further on is
+// not matched afresh.
 struct MatchMemo {
     const uint32_t* Grid = nullptr;
     BOOL Valid = FALSE;
     BOOL Matched = FALSE;
     BYTE Rgb[3] = {};
     BYTE Cmy[3] = {};
+    // Entries of colour (bits 0-23, bit 24 set when in use) and match (cyan bits 24-31, magenta
+    // 16-23, yellow 8-15), one place per colour by a hash of it.
+    static constexpr int kRecentBits = 12;
+    uint64_t* Recent = nullptr;
+    const HsvMatchRecord* HsvTable = nullptr;
+
     explicit MatchMemo(const ColourMatchChoice& match) {
         const BOOL external = match.Kind == MATCH_EXTERNAL || match.Kind == MATCH_EXTERNAL_ROUNDED;
         if (external && match.Variant >= 0 && match.Variant < EXTERNAL_VARIANTS) Grid = ExternalVariantGrid(match.Variant);
+        if (match.Kind == MATCH_HSV) {
+            HsvTable = HsvMatchTable(match.HsvTable);
+            // Without the room the matches are only kept one at a time.
+            Recent = static_cast<uint64_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(uint64_t) << kRecentBits));
+        }
     }
+    ~MatchMemo() {
+        if (Recent) HeapFree(GetProcessHeap(), 0, Recent);
+    }
+    MatchMemo(const MatchMemo&) = delete;
+    MatchMemo& operator=(const MatchMemo&) = delete;
+
     BOOL Match(const ColourMatchChoice& match, const BYTE* rgb, BYTE* cmy) {
         if (!Valid || memcmp(Rgb, rgb, 3) != 0) {
             memcpy(Rgb, rgb, 3);
-            Matched = MatchColour(match, Grid, rgb, Cmy);
+            Matched = Recent ? RecentHsvMatch(rgb, Cmy) : MatchColour(match, Grid, rgb, Cmy);
             Valid = TRUE;
         }
         if (Matched) memcpy(cmy, Cmy, 3);
         return Matched;
+    }
+
+  private:
+    BOOL RecentHsvMatch(const BYTE* rgb, BYTE* out) {
+        const uint32_t colour = rgb[0] | rgb[1] << 8 | rgb[2] << 16 | 1u << 24;
+        uint64_t& entry = Recent[(colour * 2654435761u) >> (32 - kRecentBits)];
+        if (static_cast<uint32_t>(entry) != colour) entry = colour | static_cast<uint64_t>(MatchRgbHsv(rgb, HsvTable)) << 32;
+        const uint32_t packed = static_cast<uint32_t>(entry >> 32);
+        out[0] = static_cast<BYTE>(packed >> 24);
+        out[1] = static_cast<BYTE>(packed >> 16);
+        out[2] = static_cast<BYTE>(packed >> 8);
+        return TRUE;
     }
 };
 
@@ -274,7 +305,8 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
     // The page planes start cleared. Sides without resin tests have no K-only pixels: their resin
     // plane is left to the K source.
     if (separator.ResinTests())
-        ForEachPageTile<4>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, separator);
+        ForEachPageTile<4>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE,
+                           [&](int r, int c0, int count, Bytes16* out) { separator(r, c0, count, out); });
     else
         ForEachPageTile<3>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, [&](int r, int c0, int count, Bytes16* out) {
             Bytes16 all[4];
