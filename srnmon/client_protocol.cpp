@@ -1,6 +1,8 @@
 // SRNMON's client protocol: the value names clients ask for with GetPrinterData and what each one
 // does. The reads run on the client's thread beside jobs; only the poll is kept from running beside
-// them (PortInstance.PollBusy). Every answer is bounded by the caller's buffer and by what came.
+// them (PortInstance.PollBusy): a read that comes while a poll runs lets it finish first, so that
+// clients that read once (the status utility's firmware check) are not refused for a poll they
+// cannot see. Every answer is bounded by the caller's buffer and by what came.
 #include <cstring>
 
 #include "srnmon/srnmon.h"
@@ -49,8 +51,9 @@ BOOL ReadItemForClient(PortRecord* port, DWORD item, LPBYTE output, DWORD output
     DWORD room = previews ? outputSize : SarnetItemSize(item);
     auto temp = static_cast<BYTE*>(LocalAlloc(LPTR, room ? room : 1));
     if (!temp) return FALSE;
-    if (!TakePollBusy(inst)) {
+    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) {
         LocalFree(temp);
+        SetLastError(ERROR_BUSY);
         return FALSE;
     }
     // Set only while the request holds the poll flag, so that it never turns a poll's read into
@@ -72,8 +75,9 @@ BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD len
     PortInstance* inst = port->Instance;
     auto report = static_cast<char*>(LocalAlloc(LPTR, SARNET_REPORT_MAX));
     if (!report) return FALSE;
-    if (!TakePollBusy(inst)) {
+    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) {
         LocalFree(report);
+        SetLastError(ERROR_BUSY);
         return FALSE;
     }
     LmDebugOut("SNLM - *** PrinterQuery *** - Requesting\n");

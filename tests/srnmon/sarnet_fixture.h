@@ -29,16 +29,6 @@ protected:
         ClosePrinter(h);
         return a;
     }
-    // A record read: asked again while a poll holds the printer (the read is refused meanwhile).
-    static Answer AskRead(const char16_t* value, DWORD size) {
-        Answer a;
-        WaitFor([&] {
-            a = Ask(kName, value, size);
-            return a.needed > 0;
-        });
-        return a;
-    }
-
     // A packet header without payload: the tag, the length, command, argument and version words.
     static std::vector<BYTE> Packet(DWORD command, DWORD argument, DWORD length = 64, const char* tag = "5ARN3T00",
                                     DWORD version = 0x00060001) {

@@ -109,7 +109,7 @@ TEST_P(Sarnet, ValueNamesAnswerTheirRecordsAndSizes) {
         if (c.size == 4 && c.result == ERROR_SUCCESS) EXPECT_EQ(a.Dword(), c.value) << name;
     }
 
-    Answer identity = AskRead(u"ReadIdentity", 272);
+    Answer identity = Ask(kName, u"ReadIdentity", 272);
     ASSERT_EQ(identity.result, static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(identity.needed, 272u);
     EXPECT_EQ(Text(identity.data, 0), "1.05");        // firmware
@@ -130,20 +130,20 @@ TEST_P(Sarnet, ValueNamesAnswerTheirRecordsAndSizes) {
         {u"ReadClean", 16, 12, 0},    // cleans since shipped
     };
     for (const Record& r : records) {
-        Answer a = AskRead(r.name, r.size);
+        Answer a = Ask(kName, r.name, r.size);
         std::string name(r.name, r.name + std::char_traits<char16_t>::length(r.name));
         EXPECT_EQ(a.result, static_cast<DWORD>(ERROR_SUCCESS)) << name;
         EXPECT_EQ(a.needed, r.size) << name;
         EXPECT_EQ(Word(a.data, r.at), r.value) << name;
     }
-    EXPECT_EQ(Text(AskRead(u"ReadMedia", 184).data, 4), "YMCKO");
+    EXPECT_EQ(Text(Ask(kName, u"ReadMedia", 184).data, 4), "YMCKO");
 
-    Answer small = AskRead(u"ReadIdentity", 100);
+    Answer small = Ask(kName, u"ReadIdentity", 100);
     EXPECT_EQ(small.result, static_cast<DWORD>(ERROR_MORE_DATA));
     EXPECT_EQ(small.needed, 272u);
     EXPECT_EQ(small.data, std::vector<BYTE>(100, 0)); // nothing copied
     // What the short read left unread is not taken for the next answer.
-    EXPECT_EQ(Text(AskRead(u"ReadIdentity", 272).data, 192), "Trelvo SIM");
+    EXPECT_EQ(Text(Ask(kName, u"ReadIdentity", 272).data, 192), "Trelvo SIM");
 
     // "JobGet" reads the item whose number "JobPrepare" holds; nothing stored asks for nothing.
     Answer none = Ask(kName, u"JobGet", 8);
@@ -152,7 +152,7 @@ TEST_P(Sarnet, ValueNamesAnswerTheirRecordsAndSizes) {
     ASSERT_TRUE(Control("error 1012 7"));
     DWORD item = 8;
     StorePrepared({reinterpret_cast<BYTE*>(&item), reinterpret_cast<BYTE*>(&item) + 4});
-    Answer error = AskRead(u"JobGet", 8);
+    Answer error = Ask(kName, u"JobGet", 8);
     EXPECT_EQ(error.needed, 8u);
     EXPECT_EQ(Word(error.data, 0), 1012u);
     EXPECT_EQ(Word(error.data, 4), 7u);
@@ -165,7 +165,7 @@ TEST_P(Sarnet, ValueNamesAnswerTheirRecordsAndSizes) {
 // what fits and the size it needs.
 TEST_P(Sarnet, PreviewsComeWhole) {
     const DWORD kBlock = 56492;
-    Answer previews = AskRead(u"LumasealPreviews", kBlock);
+    Answer previews = Ask(kName, u"LumasealPreviews", kBlock);
     ASSERT_EQ(previews.result, static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(previews.needed, kBlock);
     EXPECT_EQ(Word(previews.data, 0), kBlock);
@@ -176,12 +176,12 @@ TEST_P(Sarnet, PreviewsComeWhole) {
     EXPECT_EQ(Text(previews.data, 44 + 5631), "Watermark 2");
     EXPECT_TRUE(Received(sim_, Network() ? "status JOB_GET_LUMASEAL_PREVIEWS 1023" : "device vendor request 173 value 1023"));
 
-    Answer small = AskRead(u"LumasealPreviews", 100);
+    Answer small = Ask(kName, u"LumasealPreviews", 100);
     EXPECT_EQ(small.result, static_cast<DWORD>(ERROR_MORE_DATA));
     EXPECT_EQ(small.needed, kBlock);
     EXPECT_EQ(Word(small.data, 0), kBlock); // what fits is copied
     EXPECT_EQ(Word(small.data, 4), 44u);
-    EXPECT_EQ(Text(AskRead(u"ReadIdentity", 272).data, 0), "1.05"); // nothing of the block is left behind
+    EXPECT_EQ(Text(Ask(kName, u"ReadIdentity", 272).data, 0), "1.05"); // nothing of the block is left behind
 }
 
 // A packet that another program prepared in "JobPrepare" goes to the printer once it is checked;
@@ -200,13 +200,13 @@ TEST_P(Sarnet, PreparedPacketsAreCheckedSentAndTheirRepliesRead) {
         return request.result == ERROR_SUCCESS;
     }));
     EXPECT_TRUE(Received(sim_, Channel() + "JOB_GET item 3"));
-    Answer usage = AskRead(u"ReadUsage", 16);
+    Answer usage = Ask(kName, u"ReadUsage", 16);
     EXPECT_EQ(usage.needed, 16u);
     EXPECT_EQ(Word(usage.data, 0), 0u);
     EXPECT_TRUE(WaitFor([] { return StatusKeyDword(u"StatusCode") == 0; }));
     StorePrepared(Packet(19, 0)); // JOB_GET_ERROR_LOG: 4096 bytes of reply
     EXPECT_TRUE(WaitFor([&] { return Ask(kName, u"JobCommand", 0).result == ERROR_SUCCESS; }));
-    EXPECT_EQ(Text(AskRead(u"ReadIdentity", 272).data, 0), "1.05");
+    EXPECT_EQ(Text(Ask(kName, u"ReadIdentity", 272).data, 0), "1.05");
 
     // Anything else is refused and nothing reaches the printer.
     sim_->printer().Control("log-clear");
@@ -249,7 +249,7 @@ TEST_P(Sarnet, ReportSaysWhatThePrinterHolds) {
         ASSERT_TRUE(Control("error " + std::to_string(n) + " " + std::to_string(n % 7)));
         ASSERT_TRUE(Control("clear"));
     }
-    Answer report = AskRead(u"PrinterQuery", 32768);
+    Answer report = Ask(kName, u"PrinterQuery", 32768);
     ASSERT_EQ(report.result, static_cast<DWORD>(ERROR_SUCCESS));
     std::string text = report.Text().substr(0, report.needed);
 
@@ -314,7 +314,7 @@ TEST_P(Sarnet, ReportSaysWhatThePrinterHolds) {
     EXPECT_EQ(text.substr(end + 2), expected);
 
     // A buffer too small for the report gets nothing and learns its length.
-    Answer small = AskRead(u"PrinterQuery", 100);
+    Answer small = Ask(kName, u"PrinterQuery", 100);
     EXPECT_EQ(small.result, static_cast<DWORD>(ERROR_MORE_DATA));
     EXPECT_EQ(small.needed, report.needed);
     EXPECT_EQ(small.data, std::vector<BYTE>(100, 0));
@@ -332,7 +332,7 @@ TEST_P(Sarnet, PrinterThatVanishesMidAnswerHangsNothing) {
         });
     }));
     EXPECT_TRUE(Received(sim_, "cut"));
-    EXPECT_EQ(Text(AskRead(u"ReadIdentity", 272).data, 192), "Trelvo SIM");
+    EXPECT_EQ(Text(Ask(kName, u"ReadIdentity", 272).data, 192), "Trelvo SIM");
 
     ASSERT_TRUE(Control("error 1012 7"));
     ASSERT_TRUE(WaitFor([] { return StatusKeyDword(u"StatusCode") == 66322439u; }));
@@ -346,8 +346,8 @@ TEST_P(Sarnet, PrinterThatVanishesMidAnswerHangsNothing) {
         EXPECT_TRUE(WaitFor([] { return StatusKeyDword(u"StatusCode") == 0; }));
     }
     ASSERT_TRUE(Control("offline off"));
-    EXPECT_EQ(Text(AskRead(u"ReadIdentity", 272).data, 0), "1.05");
-    EXPECT_TRUE(WaitFor([&] { return AskRead(u"PrinterQuery", 32768).needed > 0; }));
+    EXPECT_EQ(Text(Ask(kName, u"ReadIdentity", 272).data, 0), "1.05");
+    EXPECT_TRUE(WaitFor([&] { return Ask(kName, u"PrinterQuery", 32768).needed > 0; }));
 }
 
 } // namespace

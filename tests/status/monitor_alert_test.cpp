@@ -4,7 +4,8 @@
 // buttons, the user answers, and the monitor sends the answer to the printer. The utility runs as
 // its own process, answered by its automated build (automated_status_main.cpp). And the daily
 // firmware check that the monitor starts: newer firmware from a loopback HTTPS server, installed
-// by the user, reaches the printer whole.
+// by the user, reaches the printer whole. The same road of an error for a printer of the second
+// family through its monitor SRNMON.
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -214,6 +215,35 @@ TEST_F(AlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinterWhole
     auto paths = server.Paths();
     EXPECT_EQ(paths, (std::vector<std::string>{"/fw/versions.txt", "/fw/rastel_205.prn", "/fw/rastel_205.prn.sig"}));
     TrvSetTrustedCertificates(nullptr);
+}
+
+// The same road for a printer of the second family: SRNMON publishes the printer's error pair as
+// its status code, and sends the user's answer as a JOB_RESPONSE packet.
+class SarnetAlertFromThePrinter : public AlertFromThePrinter {
+protected:
+    SarnetAlertFromThePrinter() {
+        monitor_ = u"SRNMON";
+        driver_ = u"Trelvo N800 (V2)";
+        family_ = trvsim::Family::Sarnet;
+    }
+};
+
+TEST_F(SarnetAlertFromThePrinter, TheRetryReachesThePrinter) {
+    LogOn(u"alice", true);
+    UserClicks(1009);
+    PictureTo("monitor_alert_second_family.png");
+    ASSERT_TRUE(TrvStartSpoolerService());
+    ASSERT_TRUE(sim_->printer().Control("error 1025 3").find("OK") != std::string::npos);
+
+    auto shown = Report();
+    EXPECT_EQ(shown["caption"], "Trelvo Printer Status") << reportText_;
+    EXPECT_EQ(shown["text"], "Out of cards.\\nCode - 1025.3");
+    EXPECT_EQ(shown["printer"], "Card Printer");
+    EXPECT_EQ(shown["button1"], "shown Retry");
+    EXPECT_EQ(shown["button2"], "shown Cancel");
+    EXPECT_EQ(shown["picture"], "176") << "the picture of the second family";
+    EXPECT_TRUE(WaitFor([&] { return Received(sim_, "JOB_RESPONSE retry"); }, kGuardWaitMs / 1000));
+    EXPECT_TRUE(WaitFor([&] { return sim_->printer().Snapshot().errorCode == 0; }, kGuardWaitMs / 1000));
 }
 
 } // namespace

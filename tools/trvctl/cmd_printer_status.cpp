@@ -3,11 +3,9 @@
 // message; the second family's monitor publishes the printer's error in the status key and
 // answers the printer's records. What a monitor answers needs the root's spooler service.
 // trvctl printer report NAME: the printer's report ("PrinterQuery") as the monitor builds it.
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "cli.hpp"
@@ -77,30 +75,21 @@ std::string MessageText(HANDLE printer) {
     return wide.empty() ? code : code + " " + Utf8(wide);
 }
 
-// The second family's monitor refuses a record read while its poll runs: the read is asked again,
-// as the property sheets do.
-constexpr int kReadAttempts = 15;
-constexpr int kReadPauseMs = 200;
-
-// A record or report the monitor answers, whole; empty when nobody answers.
+// A record or report the monitor answers, whole; empty when nobody answers. (The monitor lets a
+// running poll finish before it reads.)
 std::vector<BYTE> AskedWhole(HANDLE printer, const char16_t* name, DWORD size) {
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-        std::vector<BYTE> answer(size);
-        DWORD type = 0, needed = 0;
-        DWORD rc = GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, answer.data(), size, &needed);
-        if (rc == ERROR_MORE_DATA && needed > size) {
-            size = needed; // a report longer than the first guess
-            --attempt;
-            continue;
-        }
-        if (rc == ERROR_SUCCESS && needed > 0) {
-            answer.resize(needed);
-            return answer;
-        }
-        if (rc != ERROR_INVALID_PARAMETER) return {};
-        std::this_thread::sleep_for(std::chrono::milliseconds(kReadPauseMs));
+    std::vector<BYTE> answer(size);
+    DWORD type = 0, needed = 0, rc;
+    // A report longer than the first guess is asked again with the room it needs (it may grow a
+    // little between two asks: the printer goes on).
+    for (int ask = 0; ask < 3; ++ask) {
+        rc = GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, answer.data(), DWORD(answer.size()), &needed);
+        if (rc != ERROR_MORE_DATA || needed <= answer.size()) break;
+        answer.resize(needed + 256);
     }
-    return {};
+    if (rc != ERROR_SUCCESS || needed == 0 || needed > answer.size()) return {};
+    answer.resize(needed);
+    return answer;
 }
 
 template <class Record> bool ReadRecord(HANDLE printer, const char16_t* name, Record* record) {
