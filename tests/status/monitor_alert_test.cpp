@@ -4,8 +4,9 @@
 // buttons, the user answers, and the monitor sends the answer to the printer. The utility runs as
 // its own process, answered by its automated build (automated_status_main.cpp). And the daily
 // firmware check that the monitor starts: newer firmware from a loopback HTTPS server, installed
-// by the user, reaches the printer whole. The same road of an error for a printer of the second
-// family through its monitor SRNMON.
+// by the user, reaches the printer whole. The same for a printer of the second family through its
+// monitor SRNMON.
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -33,7 +34,7 @@ protected:
         printerOut_ = root_ + "/printer-out";
         sim_ = StartPrinterWithOutput(&port_);
         ASSERT_NE(sim_, nullptr);
-        AddPrinter(u"Card Printer", port_);
+        AddPrinter(u"Card Printer", port_, driver_.c_str());
         // The daily firmware check stays out of the way.
         DWORD disabled = 1;
         Store(u"Card Printer", u"DisableFWCheck", REG_DWORD, &disabled, 4);
@@ -95,6 +96,7 @@ protected:
     // A network printer on its own loopback address that keeps what it receives in printerOut_.
     trvsim::Simulator* StartPrinterWithOutput(std::u16string* port) {
         trvsim::SimulatorOptions options;
+        options.family = family_;
         options.printTimeMs = 0;
         options.outDir = printerOut_;
         std::string address;
@@ -226,6 +228,15 @@ protected:
         driver_ = u"Trelvo N800 (V2)";
         family_ = trvsim::Family::Sarnet;
     }
+    // The status thread's waits between polls, set before the service starts the monitor.
+    void SetPollRhythm(DWORD ms) {
+        std::u16string name = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\" + monitor_;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, name.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        for (const char16_t* wait : {u"IdleWaitTime", u"ErrorWaitTime"})
+            RegSetValueExW(key, wait, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&ms), sizeof ms);
+        RegCloseKey(key);
+    }
 };
 
 TEST_F(SarnetAlertFromThePrinter, TheRetryReachesThePrinter) {
@@ -244,6 +255,59 @@ TEST_F(SarnetAlertFromThePrinter, TheRetryReachesThePrinter) {
     EXPECT_EQ(shown["picture"], "176") << "the picture of the second family";
     EXPECT_TRUE(WaitFor([&] { return Received(sim_, "JOB_RESPONSE retry"); }, kGuardWaitMs / 1000));
     EXPECT_TRUE(WaitFor([&] { return sim_->printer().Snapshot().errorCode == 0; }, kGuardWaitMs / 1000));
+}
+
+// The daily check for a printer of the second family: its version from the printer's identity
+// record (through SRNMON), the family's own list, and the file sent behind a firmware packet header.
+TEST_F(SarnetAlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinterBehindItsHeader) {
+    testhttp::TestHttpServer server;
+    ASSERT_TRUE(server.Listening());
+    TrvSetTrustedCertificates(testhttp::TestCertificates::Trusted().c_str());
+    statustest::SigningKey key;
+    statustest::SetFirmwareSetting(u"VersionEndpointA", server.WideBase() + u"/fw/");
+    statustest::SetFirmwareSetting(u"FirmwarePublicKey", key.PublicHex());
+    std::string firmware(70000, '\0');
+    for (size_t i = 0; i < firmware.size(); ++i) firmware[i] = char((i * 7 + i / 509) & 0xFF);
+    server.Set("/fw/versions-sarnet.txt", 200, "120,sarnet_120.zip\r\n");
+    server.Set("/fw/sarnet_120.zip", 200, firmware);
+    server.Set("/fw/sarnet_120.zip.sig", 200, key.Sign(firmware));
+    ASSERT_TRUE(sim_->printer().Control("set firmware 1.19").find("OK") != std::string::npos);
+    SYSTEMTIME today;
+    GetLocalTime(&today);
+    DWORD otherDay = today.wDay % 28 + 1, enabled = 0;
+    Store(u"Card Printer", u"FWCheckDate", REG_DWORD, &otherDay, 4);
+    Store(u"Card Printer", u"DisableFWCheck", REG_DWORD, &enabled, 4);
+    // SRNMON checks at every poll, and "FWCheck" in the status key falls back to 0 at the second
+    // poll after the check (the check date is today's then): the utility must read the key before
+    // that. At the monitors' own rhythm (2 s, not the suites' 50 ms) it has seconds to start.
+    SetPollRhythm(2000);
+    LogOn(u"alice", true);
+    UserClicks(1008);
+    ASSERT_TRUE(TrvStartSpoolerService());
+
+    auto shown = Report();
+    EXPECT_EQ(shown["install"], "shown Install..") << reportText_;
+    EXPECT_EQ(shown.count("message"), 0u) << shown["message"];
+    ASSERT_TRUE(sim_->printer().WaitForJobs(1, kGuardWaitMs));
+    auto jobs = sim_->printer().Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    std::ifstream in(jobs[0].dir + "/job.prn", std::ios::binary);
+    const std::string received{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The header: the tag, the total length, command 21 (firmware), argument 0, the version word.
+    ASSERT_EQ(received.size(), firmware.size() + 64);
+    EXPECT_EQ(received.substr(0, 8), "5ARN3T00");
+    DWORD words[4];
+    std::memcpy(words, received.data() + 8, sizeof words);
+    EXPECT_EQ(words[0], firmware.size() + 64);
+    EXPECT_EQ(words[1], 21u);
+    EXPECT_EQ(words[2], 0u);
+    EXPECT_EQ(words[3], 0x00060001u);
+    EXPECT_EQ(received.substr(24, 40), std::string(40, '\0'));
+    EXPECT_TRUE(received.substr(64) == firmware) << "the file follows unchanged";
+    EXPECT_TRUE(Received(sim_, "JOB_FIRMWARE 70000 bytes"));
+    EXPECT_EQ(server.Paths(),
+              (std::vector<std::string>{"/fw/versions-sarnet.txt", "/fw/sarnet_120.zip", "/fw/sarnet_120.zip.sig"}));
+    TrvSetTrustedCertificates(nullptr);
 }
 
 } // namespace
