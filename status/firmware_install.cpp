@@ -14,13 +14,6 @@
 
 namespace {
 
-void PutDword(BYTE* at, DWORD v) {
-    at[0] = BYTE(v);
-    at[1] = BYTE(v >> 8);
-    at[2] = BYTE(v >> 16);
-    at[3] = BYTE(v >> 24);
-}
-
 // TRUE when the printer's port list names more than one port (printer pooling).
 BOOL PrinterIsPooled(LPCWSTR printerName) {
     WCHAR name[MAX_PATH] = {};
@@ -60,13 +53,8 @@ BOOL SendBlock(HDC dc, const BYTE* bytes, DWORD count, BYTE* block) {
 
 } // namespace
 
-void BuildSarnetFirmwareHeader(DWORD fileLength, BYTE header[SARNET_HEADER_BYTES]) {
-    std::memset(header, 0, SARNET_HEADER_BYTES);
-    std::memcpy(header, "5ARN3T00", 8);
-    PutDword(header + 8, fileLength + SARNET_HEADER_BYTES);
-    PutDword(header + 12, SARNET_COMMAND_FIRMWARE);
-    PutDword(header + 16, 0);
-    PutDword(header + 20, SARNET_PROTOCOL_VERSION);
+void BuildSarnetFirmwareHeader(DWORD fileLength, BYTE header[SARNET_HEADER_SIZE]) {
+    BuildSarnetPacketHeader(header, fileLength + SARNET_HEADER_SIZE, JOB_FIRMWARE, 0, 0);
 }
 
 FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode, LPCWSTR firmwarePath, HWND owner) {
@@ -98,9 +86,9 @@ FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode
     if (dc && StartDocW(dc, &doc) > 0) {
         BOOL sent = TRUE;
         if (IsSarnetCode(statusModelCode)) {
-            BYTE header[SARNET_HEADER_BYTES];
+            BYTE header[SARNET_HEADER_SIZE];
             BuildSarnetFirmwareHeader(length, header);
-            sent = SendBlock(dc, header, SARNET_HEADER_BYTES, block);
+            sent = SendBlock(dc, header, SARNET_HEADER_SIZE, block);
         }
         for (DWORD at = 0; sent && at < length;) {
             DWORD count = length - at > PASSTHROUGH_BLOCK_BYTES ? PASSTHROUGH_BLOCK_BYTES : length - at;

@@ -3,12 +3,10 @@
 // header in front. Nothing here runs the file.
 #pragma once
 
+#include "common/sarnet_protocol.h"
 #include "plat/types.h"
 #include "plat/user.h"
 
-#define SARNET_HEADER_BYTES 64
-#define SARNET_COMMAND_FIRMWARE 21
-#define SARNET_PROTOCOL_VERSION 0x00060001u
 #define PASSTHROUGH_BLOCK_BYTES 32768
 
 enum FirmwareInstallResult {
@@ -21,7 +19,7 @@ enum FirmwareInstallResult {
 };
 
 // The second family's 64-byte packet header of a firmware image of fileLength bytes.
-void BuildSarnetFirmwareHeader(DWORD fileLength, BYTE header[SARNET_HEADER_BYTES]);
+void BuildSarnetFirmwareHeader(DWORD fileLength, BYTE header[SARNET_HEADER_SIZE]);
 
 // Checks the file's signature once more and sends the file to the printer; the messages to the
 // user (pooling, not sent) are owned by owner.

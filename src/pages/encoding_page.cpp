@@ -98,7 +98,7 @@ bool PrinterHasEncoder(DriverUiContext* context) {
     if (p.PrinterFamily == PRINTER_FAMILY_SARNET) {
         const SarnetPrinterRecords* records = PrinterRecordsOf(context);
         return context->PrinterRecordsValid && records &&
-               (records->Identity.CapabilityFlags & SARNET_CAPABILITY_MAG_ENCODER) != 0;
+               (records->Identity.CapabilityFlags & SARNET_CAP_MAG_ENCODER) != 0;
     }
     const RastelStatus status = ReadLastStatus(&p);
     return (status.Model & 0x1) != 0;

@@ -58,7 +58,7 @@ BOOL PrinterHasFlipper(DriverUiContext* context) {
     const PrivateSettings& p = context->Devmode.Private;
     if (p.PrinterFamily == PRINTER_FAMILY_SARNET) {
         const SarnetPrinterRecords* records = PrinterRecordsOf(context);
-        return records && (records->Identity.CapabilityFlags & SARNET_CAPABILITY_DUPLEX) != 0;
+        return records && (records->Identity.CapabilityFlags & SARNET_CAP_DUPLEX) != 0;
     }
     return (ReadLastStatus(&p).Model & RASTEL_MODEL_FLIPPER) != 0;
 }

@@ -6,7 +6,7 @@
 
 #include "common/card_devmode.h"
 #include "common/rastel_status.h"
-#include "common/sarnet_records.h"
+#include "common/sarnet_protocol.h"
 #include "src/ui_context.h"
 
 // The second family's records as one block; the context keeps it in DriverUiContext.PrinterRecords

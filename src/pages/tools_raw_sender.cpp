@@ -9,7 +9,7 @@
 #include "common/command_frame.h"
 #include "common/language_loader.h"
 #include "common/raw_document_names.h"
-#include "common/sarnet_records.h"
+#include "common/sarnet_protocol.h"
 #include "plat/gdi.h"
 #include "plat/kernel.h"
 
@@ -22,9 +22,9 @@
 #define MESSAGE_CHARS 600
 
 const ToolsSarnetCommand ToolsSarnetCommands[TOOLS_SARNET_COMMAND_COUNT] = {
-    {10470, SARNET_COMMAND_RESET_JOB}, // "Reset Printer Job"
-    {61033, SARNET_COMMAND_CLEAN},     // "Clean Now"
-    {23244, SARNET_COMMAND_TEST_PRINT}, // "Test print"
+    {10470, JOB_RESET},      // "Reset Printer Job"
+    {61033, JOB_CLEAN},      // "Clean Now"
+    {23244, JOB_TEST_PRINT}, // "Test print"
 };
 
 namespace {
@@ -44,13 +44,7 @@ void BuildTypedCommand(BYTE* bytes, const BYTE* text, DWORD length) {
 }
 
 void BuildSarnetCommand(BYTE* bytes, DWORD command) {
-    SarnetPacketHeader header = {};
-    std::memcpy(header.Tag, SARNET_PACKET_TAG, SARNET_PACKET_TAG_BYTES);
-    header.Length = SARNET_PACKET_HEADER_BYTES;
-    header.Command = command;
-    header.Argument = 0;
-    header.Version = SARNET_PACKET_VERSION;
-    std::memcpy(bytes, &header, sizeof header);
+    BuildSarnetPacketHeader(bytes, SARNET_HEADER_SIZE, command, 0, 0);
 }
 
 // Writes the bytes as one raw document through a device context on the printer. The blocks of
@@ -131,7 +125,7 @@ int SendRawToPrinter(HWND page, const PrivateSettings* settings, int mode, LPCWS
     case RAW_SEND_SARNET_COMMAND:
         // A list without a selection gives no command.
         if (lengthOrIndex >= TOOLS_SARNET_COMMAND_COUNT) return 1;
-        length = SARNET_PACKET_HEADER_BYTES;
+        length = SARNET_HEADER_SIZE;
         break;
     default: return 1;
     }

@@ -3,7 +3,7 @@
 // that is not printed, the film rules, the brands' labels and the side selector of the
 // extended-card models.
 #include "card_sheet_fixture.h"
-#include "common/sarnet_records.h"
+#include "common/sarnet_protocol.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "common/rastel_status.h"
-#include "common/sarnet_records.h"
+#include "common/sarnet_protocol.h"
 #include "rendered_fit.h"
 #include "sheets_options_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "common/rastel_status.h"
-#include "common/sarnet_records.h"
+#include "common/sarnet_protocol.h"
 #include "plat/spooler.h"
 #include "sheets_options_fixture.h"
 #include "src/pages/status_dialog.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "common/sarnet_records.h"
+#include "common/sarnet_protocol.h"
 #include "sheet_fixture.h"
 
 namespace {
