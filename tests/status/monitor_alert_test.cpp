@@ -93,6 +93,29 @@ protected:
         return out;
     }
 
+    // A firmware file of 70000 bytes for the list's file name: served on the loopback HTTPS server
+    // (the utility's endpoint A, trusted) with its signature under the key the utility is given.
+    std::string ServeFirmware(testhttp::TestHttpServer& server, const statustest::SigningKey& key,
+                              const std::string& listPath, const std::string& listText, const std::string& filePath) {
+        TrvSetTrustedCertificates(testhttp::TestCertificates::Trusted().c_str());
+        statustest::SetFirmwareSetting(u"VersionEndpointA", server.WideBase() + u"/fw/");
+        statustest::SetFirmwareSetting(u"FirmwarePublicKey", key.PublicHex());
+        std::string firmware(70000, '\0');
+        for (size_t i = 0; i < firmware.size(); ++i) firmware[i] = char((i * 13 + i / 251) & 0xFF);
+        server.Set(listPath, 200, listText);
+        server.Set(filePath, 200, firmware);
+        server.Set(filePath + ".sig", 200, key.Sign(firmware));
+        return firmware;
+    }
+    // The last check was on another day: the monitor's first poll finds the check due.
+    void FirmwareCheckDue() {
+        SYSTEMTIME today;
+        GetLocalTime(&today);
+        DWORD otherDay = today.wDay % 28 + 1, enabled = 0;
+        Store(u"Card Printer", u"FWCheckDate", REG_DWORD, &otherDay, 4);
+        Store(u"Card Printer", u"DisableFWCheck", REG_DWORD, &enabled, 4);
+    }
+
     // A network printer on its own loopback address that keeps what it receives in printerOut_.
     trvsim::Simulator* StartPrinterWithOutput(std::u16string* port) {
         trvsim::SimulatorOptions options;
@@ -181,22 +204,12 @@ TEST_F(AlertFromThePrinter, AStandardUserIsToldThatTheAnswerCannotBeSent) {
 TEST_F(AlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinterWhole) {
     testhttp::TestHttpServer server;
     ASSERT_TRUE(server.Listening());
-    TrvSetTrustedCertificates(testhttp::TestCertificates::Trusted().c_str());
     statustest::SigningKey key;
-    statustest::SetFirmwareSetting(u"VersionEndpointA", server.WideBase() + u"/fw/");
-    statustest::SetFirmwareSetting(u"FirmwarePublicKey", key.PublicHex());
-    std::string firmware(70000, '\0');
-    for (size_t i = 0; i < firmware.size(); ++i) firmware[i] = char((i * 13 + i / 251) & 0xFF);
-    server.Set("/fw/versions.txt", 200, "310,ambra_310.prn,205,rastel_205.prn,112,kestro_112.prn\r\n");
-    server.Set("/fw/rastel_205.prn", 200, firmware);
-    server.Set("/fw/rastel_205.prn.sig", 200, key.Sign(firmware));
+    const std::string firmware =
+        ServeFirmware(server, key, "/fw/versions.txt", "310,ambra_310.prn,205,rastel_205.prn,112,kestro_112.prn\r\n",
+                      "/fw/rastel_205.prn");
     ASSERT_TRUE(sim_->printer().Control("set firmware V2.04").find("OK") != std::string::npos);
-    // The last check was on another day: the monitor's first poll finds the check due.
-    SYSTEMTIME today;
-    GetLocalTime(&today);
-    DWORD otherDay = today.wDay % 28 + 1, enabled = 0;
-    Store(u"Card Printer", u"FWCheckDate", REG_DWORD, &otherDay, 4);
-    Store(u"Card Printer", u"DisableFWCheck", REG_DWORD, &enabled, 4);
+    FirmwareCheckDue();
     LogOn(u"alice", true);
     UserClicks(1008);
     PictureTo("monitor_firmware_offer.png");
@@ -262,21 +275,11 @@ TEST_F(SarnetAlertFromThePrinter, TheRetryReachesThePrinter) {
 TEST_F(SarnetAlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinterBehindItsHeader) {
     testhttp::TestHttpServer server;
     ASSERT_TRUE(server.Listening());
-    TrvSetTrustedCertificates(testhttp::TestCertificates::Trusted().c_str());
     statustest::SigningKey key;
-    statustest::SetFirmwareSetting(u"VersionEndpointA", server.WideBase() + u"/fw/");
-    statustest::SetFirmwareSetting(u"FirmwarePublicKey", key.PublicHex());
-    std::string firmware(70000, '\0');
-    for (size_t i = 0; i < firmware.size(); ++i) firmware[i] = char((i * 7 + i / 509) & 0xFF);
-    server.Set("/fw/versions-sarnet.txt", 200, "120,sarnet_120.zip\r\n");
-    server.Set("/fw/sarnet_120.zip", 200, firmware);
-    server.Set("/fw/sarnet_120.zip.sig", 200, key.Sign(firmware));
+    const std::string firmware =
+        ServeFirmware(server, key, "/fw/versions-sarnet.txt", "120,sarnet_120.zip\r\n", "/fw/sarnet_120.zip");
     ASSERT_TRUE(sim_->printer().Control("set firmware 1.19").find("OK") != std::string::npos);
-    SYSTEMTIME today;
-    GetLocalTime(&today);
-    DWORD otherDay = today.wDay % 28 + 1, enabled = 0;
-    Store(u"Card Printer", u"FWCheckDate", REG_DWORD, &otherDay, 4);
-    Store(u"Card Printer", u"DisableFWCheck", REG_DWORD, &enabled, 4);
+    FirmwareCheckDue();
     // SRNMON checks at every poll, and "FWCheck" in the status key falls back to 0 at the second
     // poll after the check (the check date is today's then): the utility must read the key before
     // that. At the monitors' own rhythm (2 s, not the suites' 50 ms) it has seconds to start.
