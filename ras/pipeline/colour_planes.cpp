@@ -167,8 +167,8 @@ void SharpenLineWith(const Kernel& k, const BYTE* above, const BYTE* line, const
 
 } // namespace
 
-WIDE_VECTOR_PASS void SharpenLine(const BYTE* above, const BYTE* line, const BYTE* below, BYTE* out, BYTE* scratch, int width,
-                 const SharpenKernel& kernel, int limit) {
+WIDE_VECTOR_PASS void SharpenLine(const BYTE* above, const BYTE* line, const BYTE* below, BYTE* out, BYTE* scratch,
+                                   int width, const SharpenKernel& kernel, int limit) {
     if (width <= 0) return;
     const SharpenKernel& k = kernel;
     if (k.Centre == 6 && k.Neighbour == 1 && k.Divisor == 4)
