@@ -10,6 +10,7 @@
 
 #include "colour_table_fixture.h"
 #include "common/devmode_defaults.h"
+#include "decode_output.h"
 #include "head_unpack.h"
 #include "job_decoder.h"
 #include "render_root.h"
@@ -365,6 +366,36 @@ TEST_F(RoundTrip, SecondFamilyCardMatchedThroughTheOutsideTable) {
     EXPECT_EQ(cyan->bytes[size_t(663 - 150) * 1036 + 150], 128);
     EXPECT_EQ(resin->bytes[size_t(663 - 350) * 1036 + 350], 255);
     EXPECT_EQ(cyan->bytes[size_t(663 - 350) * 1036 + 350], 0);
+}
+
+// The printer's pictures of a second-family card show each side as it was drawn: a mark at the top
+// left of the page is at the top left of the picture, on the back too (not mirrored either way).
+TEST_F(RoundTrip, SecondFamilyPicturesShowEachSideAsDrawn) {
+    const trvsim::DecodeResult r =
+        Print(MODEL_FAMILY4,
+              [](CardDevmode& d) {
+                  BothSides(d);
+                  d.Private.BackOrientation = DMORIENT_LANDSCAPE;
+              },
+              {[](HDC dc) { Fill(dc, RGB(0, 0, 0), 100, 100); }, [](HDC dc) { Fill(dc, RGB(0, 0, 0), 700, 100); }});
+    EXPECT_EQ(r.violations.size(), 0u) << Violations(r);
+    ASSERT_EQ(r.family, 4);
+    ASSERT_EQ(r.cards.size(), 1u);
+    ASSERT_EQ(r.cards[0].sides.size(), 2u);
+    const trvsim::SidePictures front = trvsim::BuildSidePictures(4, r.cards[0].sides[0], 50);
+    const trvsim::SidePictures back = trvsim::BuildSidePictures(4, r.cards[0].sides[1], 50);
+    auto black = [](const trvsim::Picture& p, int x, int y) { return p.At(x, y)[0] == 0; };
+    EXPECT_TRUE(black(front.composite, 150, 150));
+    EXPECT_FALSE(black(front.composite, 150, 663 - 150)) << "not upside down";
+    ASSERT_EQ(front.panels.count('K'), 1u);
+    EXPECT_TRUE(black(front.panels.at('K'), 150, 150)) << "the resin panel as the composite";
+    EXPECT_TRUE(black(back.composite, 750, 150));
+    EXPECT_FALSE(black(back.composite, 1035 - 750, 150)) << "not mirrored left to right";
+    EXPECT_FALSE(black(back.composite, 750, 663 - 150)) << "not upside down";
+    // The job's own preview, a 236 x 148 shrink of the side: the mark near its top left.
+    EXPECT_TRUE(black(front.preview, 150 * 236 / 1036, 150 * 148 / 664));
+    EXPECT_FALSE(black(front.preview, 150 * 236 / 1036, 147 - 150 * 148 / 664)) << "not upside down";
+    EXPECT_TRUE(black(back.preview, 750 * 236 / 1036, 150 * 148 / 664));
 }
 
 } // namespace

@@ -184,8 +184,9 @@ TEST(TrvsimDecoder, SecondFamilyCardWithMagneticRecord) {
     ASSERT_EQ(side.planes.size(), 1u);
     EXPECT_EQ(side.planes[0].tag, 'K');
     auto pics = trvsim::BuildSidePictures(4, side, 50);
-    EXPECT_EQ(pics.composite.At(7, 5)[0], 0);
-    EXPECT_EQ(pics.composite.At(8, 5)[0], 255);
+    // Line 5 is the sixth row from the card's bottom.
+    EXPECT_EQ(pics.composite.At(7, 663 - 5)[0], 0);
+    EXPECT_EQ(pics.composite.At(8, 663 - 5)[0], 255);
     EXPECT_EQ(pics.preview.width, 236);
 }
 

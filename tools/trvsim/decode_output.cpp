@@ -109,20 +109,29 @@ SidePictures MainPictures(int family, const DecodedSide& side, int headPosition)
 SidePictures SarnetPictures(const DecodedSide& side) {
     SidePictures out;
     const int width = int(kSarnetLineDots), height = int(kSarnetLines);
+    // The card is shown as it was drawn. The printer lays a side's last line along the card's top
+    // edge (the driver writes a landscape page's rows bottom row first, line 0 being its bottom
+    // row), and turns the card over for its back so that the back's lines run the other way: a
+    // back comes turned half round, which is why the driver turns the back's page half round.
+    // Read as the lines come, every front would be upside down.
     const bool back = side.name == "back";
+    auto at = [&](int row, int column) {
+        return back ? size_t(row) * kSarnetLineDots + size_t(width - 1 - column)
+                    : size_t(height - 1 - row) * kSarnetLineDots + size_t(column);
+    };
     std::map<char, const DecodedPlane*> byTag;
     for (const DecodedPlane& plane : side.planes) {
         Picture pic(width, height, 1, 255);
-        for (size_t i = 0; i < plane.bytes.size() && i < kSarnetPlaneSize; ++i) pic.pixels[i] = uint8_t(255 - plane.bytes[i]);
+        for (int r = 0; r < height; ++r)
+            for (int c = 0; c < width; ++c)
+                if (at(r, c) < plane.bytes.size()) *pic.At(c, r) = uint8_t(255 - plane.bytes[at(r, c)]);
         out.panels[plane.tag] = std::move(pic);
         byTag[plane.tag] = &plane;
     }
-    // As the job's own preview: line r, dot c at row r, column c; a back side turned half round.
     Picture comp(width, height, 3, 255);
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) {
-            size_t src = back ? size_t(height - 1 - r) * kSarnetLineDots + size_t(width - 1 - c)
-                              : size_t(r) * kSarnetLineDots + size_t(c);
+            const size_t src = at(r, c);
             auto v = [&](char tag) -> int {
                 auto it = byTag.find(tag);
                 return it != byTag.end() && src < it->second->bytes.size() ? it->second->bytes[src] : 0;
@@ -139,8 +148,9 @@ SidePictures SarnetPictures(const DecodedSide& side) {
         for (size_t row = 0; row < kPreviewHeight; ++row)
             for (size_t col = 0; col < kPreviewWidth; ++col) {
                 uint16_t v = ReadLe16(&side.preview[(row * kPreviewWidth + col) * 2]);
-                // Rows are stored bottom row first.
-                uint8_t* px = pre.At(int(col), int(kPreviewHeight - 1 - row));
+                // Rows are stored bottom row first: the preview is made of the lines as they come,
+                // whose first is the card's bottom row, so the first row stored is the card's top.
+                uint8_t* px = pre.At(int(col), int(row));
                 px[0] = uint8_t(((v >> 11) & 0x1F) << 3);
                 px[1] = uint8_t(((v >> 5) & 0x3F) << 2);
                 px[2] = uint8_t((v & 0x1F) << 3);
