@@ -301,7 +301,9 @@ BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE* input, DWORD inp
     case DK_Request_ISO_Data: return ArmMagRead(port, FALSE);
     case DK_Request_JIS2_Data: return ArmMagRead(port, TRUE);
     case DK_ReadMagData:
+        EnterCriticalSection(&port->SessionLock);
         AnswerBytes(output, outputSize, length, &inst->MagData, sizeof inst->MagData);
+        LeaveCriticalSection(&port->SessionLock);
         return TRUE;
     case DK_PrinterQuery: return PrinterQuery(port, output, outputSize, length);
     case DK_ReadIPSettings: return ReadIpSettings(port, output, outputSize, length);

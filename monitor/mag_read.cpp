@@ -12,6 +12,16 @@ namespace {
 // A printer that stays busy longer than this (one minute of waits) gives no record.
 #define MAG_BUSY_WAITS 60
 
+// The record goes in whole under the session lock, so that a client's "ReadMagData" never copies
+// half of it.
+void KeepMagRecord(PortRecord* port, const BYTE* record, DWORD count) {
+    PortInstance* inst = port->Instance;
+    EnterCriticalSection(&port->SessionLock);
+    std::memset(&inst->MagData, 0, sizeof inst->MagData);
+    std::memcpy(&inst->MagData, record, count < sizeof inst->MagData ? count : sizeof inst->MagData);
+    LeaveCriticalSection(&port->SessionLock);
+}
+
 } // namespace
 
 void QueryMagStripe(PortRecord* port) {
@@ -31,14 +41,15 @@ void QueryMagStripe(PortRecord* port) {
             QueryPrinterState(port, &flags);
         } while (flags.Busy && ++waits < MAG_BUSY_WAITS);
         Sleep(MAG_READ_PAUSE_MS);
+        BYTE record[sizeof inst->MagData] = {};
         DWORD read = 0;
-        ReadFromPrinter(port, reinterpret_cast<BYTE*>(&inst->MagData), sizeof inst->MagData, &read);
+        if (ReadFromPrinter(port, record, sizeof record, &read)) KeepMagRecord(port, record, read);
         return;
     }
     BYTE reply[STATUS_REPLY_BUFFER];
     DWORD count = 0;
     if (EnsureSocketOpen(port) && query_printer(port, request, reply, &count)) {
-        std::memcpy(&inst->MagData, reply, count < sizeof inst->MagData ? count : sizeof inst->MagData);
+        KeepMagRecord(port, reply, count);
         return;
     }
     CloseStatusSocket(port);
