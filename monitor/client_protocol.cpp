@@ -72,10 +72,7 @@ BOOL ApiSession(PortRecord* port, DWORD code) {
 // request waited for it) is let finish first, so that the two never talk to it at once.
 BOOL PrinterStatus(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     if (!output || outputSize != sizeof(DWORD)) return FALSE;
-    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) {
-        SetLastError(ERROR_BUSY);
-        return FALSE;
-    }
+    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) return FALSE;
     PollFlags flags{};
     QueryPrinterStateNow(port, &flags);
     ReleasePollBusy(port->Instance);
@@ -143,9 +140,11 @@ BOOL ArmMagRead(PortRecord* port, BOOL jis2) {
     return TRUE;
 }
 
+// The printer's report, and below its network settings: like the state, asked between polls, so
+// that a client is answered at its first ask whenever the poll happens to run.
 BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PortInstance* inst = port->Instance;
-    if (!TakePollBusy(inst)) return TRUE; // a poll runs: no answer now
+    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) return FALSE;
     auto report = static_cast<BYTE*>(LocalAlloc(LPTR, outputSize ? outputSize : 1));
     if (!report) {
         ReleasePollBusy(inst);
@@ -164,7 +163,7 @@ BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD len
 // itself otherwise, so that no reply is left behind to spoil the next exchange.
 BOOL ReadIpSettings(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PortInstance* inst = port->Instance;
-    if (!TakePollBusy(inst)) return FALSE;
+    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) return FALSE;
     LmDebugP("*** lmhGetPrinterKey *** - Sending REQ,NET Command\n");
     BOOL ok = QueueCommand(port, ",REQ,NET") && lmhSendCommandBuffer(port, FALSE);
     BYTE reply[STATUS_REPLY_BUFFER] = {};

@@ -53,7 +53,6 @@ BOOL ReadItemForClient(PortRecord* port, DWORD item, LPBYTE output, DWORD output
     if (!temp) return FALSE;
     if (!TakePollBusyWithin(port, PORT_WAIT_MS)) {
         LocalFree(temp);
-        SetLastError(ERROR_BUSY);
         return FALSE;
     }
     // Set only while the request holds the poll flag, so that it never turns a poll's read into
@@ -77,7 +76,6 @@ BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD len
     if (!report) return FALSE;
     if (!TakePollBusyWithin(port, PORT_WAIT_MS)) {
         LocalFree(report);
-        SetLastError(ERROR_BUSY);
         return FALSE;
     }
     LmDebugOut("SNLM - *** PrinterQuery *** - Requesting\n");

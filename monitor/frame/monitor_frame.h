@@ -137,7 +137,7 @@ void PollAndWait(PortRecord* port, DWORD waitMs);
 // Takes PortInstance.PollBusy atomically; FALSE when a poll already holds it.
 BOOL TakePollBusy(PortInstance* inst);
 // The same for a client's own exchange with the printer: waits up to waitMs for the poll (or
-// the other request) that holds it to end.
+// the other request) that holds it to end; FALSE with ERROR_BUSY when it is held longer.
 BOOL TakePollBusyWithin(PortRecord* port, DWORD waitMs);
 void ReleasePollBusy(PortInstance* inst);
 // The start of every poll: the debug switch from "bDebug" (the defaults written when it is

@@ -109,7 +109,10 @@ BOOL TakePollBusy(PortInstance* inst) {
 BOOL TakePollBusyWithin(PortRecord* port, DWORD waitMs) {
     const ULONGLONG start = GetTickCount64();
     while (!TakePollBusy(port->Instance)) {
-        if (GetTickCount64() - start >= waitMs) return FALSE;
+        if (GetTickCount64() - start >= waitMs) {
+            SetLastError(ERROR_BUSY);
+            return FALSE;
+        }
         Sleep(POLL_BUSY_RETRY_MS);
     }
     return TRUE;

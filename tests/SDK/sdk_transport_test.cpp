@@ -252,12 +252,9 @@ TEST_F(SdkTransport, MagneticStripeEncodedReadAndDecoded) {
 }
 
 TEST_F(SdkTransport, NetworkSettingsReadAndWritten) {
-    // The monitor answers only between its polls: asked again until it answers.
-    auto read = [&](IpSettings* settings) {
-        return WaitFor([&] { return ID_IPSettings(session, SDK_READ, settings) == SDK_OK; });
-    };
+    // Read at the first ask, whenever the monitor's poll happens to run.
     IpSettings settings = {};
-    ASSERT_TRUE(read(&settings));
+    ASSERT_EQ(ID_IPSettings(session, SDK_READ, &settings), SDK_OK);
     EXPECT_EQ(settings.DynamicAddressing, 0);
     EXPECT_EQ(settings.Address, 0xC0A80164u);
     EXPECT_EQ(settings.SubnetMask, 0xFFFFFF00u);
@@ -272,7 +269,7 @@ TEST_F(SdkTransport, NetworkSettingsReadAndWritten) {
     EXPECT_TRUE(ReceivedCommand("MOD SNM-65536")) << "written as signed decimal numbers";
     EXPECT_TRUE(ReceivedCommand("MOD GWY167772161"));
     IpSettings after = {};
-    ASSERT_TRUE(read(&after));
+    ASSERT_EQ(ID_IPSettings(session, SDK_READ, &after), SDK_OK);
     EXPECT_EQ(after.DynamicAddressing, 1);
     EXPECT_EQ(after.Address, 0x0A000005u);
     EXPECT_EQ(after.SubnetMask, 0xFFFF0000u);

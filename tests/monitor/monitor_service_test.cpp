@@ -46,16 +46,6 @@ protected:
     bool Control(const std::string& command) {
         return sim_->printer().Control(command).find("OK") != std::string::npos;
     }
-    // A request whose answer depends on a poll not running at the same moment ("PrinterQuery",
-    // "ReadIPSettings") is asked again until it answers.
-    Answer AskAnswered(const char16_t* value, DWORD size) {
-        Answer a;
-        WaitFor([&] {
-            a = Ask(kName, value, size);
-            return a.needed > 0;
-        });
-        return a;
-    }
     // Whether the printer stores a value of that name (a read of one that is not stored would
     // reach the monitor).
     static bool IsStored(HANDLE printer, const std::u16string& value) {
@@ -266,17 +256,17 @@ TEST_P(Printer, QueryReportListsTheRepliesUpToEnd) {
     ASSERT_TRUE(Control("query-line Model: Trelvo SIM"));
     ASSERT_TRUE(Control("query-line Cards printed: 12"));
     ASSERT_TRUE(Control("busy on")); // a busy printer answers a line to skip first
-    Answer report = AskAnswered(u"PrinterQuery", 4096);
+    Answer report = Ask(kName, u"PrinterQuery", 4096);
     EXPECT_EQ(report.Text().substr(0, report.needed),
               "Model: Trelvo SIM \r\nCards printed: 12 \r\nEND\r\n");
     // A buffer too small for the report gets nothing and learns the room it needs.
-    Answer small = AskAnswered(u"PrinterQuery", 10);
+    Answer small = Ask(kName, u"PrinterQuery", 10);
     EXPECT_EQ(small.result, static_cast<DWORD>(ERROR_MORE_DATA));
     EXPECT_GT(small.needed, 10u);
 }
 
 TEST_P(Printer, NetworkSettingsAnswerAndTheChannelStaysClean) {
-    Answer reply = AskAnswered(u"ReadIPSettings", 100);
+    Answer reply = Ask(kName, u"ReadIPSettings", 100);
     EXPECT_EQ(reply.Text().substr(0, reply.needed), "\x01NET$$,0,C0A80164,FFFFFF00,C0A80101,12340000AB\x03");
     EXPECT_TRUE(Received(sim_, Channel() + "NET"));
     // The next exchanges read their own replies.

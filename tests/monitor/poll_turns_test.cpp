@@ -1,8 +1,9 @@
 // Polls and client requests take turns with the printer. A client's "PrinterStatus" asks the
 // printer itself, into flags of its own, and only between polls: a poll that starts beside it
 // changes nothing of its answer, and a poll that runs when it comes is let finish first, so that
-// the two never talk on the status channel at once. A request that asks for a poll waits for one
-// that began after it asked, not for the end of one that was already running.
+// the two never talk on the status channel at once; "PrinterQuery" and "ReadIPSettings" take the
+// same turns. A request that asks for a poll waits for one that began after it asked, not for the
+// end of one that was already running.
 //
 // The port records are made here, on a simulated network printer (status channel on port 9120 of
 // its own loopback address) and on a stand-in monitor plug-in whose polls the test holds, so that
@@ -105,6 +106,46 @@ TEST_F(StateQuery, TheClientsQueryWaitsForTheRunningPoll) {
     EXPECT_EQ(AskState(), PS_ERROR_STATE);
     poll.join();
     EXPECT_EQ(StatusRequests(), (std::vector<std::string>{"GPS", "INF", "GPS", "INF"}));
+}
+
+// "PrinterQuery" and "ReadIPSettings" asked while a poll waits for the printer: each lets the poll
+// finish and is answered at the first ask, its exchange after the poll's whole; a poll that starts
+// while the request talks to the printer asks it nothing. Before, a request that met a running
+// poll was not answered ("PrinterQuery" gave no report, "ReadIPSettings" failed).
+TEST_F(StateQuery, RequestsMeetingARunningPollAreAnsweredAfterIt) {
+    struct Case {
+        const char* name;
+        DWORD code;
+        std::vector<std::string> exchange; // the request's words on the status channel
+        std::string answer;
+    } cases[] = {
+        {"PrinterQuery", 20, {"QPR1", "QPR2"}, std::string("Model: Trelvo SIM \r\nEND\r\n")},
+        {"ReadIPSettings", 21, {"NET"}, std::string("\x01NET$$,0,C0A80164,FFFFFF00,C0A80101,12340000AB\x03")},
+    };
+    ASSERT_TRUE(Control("query-clear"));
+    ASSERT_TRUE(Control("query-line Model: Trelvo SIM"));
+    ASSERT_TRUE(Control("error 12 3")); // the poll asks the state and then the full status
+    ASSERT_TRUE(Control("slow 1000"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(Control("log-clear"));
+        std::thread poll([&] { lmhPollStatus(port_); });
+        EXPECT_TRUE(WaitFor([&] { return Requested("GPS") == 1; }));
+        BYTE answer[256] = {};
+        DWORD length = 0;
+        BOOL answered = FALSE;
+        std::thread client([&] { answered = lmhGetPrinterKey(port_, c.code, nullptr, 0, answer, sizeof answer, &length); });
+        // The request talks to the printer: a poll that starts now leaves at once.
+        EXPECT_TRUE(WaitFor([&] { return Requested(c.exchange[0]) == 1; }));
+        lmhPollStatus(port_);
+        client.join();
+        poll.join();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(answer), length), c.answer);
+        std::vector<std::string> expected = {"GPS", "INF"};
+        expected.insert(expected.end(), c.exchange.begin(), c.exchange.end());
+        EXPECT_EQ(StatusRequests(), expected);
+    }
 }
 
 // ---- the request's poll --------------------------------------------------------------------------

@@ -204,16 +204,15 @@ TEST_F(SheetsWithMonitor, TheSecondFamilysStatusDialogShowsItsRecordsAndTheClean
 }
 
 TEST_F(SheetsWithMonitor, TheToolsPageShowsThePrintersReport) {
-    ASSERT_NE(AddNetworkPrinter(u"M200", u"Trelvo M200 (V2)"), nullptr);
+    trvsim::Simulator* sim = AddNetworkPrinter(u"M200", u"Trelvo M200 (V2)");
+    ASSERT_NE(sim, nullptr);
+    // The port's status thread runs (its first poll has asked the printer); from then on the report
+    // is answered at the first ask, whenever the poll happens to run.
+    ASSERT_TRUE(Received(sim, "status GPS"));
     std::u16string report;
     OpenPrinterSheet(u"M200", PRINTER_ALL_ACCESS, [&](au::Dialog& d, const au::DialogEvent&) {
-        // The monitor answers the report once no poll of its own is running: asked again until then
-        // (real time, bounded).
-        for (int attempt = 0; attempt < 600 && report.empty(); ++attempt) {
-            if (attempt) Sleep(50);
-            d.Click(25260);
-            report = d.Text(22032);
-        }
+        d.Click(25260);
+        report = d.Text(22032);
         d.End(IDCANCEL);
     });
     EXPECT_NE(report.find(u"Trelvo SIM"), std::u16string::npos) << std::string(report.begin(), report.end());
