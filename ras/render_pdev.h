@@ -38,6 +38,7 @@ struct PlaneBuffer {
     DWORD Length;  // bytes appended so far
     DWORD Type;    // PLANE_YELLOW .. PLANE_RESIN
     DWORD HasData; // a line with ink was appended
+    SIZE_T BlockSize; // bytes of Data's block, asked of the heap at the first append (0 until then)
 };
 
 // Capture slots: 0 front header text, 1 to 3 stripe tracks, 4 back header text.

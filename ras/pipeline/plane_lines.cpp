@@ -50,8 +50,9 @@ void AppendPlaneLine(RenderPdev* pdev, const BYTE* bytes, DWORD length, int plan
     if (!buffer.Data) return;
     // Never more than the WorkHeight lines the plane was sized for.
     DWORD capacity = SidePlaneCapacity(pdev, plane);
-    SIZE_T allocated = GlobalSize(buffer.Data);
-    if (allocated && allocated < capacity) capacity = static_cast<DWORD>(allocated);
+    // The block's size is asked once: the heap's look-up costs more than copying a line.
+    if (!buffer.BlockSize) buffer.BlockSize = GlobalSize(buffer.Data);
+    if (buffer.BlockSize && buffer.BlockSize < capacity) capacity = static_cast<DWORD>(buffer.BlockSize);
     if (length > capacity || buffer.Length > capacity - length) return;
     memcpy(buffer.Data + buffer.Length, bytes, length);
     buffer.Length += length;
