@@ -1,7 +1,9 @@
-// A session on a printer that the main range's language monitor serves: the monitor suites' root
-// (spooler service in this process, TRVMON, short polls) with the driver's rendering and
-// user-interface libraries installed, a simulated network printer on a loopback address of its own
-// (jobs 9100, status 9120), the application's device context on it and the session opened.
+// A session on a printer that a language monitor serves: the monitor suites' root (spooler service
+// in this process, short polls) with the driver's rendering and user-interface libraries
+// installed, a simulated network printer on a loopback address of its own (jobs 9100, status
+// 9120) or a USB printer on the port's device socket, the application's device context on it and
+// the session opened. The main range's monitor TRVMON unless a suite sets the monitor, driver and
+// family of another (the monitor suites' fields).
 #pragma once
 
 #include "../driver_files.h"
@@ -23,6 +25,8 @@ protected:
         } else {
             // The printer decodes the jobs it receives into the root's "cards" folder.
             trvsim::SimulatorOptions options;
+            options.family = family_;
+            options.clock = clock_;
             options.printTimeMs = 0;
             options.outDir = CardsFolder();
             std::string address;
@@ -33,11 +37,9 @@ protected:
             sim_ = printers_.back().get();
         }
         ASSERT_NE(sim_, nullptr);
-        AddPrinter(kName, port);
+        AddPrinter(kName, port, driver_.c_str());
         ASSERT_TRUE(TrvStartSpoolerService());
-        // The monitor has parsed the printer's full status once it keeps the film maker.
-        DWORD maker = 0;
-        ASSERT_TRUE(WaitFor([&] { return ReadDword(kName, u"RS_FilmManufacturer", &maker); }));
+        ASSERT_TRUE(WaitFor([&] { return MonitorReady(); }));
         dc_ = CreateDCW(u"WINSPOOL", kName, nullptr, nullptr);
         ASSERT_NE(dc_, nullptr);
         ASSERT_EQ(ID_OpenSession(dc_, &session, SESSION_NORMAL), SDK_OK);
@@ -53,6 +55,11 @@ protected:
     }
 
     virtual bool UsbWanted() const { return false; }
+    // TRVMON has parsed the printer's full status once it keeps the film maker.
+    virtual bool MonitorReady() {
+        DWORD maker = 0;
+        return ReadDword(kName, u"RS_FilmManufacturer", &maker);
+    }
     std::string CardsFolder() const { return root_ + "/cards"; }
 
     bool Control(const std::string& command) { return sim_->printer().Control(command).find("OK") != std::string::npos; }

@@ -3,56 +3,30 @@
 // session learns the printer's type and connection from the monitor, the exports that serve only
 // the main range refuse, a command reaches nothing (SRNMON has no command transport), and a card
 // drawn on canvases is printed through the monitor and decoded by the printer.
-#include "../driver_files.h"
-#include "../monitor/monitor_fixture.h"
-#include "TrvApi.h"
-#include "plat/gdi.h"
+#include "sdk_monitor_fixture.h"
 
 namespace {
 
-class SdkOnSarnet : public MonitorTest, public ::testing::WithParamInterface<bool> {
+class SdkOnSarnet : public SdkOnMonitor, public ::testing::WithParamInterface<bool> {
 protected:
-    static constexpr const char16_t* kName = u"Card Printer";
-
     SdkOnSarnet() {
         monitor_ = u"SRNMON";
         driver_ = u"Trelvo N800 (V2)";
         family_ = trvsim::Family::Sarnet;
     }
-    bool Network() const { return GetParam(); }
-
     void SetUp() override {
-        MonitorTest::SetUp();
+        SdkOnMonitor::SetUp();
         if (HasFatalFailure()) return;
-        // The second family's colour table beside the driver's libraries, as trvctl init installs it.
-        ASSERT_TRUE(InstallDriverFiles({"TRVU.so", "TRVUI.so", "TRVIOX.dll"}));
-        std::u16string port = u"USB001";
-        sim_ = Network() ? StartNetworkPrinter(&port) : StartUsbPrinter();
-        ASSERT_NE(sim_, nullptr);
-        AddPrinter(kName, port, driver_.c_str());
-        ASSERT_TRUE(TrvStartSpoolerService());
-        // The monitor answers once the port's status thread runs.
-        ASSERT_TRUE(WaitFor([&] {
-            Answer type = Ask(kName, u"GetOEMID", 4);
-            return type.result == ERROR_SUCCESS && type.Dword() == OEM_SARNET;
-        }));
-        dc_ = CreateDCW(u"WINSPOOL", kName, nullptr, nullptr);
-        ASSERT_NE(dc_, nullptr);
-        ASSERT_EQ(ID_OpenSession(dc_, &session, SESSION_NORMAL), SDK_OK);
+        // The second family's colour table, as trvctl init installs it.
+        ASSERT_TRUE(InstallDriverFiles({"TRVIOX.dll"}));
     }
-
-    void TearDown() override {
-        if (session) {
-            for (BYTE slot = 0; slot < 4; ++slot) ID_CanvasDelete(session, slot);
-            ID_CloseSession(session);
-        }
-        if (dc_) DeleteDC(dc_);
-        MonitorTest::TearDown();
+    bool Network() const { return GetParam(); }
+    bool UsbWanted() const override { return !Network(); }
+    // The monitor answers once the port's status thread runs.
+    bool MonitorReady() override {
+        Answer type = Ask(kName, u"GetOEMID", 4);
+        return type.result == ERROR_SUCCESS && type.Dword() == OEM_SARNET;
     }
-
-    CApiSession* session = nullptr;
-    trvsim::Simulator* sim_ = nullptr;
-    HDC dc_ = nullptr;
 };
 
 TEST_P(SdkOnSarnet, SessionTypeConnectionAndTheExportsOffered) {
