@@ -163,14 +163,7 @@ void SendOkCancel(PortRecord* port, BOOL ok) {
         }
         LmDebugP("Send %s (USB/LPT): Success %S\n", answer, NameOf(port).Text);
     }
-    EnterCriticalSection(&port->SessionLock);
-    if (ok)
-        inst->OkPending = 0;
-    else
-        inst->CancelPending = 0;
-    LeaveCriticalSection(&port->SessionLock);
-    inst->LastState = LAST_STATE_READY;
-    port->Status->StatusCode = 0;
+    UserAnswerSent(port, ok);
 }
 
 void DoPendingWork(PortRecord* port) {

@@ -138,14 +138,7 @@ void SendOkCancel(PortRecord* port) {
         LmDebugP("Send %s (USB/LPT): Fail %S\n", what, NameOf(port).Text);
         return;
     }
-    EnterCriticalSection(&port->SessionLock);
-    if (retry)
-        inst->OkPending = 0;
-    else
-        inst->CancelPending = 0;
-    LeaveCriticalSection(&port->SessionLock);
-    inst->LastState = LAST_STATE_READY;
-    port->Status->StatusCode = 0;
+    UserAnswerSent(port, retry);
     // The answered message is done: until the printer's next error read says otherwise, its error
     // no longer describes the printer and must not raise the message again.
     port->ErrorCode = port->ErrorContext = 0;

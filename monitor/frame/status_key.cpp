@@ -125,6 +125,18 @@ void RunFirmwareCheck(PortRecord* port) {
     ClosePrinter(printer);
 }
 
+void UserAnswerSent(PortRecord* port, BOOL retry) {
+    PortInstance* inst = port->Instance;
+    EnterCriticalSection(&port->SessionLock);
+    if (retry)
+        inst->OkPending = 0;
+    else
+        inst->CancelPending = 0;
+    LeaveCriticalSection(&port->SessionLock);
+    inst->LastState = LAST_STATE_READY;
+    port->Status->StatusCode = 0;
+}
+
 BOOL ReadSmAction(PortRecord* port) {
     PortInstance* inst = port->Instance;
     if (!inst) return FALSE;

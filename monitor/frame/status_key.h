@@ -22,5 +22,8 @@ void RunFirmwareCheck(PortRecord* port);
 // Takes a waiting answer from "SM_Action" into OkPending/CancelPending (resetting the value);
 // TRUE when an answer, a magnetic read or a command waits.
 BOOL ReadSmAction(PortRecord* port);
+// The user's answer reached the printer: it no longer waits, and the printer counts as ready
+// until its next state says otherwise.
+void UserAnswerSent(PortRecord* port, BOOL retry);
 // TRUE when an API session is open in quiet mode.
 BOOL QuietSession(const PortRecord* port);
