@@ -6,10 +6,10 @@ find_program(TRV_OPENSSL openssl REQUIRED DOC "certificate tool (Debian package 
 set(TRV_TEST_CERT_DIR ${CMAKE_BINARY_DIR}/test-certificates CACHE INTERNAL "test certificates")
 set(cert_dir ${TRV_TEST_CERT_DIR})
 set(cert_outputs)
-foreach(spec "server|subjectAltName=DNS:localhost,IP:127.0.0.1"
+foreach(certificate "server|subjectAltName=DNS:localhost,IP:127.0.0.1"
              "wrong-name|subjectAltName=DNS:firmware.invalid"
              "untrusted|subjectAltName=DNS:localhost,IP:127.0.0.1")
-  string(REPLACE "|" ";" parts "${spec}")
+  string(REPLACE "|" ";" parts "${certificate}")
   list(GET parts 0 name)
   list(GET parts 1 san)
   add_custom_command(OUTPUT ${cert_dir}/${name}.pem ${cert_dir}/${name}.key
