@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "../../driver_files.h"
 #include "../spooler_fixture.hpp"
+#include "test_driver_printer.h"
 #include "plat/debug.hpp"
 #include "plat/driverui.h"
 #include "plat/gdi.h"
@@ -22,22 +22,8 @@ protected:
 
     void SetUp() override {
         StoreTest::SetUp();
-        DRIVER_INFO_3W di{};
-        di.pName = const_cast<LPWSTR>(u"Engine Test Driver");
-        di.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
-        di.pDriverPath = const_cast<LPWSTR>(u"trvgfxdrv.dll");
-        di.pConfigFile = const_cast<LPWSTR>(u"trvgfxui.dll");
-        di.pDataFile = const_cast<LPWSTR>(u"trvgfxdrv.dll");
-        ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&di)));
-        ASSERT_TRUE(InstallDriverFiles({"trvgfxdrv.so", "trvgfxui.so"}));
-        ASSERT_TRUE(TrvAddPortW(u"FILE:"));
-        PRINTER_INFO_2W pi{};
-        pi.pPrinterName = const_cast<LPWSTR>(kPrinter);
-        pi.pDriverName = di.pName;
-        pi.pPortName = const_cast<LPWSTR>(u"FILE:");
-        HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
-        ASSERT_NE(h, nullptr);
-        ClosePrinter(h);
+        AddTestDriverPrinter(kPrinter, u"Engine Test Driver");
+        if (HasFatalFailure()) return;
         plat::ClearDebugLines();
     }
 
