@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "ras/pipeline/colour_planes.h"
+#include "ras/pipeline/sharpening.h"
 #include "ras/pipeline/head_packing.h"
 #include "ras/pipeline/k_halftone.h"
 #include "ras/pipeline/page_planes.h"

@@ -5,6 +5,7 @@
 
 #include "pipeline_fixture.h"
 #include "ras/pipeline/colour_planes.h"
+#include "ras/pipeline/sharpening.h"
 #include "ras/pipeline/k_halftone.h"
 #include "ras/render_api.h"
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ras/pipeline/colour_planes.h"
+#include "ras/pipeline/sharpening.h"
 #include "ras/pipeline/external_colour_table.h"
 #include "ras/pipeline/head_packing.h"
 #include "ras/pipeline/hsv_match.h"
