@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/devmode_defaults.h"
+#include "ras/pipeline/colour_matching.h"
 #include "ras/pipeline/external_colour_table.h"
-#include "ras/pipeline/hsv_match.h"
 #include "ras/pipeline/page_planes.h"
 #include "ras/pipeline/page_tiles.h"
 #include "ras/pipeline/printer_data_reads.h"
@@ -14,81 +14,6 @@
 #include "ras/render_api.h"
 
 namespace {
-
-// The matched cyan, magenta and yellow of a colour; FALSE when the choice has no usable match.
-// grid: the outside table's variant packed for the page.
-inline BOOL MatchColour(const ColourMatchChoice& match, const uint32_t* grid, const BYTE* rgb, BYTE* cmy) {
-    switch (match.Kind) {
-    case MATCH_HSV: {
-        const DWORD packed = MatchRgbHsv(rgb, HsvMatchTable(match.HsvTable));
-        cmy[0] = static_cast<BYTE>(packed >> 24);
-        cmy[1] = static_cast<BYTE>(packed >> 16);
-        cmy[2] = static_cast<BYTE>(packed >> 8);
-        return TRUE;
-    }
-    case MATCH_EXTERNAL:
-    case MATCH_EXTERNAL_ROUNDED:
-        if (match.Variant < 0 || match.Variant >= EXTERNAL_VARIANTS) return FALSE;
-        PackedTableColour(grid, rgb, match.Kind == MATCH_EXTERNAL_ROUNDED, cmy);
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-// Neighbouring pixels of a page are mostly alike: the last match is kept. The outside table is
-// read through its variant packed for the page. The built-in matching, whose arithmetic costs
-// most, also keeps its recent matches by colour, so that a colour met again a line further on is
-// not matched afresh.
-struct MatchMemo {
-    const uint32_t* Grid = nullptr;
-    BOOL Valid = FALSE;
-    BOOL Matched = FALSE;
-    BYTE Rgb[3] = {};
-    BYTE Cmy[3] = {};
-    // Entries of colour (bits 0-23, bit 24 set when in use) and match (cyan bits 24-31, magenta
-    // 16-23, yellow 8-15), one place per colour by a hash of it.
-    static constexpr int kRecentBits = 12;
-    uint64_t* Recent = nullptr;
-    const HsvMatchRecord* HsvTable = nullptr;
-
-    explicit MatchMemo(const ColourMatchChoice& match) {
-        const BOOL external = match.Kind == MATCH_EXTERNAL || match.Kind == MATCH_EXTERNAL_ROUNDED;
-        if (external && match.Variant >= 0 && match.Variant < EXTERNAL_VARIANTS) Grid = ExternalVariantGrid(match.Variant);
-        if (match.Kind == MATCH_HSV) {
-            HsvTable = HsvMatchTable(match.HsvTable);
-            // Without the room the matches are only kept one at a time.
-            Recent = static_cast<uint64_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(uint64_t) << kRecentBits));
-        }
-    }
-    ~MatchMemo() {
-        if (Recent) HeapFree(GetProcessHeap(), 0, Recent);
-    }
-    MatchMemo(const MatchMemo&) = delete;
-    MatchMemo& operator=(const MatchMemo&) = delete;
-
-    BOOL Match(const ColourMatchChoice& match, const BYTE* rgb, BYTE* cmy) {
-        if (!Valid || memcmp(Rgb, rgb, 3) != 0) {
-            memcpy(Rgb, rgb, 3);
-            Matched = Recent ? RecentHsvMatch(rgb, Cmy) : MatchColour(match, Grid, rgb, Cmy);
-            Valid = TRUE;
-        }
-        if (Matched) memcpy(cmy, Cmy, 3);
-        return Matched;
-    }
-
-  private:
-    BOOL RecentHsvMatch(const BYTE* rgb, BYTE* out) {
-        const uint32_t colour = rgb[0] | rgb[1] << 8 | rgb[2] << 16 | 1u << 24;
-        uint64_t& entry = Recent[(colour * 2654435761u) >> (32 - kRecentBits)];
-        if (static_cast<uint32_t>(entry) != colour) entry = colour | static_cast<uint64_t>(MatchRgbHsv(rgb, HsvTable)) << 32;
-        const uint32_t packed = static_cast<uint32_t>(entry >> 32);
-        out[0] = static_cast<BYTE>(packed >> 24);
-        out[1] = static_cast<BYTE>(packed >> 16);
-        out[2] = static_cast<BYTE>(packed >> 8);
-        return TRUE;
-    }
-};
 
 BOOL UsesOutsideTablesOnFamily3(SHORT model) {
     PrinterLineId line = PrinterLine(model);
@@ -152,14 +77,6 @@ const BYTE* SixteenPixels(const SURFOBJ* card, int r, int c0, int count, BYTE* p
     return padded;
 }
 
-// True when the sixteen pixels (48 bytes) are all of one colour: every byte equals the byte three
-// on.
-inline bool SameColour16(const BYTE* pixels) {
-    const Bytes16 same = And16(And16(Equal16(Load16(pixels), Load16(pixels + 3)), Equal16(Load16(pixels + 16), Load16(pixels + 19))),
-                               Equal16(Load16(pixels + 29), Load16(pixels + 32)));
-    return TopBits16(same) == 0xFFFFu;
-}
-
 // The separation of a YMC or YMCK side, sixteen page pixels at a time: cyan, magenta, yellow and
 // the resin of K-only pixels, as the work levels of the family.
 class ColourSeparator {
@@ -199,7 +116,7 @@ class ColourSeparator {
             magenta = AndNot16(magenta, clear);
             yellow = AndNot16(yellow, clear);
         }
-        if (match_.Kind != MATCH_NONE) Match(pixels, count, TopBits16(kOnly), &cyan, &magenta, &yellow);
+        if (match_.Kind != MATCH_NONE) memo_.MatchSixteen(match_, pixels, count, TopBits16(kOnly), &cyan, &magenta, &yellow);
         if (sixBit_) {
             cyan = ShiftRight16<2>(cyan);
             magenta = ShiftRight16<2>(magenta);
@@ -212,34 +129,6 @@ class ColourSeparator {
     }
 
   private:
-    // The matched colour of every pixel that is not K only (bit i of kOnly).
-    void Match(const BYTE* pixels, int count, unsigned kOnly, Bytes16* cyan, Bytes16* magenta, Bytes16* yellow) {
-        if (count == TILE_SIZE && !kOnly && SameColour16(pixels)) {
-            // Sixteen pixels of one colour (white, a filled shape, a flat part of a picture).
-            BYTE cmy[3];
-            if (memo_.Match(match_, pixels, cmy)) {
-                *cyan = Splat16(cmy[0]);
-                *magenta = Splat16(cmy[1]);
-                *yellow = Splat16(cmy[2]);
-            }
-            return;
-        }
-        BYTE c[TILE_SIZE], m[TILE_SIZE], y[TILE_SIZE];
-        Store16(c, *cyan);
-        Store16(m, *magenta);
-        Store16(y, *yellow);
-        for (int i = 0; i < count; ++i) {
-            BYTE cmy[3];
-            if (kOnly & (1u << i) || !memo_.Match(match_, pixels + 3 * i, cmy)) continue;
-            c[i] = cmy[0];
-            m[i] = cmy[1];
-            y[i] = cmy[2];
-        }
-        *cyan = Load16(c);
-        *magenta = Load16(m);
-        *yellow = Load16(y);
-    }
-
     const RenderPdev* pdev_;
     const SURFOBJ* card_;
     ColourMatchChoice match_;
