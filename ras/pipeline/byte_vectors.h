@@ -104,6 +104,11 @@ inline void Transpose16x16(Bytes16 rows[16]) {
             rows[4 * h + 2 * p + 1].V = _mm_unpackhi_epi64(c[4 * h + p], c[4 * h + 2 + p]);
         }
 }
+// Unsigned bytes: (a + b + 1) / 2, and sums, differences and minimums held to 0..255.
+inline Bytes16 AverageUp16(Bytes16 a, Bytes16 b) { return {_mm_avg_epu8(a.V, b.V)}; }
+inline Bytes16 AddSat16(Bytes16 a, Bytes16 b) { return {_mm_adds_epu8(a.V, b.V)}; }
+inline Bytes16 SubSat16(Bytes16 a, Bytes16 b) { return {_mm_subs_epu8(a.V, b.V)}; }
+inline Bytes16 Min16(Bytes16 a, Bytes16 b) { return {_mm_min_epu8(a.V, b.V)}; }
 // Bit i set where byte i of a and b are equal.
 inline unsigned ByteIs16Of(Bytes16 a, Bytes16 b) { return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a.V, b.V))); }
 // Bytes 0 to 7 (low) or 8 to 15 (high) of a and b, taken in turn: a0, b0, a1, b1, ...
@@ -162,6 +167,12 @@ inline Bytes16 EachByte16(Bytes16 a, Bytes16 b, F f) {
 }
 inline Bytes16 And16(Bytes16 a, Bytes16 b) { return EachByte16(a, b, [](BYTE x, BYTE y) { return x & y; }); }
 inline Bytes16 AndNot16(Bytes16 a, Bytes16 b) { return EachByte16(a, b, [](BYTE x, BYTE y) { return x & ~y; }); }
+inline Bytes16 AverageUp16(Bytes16 a, Bytes16 b) { return EachByte16(a, b, [](BYTE x, BYTE y) { return (x + y + 1) / 2; }); }
+inline Bytes16 AddSat16(Bytes16 a, Bytes16 b) {
+    return EachByte16(a, b, [](BYTE x, BYTE y) { return x + y > 255 ? 255 : x + y; });
+}
+inline Bytes16 SubSat16(Bytes16 a, Bytes16 b) { return EachByte16(a, b, [](BYTE x, BYTE y) { return x > y ? x - y : 0; }); }
+inline Bytes16 Min16(Bytes16 a, Bytes16 b) { return EachByte16(a, b, [](BYTE x, BYTE y) { return x < y ? x : y; }); }
 inline Bytes16 Splat16(BYTE value) {
     Bytes16 a;
     memset(a.B, value, 16);

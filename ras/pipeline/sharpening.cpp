@@ -51,6 +51,40 @@ void SharpenLineWith(const Kernel& k, const BYTE* above, const BYTE* line, const
     for (int x = 1; x < width - 1; ++x) out[x] = sharpened(v[x], v[x - 1], v[x + 1]);
 }
 
+// The usual kernel {4, 1, 2} in bytes. (4 v - a - b) / 2, truncated toward zero, is
+// 2 v - m with m = (a + b + 1) / 2 (rounded up) wherever it is not negative, and a negative result
+// becomes 0 anyway: so a position takes v + (v - m) where v is above m and v - (m - v) where it is
+// below, each step held to 0..255 by saturating byte arithmetic, then the limit. Exact for every
+// byte value, and sixteen positions per step instead of eight in 16-bit lanes.
+inline Bytes16 SharpenedBytes16(Bytes16 v, Bytes16 a, Bytes16 b, Bytes16 top) {
+    const Bytes16 m = AverageUp16(a, b);
+    return Min16(AddSat16(SubSat16(v, SubSat16(m, v)), SubSat16(v, m)), top);
+}
+
+// A line of kernel {4, 1, 2} (at least 18 positions): both passes sixteen positions at a time; the
+// last step of a pass overlaps the one before it (it reads only the pass's input, so working a
+// position twice gives it the same value) instead of a tail of single positions.
+void SharpenLineInBytes(const BYTE* above, const BYTE* line, const BYTE* below, BYTE* __restrict out,
+                        BYTE* __restrict vertical, int width, int limit) {
+    const Bytes16 top = Splat16(static_cast<BYTE>(limit - 1));
+    const BYTE* v = line;
+    if (above && below) {
+        for (int x = 0;; x += 16) {
+            if (x > width - 16) x = width - 16;
+            Store16(vertical + x, SharpenedBytes16(Load16(line + x), Load16(above + x), Load16(below + x), top));
+            if (x == width - 16) break;
+        }
+        v = vertical;
+    }
+    out[0] = v[0];
+    out[width - 1] = v[width - 1];
+    for (int x = 1;; x += 16) {
+        if (x > width - 17) x = width - 17;
+        Store16(out + x, SharpenedBytes16(Load16(v + x), Load16(v + x - 1), Load16(v + x + 1), top));
+        if (x == width - 17) break;
+    }
+}
+
 } // namespace
 
 WIDE_VECTOR_PASS void SharpenLine(const BYTE* above, const BYTE* line, const BYTE* below, BYTE* out, BYTE* scratch,
@@ -59,6 +93,8 @@ WIDE_VECTOR_PASS void SharpenLine(const BYTE* above, const BYTE* line, const BYT
     const SharpenKernel& k = kernel;
     if (k.Centre == 6 && k.Neighbour == 1 && k.Divisor == 4)
         SharpenLineWith(FixedKernel<6, 1, 4>(), above, line, below, out, scratch, width, limit);
+    else if (k.Centre == 4 && k.Neighbour == 1 && k.Divisor == 2 && width >= 18 && limit >= 1 && limit <= 256)
+        SharpenLineInBytes(above, line, below, out, scratch, width, limit);
     else if (k.Centre == 4 && k.Neighbour == 1 && k.Divisor == 2)
         SharpenLineWith(FixedKernel<4, 1, 2>(), above, line, below, out, scratch, width, limit);
     else if (k.Centre == 10 && k.Neighbour == 3 && k.Divisor == 4)

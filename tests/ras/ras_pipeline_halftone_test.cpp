@@ -3,6 +3,9 @@
 // hand from the documented steps (thresholds from the documented pseudo-random sequence).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "pipeline_fixture.h"
 #include "ras/pipeline/colour_planes.h"
 #include "ras/pipeline/sharpening.h"
@@ -182,6 +185,46 @@ TEST(ras_pipeline_halftone, SharpeningKernelsPassesAndLimits) {
             for (int v : row) expected.push_back(BYTE(v));
         EXPECT_EQ(plane, expected) << c.what;
     }
+}
+
+// SharpenLine, both passes, against the documented formula clamp((c v - a (left + right)) / b,
+// 0, limit - 1), division truncated toward zero, for every centre value and every sum of the
+// neighbours (the formula sees the neighbours only through their sum): the line holds groups
+// (left, v, right) so that the horizontal pass meets every pair, and the lines above and below
+// hold the same left and right at v for the vertical pass. Each kernel, six-bit and eight-bit.
+TEST(ras_pipeline_halftone, SharpenedLinesFollowTheFormulaForEveryValue) {
+    const int groups = 256 * 511, width = 3 * groups;
+    std::vector<BYTE> above(width), line(width), below(width), out(width), scratch(width), vertical(width);
+    for (int g = 0; g < groups; ++g) {
+        const int v = g / 511, sum = g % 511, left = std::min(sum, 255), right = sum - left;
+        const BYTE group[3] = {BYTE(left), BYTE(v), BYTE(right)};
+        for (int j = 0; j < 3; ++j) {
+            line[size_t(3 * g + j)] = group[j];
+            above[size_t(3 * g + j)] = BYTE(left);
+            below[size_t(3 * g + j)] = BYTE(right);
+        }
+    }
+    for (int sharpness : {-1, 0, 1, 2})
+        for (int limit : {64, 256})
+            for (BOOL inner : {FALSE, TRUE}) {
+                SharpenKernel k;
+                ASSERT_TRUE(SharpenKernelOf(sharpness, &k));
+                auto formula = [&](int v, int a, int b) {
+                    return BYTE(std::clamp((k.Centre * v - k.Neighbour * (a + b)) / k.Divisor, 0, limit - 1));
+                };
+                SharpenLine(inner ? above.data() : nullptr, line.data(), inner ? below.data() : nullptr, out.data(),
+                            scratch.data(), width, k, limit);
+                for (int x = 0; x < width; ++x)
+                    vertical[size_t(x)] = inner ? formula(line[size_t(x)], above[size_t(x)], below[size_t(x)]) : line[size_t(x)];
+                int wrong = -1;
+                for (int x = 0; x < width && wrong < 0; ++x) {
+                    const BYTE expected = x == 0 || x == width - 1
+                                              ? vertical[size_t(x)]
+                                              : formula(vertical[size_t(x)], vertical[size_t(x - 1)], vertical[size_t(x + 1)]);
+                    if (out[size_t(x)] != expected) wrong = x;
+                }
+                EXPECT_EQ(wrong, -1) << "sharpness " << sharpness << " limit " << limit << (inner ? " inner line" : " edge line");
+            }
 }
 
 } // namespace
