@@ -25,11 +25,5 @@
 // no planes.
 BOOL WriteSarnetSidePlanes(RenderPdev* pdev, BOOL front);
 
-// Red, green and blue (0x00RRGGBB) of a dot's yellow, magenta, cyan and resin bytes.
-DWORD YmckToRgb(BYTE yellow, BYTE magenta, BYTE cyan, BYTE resin);
-// Bilinear resize of a 24-bit picture (rows of width x 3 bytes, red first) to another size.
-void ResizeBilinear(const BYTE* source, int sourceWidth, int sourceHeight, BYTE* destination,
-                    int destinationWidth, int destinationHeight);
-// Builds the side's preview into RenderPdev.SarnetPreview (rows bottom first); FALSE (the previous
-// preview kept) when its pictures cannot be allocated.
-BOOL BuildSarnetPreview(RenderPdev* pdev, BOOL front);
+// Builds the side's preview into RenderPdev.SarnetPreview (rows bottom first).
+void BuildSarnetPreview(RenderPdev* pdev, BOOL front);

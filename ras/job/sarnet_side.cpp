@@ -8,6 +8,7 @@
 #include "plat/kernel.h"
 #include "ras/job/sarnet_job.h"
 #include "ras/job/text_job.h"
+#include "ras/pipeline/byte_vectors.h"
 #include "ras/render_api.h"
 
 namespace {
@@ -28,120 +29,109 @@ void WritePlaneBytes(RenderPdev* pdev, const PlaneBuffer* plane) {
     }
 }
 
-BYTE PlaneByte(const PlaneBuffer* planes, int plane, size_t at) {
-    const PlaneBuffer& p = planes[plane];
-    return p.Data && at < p.Length ? p.Data[at] : 0;
-}
-
-} // namespace
-
-DWORD YmckToRgb(BYTE yellow, BYTE magenta, BYTE cyan, BYTE resin) {
-    const DWORD red = 255 - std::min(cyan + resin, 255);
-    const DWORD green = 255 - std::min(magenta + resin, 255);
-    const DWORD blue = 255 - std::min(yellow + resin, 255);
-    return red << 16 | green << 8 | blue;
-}
-
-namespace {
-
 // Where a destination row or column of the bilinear shrink reads: the source index at or before
 // its position, the next one (the same at the source's end), and the share of the next.
 struct BilinearTap {
     int Near, Far;
     double Share;
 };
-BilinearTap TapOf(int index, double scale, int sourceSize) {
-    const double at = index * scale;
+BilinearTap TapOf(int index, int sourceSize, int destinationSize) {
+    const double at = index * (static_cast<double>(sourceSize) / destinationSize);
     const int near = static_cast<int>(std::floor(at));
     return {near, near + 1 < sourceSize ? near + 1 : near, at - near};
 }
 
-} // namespace
+// The preview's columns: the dots of the line that each column's two taps read (a back side is seen
+// turned by half a turn, so its dots run the other way) and the weights of the two.
+struct PreviewColumns {
+    int NearDot[SARNET_PREVIEW_WIDTH], FarDot[SARNET_PREVIEW_WIDTH];
+    double NearWeight[SARNET_PREVIEW_WIDTH], FarWeight[SARNET_PREVIEW_WIDTH];
+};
 
-void ResizeBilinear(const BYTE* source, int sourceWidth, int sourceHeight, BYTE* destination,
-                    int destinationWidth, int destinationHeight) {
-    const double yScale = static_cast<double>(sourceHeight) / destinationHeight;
-    const double xScale = static_cast<double>(sourceWidth) / destinationWidth;
-    auto at = [&](int row, int column, int channel) {
-        return static_cast<double>(source[(static_cast<size_t>(row) * sourceWidth + column) * 3 + channel]);
-    };
-    // The columns' taps are the same on every row: worked out once, in pieces of a local array.
-    constexpr int kPiece = 256;
-    BilinearTap columns[kPiece];
-    for (int j0 = 0; j0 < destinationWidth; j0 += kPiece) {
-        const int width = std::min(kPiece, destinationWidth - j0);
-        for (int j = 0; j < width; ++j) columns[j] = TapOf(j0 + j, xScale, sourceWidth);
-        for (int i = 0; i < destinationHeight; ++i) {
-            const BilinearTap y = TapOf(i, yScale, sourceHeight);
-            for (int j = 0; j < width; ++j) {
-                const BilinearTap& x = columns[j];
-                const double fx = x.Share, fy = y.Share;
-                BYTE* out = destination + (static_cast<size_t>(i) * destinationWidth + j0 + j) * 3;
-                for (int c = 0; c < 3; ++c) {
-                    const BYTE bottom = static_cast<BYTE>(
-                        static_cast<int>(at(y.Far, x.Near, c) * (1 - fx) + at(y.Far, x.Far, c) * fx));
-                    const BYTE top = static_cast<BYTE>(
-                        static_cast<int>(at(y.Near, x.Near, c) * (1 - fx) + at(y.Near, x.Far, c) * fx));
-                    out[c] = static_cast<BYTE>(static_cast<int>(bottom * fy + top * (1 - fy)));
-                }
-            }
-        }
+void TapColumns(BOOL front, PreviewColumns* columns) {
+    for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j) {
+        const BilinearTap x = TapOf(j, PREVIEW_SOURCE_WIDTH, SARNET_PREVIEW_WIDTH);
+        columns->NearDot[j] = front ? x.Near : PREVIEW_SOURCE_WIDTH - 1 - x.Near;
+        columns->FarDot[j] = front ? x.Far : PREVIEW_SOURCE_WIDTH - 1 - x.Far;
+        columns->NearWeight[j] = 1 - x.Share;
+        columns->FarWeight[j] = x.Share;
     }
 }
 
-BOOL BuildSarnetPreview(RenderPdev* pdev, BOOL front) {
-    HANDLE heap = GetProcessHeap();
-    const size_t sourceBytes = static_cast<size_t>(PREVIEW_SOURCE_WIDTH) * PREVIEW_SOURCE_HEIGHT * 3;
-    const size_t previewBytes = static_cast<size_t>(SARNET_PREVIEW_WIDTH) * SARNET_PREVIEW_HEIGHT * 3;
-    BYTE* picture = static_cast<BYTE*>(HeapAlloc(heap, 0, sourceBytes));
-    BYTE* small = static_cast<BYTE*>(HeapAlloc(heap, 0, previewBytes));
-    if (!picture || !small) {
-        if (picture) HeapFree(heap, 0, picture);
-        if (small) HeapFree(heap, 0, small);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
-        return FALSE;
+// One line of a plane: its bytes where the plane holds the whole line, else what it holds copied
+// to scratch and the rest zero (a plane without data is all zero).
+const BYTE* PlaneLine(const PlaneBuffer& plane, int line, BYTE* scratch) {
+    const size_t start = static_cast<size_t>(line) * SARNET_LINE_BYTES;
+    const size_t have = plane.Data && plane.Length > start ? std::min<size_t>(plane.Length - start, SARNET_LINE_BYTES) : 0;
+    if (have == SARNET_LINE_BYTES) return plane.Data + start;
+    if (have) memcpy(scratch, plane.Data + start, have);
+    memset(scratch + have, 0, SARNET_LINE_BYTES - have);
+    return scratch;
+}
+
+// A whole line's red, green and blue: each 255 less the dot's dye and resin, at least 0.
+WIDE_VECTOR_PASS void LineColours(const BYTE* yellow, const BYTE* magenta, const BYTE* cyan, const BYTE* resin,
+                                  BYTE* __restrict red, BYTE* __restrict green, BYTE* __restrict blue) {
+    for (int d = 0; d < SARNET_LINE_BYTES; ++d) {
+        red[d] = static_cast<BYTE>(255 - std::min(cyan[d] + resin[d], 255));
+        green[d] = static_cast<BYTE>(255 - std::min(magenta[d] + resin[d], 255));
+        blue[d] = static_cast<BYTE>(255 - std::min(yellow[d] + resin[d], 255));
     }
-    const PlaneBuffer* planes = SidePlanes(pdev, front);
-    // Only the picture's rows and columns that the shrink reads are made.
-    BYTE rowRead[PREVIEW_SOURCE_HEIGHT] = {}, columnRead[PREVIEW_SOURCE_WIDTH] = {};
-    for (int i = 0; i < SARNET_PREVIEW_HEIGHT; ++i) {
-        const BilinearTap tap = TapOf(i, double(PREVIEW_SOURCE_HEIGHT) / SARNET_PREVIEW_HEIGHT, PREVIEW_SOURCE_HEIGHT);
-        rowRead[tap.Near] = rowRead[tap.Far] = 1;
-    }
-    for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j) {
-        const BilinearTap tap = TapOf(j, double(PREVIEW_SOURCE_WIDTH) / SARNET_PREVIEW_WIDTH, PREVIEW_SOURCE_WIDTH);
-        columnRead[tap.Near] = columnRead[tap.Far] = 1;
-    }
-    int readColumns[PREVIEW_SOURCE_WIDTH], readColumnCount = 0;
-    for (int c = 0; c < PREVIEW_SOURCE_WIDTH; ++c)
-        if (columnRead[c]) readColumns[readColumnCount++] = c;
-    for (int r = 0; r < PREVIEW_SOURCE_HEIGHT; ++r) {
-        if (!rowRead[r]) continue;
-        for (int k = 0; k < readColumnCount; ++k) {
-            const int c = readColumns[k];
-            // A back side is seen turned by half a turn.
-            const int line = front ? r : PREVIEW_SOURCE_HEIGHT - 1 - r;
-            const int dot = front ? c : PREVIEW_SOURCE_WIDTH - 1 - c;
-            const size_t at = static_cast<size_t>(line) * SARNET_LINE_BYTES + dot;
-            DWORD rgb = YmckToRgb(PlaneByte(planes, PLANE_YELLOW, at), PlaneByte(planes, PLANE_MAGENTA, at),
-                                  PlaneByte(planes, PLANE_CYAN, at), PlaneByte(planes, PLANE_RESIN, at));
-            BYTE* px = picture + (static_cast<size_t>(r) * PREVIEW_SOURCE_WIDTH + c) * 3;
-            px[0] = static_cast<BYTE>(rgb >> 16);
-            px[1] = static_cast<BYTE>(rgb >> 8);
-            px[2] = static_cast<BYTE>(rgb);
+}
+
+// One colour of a line shrunk along the line, column by column as the bilinear formula has it:
+// near x (1 - share) + far x share, in doubles, cut to a whole number. Each product and the sum
+// are rounded as doubles on their own (the wide build is AVX2 without fused multiply-add), so
+// every build gives the formula's bytes.
+WIDE_VECTOR_PASS void ShrinkAlongLine(const BYTE* nearDots, const BYTE* farDots, const double* nearWeight,
+                                      const double* farWeight, BYTE* shrunk) {
+    for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j)
+        shrunk[j] = static_cast<BYTE>(static_cast<int>(nearDots[j] * nearWeight[j] + farDots[j] * farWeight[j]));
+}
+
+// Two shrunk lines shrunk across into a preview row: lower x share + upper x (1 - share).
+WIDE_VECTOR_PASS void ShrinkAcrossLines(const BYTE* upper, const BYTE* lower, double share, BYTE* row) {
+    for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j)
+        row[j] = static_cast<BYTE>(static_cast<int>(lower[j] * share + upper[j] * (1 - share)));
+}
+
+// One source line of the side shrunk along the line: per colour, a byte per preview column.
+void ShrinkLine(const PlaneBuffer* planes, BOOL front, int row, const PreviewColumns& columns,
+                BYTE (*shrunk)[SARNET_PREVIEW_WIDTH]) {
+    const int line = front ? row : PREVIEW_SOURCE_HEIGHT - 1 - row;
+    BYTE scratch[PLANES_PER_SIDE][SARNET_LINE_BYTES];
+    const BYTE* dye[PLANES_PER_SIDE];
+    for (int p = 0; p < PLANES_PER_SIDE; ++p) dye[p] = PlaneLine(planes[p], line, scratch[p]);
+    BYTE colours[3][SARNET_LINE_BYTES];
+    LineColours(dye[PLANE_YELLOW], dye[PLANE_MAGENTA], dye[PLANE_CYAN], dye[PLANE_RESIN], colours[0], colours[1],
+                colours[2]);
+    for (int c = 0; c < 3; ++c) {
+        BYTE nearDots[SARNET_PREVIEW_WIDTH], farDots[SARNET_PREVIEW_WIDTH];
+        for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j) {
+            nearDots[j] = colours[c][columns.NearDot[j]];
+            farDots[j] = colours[c][columns.FarDot[j]];
         }
+        ShrinkAlongLine(nearDots, farDots, columns.NearWeight, columns.FarWeight, shrunk[c]);
     }
-    ResizeBilinear(picture, PREVIEW_SOURCE_WIDTH, PREVIEW_SOURCE_HEIGHT, small, SARNET_PREVIEW_WIDTH,
-                   SARNET_PREVIEW_HEIGHT);
+}
+
+} // namespace
+
+void BuildSarnetPreview(RenderPdev* pdev, BOOL front) {
+    const PlaneBuffer* planes = SidePlanes(pdev, front);
+    PreviewColumns columns;
+    TapColumns(front, &columns);
     for (int i = 0; i < SARNET_PREVIEW_HEIGHT; ++i) {
-        WORD* row = pdev->SarnetPreview + static_cast<size_t>(SARNET_PREVIEW_HEIGHT - 1 - i) * SARNET_PREVIEW_WIDTH;
-        const BYTE* in = small + static_cast<size_t>(i) * SARNET_PREVIEW_WIDTH * 3;
-        for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j, in += 3)
-            row[j] = static_cast<WORD>((in[0] >> 3) << 11 | (in[1] >> 2) << 5 | (in[2] >> 3));
+        const BilinearTap y = TapOf(i, PREVIEW_SOURCE_HEIGHT, SARNET_PREVIEW_HEIGHT);
+        BYTE upper[3][SARNET_PREVIEW_WIDTH], lower[3][SARNET_PREVIEW_WIDTH], rgb[3][SARNET_PREVIEW_WIDTH];
+        ShrinkLine(planes, front, y.Near, columns, upper);
+        ShrinkLine(planes, front, y.Far, columns, lower);
+        for (int c = 0; c < 3; ++c) ShrinkAcrossLines(upper[c], lower[c], y.Share, rgb[c]);
+        // Rows are stored bottom first, as 5-6-5 bits of red, green and blue.
+        WORD* stored = pdev->SarnetPreview + static_cast<size_t>(SARNET_PREVIEW_HEIGHT - 1 - i) * SARNET_PREVIEW_WIDTH;
+        for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j)
+            stored[j] = static_cast<WORD>((rgb[0][j] >> 3) << 11 | (rgb[1][j] >> 2) << 5 | (rgb[2][j] >> 3));
     }
-    HeapFree(heap, 0, picture);
-    HeapFree(heap, 0, small);
-    return TRUE;
 }
 
 BOOL WriteSarnetSidePlanes(RenderPdev* pdev, BOOL front) {

@@ -228,9 +228,21 @@ TEST_F(SarnetJob, PreviewIsTheWholeSideShrunk) {
                 data[at] = (state >> 24) < 16 ? BYTE(state >> 8) : BYTE((line * (plane + 1) + dot * (3 - plane)) / 5);
             }
         }
+        // Magenta ends in the middle of a line: the side prints no magenta past it, whatever the
+        // plane's block holds there.
+        PlaneBuffer* planes = &pdev->Planes[front ? FRONT_PLANES : BACK_PLANES];
+        const size_t magentaEnd = 400 * 1036 + 517;
+        planes[PLANE_MAGENTA].Length = DWORD(magentaEnd);
+        std::vector<BYTE> printed[4];
+        PlaneBuffer asPrinted[4] = {};
+        for (int plane = 0; plane < 4; ++plane) {
+            printed[plane].assign(planes[plane].Data, planes[plane].Data + kPlane);
+            asPrinted[plane].Data = printed[plane].data();
+        }
+        std::fill(printed[PLANE_MAGENTA].begin() + magentaEnd, printed[PLANE_MAGENTA].end(), BYTE(0));
         const std::string bytes = WriteCard(pdev, front);
         ASSERT_EQ(bytes.size(), 636 + 4 * kPlane + kPreview);
-        const std::vector<uint16_t> expected = PlainPreview(&pdev->Planes[front ? FRONT_PLANES : BACK_PLANES], front);
+        const std::vector<uint16_t> expected = PlainPreview(asPrinted, front);
         int wrong = 0;
         for (size_t i = 0; i < expected.size(); ++i)
             if (Le16(bytes, 636 + 4 * kPlane + 2 * i) != expected[i] && ++wrong <= 5)
