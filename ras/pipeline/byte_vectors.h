@@ -67,7 +67,7 @@ inline void Deinterleave3x16(const BYTE* p, Bytes16* first, Bytes16* second, Byt
     const __m128i t00 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     const __m128i t01 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
     const __m128i t02 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 32));
-    // Each round interleaves bytes from the three registers' halves; five rounds sort them.
+    // Each round interleaves bytes from the three registers' halves; four rounds sort them.
     const __m128i t10 = _mm_unpacklo_epi8(t00, _mm_unpackhi_epi64(t01, t01));
     const __m128i t11 = _mm_unpacklo_epi8(_mm_unpackhi_epi64(t00, t00), t02);
     const __m128i t12 = _mm_unpacklo_epi8(t01, _mm_unpackhi_epi64(t02, t02));
@@ -80,6 +80,21 @@ inline void Deinterleave3x16(const BYTE* p, Bytes16* first, Bytes16* second, Byt
     first->V = _mm_unpacklo_epi8(t30, _mm_unpackhi_epi64(t31, t31));
     second->V = _mm_unpacklo_epi8(_mm_unpackhi_epi64(t30, t30), t32);
     third->V = _mm_unpacklo_epi8(t31, _mm_unpackhi_epi64(t32, t32));
+}
+// The reverse of Deinterleave3x16: sixteen pixels of three bytes each stored at p (48 bytes). Each
+// round undoes one round of the split, taking the even and the odd bytes of its registers apart.
+inline void Interleave3x16(Bytes16 first, Bytes16 second, Bytes16 third, BYTE* p) {
+    const __m128i even = _mm_set1_epi16(0x00FF);
+    __m128i t0 = first.V, t1 = second.V, t2 = third.V;
+    for (int round = 0; round < 4; ++round) {
+        const __m128i u0 = _mm_packus_epi16(_mm_and_si128(t0, even), _mm_and_si128(t1, even));
+        const __m128i u1 = _mm_packus_epi16(_mm_and_si128(t2, even), _mm_srli_epi16(t0, 8));
+        const __m128i u2 = _mm_packus_epi16(_mm_srli_epi16(t1, 8), _mm_srli_epi16(t2, 8));
+        t0 = u0, t1 = u1, t2 = u2;
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), t0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 16), t1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + 32), t2);
 }
 // Rows become columns: byte j of row i goes to byte i of row j.
 inline void Transpose16x16(Bytes16 rows[16]) {
@@ -199,6 +214,9 @@ inline Bytes16 WeightedSum16(Bytes16 a, Bytes16 b, Bytes16 c) {
 }
 inline void Deinterleave3x16(const BYTE* p, Bytes16* first, Bytes16* second, Bytes16* third) {
     for (int i = 0; i < 16; ++i) first->B[i] = p[3 * i], second->B[i] = p[3 * i + 1], third->B[i] = p[3 * i + 2];
+}
+inline void Interleave3x16(Bytes16 first, Bytes16 second, Bytes16 third, BYTE* p) {
+    for (int i = 0; i < 16; ++i) p[3 * i] = first.B[i], p[3 * i + 1] = second.B[i], p[3 * i + 2] = third.B[i];
 }
 inline void Transpose16x16(Bytes16 rows[16]) {
     for (int i = 0; i < 16; ++i)

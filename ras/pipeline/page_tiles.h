@@ -15,6 +15,13 @@ struct WorkPlane {
     BYTE* Line(int y) const { return Scan0 + static_cast<ptrdiff_t>(y) * Stride; }
 };
 
+// Where the page rows run down work columns, a tile reads its sixteen rows far apart in memory,
+// and a band of tiles more rows side by side than the processor's own prefetching follows: the
+// read of a row's pixels asks for the same row's pixels a few tiles further on.
+inline void PrefetchRowAhead(const BYTE* pixels, int bytesPerPixel) {
+    __builtin_prefetch(pixels + static_cast<ptrdiff_t>(bytesPerPixel) * 8 * TILE_SIZE);
+}
+
 // Puts count bytes of v at line[x] onward (step 1) or at line[x] backward (step -1, byte 0 at
 // line[x]).
 inline void StoreRun(BYTE* line, int x, int step, Bytes16 v, int count) {

@@ -26,6 +26,7 @@ BOOL Usable(const SURFOBJ* s) { return s && s->pvScan0; }
 
 // Sixteen bytes of an 8-bit row from column c0 on, of which count are the row's (the rest 0).
 Bytes16 SixteenBytes(const BYTE* row, int c0, int count) {
+    PrefetchRowAhead(row + c0, 1);
     if (count == TILE_SIZE) return Load16(row + c0);
     BYTE bytes[TILE_SIZE] = {};
     memcpy(bytes, row + c0, static_cast<size_t>(count));
@@ -47,9 +48,52 @@ void TurnObjectMap(RenderPdev* pdev, const PageMapping& m) {
     SwapSurfaces(&pdev->ObjectMapBitmap, &pdev->ObjectMap, &pdev->RotatedMapBitmap, &pdev->RotatedMap);
 }
 
-// Bit i set where byte i holds any of the bits of kinds.
-inline unsigned AnyKind(Bytes16 marks, BYTE kinds) {
-    return ~ByteIs16(And16(marks, Splat16(kinds)), 0) & 0xFFFFu;
+// 255 where byte i of marks holds any of the bits of kinds, else 0.
+inline Bytes16 AnyKind(Bytes16 marks, Bytes16 kinds) { return Invert16(Equal16(And16(marks, kinds), Zero16())); }
+
+// True when any of the 48 bytes from p on is 0.
+inline bool HasZeroByte48(const BYTE* p) {
+    const Bytes16 zero = Zero16();
+    return !IsZero16(Or16(Or16(Equal16(Load16(p), zero), Equal16(Load16(p + 16), zero)), Equal16(Load16(p + 32), zero)));
+}
+
+// The kinds of mark that each resin step acts on (none where the side's rules leave it out).
+struct ResinSteps {
+    Bytes16 Protect;  // pure black kept out of resin: the pixel becomes 1, 1, 1
+    Bytes16 Black;    // black objects to resin: the dot 255, the pixel white
+    // Grey pixels to resin levels, not for marks that a black step took: their pixel is white by
+    // then and would read as a white grey picture, taking the dot's resin away.
+    Bytes16 Grey;
+};
+
+// The resin steps of count (1 to 16) page pixels with their marks (0 past count): the pixels
+// changed in place; returns bit i set where pixel i moved to resin, with its K dot in dots[i].
+unsigned MoveSixteen(const ResinSteps& steps, Bytes16 marks, BYTE* pixels, int count, BYTE* dots, BOOL* greyMoved) {
+    BYTE padded[3 * TILE_SIZE];
+    BYTE* const bytes = count == TILE_SIZE ? pixels : padded;
+    if (count < TILE_SIZE) {
+        memcpy(padded, pixels, static_cast<size_t>(3 * count));
+        memset(padded + 3 * count, 255, static_cast<size_t>(3 * (TILE_SIZE - count)));
+    }
+    // Where only the protection acts, pixels without a zero byte hold no pure black: most of a
+    // picture.
+    if (IsZero16(And16(marks, Or16(steps.Black, steps.Grey))) && !HasZeroByte48(bytes)) return 0;
+    Bytes16 red, green, blue;
+    Deinterleave3x16(bytes, &red, &green, &blue);
+    const Bytes16 protect = And16(AnyKind(marks, steps.Protect), Equal16(Or16(Or16(red, green), blue), Zero16()));
+    const Bytes16 one = And16(protect, Splat16(1));
+    red = Or16(red, one);
+    green = Or16(green, one);
+    blue = Or16(blue, one);
+    const Bytes16 black = AnyKind(marks, steps.Black);
+    const Bytes16 grey = And16(AndNot16(AnyKind(marks, steps.Grey), black), And16(Equal16(red, green), Equal16(green, blue)));
+    const Bytes16 moved = Or16(black, grey);
+    if (IsZero16(Or16(protect, moved))) return 0;
+    if (!IsZero16(grey)) *greyMoved = TRUE;
+    Store16(dots, Or16(black, And16(grey, Invert16(red))));
+    Interleave3x16(Or16(red, moved), Or16(green, moved), Or16(blue, moved), bytes);
+    if (bytes == padded) memcpy(pixels, padded, static_cast<size_t>(3 * count));
+    return TopBits16(moved);
 }
 
 } // namespace
@@ -96,23 +140,16 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
         markHeight = markHeight < pdev->ObjectMap->sizlBitmap.cy ? markHeight : pdev->ObjectMap->sizlBitmap.cy;
     }
     const int mapRows = pageMap->sizlBitmap.cy, mapColumns = pageMap->sizlBitmap.cx;
-    // The three steps in their order, pixel by pixel: each reads the page as the earlier ones
-    // left it (a pixel's steps touch only that pixel and its dot, so the order of the pixels is
-    // free). Sixteen marks are looked at at once; most marks are pictures whose black is kept
-    // out of resin, and only their pure black pixels need work.
-    enum { PROTECT = 1, BLACK = 2, GREY = 4 };
-    BYTE actions[256];
-    for (int kind = 0; kind < 256; ++kind) {
-        BYTE a = 0;
-        if (protectPictureBlack && (kind & protectedKinds)) a |= PROTECT;
-        if (kind & blackKinds)
-            a |= BLACK;
-        else if (greyToResin && (kind & OBJECT_GREY_PICTURE))
-            a |= GREY;
-        actions[kind] = a;
-    }
-    const BYTE protectKinds = protectPictureBlack ? protectedKinds : 0;
-    const BYTE otherKinds = static_cast<BYTE>(blackKinds | (greyToResin ? OBJECT_GREY_PICTURE : 0));
+    // The three steps in their order, sixteen pixels at a time: each reads the page as the earlier
+    // ones left it (a pixel's steps touch only that pixel and its dot, so the order of the pixels
+    // is free). The page and its map are read along their rows, where the processor's prefetching
+    // follows them; only the moved pixels' dots are written.
+    ResinSteps steps;
+    steps.Protect = Splat16(protectPictureBlack ? protectedKinds : 0);
+    steps.Black = Splat16(blackKinds);
+    steps.Grey = Splat16(greyToResin ? OBJECT_GREY_PICTURE : 0);
+    const Bytes16 anyStep = Or16(Or16(steps.Protect, steps.Black), steps.Grey);
+    BOOL greyMoved = FALSE;
     const int rows = m.Rows < mapRows ? m.Rows : mapRows;
     for (int r = 0; r < rows; ++r) {
         const PageRowSpan span = MapPageRow(m, r, markWidth, markHeight);
@@ -125,40 +162,16 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
         for (int c0 = span.First; c0 < last; c0 += TILE_SIZE) {
             const int count = last - c0 < TILE_SIZE ? last - c0 : TILE_SIZE;
             const Bytes16 marks = SixteenBytes(kinds, c0, count);
-            if (IsZero16(marks)) continue;
-            unsigned todo = AnyKind(marks, otherKinds);
-            if (const unsigned protect = AnyKind(marks, protectKinds)) {
-                // Only pure black pixels of the protected marks change.
-                BYTE padded[3 * TILE_SIZE];
-                const BYTE* pixels = row + 3 * c0;
-                if (count < TILE_SIZE) {
-                    memcpy(padded, pixels, static_cast<size_t>(3 * count));
-                    memset(padded + 3 * count, 255, static_cast<size_t>(3 * (TILE_SIZE - count)));
-                    pixels = padded;
-                }
-                Bytes16 red, green, blue;
-                Deinterleave3x16(pixels, &red, &green, &blue);
-                todo |= protect & ByteIs16(Or16(Or16(red, green), blue), 0);
-            }
-            for (; todo; todo &= todo - 1) {
-                const int c = c0 + __builtin_ctz(todo);
-                const BYTE a = actions[kinds[c]];
-                BYTE* pixel = row + 3 * c;
-                BYTE* dot = firstDot + (c - span.First) * step;
-                if ((a & PROTECT) && (pixel[0] | pixel[1] | pixel[2]) == 0) pixel[0] = pixel[1] = pixel[2] = 1;
-                if (a & BLACK) {
-                    *dot = 255;
-                    pixel[0] = pixel[1] = pixel[2] = 255;
-                } else if ((a & GREY) && pixel[0] == pixel[1] && pixel[1] == pixel[2]) {
-                    // A dot that black text or vectors took keeps its resin (their page pixel is
-                    // white by now and would otherwise read as a white grey picture): GREY is only
-                    // asked of marks without black.
-                    *dot = static_cast<BYTE>(255 - pixel[0]);
-                    pixel[0] = pixel[1] = pixel[2] = 255;
-                    pdev->MonoBitmapK = 1;
-                }
+            // Most of a page holds no mark that a step acts on.
+            if (IsZero16(And16(marks, anyStep))) continue;
+            BYTE dots[TILE_SIZE];
+            BYTE* dot = firstDot + (c0 - span.First) * step;
+            for (unsigned moved = MoveSixteen(steps, marks, row + 3 * c0, count, dots, &greyMoved); moved; moved &= moved - 1) {
+                const int i = __builtin_ctz(moved);
+                dot[i * step] = dots[i];
             }
         }
     }
+    if (greyMoved) pdev->MonoBitmapK = 1;
     return TRUE;
 }
