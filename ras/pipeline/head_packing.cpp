@@ -6,6 +6,7 @@
 
 #include "common/printer_data_codes.h"
 #include "ras/pipeline/byte_vectors.h"
+#include "ras/pipeline/head_packing_wide.h"
 #include "plat/kernel.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
@@ -121,8 +122,13 @@ int HeadBitPlaneBytes(int family) {
 }
 
 void PackHeadColour(int family, const HeadPlacement& placement, const BYTE* levels, BYTE* out) {
+    const int first = FirstHeadPosition(family, placement.Start);
+    if (WideHeadPacking()) {
+        WidePackHeadColour(family, first, levels, placement.Dots, out);
+        return;
+    }
     HeadPositions positions;
-    positions.Place(FirstHeadPosition(family, placement.Start), levels, placement.Dots);
+    positions.Place(first, levels, placement.Dots);
     LayOut<COLOUR_BIT_PLANES>(family, positions, out);
 }
 

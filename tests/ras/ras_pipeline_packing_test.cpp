@@ -8,6 +8,7 @@
 #include "pipeline_fixture.h"
 #include "plat/spooler.h"
 #include "ras/pipeline/head_packing.h"
+#include "ras/pipeline/head_packing_wide.h"
 #include "ras/render_api.h"
 
 using namespace ras_test;
@@ -86,6 +87,32 @@ TEST(ras_pipeline_packing, SimulatorReadsBackEveryLevel) {
             for (size_t i = 0; i < placed; ++i)
                 ASSERT_EQ(dots[i], levels[i]) << "family " << family << " head " << headPosition << " dot " << i;
         }
+}
+
+// The wide packing (processors with AVX-512) and the sixteen-byte path give the same bytes, for
+// every head start of both card sizes, lines shorter than the head's dots, and levels with the
+// bits above the six planes set (which no plane takes). Where the processor lacks the wide
+// packing both runs take the sixteen-byte path.
+TEST(ras_pipeline_packing, WideAndSixteenBytePackingAgree) {
+    std::vector<BYTE> levels(642);
+    uint32_t state = 7;
+    for (BYTE& level : levels) {
+        state = state * 1664525u + 1013904223u;
+        level = BYTE(state >> 24);
+    }
+    for (int family : {1, 3})
+        for (BOOL smallCard : {FALSE, TRUE})
+            for (int start = 0; start <= (smallCard ? 76 : 30); ++start)
+                for (int dots : {smallCard ? 596 : 642, 600, 17, 0}) {
+                    const size_t bytes = size_t(HeadBitPlaneBytes(family) * 6);
+                    std::vector<BYTE> wide(bytes, 0xEE), narrow(bytes, 0xDD);
+                    const HeadPlacement placement = {start, dots};
+                    PackHeadColour(family, placement, levels.data(), wide.data());
+                    AllowWideHeadPacking(FALSE);
+                    PackHeadColour(family, placement, levels.data(), narrow.data());
+                    AllowWideHeadPacking(TRUE);
+                    ASSERT_EQ(wide, narrow) << "family " << family << " start " << start << " dots " << dots;
+                }
 }
 
 class PlaneLineTest : public ::testing::Test {

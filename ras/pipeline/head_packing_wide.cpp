@@ -1,0 +1,107 @@
+#include "ras/pipeline/head_packing_wide.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "ras/pipeline/head_packing.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+
+// GCC 12's AVX-512 intrinsics start their "undefined" vectors from themselves, which its own
+// uninitialised-value check reports at every use.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+// Built for AVX-512 only; the library stays baseline x86-64 and calls these after the processor
+// check.
+#define WIDE_PACK __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+namespace {
+
+BOOL allowed = TRUE;
+
+BOOL ProcessorRunsWidePacking() {
+    static const BOOL runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
+    return runs;
+}
+
+// Byte orders of 64 positions before the byte tests: a test's mask gives position 8q + 7 - b of
+// the vector at bit b of byte q, so each group of eight is put in reverse, the lowest head
+// position on bit 7 as the head wants it.
+struct ByteOrders {
+    // The 672-dot head: byte i takes position i ^ 7 (within its 16-byte lane, as the shuffle reads).
+    alignas(64) BYTE Reversed[64];
+    // The interleaved head: output byte q takes positions 4q to 4q + 3 of the low half (from byte
+    // 0 of the first table) on its masks 0x80, 0x20, 0x08, 0x02 and of the high half (from byte 64,
+    // the second table) on 0x40, 0x10, 0x04, 0x01.
+    alignas(64) BYTE Interleaved[64];
+    constexpr ByteOrders() : Reversed(), Interleaved() {
+        for (int i = 0; i < 64; ++i) {
+            Reversed[i] = static_cast<BYTE>((i ^ 7) & 15);
+            const int q = i / 8, bit = i % 8, r = (7 - bit) / 2;
+            Interleaved[i] = static_cast<BYTE>((bit % 2 ? 0 : 64) + 4 * q + r);
+        }
+    }
+};
+constexpr ByteOrders kOrders;
+
+// Bits 0 to n - 1.
+inline uint64_t LowBits(int n) { return n >= 64 ? ~0ull : (1ull << n) - 1; }
+
+// Head positions p to p + n - 1 (n at most 64) of a line whose levels sit on positions first to
+// end - 1; all other positions read 0. The masked load touches only the levels' own bytes.
+WIDE_PACK inline __m512i PositionsAt(const BYTE* levels, int first, int end, int p, int n) {
+    const int from = std::clamp(first - p, 0, n), to = std::clamp(end - p, from, n);
+    const uintptr_t at = reinterpret_cast<uintptr_t>(levels) + static_cast<uintptr_t>(static_cast<intptr_t>(p - first));
+    return _mm512_maskz_loadu_epi8(LowBits(to) & ~LowBits(from), reinterpret_cast<const void*>(at));
+}
+
+// Bit j of the 64 bytes as eight bytes (bytes per plane at most 8) of bit plane j, for each of the
+// six planes.
+WIDE_PACK inline void PutPlanes(__m512i ordered, BYTE* out, int planeBytes, int bytes) {
+    for (int j = 0; j < COLOUR_BIT_PLANES; ++j) {
+        const uint64_t bits = _mm512_test_epi8_mask(ordered, _mm512_set1_epi8(static_cast<char>(1 << j)));
+        memcpy(out + j * planeBytes, &bits, static_cast<size_t>(bytes));
+    }
+}
+
+} // namespace
+
+WIDE_PACK void WidePackHeadColour(int family, int first, const BYTE* levels, int count, BYTE* out) {
+    const int planeBytes = HeadBitPlaneBytes(family);
+    const int end = std::min(first + std::max(count, 0), HEAD_POSITIONS);
+    if (family == PRINTER_FAMILY_OLDER) {
+        // Output byte n holds positions 8n to 8n + 7; the last step has 32 positions.
+        const __m512i reversed = _mm512_load_si512(kOrders.Reversed);
+        for (int p = 0; p < HEAD_POSITIONS; p += 64)
+            PutPlanes(_mm512_shuffle_epi8(PositionsAt(levels, first, end, p, 64), reversed), out + p / 8, planeBytes,
+                      std::min(8, planeBytes - p / 8));
+        return;
+    }
+    // Output byte n holds positions 4n - 96 to 4n - 93 and 4n + 288 to 4n + 291.
+    const __m512i interleaved = _mm512_load_si512(kOrders.Interleaved);
+    for (int n = 0; n < planeBytes; n += 8) {
+        const __m512i low = PositionsAt(levels, first, end, 4 * n - 96, 32);
+        const __m512i high = PositionsAt(levels, first, end, 4 * n + 288, 32);
+        PutPlanes(_mm512_permutex2var_epi8(low, interleaved, high), out + n, planeBytes, 8);
+    }
+}
+
+BOOL WideHeadPacking(void) { return allowed && ProcessorRunsWidePacking(); }
+
+#else
+
+BOOL WideHeadPacking(void) { return FALSE; }
+void WidePackHeadColour(int, int, const BYTE*, int, BYTE*) {}
+
+#endif
+
+void AllowWideHeadPacking(BOOL allow) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    allowed = allow;
+#else
+    (void)allow;
+#endif
+}

@@ -1,0 +1,16 @@
+// The packing of a colour line into the head's six bit planes in 512-bit vectors, for processors
+// with AVX-512 (BW and VBMI): sixty-four head positions are read straight from the levels and
+// give eight bytes of every bit plane, one byte test per plane. Other processors take the
+// sixteen-byte path of head_packing.cpp; both give the same bytes.
+#pragma once
+
+#include "plat/types.h"
+
+// TRUE when the processor runs the wide packing and it is allowed.
+BOOL WideHeadPacking(void);
+// Allows the wide packing (the default) or keeps every line to the sixteen-byte path: the tests
+// run both and compare them.
+void AllowWideHeadPacking(BOOL allow);
+
+// PackHeadColour's bytes for count levels from head position first on (both families' layouts).
+void WidePackHeadColour(int family, int first, const BYTE* levels, int count, BYTE* out);
