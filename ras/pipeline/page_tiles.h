@@ -46,15 +46,41 @@ inline void StoreRun(BYTE* line, int x, int step, Bytes16 v, int count) {
     }
 }
 
+// The levels of a tile of page rows turned in registers by a per-row levels(r, c0, count, out)
+// (see ForEachPageTile): page row i of the tile (i < tileRows) goes to byte i of each work line
+// tile[ch][j] (column c0 + j), or to byte 15 - i when backward; the other bytes are 0.
+template <int Channels, class Levels>
+void TurnRowLevels(Levels& levels, int r, int tileRows, int c0, int count, BOOL backward, Bytes16 (*tile)[TILE_SIZE]) {
+    for (int i = 0; i < TILE_SIZE; ++i) {
+        const int slot = backward ? TILE_SIZE - 1 - i : i;
+        if (i < tileRows) {
+            Bytes16 out[Channels];
+            levels(r + i, c0, count, out);
+            for (int ch = 0; ch < Channels; ++ch) tile[ch][slot] = out[ch];
+        } else {
+            for (int ch = 0; ch < Channels; ++ch) tile[ch][slot] = Zero16();
+        }
+    }
+    // A tile of zeros turned is itself.
+    for (int ch = 0; ch < Channels; ++ch) {
+        Bytes16 any = tile[ch][0];
+        for (int i = 1; i < TILE_SIZE; ++i) any = Or16(any, tile[ch][i]);
+        if (!IsZero16(any)) Transpose16x16(tile[ch]);
+    }
+}
+
 // Visits the page pixels of rows 0 to rows - 1 and columns 0 to columns - 1 (at most the mapping's)
 // that land inside limitWidth x limitHeight of the work geometry:
 // levels(r, c0, count, out) gives the Channels levels of the count (1 to 16) pixels of page row r
 // from column c0 on (out[ch] for channel ch, byte i of each for column c0 + i); the levels land in
 // planes[0] to planes[Channels - 1] at the pixels' work positions. The planes share one stride.
 // With clearPlanes (the planes hold zeros where nothing was put yet) zero levels are left out.
-template <int Channels, class Levels>
+// Where the page rows run down work columns, turned(r, tileRows, c0, count, backward, tile) gives
+// the levels of a tile of rows already turned, as TurnRowLevels does (bytes of rows past tileRows
+// and lines past count are not stored).
+template <int Channels, class Levels, class TurnedLevels>
 void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth, int limitHeight, const WorkPlane* planes,
-                     BOOL clearPlanes, Levels levels) {
+                     BOOL clearPlanes, Levels levels, TurnedLevels turned) {
     // Where the page rows run down work columns, four tiles of rows are worked on side by side,
     // so that each work line receives 64 bytes, a whole cache line, at once.
     constexpr int kBandRows = 4 * TILE_SIZE;
@@ -102,23 +128,13 @@ void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth
             const int count = span.Last - c0 < TILE_SIZE ? span.Last - c0 : TILE_SIZE;
             for (int top = 0; top < band; top += TILE_SIZE) {
                 const int tileRows = band - top < TILE_SIZE ? band - top : TILE_SIZE;
-                for (int i = 0; i < TILE_SIZE; ++i) {
-                    const int slot = backward ? TILE_SIZE - 1 - i : i;
-                    if (i < tileRows) {
-                        Bytes16 out[Channels];
-                        levels(r + top + i, c0, count, out);
-                        for (int ch = 0; ch < Channels; ++ch) tile[ch][slot] = out[ch];
-                    } else {
-                        for (int ch = 0; ch < Channels; ++ch) tile[ch][slot] = Zero16();
-                    }
-                }
-                // A channel whose tile holds nothing leaves its cleared plane as it is.
+                turned(r + top, tileRows, c0, count, backward, tile);
+                // A channel whose lines hold nothing leaves its cleared plane as it is.
                 BOOL empty[Channels];
                 for (int ch = 0; ch < Channels; ++ch) {
                     Bytes16 any = tile[ch][0];
-                    for (int i = 1; i < TILE_SIZE; ++i) any = Or16(any, tile[ch][i]);
+                    for (int j = 1; j < count; ++j) any = Or16(any, tile[ch][j]);
                     empty[ch] = clearPlanes && IsZero16(any);
-                    if (!empty[ch]) Transpose16x16(tile[ch]);
                 }
                 // The work column of the tile's first page row, and of the run's first byte.
                 const int x = span.X0 + rowStepX * top;
@@ -128,6 +144,9 @@ void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth
                     const ptrdiff_t line = static_cast<ptrdiff_t>(span.Y0 + span.DY * (c0 + j)) * planes[0].Stride + first;
                     for (int ch = 0; ch < Channels; ++ch) {
                         if (empty[ch]) continue;
+                        // The line that the next column of tiles writes, sixteen lines on, is
+                        // asked for ahead: the planes are larger than the processor's caches.
+                        __builtin_prefetch(planes[ch].Scan0 + line + TILE_SIZE * span.DY * planes[0].Stride, 1);
                         if (tileRows == TILE_SIZE) {
                             Store16(planes[ch].Scan0 + line, tile[ch][j]);
                         } else {
@@ -141,4 +160,27 @@ void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth
         }
         r += band;
     }
+}
+
+// The same with the tiles turned from the per-row levels.
+template <int Channels, class Levels>
+void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth, int limitHeight, const WorkPlane* planes,
+                     BOOL clearPlanes, Levels levels) {
+    ForEachPageTile<Channels>(m, rows, columns, limitWidth, limitHeight, planes, clearPlanes, levels,
+                              [&levels](int r, int tileRows, int c0, int count, BOOL backward, Bytes16(*tile)[TILE_SIZE]) {
+                                  TurnRowLevels<Channels>(levels, r, tileRows, c0, count, backward, tile);
+                              });
+}
+
+// Sixteen page rows of sixteen pixels of BytesPerPixel bytes each turned in registers: byte b of
+// pixel j of the rows lands in bytes[BytesPerPixel x j + b], row i in byte i (15 - i when backward).
+// rowBytes(i) gives the 16 x BytesPerPixel bytes of row i (0 to 15).
+template <int BytesPerPixel, class RowBytes>
+void TurnPixelRows(RowBytes rowBytes, BOOL backward, Bytes16* bytes) {
+    for (int i = 0; i < TILE_SIZE; ++i) {
+        const BYTE* row = rowBytes(i);
+        const int slot = backward ? TILE_SIZE - 1 - i : i;
+        for (int b = 0; b < BytesPerPixel; ++b) bytes[TILE_SIZE * b + slot] = Load16(row + TILE_SIZE * b);
+    }
+    for (int b = 0; b < BytesPerPixel; ++b) Transpose16x16(bytes + TILE_SIZE * b);
 }

@@ -78,6 +78,17 @@ const BYTE* SixteenPixels(const SURFOBJ* card, int r, int c0, int count, BYTE* p
     return padded;
 }
 
+// Sixteen rows of sixteen page pixels from row r and column c0 on (count columns, tileRows
+// rows; the rest white) turned: channel b of column c0 + j in turned[3 x j + b], as TurnPixelRows.
+void TurnSixteenPixelRows(const SURFOBJ* card, int r, int tileRows, int c0, int count, BOOL backward, Bytes16* turned) {
+    BYTE padded[TILE_SIZE][3 * TILE_SIZE];
+    TurnPixelRows<3>([&](int i) -> const BYTE* {
+        if (i < tileRows) return SixteenPixels(card, r + i, c0, count, padded[i]);
+        memset(padded[i], 255, sizeof padded[i]);
+        return padded[i];
+    }, backward, turned);
+}
+
 // The separation of a YMC or YMCK side, sixteen page pixels at a time: cyan, magenta, yellow and
 // the resin of K-only pixels, as the work levels of the family.
 class ColourSeparator {
@@ -89,12 +100,44 @@ class ColourSeparator {
         areas_ = resinTests_ && pdev->ResinAreaRectCount > 0;
     }
     BOOL ResinTests() const { return resinTests_; }
+    // Turned tiles can be separated from their turned pixels where neither a colour match (which
+    // reads the pixels as they lie on the page) nor a K area (marked along page rows) is asked for.
+    BOOL SeparatesTurnedPixels() const { return match_.Kind == MATCH_NONE && !areas_; }
 
+    // Sixteen pixels of page row r from column c0 on (count of them).
     void operator()(int r, int c0, int count, Bytes16* out) {
         BYTE padded[3 * TILE_SIZE];
         const BYTE* pixels = SixteenPixels(card_, r, c0, count, padded);
         Bytes16 red, green, blue;
         Deinterleave3x16(pixels, &red, &green, &blue);
+        Bytes16 area = Zero16();
+        if (areas_) {
+            BYTE flags[TILE_SIZE] = {};
+            MarkResinAreas(pdev_, r, c0, c0 + count, flags);
+            area = Load16(flags);
+        }
+        const Bytes16 kOnly = Separate(red, green, blue, area, out);
+        if (match_.Kind != MATCH_NONE) memo_.MatchSixteen(match_, pixels, count, TopBits16(kOnly), &out[0], &out[1], &out[2]);
+        WorkLevels(kOnly, out);
+    }
+
+    // A tile of rows turned (see ForEachPageTile), separated column by column from its turned
+    // pixels into the first Channels levels; only where SeparatesTurnedPixels.
+    template <int Channels>
+    void Turned(int r, int tileRows, int c0, int count, BOOL backward, Bytes16 (*tile)[TILE_SIZE]) {
+        Bytes16 turned[3 * TILE_SIZE];
+        TurnSixteenPixelRows(card_, r, tileRows, c0, count, backward, turned);
+        for (int j = 0; j < count; ++j) {
+            Bytes16 out[4];
+            WorkLevels(Separate(turned[3 * j], turned[3 * j + 1], turned[3 * j + 2], Zero16(), out), out);
+            for (int ch = 0; ch < Channels; ++ch) tile[ch][j] = out[ch];
+        }
+    }
+
+  private:
+    // Cyan, magenta and yellow of sixteen pixels into out[0] to out[2] before any matching, and
+    // the K-only pixels returned (255); area holds 255 for the pixels in a K area.
+    Bytes16 Separate(Bytes16 red, Bytes16 green, Bytes16 blue, Bytes16 area, Bytes16* out) const {
         Bytes16 cyan = Invert16(red), magenta = Invert16(green), yellow = Invert16(blue);
         Bytes16 kOnly = Zero16();
         if (resinTests_) {
@@ -104,9 +147,6 @@ class ColourSeparator {
             Bytes16 noInk = Zero16();
             kOnly = black;
             if (areas_) {
-                BYTE flags[TILE_SIZE] = {};
-                MarkResinAreas(pdev_, r, c0, c0 + count, flags);
-                const Bytes16 area = Load16(flags);
                 const Bytes16 full = Splat16(255);
                 const Bytes16 anyFull = Or16(Or16(Equal16(red, full), Equal16(green, full)), Equal16(blue, full));
                 kOnly = Or16(AndNot16(black, area), AndNot16(area, anyFull));
@@ -117,25 +157,30 @@ class ColourSeparator {
             magenta = AndNot16(magenta, clear);
             yellow = AndNot16(yellow, clear);
         }
-        if (match_.Kind != MATCH_NONE) memo_.MatchSixteen(match_, pixels, count, TopBits16(kOnly), &cyan, &magenta, &yellow);
-        if (sixBit_) {
-            cyan = ShiftRight16<2>(cyan);
-            magenta = ShiftRight16<2>(magenta);
-            yellow = ShiftRight16<2>(yellow);
-        }
         out[0] = cyan;
         out[1] = magenta;
         out[2] = yellow;
+        return kOnly;
+    }
+    // The levels as the family prints them: six bits for families 1 and 3; out[3] the K-only resin.
+    void WorkLevels(Bytes16 kOnly, Bytes16* out) const {
+        if (sixBit_)
+            for (int ch = 0; ch < 3; ++ch) out[ch] = ShiftRight16<2>(out[ch]);
         out[3] = And16(kOnly, Splat16(sixBit_ ? 63 : 255));
     }
 
-  private:
     const RenderPdev* pdev_;
     const SURFOBJ* card_;
     ColourMatchChoice match_;
     MatchMemo memo_;
     BOOL sixBit_, resinTests_, areas_;
 };
+
+// The 8-bit grey of a K-only side: lightness, or the amount of resin for the second family.
+inline Bytes16 KOnlyGrey16(Bytes16 red, Bytes16 green, Bytes16 blue, BOOL amount) {
+    const Bytes16 grey = WeightedSum16<KONLY_GREY_RED, KONLY_GREY_GREEN, KONLY_GREY_BLUE>(red, green, blue);
+    return amount ? Invert16(grey) : grey;
+}
 
 // The K-only side: the grey of every page pixel at its dot of the K surface.
 void SeparateKOnly(RenderPdev* pdev, const PageMapping& m, SURFOBJ* card, SURFOBJ* k) {
@@ -144,13 +189,38 @@ void SeparateKOnly(RenderPdev* pdev, const PageMapping& m, SURFOBJ* card, SURFOB
     for (int y = 0; y < k->sizlBitmap.cy; ++y) memset(SurfaceRow(k, y), NoResinLevel(family), k->sizlBitmap.cx);
     const WorkPlane plane = {SurfaceRow(k, 0), k->lDelta};
     const BOOL amount = family == PRINTER_FAMILY_SARNET;
-    ForEachPageTile<1>(m, m.Rows, m.Columns, k->sizlBitmap.cx, k->sizlBitmap.cy, &plane, FALSE, [&](int r, int c0, int count, Bytes16* out) {
-        BYTE padded[3 * TILE_SIZE];
-        Bytes16 red, green, blue;
-        Deinterleave3x16(SixteenPixels(card, r, c0, count, padded), &red, &green, &blue);
-        const Bytes16 grey = WeightedSum16<KONLY_GREY_RED, KONLY_GREY_GREEN, KONLY_GREY_BLUE>(red, green, blue);
-        out[0] = amount ? Invert16(grey) : grey;
-    });
+    ForEachPageTile<1>(
+        m, m.Rows, m.Columns, k->sizlBitmap.cx, k->sizlBitmap.cy, &plane, FALSE,
+        [&](int r, int c0, int count, Bytes16* out) {
+            BYTE padded[3 * TILE_SIZE];
+            Bytes16 red, green, blue;
+            Deinterleave3x16(SixteenPixels(card, r, c0, count, padded), &red, &green, &blue);
+            out[0] = KOnlyGrey16(red, green, blue, amount);
+        },
+        [&](int r, int tileRows, int c0, int count, BOOL backward, Bytes16(*tile)[TILE_SIZE]) {
+            Bytes16 turned[3 * TILE_SIZE];
+            TurnSixteenPixelRows(card, r, tileRows, c0, count, backward, turned);
+            for (int j = 0; j < count; ++j) tile[0][j] = KOnlyGrey16(turned[3 * j], turned[3 * j + 1], turned[3 * j + 2], amount);
+        });
+}
+
+// The separation of the page into the first Channels page planes (the resin plane only where
+// the side has resin tests), turned tiles from their turned pixels where that gives the same.
+template <int Channels>
+void SeparatePage(ColourSeparator& separator, const PageMapping& m, RenderPdev* pdev, const WorkPlane* planes) {
+    auto rowLevels = [&](int r, int c0, int count, Bytes16* out) {
+        Bytes16 all[4];
+        separator(r, c0, count, all);
+        for (int ch = 0; ch < Channels; ++ch) out[ch] = all[ch];
+    };
+    if (!separator.SeparatesTurnedPixels()) {
+        ForEachPageTile<Channels>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, rowLevels);
+        return;
+    }
+    ForEachPageTile<Channels>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, rowLevels,
+                              [&](int r, int tileRows, int c0, int count, BOOL backward, Bytes16(*tile)[TILE_SIZE]) {
+                                  separator.Turned<Channels>(r, tileRows, c0, count, backward, tile);
+                              });
 }
 
 } // namespace
@@ -195,13 +265,8 @@ BOOL SeparateColours(RenderPdev* pdev, SURFOBJ* card) {
     // The page planes start cleared. Sides without resin tests have no K-only pixels: their resin
     // plane is left to the K source.
     if (separator.ResinTests())
-        ForEachPageTile<4>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE,
-                           [&](int r, int c0, int count, Bytes16* out) { separator(r, c0, count, out); });
+        SeparatePage<4>(separator, m, pdev, planes);
     else
-        ForEachPageTile<3>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, [&](int r, int c0, int count, Bytes16* out) {
-            Bytes16 all[4];
-            separator(r, c0, count, all);
-            for (int i = 0; i < 3; ++i) out[i] = all[i];
-        });
+        SeparatePage<3>(separator, m, pdev, planes);
     return TRUE;
 }

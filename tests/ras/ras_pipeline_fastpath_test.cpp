@@ -225,6 +225,7 @@ const SideCase kCases[] = {
     // what, model, format, landscape, rotate180, black with, text, polygons, mono, pictures YMC,
     // K areas, correction, sharpness, head offset, paper, halftone
     {"Family3YmckLandscapeResinRules", 7, COLOUR_FORMAT_YMCK, true, false, 0, true, true, true, true, true, 0, 0, 0, 261, 0},
+    {"Family3YmckLandscapeWithoutKAreas", 7, COLOUR_FORMAT_YMCK, true, false, 0, true, true, true, true, false, 0, 0, 0, 261, 0},
     {"Family3YmckPortraitTurnedBlackObjects", 7, COLOUR_FORMAT_YMCK, false, true, 1, true, true, false, false, false, 0, 1, -30, 261, 0},
     {"Family3YmckLandscapeTurnedNoRules", 7, COLOUR_FORMAT_YMCK, true, true, 0, false, false, false, false, true, 0, -1, 30, 261, 0},
     {"Family3YmckPortraitPicturesAndGreyKeepTheirBlack", 7, COLOUR_FORMAT_YMCK, false, false, 0, true, true, false, true, false, 0, 2, 0, 261, 0},
@@ -242,6 +243,7 @@ const SideCase kCases[] = {
     {"Family1YmckBuiltIn", 1, COLOUR_FORMAT_YMCK, false, true, 1, false, true, true, true, true, 3, -1, 0, 261, 0},
     {"SecondFamilyYmckTableLandscape", 53, COLOUR_FORMAT_YMCK, true, false, 0, true, true, true, true, true, 2, 0, 0, 261, 0},
     {"SecondFamilyYmckPortraitTurned", 53, COLOUR_FORMAT_YMCK, false, true, 1, true, true, true, false, false, 4, 1, 0, 261, 0},
+    {"SecondFamilyYmckPortraitNoMatching", 53, COLOUR_FORMAT_YMCK, false, false, 0, true, true, true, true, false, 0, 0, 0, 261, 0},
     {"SecondFamilyYmcNoMatching", 53, COLOUR_FORMAT_YMC, true, true, 0, true, true, true, true, true, 0, -1, 0, 261, 0},
     {"SecondFamilyKOnlyOrderedLandscape", 53, COLOUR_FORMAT_K, true, false, 0, true, true, true, true, false, 0, 0, 0, 261, 1},
     {"SecondFamilyKOnlyDiffused", 53, COLOUR_FORMAT_K, false, false, 0, true, true, true, true, false, 0, 0, 0, 261, 0},
