@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ras/pipeline/colour_matching_wide.h"
 #include "ras/pipeline/external_colour_table.h"
 #include "ras/pipeline/page_tiles.h"
 #include "plat/kernel.h"
@@ -39,13 +40,16 @@ inline bool SameColour16(const BYTE* pixels) {
 
 } // namespace
 
-MatchMemo::MatchMemo(const ColourMatchChoice& match) {
+MatchMemo::MatchMemo(const ColourMatchChoice& match) : wide_(WideColourMatching()) {
     const BOOL external = match.Kind == MATCH_EXTERNAL || match.Kind == MATCH_EXTERNAL_ROUNDED;
     if (external && match.Variant >= 0 && match.Variant < EXTERNAL_VARIANTS) grid_ = ExternalVariantGrid(match.Variant);
+    rounded_ = match.Kind == MATCH_EXTERNAL_ROUNDED;
     if (match.Kind == MATCH_HSV) {
         hsvTable_ = HsvMatchTable(match.HsvTable);
-        // Without the room the matches are only kept one at a time.
-        recent_ = static_cast<uint64_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(uint64_t) << kRecentBits));
+        // Without the room the matches are only kept one at a time. The wide form matches
+        // sixteen pixels in less time than it takes to look them up one by one.
+        if (!wide_)
+            recent_ = static_cast<uint64_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(uint64_t) << kRecentBits));
     }
 }
 
@@ -84,6 +88,14 @@ void MatchMemo::MatchSixteen(const ColourMatchChoice& match, const BYTE* pixels,
             *magenta = Splat16(cmy[1]);
             *yellow = Splat16(cmy[2]);
         }
+        return;
+    }
+    if (wide_ && (grid_ || hsvTable_)) {
+        const unsigned keep = ~kOnly & ((1u << count) - 1);
+        if (grid_)
+            WideTableMatch16(grid_, pixels, rounded_, keep, cyan, magenta, yellow);
+        else
+            WideHsvMatch16(hsvTable_, pixels, keep, cyan, magenta, yellow);
         return;
     }
     BYTE c[TILE_SIZE], m[TILE_SIZE], y[TILE_SIZE];

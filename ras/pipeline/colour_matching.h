@@ -11,7 +11,8 @@
 // Neighbouring pixels of a page are mostly alike: the last match is kept. The outside table is
 // read through its variant packed for the page. The built-in matching, whose arithmetic costs
 // most, also keeps its recent matches by colour, so that a colour met again a line further on is
-// not matched afresh.
+// not matched afresh. Where the processor has the wide vectors, sixteen pixels of different colours
+// are matched together instead (colour_matching_wide.h).
 class MatchMemo {
   public:
     explicit MatchMemo(const ColourMatchChoice& match);
@@ -30,7 +31,9 @@ class MatchMemo {
   private:
     BOOL RecentHsvMatch(const BYTE* rgb, BYTE* out);
 
+    BOOL wide_;
     const uint32_t* grid_ = nullptr;
+    BOOL rounded_ = FALSE;
     BOOL valid_ = FALSE;
     BOOL matched_ = FALSE;
     BYTE rgb_[3] = {};

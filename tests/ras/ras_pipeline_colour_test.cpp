@@ -4,13 +4,17 @@
 
 #include <zlib.h>
 
+#include <array>
 #include <cfenv>
 #include <cmath>
+#include <functional>
 
 #include "../common/machine_root.h"
 #include "colour_table_fixture.h"
 #include "pipeline_fixture.h"
 #include "plat/spooler.h"
+#include "ras/pipeline/colour_matching.h"
+#include "ras/pipeline/colour_matching_wide.h"
 #include "ras/pipeline/external_colour_table.h"
 #include "ras/pipeline/hsv_match.h"
 #include "ras/render_api.h"
@@ -315,6 +319,99 @@ TEST_F(ExternalTableTest, LookupFollowsTheDoublePrecisionFormulaEverywhere) {
             ASSERT_EQ(round[3 + c], BYTE(base + std::round(correction))) << n;
         }
     }
+}
+
+// Groups of sixteen pixels for the page's matching: every colour of levels around the grids'
+// rounding points and last steps (both matchings), then scattered colours; now and then a group of
+// one colour.
+std::vector<std::array<BYTE, 48>> PixelGroups() {
+    const BYTE levels[] = {0, 1, 3, 4, 7, 8, 9, 15, 16, 17, 24, 127, 128, 239, 240, 241, 247, 248, 249, 251, 252, 254, 255};
+    std::vector<BYTE> colours;
+    for (BYTE r : levels)
+        for (BYTE g : levels)
+            for (BYTE b : levels) colours.insert(colours.end(), {r, g, b});
+    uint32_t seed = 11;
+    for (int n = 0; n < 16 * 300; ++n) {
+        seed = seed * 1664525u + 1013904223u;
+        colours.insert(colours.end(), {BYTE(seed >> 8), BYTE(seed >> 16), BYTE(seed >> 24)});
+    }
+    std::vector<std::array<BYTE, 48>> groups(colours.size() / 48);
+    for (size_t g = 0; g < groups.size(); ++g) {
+        std::copy_n(colours.begin() + long(48 * g), 48, groups[g].begin());
+        if (g % 11 == 5)
+            for (int i = 1; i < 16; ++i) std::copy_n(groups[g].begin(), 3, groups[g].begin() + 3 * i);
+    }
+    return groups;
+}
+
+// The page's matching of sixteen pixels against the documented formula of one pixel, on every
+// path the processor has and on the one-pixel path: some pixels are K only and some groups are
+// cut short at the card's edge, and those pixels keep their levels.
+void ExpectSixteenFollowTheFormula(const ColourMatchChoice& match, const std::function<void(const BYTE*, BYTE*)>& formula) {
+    const std::vector<std::array<BYTE, 48>> groups = PixelGroups();
+    for (BOOL wide : {TRUE, FALSE}) {
+        AllowWideColourMatching(wide);
+        MatchMemo memo(match);
+        int wrong = 0;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            const int count = g % 7 == 3 ? int(1 + g % 16) : 16;
+            const unsigned kOnly = g % 3 == 1 ? unsigned(g * 2654435761u) >> 16 : 0;
+            Bytes16 levels[3] = {Splat16(0x11), Splat16(0x22), Splat16(0x33)};
+            memo.MatchSixteen(match, groups[g].data(), count, kOnly, &levels[0], &levels[1], &levels[2]);
+            BYTE got[3][16];
+            for (int c = 0; c < 3; ++c) Store16(got[c], levels[c]);
+            for (int i = 0; i < 16; ++i) {
+                BYTE expected[3] = {0x11, 0x22, 0x33};
+                if (i < count && !(kOnly >> i & 1)) formula(&groups[g][size_t(3 * i)], expected);
+                for (int c = 0; c < 3; ++c)
+                    if (got[c][i] != expected[c] && ++wrong <= 5)
+                        ADD_FAILURE() << (wide ? "wide" : "one-pixel") << " path, group " << g << " pixel " << i << " channel " << c << ": "
+                                      << int(got[c][i]) << " for " << int(expected[c]);
+            }
+        }
+        EXPECT_EQ(wrong, 0) << (wide ? "wide" : "one-pixel") << " path";
+    }
+    AllowWideColourMatching(TRUE);
+}
+
+TEST(ras_pipeline_colour, SixteenPixelsTakeTheBuiltInFormula) {
+    const SHORT percents[][3] = {{100, 100, 100}, {50, 150, 99}, {-20, 100, 250}};
+    for (const auto& percent : percents)
+        for (int table : {HSV_TABLE_GDQ, HSV_TABLE_OTHER}) {
+            SCOPED_TRACE(testing::Message() << "table " << table << ", cyan at " << percent[0] << " %");
+            CyanAdjustPercent = percent[0];
+            MagentaAdjustPercent = percent[1];
+            YellowAdjustPercent = percent[2];
+            ExpectSixteenFollowTheFormula({MATCH_HSV, 0, table}, [&](const BYTE* rgb, BYTE* cmy) {
+                double h, s, v;
+                RgbToHsv(rgb[0], rgb[1], rgb[2], &h, &s, &v);
+                const DWORD packed = MatchColourHsv(int(h), int(s), int(v), HsvMatchTable(table));
+                for (int c = 0; c < 3; ++c) cmy[c] = BYTE(packed >> (24 - 8 * c));
+            });
+        }
+    CyanAdjustPercent = MagentaAdjustPercent = YellowAdjustPercent = 100;
+}
+
+TEST_F(ExternalTableTest, SixteenPixelsTakeTheTablesFormula) {
+    // Scattered values, so that every difference between neighbouring grid points occurs; the
+    // correction (C(diag) - C(base)) x remainder / 4 in double precision, cut toward zero or
+    // rounded half away from zero.
+    std::vector<unsigned char> raw = TableRecords(true);
+    for (size_t i = 12; i < raw.size(); ++i) raw[i] = static_cast<unsigned char>((i * 2654435761u) >> 13);
+    ASSERT_TRUE(ParseExternalColourTable(raw.data(), raw.size(), TRUE));
+    const BYTE* channel[3] = {ExternalTable.Cyan, ExternalTable.Magenta, ExternalTable.Yellow};
+    for (ColourMatchKind kind : {MATCH_EXTERNAL, MATCH_EXTERNAL_ROUNDED})
+        for (int variant : {0, 4}) {
+            SCOPED_TRACE(testing::Message() << (kind == MATCH_EXTERNAL ? "cut" : "rounded") << ", variant " << variant);
+            ExpectSixteenFollowTheFormula({kind, variant, HSV_TABLE_OTHER}, [&](const BYTE* rgb, BYTE* cmy) {
+                const size_t base = ((size_t(rgb[0] / 4) * 65 + rgb[1] / 4) * 65 + rgb[2] / 4) * 5 + size_t(variant);
+                const size_t diag = base + (65 * 65 + 65 + 1) * 5;
+                for (int c = 0; c < 3; ++c) {
+                    const double correction = (double(channel[c][diag]) - channel[c][base]) * (rgb[c] % 4) / 4;
+                    cmy[c] = BYTE(channel[c][base] + (kind == MATCH_EXTERNAL ? std::trunc(correction) : std::round(correction)));
+                }
+            });
+        }
 }
 
 } // namespace
