@@ -3,6 +3,7 @@
 // 16 bits (red 5, green 6, blue 5), bottom row first.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "plat/kernel.h"
@@ -41,96 +42,118 @@ BilinearTap TapOf(int index, int sourceSize, int destinationSize) {
     return {near, near + 1 < sourceSize ? near + 1 : near, at - near};
 }
 
+// The preview is worked in dots of four bytes: red, green, blue and an unused fourth, so that a
+// column's tap moves one dot's colours at once.
+#define DOT_BYTES 4
+#define PREVIEW_ROW_BYTES (SARNET_PREVIEW_WIDTH * DOT_BYTES)
+
 // The preview's columns: the dots of the line that each column's two taps read (a back side is seen
-// turned by half a turn, so its dots run the other way) and the weights of the two.
+// turned by half a turn, so its dots run the other way) and the weights of the two, repeated for
+// each byte of a dot. The same for every side, so they are worked out once.
 struct PreviewColumns {
     int NearDot[SARNET_PREVIEW_WIDTH], FarDot[SARNET_PREVIEW_WIDTH];
-    double NearWeight[SARNET_PREVIEW_WIDTH], FarWeight[SARNET_PREVIEW_WIDTH];
+    double NearWeight[PREVIEW_ROW_BYTES], FarWeight[PREVIEW_ROW_BYTES];
 };
 
-void TapColumns(BOOL front, PreviewColumns* columns) {
+PreviewColumns TapColumns(BOOL front) {
+    PreviewColumns columns;
     for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j) {
         const BilinearTap x = TapOf(j, PREVIEW_SOURCE_WIDTH, SARNET_PREVIEW_WIDTH);
-        columns->NearDot[j] = front ? x.Near : PREVIEW_SOURCE_WIDTH - 1 - x.Near;
-        columns->FarDot[j] = front ? x.Far : PREVIEW_SOURCE_WIDTH - 1 - x.Far;
-        columns->NearWeight[j] = 1 - x.Share;
-        columns->FarWeight[j] = x.Share;
+        columns.NearDot[j] = front ? x.Near : PREVIEW_SOURCE_WIDTH - 1 - x.Near;
+        columns.FarDot[j] = front ? x.Far : PREVIEW_SOURCE_WIDTH - 1 - x.Far;
+        for (int b = 0; b < DOT_BYTES; ++b) {
+            columns.NearWeight[j * DOT_BYTES + b] = 1 - x.Share;
+            columns.FarWeight[j * DOT_BYTES + b] = x.Share;
+        }
     }
+    return columns;
 }
 
-// One line of a plane: its bytes where the plane holds the whole line, else what it holds copied
-// to scratch and the rest zero (a plane without data is all zero).
+const PreviewColumns& ColumnsOf(BOOL front) {
+    static const PreviewColumns frontColumns = TapColumns(TRUE), backColumns = TapColumns(FALSE);
+    return front ? frontColumns : backColumns;
+}
+
+// One line of a plane: its bytes where the plane holds the whole line, zeros where it holds none of
+// it (a plane without data is all zero), else what it holds copied to scratch and the rest zero.
 const BYTE* PlaneLine(const PlaneBuffer& plane, int line, BYTE* scratch) {
     const size_t start = static_cast<size_t>(line) * SARNET_LINE_BYTES;
     const size_t have = plane.Data && plane.Length > start ? std::min<size_t>(plane.Length - start, SARNET_LINE_BYTES) : 0;
     if (have == SARNET_LINE_BYTES) return plane.Data + start;
-    if (have) memcpy(scratch, plane.Data + start, have);
+    if (have == 0) return kZeros;
+    memcpy(scratch, plane.Data + start, have);
     memset(scratch + have, 0, SARNET_LINE_BYTES - have);
     return scratch;
 }
 
-// A whole line's red, green and blue: each 255 less the dot's dye and resin, at least 0.
+// A whole line's dots as red, green and blue, each 255 less the dot's dye and resin, at least 0:
+// one word per dot (red in the low byte), whose bytes the shrink works alike.
 WIDE_VECTOR_PASS void LineColours(const BYTE* yellow, const BYTE* magenta, const BYTE* cyan, const BYTE* resin,
-                                  BYTE* __restrict red, BYTE* __restrict green, BYTE* __restrict blue) {
+                                  uint32_t* __restrict dots) {
     for (int d = 0; d < SARNET_LINE_BYTES; ++d) {
-        red[d] = static_cast<BYTE>(255 - std::min(cyan[d] + resin[d], 255));
-        green[d] = static_cast<BYTE>(255 - std::min(magenta[d] + resin[d], 255));
-        blue[d] = static_cast<BYTE>(255 - std::min(yellow[d] + resin[d], 255));
+        const uint32_t red = 255 - std::min(cyan[d] + resin[d], 255);
+        const uint32_t green = 255 - std::min(magenta[d] + resin[d], 255);
+        const uint32_t blue = 255 - std::min(yellow[d] + resin[d], 255);
+        dots[d] = red | green << 8 | blue << 16;
     }
 }
 
-// One colour of a line shrunk along the line, column by column as the bilinear formula has it:
-// near x (1 - share) + far x share, in doubles, cut to a whole number. Each product and the sum
-// are rounded as doubles on their own (the wide build is AVX2 without fused multiply-add), so
-// every build gives the formula's bytes.
-WIDE_VECTOR_PASS void ShrinkAlongLine(const BYTE* nearDots, const BYTE* farDots, const double* nearWeight,
-                                      const double* farWeight, BYTE* shrunk) {
-    for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j)
-        shrunk[j] = static_cast<BYTE>(static_cast<int>(nearDots[j] * nearWeight[j] + farDots[j] * farWeight[j]));
+// A line shrunk along the line, column by column as the bilinear formula has it: near x
+// (1 - share) + far x share, in doubles, cut to a whole number. Each product and the sum are
+// rounded as doubles on their own (the wide build is AVX2 without fused multiply-add), so every
+// build gives the formula's bytes.
+WIDE_VECTOR_PASS void ShrinkAlongLine(const uint32_t* nearDots, const uint32_t* farDots, const double* nearWeight,
+                                      const double* farWeight, uint32_t* shrunkDots) {
+    const BYTE* near = reinterpret_cast<const BYTE*>(nearDots);
+    const BYTE* far = reinterpret_cast<const BYTE*>(farDots);
+    BYTE* shrunk = reinterpret_cast<BYTE*>(shrunkDots);
+    for (int j = 0; j < PREVIEW_ROW_BYTES; ++j)
+        shrunk[j] = static_cast<BYTE>(static_cast<int>(near[j] * nearWeight[j] + far[j] * farWeight[j]));
 }
 
 // Two shrunk lines shrunk across into a preview row: lower x share + upper x (1 - share).
-WIDE_VECTOR_PASS void ShrinkAcrossLines(const BYTE* upper, const BYTE* lower, double share, BYTE* row) {
-    for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j)
+WIDE_VECTOR_PASS void ShrinkAcrossLines(const uint32_t* upperDots, const uint32_t* lowerDots, double share,
+                                        uint32_t* rowDots) {
+    const BYTE* upper = reinterpret_cast<const BYTE*>(upperDots);
+    const BYTE* lower = reinterpret_cast<const BYTE*>(lowerDots);
+    BYTE* row = reinterpret_cast<BYTE*>(rowDots);
+    for (int j = 0; j < PREVIEW_ROW_BYTES; ++j)
         row[j] = static_cast<BYTE>(static_cast<int>(lower[j] * share + upper[j] * (1 - share)));
 }
 
-// One source line of the side shrunk along the line: per colour, a byte per preview column.
-void ShrinkLine(const PlaneBuffer* planes, BOOL front, int row, const PreviewColumns& columns,
-                BYTE (*shrunk)[SARNET_PREVIEW_WIDTH]) {
+// One source line of the side shrunk along the line: a dot per preview column.
+void ShrinkLine(const PlaneBuffer* planes, BOOL front, int row, uint32_t* shrunk) {
     const int line = front ? row : PREVIEW_SOURCE_HEIGHT - 1 - row;
     BYTE scratch[PLANES_PER_SIDE][SARNET_LINE_BYTES];
     const BYTE* dye[PLANES_PER_SIDE];
     for (int p = 0; p < PLANES_PER_SIDE; ++p) dye[p] = PlaneLine(planes[p], line, scratch[p]);
-    BYTE colours[3][SARNET_LINE_BYTES];
-    LineColours(dye[PLANE_YELLOW], dye[PLANE_MAGENTA], dye[PLANE_CYAN], dye[PLANE_RESIN], colours[0], colours[1],
-                colours[2]);
-    for (int c = 0; c < 3; ++c) {
-        BYTE nearDots[SARNET_PREVIEW_WIDTH], farDots[SARNET_PREVIEW_WIDTH];
-        for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j) {
-            nearDots[j] = colours[c][columns.NearDot[j]];
-            farDots[j] = colours[c][columns.FarDot[j]];
-        }
-        ShrinkAlongLine(nearDots, farDots, columns.NearWeight, columns.FarWeight, shrunk[c]);
+    uint32_t dots[SARNET_LINE_BYTES];
+    LineColours(dye[PLANE_YELLOW], dye[PLANE_MAGENTA], dye[PLANE_CYAN], dye[PLANE_RESIN], dots);
+    const PreviewColumns& columns = ColumnsOf(front);
+    uint32_t nearDots[SARNET_PREVIEW_WIDTH], farDots[SARNET_PREVIEW_WIDTH];
+    for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j) {
+        nearDots[j] = dots[columns.NearDot[j]];
+        farDots[j] = dots[columns.FarDot[j]];
     }
+    ShrinkAlongLine(nearDots, farDots, columns.NearWeight, columns.FarWeight, shrunk);
 }
 
 } // namespace
 
 void BuildSarnetPreview(RenderPdev* pdev, BOOL front) {
     const PlaneBuffer* planes = SidePlanes(pdev, front);
-    PreviewColumns columns;
-    TapColumns(front, &columns);
     for (int i = 0; i < SARNET_PREVIEW_HEIGHT; ++i) {
         const BilinearTap y = TapOf(i, PREVIEW_SOURCE_HEIGHT, SARNET_PREVIEW_HEIGHT);
-        BYTE upper[3][SARNET_PREVIEW_WIDTH], lower[3][SARNET_PREVIEW_WIDTH], rgb[3][SARNET_PREVIEW_WIDTH];
-        ShrinkLine(planes, front, y.Near, columns, upper);
-        ShrinkLine(planes, front, y.Far, columns, lower);
-        for (int c = 0; c < 3; ++c) ShrinkAcrossLines(upper[c], lower[c], y.Share, rgb[c]);
+        uint32_t upper[SARNET_PREVIEW_WIDTH], lower[SARNET_PREVIEW_WIDTH], rgb[SARNET_PREVIEW_WIDTH];
+        ShrinkLine(planes, front, y.Near, upper);
+        ShrinkLine(planes, front, y.Far, lower);
+        ShrinkAcrossLines(upper, lower, y.Share, rgb);
         // Rows are stored bottom first, as 5-6-5 bits of red, green and blue.
         WORD* stored = pdev->SarnetPreview + static_cast<size_t>(SARNET_PREVIEW_HEIGHT - 1 - i) * SARNET_PREVIEW_WIDTH;
-        for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j)
-            stored[j] = static_cast<WORD>((rgb[0][j] >> 3) << 11 | (rgb[1][j] >> 2) << 5 | (rgb[2][j] >> 3));
+        for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j) {
+            const uint32_t red = rgb[j] & 0xFF, green = rgb[j] >> 8 & 0xFF, blue = rgb[j] >> 16 & 0xFF;
+            stored[j] = static_cast<WORD>((red >> 3) << 11 | (green >> 2) << 5 | (blue >> 3));
+        }
     }
 }
 
