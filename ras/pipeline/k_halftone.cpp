@@ -1,7 +1,7 @@
 #include "ras/pipeline/k_halftone.h"
 
 #include "plat/kernel.h"
-#include "ras/pipeline/byte_vectors.h"
+#include "ras/pipeline/resin_diffusion_lanes.h"
 
 const BYTE OrderedPattern[8][8] = {
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},
@@ -72,94 +72,32 @@ void ForEachPatternDot(const PageMapping& m, const SURFOBJ* card, Visit visit) {
 
 namespace {
 
-// True when the n ints from e on all hold value.
-inline bool ErrorsAre(const int* e, int n, int value) {
-    const BYTE* bytes = reinterpret_cast<const BYTE*>(e);
-    const Bytes16 pattern = SplatWords16(static_cast<uint32_t>(value));
-    unsigned same = 0xFFFFu;
-    int i = 0;
-    for (; i + 4 <= n; i += 4) same &= ByteIs16Of(Load16(bytes + 4 * i), pattern);
-    if (i < n) same &= ByteIs16Of(Load16(bytes + 4 * (n - 4)), pattern);
-    return same == 0xFFFFu;
-}
-
-// Rows are diffused four at a time, in stretches of sixteen dots, each row two stretches behind
-// the row above: a dot needs only the errors of the row above up to the dot to its right, so the
-// rows' stretches at one step are independent, and the dots of the rows that cannot pass over
-// theirs are worked on side by side.
-//
-// A stretch is passed over where the dot to its left and the dots above hand on one and the same
-// error e (-128 < e <= 127) and its dots are only 0 and 255: each dot then gets (9e + 7e) / 16 = e
-// added, prints as it is and hands on e again. Most of a K image is such stretches, with e = 0 or
-// the steady error that the edges and the pictures above left.
-constexpr int kStretch = 16;
-constexpr int kBandRows = 4;
-constexpr int kLag = 2; // stretches between a row and the row above
-
-struct BandRow {
-    BYTE* Dots;
-    const int* Above; // the errors of the row above
-    int* Errors;      // this row's; the edge entries are in place
-    int Carried;      // the error of the dot to the left
-    // The share of the row above in each dot of the stretch being diffused (3 x above right +
-    // 5 x above + above left): it does not wait for the dot to the left, so it is worked out for
-    // the whole stretch at once.
-    int FromAbove[kStretch];
-};
-
-bool PassesOver(const BandRow& row, int x0) {
-    if (row.Carried <= -128 || row.Carried > 127 || !ErrorsAre(row.Above + x0 - 1, kStretch + 2, row.Carried)) return false;
-    const Bytes16 dots = Load16(row.Dots + x0);
-    if ((ByteIs16(dots, 0) | ByteIs16(dots, 255)) != 0xFFFFu) return false;
-    const Bytes16 steady = SplatWords16(static_cast<uint32_t>(row.Carried));
-    BYTE* out = reinterpret_cast<BYTE*>(row.Errors + x0);
-    for (int i = 0; i < 4; ++i) Store16(out + 16 * i, steady);
+// True when a band passes through the diffusion unchanged: the row above hands on one and the
+// same error e (-128 < e <= 127) at every column, so do the band's edge dots, and its dots are
+// only 0 and 255. Each dot then gets (9e + 7e) / 16 = e added, prints as it is and hands on e
+// again. Most of a K image with text and shapes is such bands, with the steady error that the
+// edges left.
+bool BandIsSteady(const DiffusionBand& b, const int16_t* above) {
+    const int e = above[0];
+    if (e <= -128 || e > 127) return false;
+    int differ = 0;
+    for (int x = 0; x <= b.Last; ++x) differ |= above[x] ^ e;
+    for (int i = 0; i < b.Count; ++i) differ |= (b.LeftErrors[i] ^ e) | (b.RightErrors[i] ^ e);
+    if (differ) return false;
+    for (int i = 0; i < b.Count; ++i) {
+        const BYTE* dots = b.Rows + static_cast<ptrdiff_t>(i) * b.Stride;
+        int grey = 0;
+        for (int x = 1; x < b.Last; ++x) grey |= dots[x] != 0 && dots[x] != 255;
+        if (grey) return false;
+    }
     return true;
 }
 
-void TakeFromAbove(BandRow& row, int x0, int count) {
-    const int* __restrict above = row.Above + x0;
-    int* __restrict share = row.FromAbove;
-    for (int d = 0; d < count; ++d) share[d] = 3 * above[d + 1] + 5 * above[d] + above[d - 1];
-}
-
-// Dot x, the d-th of its stretch. The terms are whole numbers, so their order does not change
-// the sum.
-inline void DiffuseDot(BandRow& row, int x, int d) {
-    const int v = (row.FromAbove[d] + 7 * row.Carried) / 16 + row.Dots[x];
-    const int out = (127 - v) >> 31 & 255; // 255 when v > 127, without a branch on grey dots
-    row.Dots[x] = static_cast<BYTE>(out);
-    row.Carried = v - out;
-    row.Errors[x] = row.Carried;
-}
-
-// The interior dots 1 to last - 1 of count rows.
-void DiffuseBand(BandRow* rows, int count, int last) {
-    const int stretches = (last - 1 + kStretch - 1) / kStretch;
-    for (int t = 0; t < stretches + kLag * (count - 1); ++t) {
-        BandRow* dense[kBandRows];
-        int from[kBandRows], length[kBandRows];
-        int n = 0;
-        for (int i = 0; i < count; ++i) {
-            const int s = t - kLag * i;
-            if (s < 0 || s >= stretches) continue;
-            const int x0 = 1 + kStretch * s;
-            const int dots = last - x0 < kStretch ? last - x0 : kStretch;
-            if (dots == kStretch && PassesOver(rows[i], x0)) continue;
-            dense[n] = &rows[i];
-            from[n] = x0;
-            length[n] = dots;
-            ++n;
-        }
-        for (int k = 0; k < n; ++k) TakeFromAbove(*dense[k], from[k], length[k]);
-        if (n == 1) {
-            for (int d = 0; d < length[0]; ++d) DiffuseDot(*dense[0], from[0] + d, d);
-        } else if (n > 1) {
-            for (int d = 0; d < kStretch; ++d)
-                for (int k = 0; k < n; ++k)
-                    if (d < length[k]) DiffuseDot(*dense[k], from[k] + d, d);
-        }
-    }
+// The row above's share of each dot below it; 0 outside the interior columns.
+void TakeFromAbove(const int16_t* __restrict errors, int last, int16_t* __restrict share) {
+    share[0] = 0;
+    for (int x = 1; x < last; ++x) share[x] = static_cast<int16_t>(3 * errors[x + 1] + 5 * errors[x] + errors[x - 1]);
+    for (int x = last; x < DiffusionAboveLength(last); ++x) share[x] = 0;
 }
 
 } // namespace
@@ -167,18 +105,22 @@ void DiffuseBand(BandRow* rows, int count, int last) {
 BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
     if (width <= 0 || height <= 0) return TRUE;
     HANDLE heap = GetProcessHeap();
+    const int last = width - 1;
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
-    int* store = static_cast<int*>(HeapAlloc(heap, 0, sizeof(int) * ((kBandRows + 1) * w + 2 * h)));
+    const size_t aboveLength = static_cast<size_t>(DiffusionAboveLength(last));
+    void* store = HeapAlloc(heap, 0, 2 * h + sizeof(int16_t) * (w + aboveLength + 2 * kDiffusionBandRows));
     if (!store) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    // The errors of the row above a band and of the band's rows, then the edge columns' outputs.
-    int* errors[kBandRows + 1];
-    for (int i = 0; i <= kBandRows; ++i) errors[i] = store + i * w;
-    int* leftOut = store + (kBandRows + 1) * w;
-    int* rightOut = leftOut + h;
-    const int last = width - 1;
+    // The errors of the row above a band (the band's last row's afterwards) and their share in
+    // the band's first row, the edge errors of the band's rows, then the edge columns' outputs.
+    int16_t* errors = static_cast<int16_t*>(store);
+    int16_t* fromAbove = errors + w;
+    int16_t* leftErrors = fromAbove + aboveLength;
+    int16_t* rightErrors = leftErrors + kDiffusionBandRows;
+    BYTE* leftOut = reinterpret_cast<BYTE*>(rightErrors + kDiffusionBandRows);
+    BYTE* rightOut = leftOut + h;
 
     // The thresholds run down the left column, then down the right column, then along the top
     // row; each edge keeps its own place in that one sequence. The edges depend on nothing else,
@@ -188,37 +130,35 @@ BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
     top.Thresholds.Skip(2 * height);
     for (int y = 0; y < height; ++y) {
         const BYTE* row = Row(bits, stride, y);
-        leftOut[y] = left.Step(row[0]);
-        rightOut[y] = right.Step(row[last]);
+        leftOut[y] = static_cast<BYTE>(left.Step(row[0]));
+        rightOut[y] = static_cast<BYTE>(right.Step(row[last]));
     }
 
     BYTE* row = Row(bits, stride, 0);
     for (int x = 0; x < width; ++x) {
         int p = row[x];
         int out = top.Step(p);
-        errors[0][x] = EdgeError(p, out);
+        errors[x] = static_cast<int16_t>(EdgeError(p, out));
         row[x] = static_cast<BYTE>(out);
     }
-    for (int y = 1; y < height; y += kBandRows) {
-        const int count = height - y < kBandRows ? height - y : kBandRows;
-        BandRow rows[kBandRows];
+    for (int y = 1; y < height; y += kDiffusionBandRows) {
+        const int count = height - y < kDiffusionBandRows ? height - y : kDiffusionBandRows;
+        const DiffusionBand band = {Row(bits, stride, y), stride, count, last, fromAbove, leftErrors, rightErrors, errors};
+        for (int i = 0; i < count; ++i) {
+            const BYTE* dots = Row(bits, stride, y + i);
+            leftErrors[i] = static_cast<int16_t>(EdgeError(dots[0], leftOut[y + i]));
+            rightErrors[i] = static_cast<int16_t>(EdgeError(dots[last], rightOut[y + i]));
+        }
+        // Rows of one or two dots are all edge.
+        if (last >= 2 && !BandIsSteady(band, errors)) {
+            TakeFromAbove(errors, last, fromAbove);
+            DiffuseBandInLanes(band);
+        }
         for (int i = 0; i < count; ++i) {
             BYTE* dots = Row(bits, stride, y + i);
-            int* e = errors[i + 1];
-            e[0] = EdgeError(dots[0], leftOut[y + i]);
-            e[last] = EdgeError(dots[last], rightOut[y + i]);
-            rows[i] = {dots, errors[i], e, e[0], {}};
+            dots[0] = leftOut[y + i];
+            dots[last] = rightOut[y + i];
         }
-        DiffuseBand(rows, count, last);
-        for (int i = 0; i < count; ++i) {
-            BYTE* dots = Row(bits, stride, y + i);
-            dots[0] = static_cast<BYTE>(leftOut[y + i]);
-            dots[last] = static_cast<BYTE>(rightOut[y + i]);
-        }
-        // The band's last row is the row above the next band.
-        int* swap = errors[0];
-        errors[0] = errors[count];
-        errors[count] = swap;
     }
     HeapFree(heap, 0, store);
     return TRUE;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "colour_table_fixture.h"
 #include "pipeline_fixture.h"
 #include "ras/pipeline/external_colour_table.h"
+#include "ras/pipeline/k_halftone.h"
+#include "ras/pipeline/resin_diffusion_lanes.h"
 #include "ras/pipeline/separation.h"
 #include "ras/render_api.h"
 #include "reference_side.h"
@@ -248,6 +251,54 @@ const SideCase kCases[] = {
     {"SecondFamilyKOnlyOrderedLandscape", 53, COLOUR_FORMAT_K, true, false, 0, true, true, true, true, false, 0, 0, 0, 261, 1},
     {"SecondFamilyKOnlyDiffused", 53, COLOUR_FORMAT_K, false, false, 0, true, true, true, true, false, 0, 0, 0, 261, 0},
 };
+
+// The resin diffusion works bands of rows side by side in vector lanes and passes over bands that
+// it leaves as they are; both builds of the lanes (the baseline processor's and the wider one, where
+// this processor has it) against the dot-by-dot reference. Sizes around the band's rows and the
+// rows' lag behind each other, narrow rows that a band's steps overrun at both ends, rows padded
+// to whole words, and pictures whose bands pass over or break off passing over.
+TEST(ResinDiffusion, BothLaneBuildsGiveTheReferencesDots) {
+    struct Picture {
+        const char* what;
+        int width, height;
+        std::function<BYTE(int x, int y, Random& random)> dot;
+    };
+    const Picture pictures[] = {
+        {"grey noise, bands and a part band", 203, 70, [](int, int, Random& r) { return r.Byte(); }},
+        {"grey noise, one part band", 130, 20, [](int, int, Random& r) { return r.Byte(); }},
+        {"narrower than a band's lag", 17, 40, [](int, int, Random& r) { return r.Byte(); }},
+        {"three dots wide", 3, 34, [](int, int, Random& r) { return r.Byte(); }},
+        {"two dots wide: all edge", 2, 9, [](int, int, Random& r) { return r.Byte(); }},
+        {"one row", 40, 1, [](int, int, Random& r) { return r.Byte(); }},
+        {"two rows", 40, 2, [](int, int, Random& r) { return r.Byte(); }},
+        {"black and white edges, grey inside", 150, 66,
+         [](int x, int, Random& r) { return x == 0 ? BYTE(255) : x == 149 ? BYTE(0) : r.Byte(); }},
+        {"text and shapes on white, a grey patch lower down", 180, 100,
+         [](int x, int y, Random& r) {
+             if (y > 70 && x > 40 && x < 90) return BYTE(r.Next() % 7 ? 120 : 10);
+             return BYTE((x / 5 + y / 9) % 4 == 0 ? 255 : 0);
+         }},
+        {"all black", 120, 40, [](int, int, Random&) { return BYTE(255); }},
+        {"white with one grey dot in a late band", 120, 99,
+         [](int x, int y, Random&) { return BYTE(x == 60 && y == 80 ? 128 : 0); }},
+        {"white with grey edge dots, a grey patch in the band below them", 120, 90,
+         [](int x, int y, Random&) { return BYTE((x == 0 && y > 34 && y < 46) || (x < 12 && y > 65 && y < 80) ? 200 : 0); }},
+    };
+    for (const Picture& p : pictures) {
+        TestSurface plain(p.width, p.height, 8), baseline(p.width, p.height, 8), wide(p.width, p.height, 8);
+        Random random(77);
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width; ++x) plain.Row(y)[x] = p.dot(x, y, random);
+        baseline.bits = wide.bits = plain.bits;
+        reference::Diffuse(&plain.so);
+        UseBaselineDiffusionLanes(TRUE);
+        ASSERT_TRUE(DiffuseK(&baseline.so)) << p.what;
+        UseBaselineDiffusionLanes(FALSE);
+        ASSERT_TRUE(DiffuseK(&wide.so)) << p.what;
+        EXPECT_EQ(baseline.bits, plain.bits) << p.what << " (baseline lanes)";
+        EXPECT_EQ(wide.bits, plain.bits) << p.what;
+    }
+}
 
 INSTANTIATE_TEST_SUITE_P(Cards, FastPaths, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<SideCase>& info) { return std::string(info.param.what); });

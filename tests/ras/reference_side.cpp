@@ -153,57 +153,6 @@ void Separate(RenderPdev* pdev, SURFOBJ* card) {
         }
 }
 
-// ---- resin halftoning ---------------------------------------------------------------------------
-
-void Diffuse(SURFOBJ* s) {
-    const int width = s->sizlBitmap.cx, height = s->sizlBitmap.cy, last = width - 1;
-    std::vector<int> e(static_cast<size_t>(width)), next(static_cast<size_t>(width));
-    int32_t state = 0;
-    auto threshold = [&state] {
-        state = int32_t(uint32_t(state) * 1103515245u + 12345u);
-        return (state >> 12) % 129 + 63;
-    };
-    // The left column, the right column and the top row draw their thresholds from one sequence:
-    // all of the left column's first, then the right column's, then the top row's.
-    std::vector<int> leftT, rightT, topT;
-    for (int y = 0; y < height; ++y) leftT.push_back(threshold());
-    for (int y = 0; y < height; ++y) rightT.push_back(threshold());
-    for (int x = 0; x < width; ++x) topT.push_back(threshold());
-    struct Edge {
-        int acc = 0;
-        int Step(int pixel, int t) {
-            acc += pixel;
-            const int out = acc > 0 && acc > t ? 255 : 0;
-            acc -= out;
-            return out;
-        }
-    } left, right, top;
-    auto edgeError = [](int p, int out) { return (127 - p) / 2 + p - out; };
-    BYTE* row = SurfaceRow(s, 0);
-    left.Step(row[0], leftT[0]);
-    right.Step(row[last], rightT[0]);
-    for (int x = 0; x < width; ++x) {
-        const int p = row[x], out = top.Step(p, topT[size_t(x)]);
-        e[size_t(x)] = edgeError(p, out);
-        row[x] = BYTE(out);
-    }
-    for (int y = 1; y < height; ++y) {
-        row = SurfaceRow(s, y);
-        const int pl = row[0], pr = row[last];
-        const int ol = left.Step(pl, leftT[size_t(y)]), orr = right.Step(pr, rightT[size_t(y)]);
-        next[0] = edgeError(pl, ol);
-        for (int x = 1; x < last; ++x) {
-            const int v = (3 * e[size_t(x + 1)] + 7 * next[size_t(x - 1)] + 5 * e[size_t(x)] + e[size_t(x - 1)]) / 16 + row[x];
-            row[x] = v > 127 ? 255 : 0;
-            next[size_t(x)] = v > 127 ? v - 255 : v;
-        }
-        next[size_t(last)] = edgeError(pr, orr);
-        row[0] = BYTE(ol);
-        row[last] = BYTE(orr);
-        std::swap(e, next);
-    }
-}
-
 void OrderedDither(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* k) {
     const PageMapping m = PageMappingOf(pdev, card);
     const bool fromLastLine = m.Family == PRINTER_FAMILY_SARNET && m.Landscape;
@@ -350,6 +299,57 @@ void UnderK(const BYTE* resin, BYTE* plane, int width, int height, int radius) {
 }
 
 } // namespace
+
+// ---- resin halftoning ---------------------------------------------------------------------------
+
+void Diffuse(SURFOBJ* s) {
+    const int width = s->sizlBitmap.cx, height = s->sizlBitmap.cy, last = width - 1;
+    std::vector<int> e(static_cast<size_t>(width)), next(static_cast<size_t>(width));
+    int32_t state = 0;
+    auto threshold = [&state] {
+        state = int32_t(uint32_t(state) * 1103515245u + 12345u);
+        return (state >> 12) % 129 + 63;
+    };
+    // The left column, the right column and the top row draw their thresholds from one sequence:
+    // all of the left column's first, then the right column's, then the top row's.
+    std::vector<int> leftT, rightT, topT;
+    for (int y = 0; y < height; ++y) leftT.push_back(threshold());
+    for (int y = 0; y < height; ++y) rightT.push_back(threshold());
+    for (int x = 0; x < width; ++x) topT.push_back(threshold());
+    struct Edge {
+        int acc = 0;
+        int Step(int pixel, int t) {
+            acc += pixel;
+            const int out = acc > 0 && acc > t ? 255 : 0;
+            acc -= out;
+            return out;
+        }
+    } left, right, top;
+    auto edgeError = [](int p, int out) { return (127 - p) / 2 + p - out; };
+    BYTE* row = SurfaceRow(s, 0);
+    left.Step(row[0], leftT[0]);
+    right.Step(row[last], rightT[0]);
+    for (int x = 0; x < width; ++x) {
+        const int p = row[x], out = top.Step(p, topT[size_t(x)]);
+        e[size_t(x)] = edgeError(p, out);
+        row[x] = BYTE(out);
+    }
+    for (int y = 1; y < height; ++y) {
+        row = SurfaceRow(s, y);
+        const int pl = row[0], pr = row[last];
+        const int ol = left.Step(pl, leftT[size_t(y)]), orr = right.Step(pr, rightT[size_t(y)]);
+        next[0] = edgeError(pl, ol);
+        for (int x = 1; x < last; ++x) {
+            const int v = (3 * e[size_t(x + 1)] + 7 * next[size_t(x - 1)] + 5 * e[size_t(x)] + e[size_t(x - 1)]) / 16 + row[x];
+            row[x] = v > 127 ? 255 : 0;
+            next[size_t(x)] = v > 127 ? v - 255 : v;
+        }
+        next[size_t(last)] = edgeError(pr, orr);
+        row[0] = BYTE(ol);
+        row[last] = BYTE(orr);
+        std::swap(e, next);
+    }
+}
 
 void RenderSide(RenderPdev* pdev, SURFOBJ* card) {
     const PrivateSettings& ps = pdev->Devmode.Private;

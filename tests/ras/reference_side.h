@@ -12,4 +12,7 @@ namespace reference {
 // it (object map, turned map, K image, work surface, page planes, line buffers, side planes).
 void RenderSide(RenderPdev* pdev, SURFOBJ* card);
 
+// The error diffusion of an 8-bit K surface in place, dot by dot.
+void Diffuse(SURFOBJ* s);
+
 } // namespace reference
