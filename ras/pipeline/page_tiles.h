@@ -174,13 +174,20 @@ void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth
 
 // Sixteen page rows of sixteen pixels of BytesPerPixel bytes each turned in registers: byte b of
 // pixel j of the rows lands in bytes[BytesPerPixel x j + b], row i in byte i (15 - i when backward).
-// rowBytes(i) gives the 16 x BytesPerPixel bytes of row i (0 to 15).
+// rowBytes(i) gives the 16 x BytesPerPixel bytes of row i (0 to 15). Returns TRUE where every
+// byte is 255 (white pixels), and then leaves out the turning, which would change nothing.
 template <int BytesPerPixel, class RowBytes>
-void TurnPixelRows(RowBytes rowBytes, BOOL backward, Bytes16* bytes) {
+BOOL TurnPixelRows(RowBytes rowBytes, BOOL backward, Bytes16* bytes) {
+    Bytes16 all = Splat16(255);
     for (int i = 0; i < TILE_SIZE; ++i) {
         const BYTE* row = rowBytes(i);
         const int slot = backward ? TILE_SIZE - 1 - i : i;
-        for (int b = 0; b < BytesPerPixel; ++b) bytes[TILE_SIZE * b + slot] = Load16(row + TILE_SIZE * b);
+        for (int b = 0; b < BytesPerPixel; ++b) {
+            bytes[TILE_SIZE * b + slot] = Load16(row + TILE_SIZE * b);
+            all = And16(all, bytes[TILE_SIZE * b + slot]);
+        }
     }
+    if (ByteIs16(all, 255) == 0xFFFFu) return TRUE;
     for (int b = 0; b < BytesPerPixel; ++b) Transpose16x16(bytes + TILE_SIZE * b);
+    return FALSE;
 }

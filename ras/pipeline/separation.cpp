@@ -80,9 +80,10 @@ const BYTE* SixteenPixels(const SURFOBJ* card, int r, int c0, int count, BYTE* p
 
 // Sixteen rows of sixteen page pixels from row r and column c0 on (count columns, tileRows
 // rows; the rest white) turned: channel b of column c0 + j in turned[3 x j + b], as TurnPixelRows.
-void TurnSixteenPixelRows(const SURFOBJ* card, int r, int tileRows, int c0, int count, BOOL backward, Bytes16* turned) {
+// TRUE where they are all white.
+BOOL TurnSixteenPixelRows(const SURFOBJ* card, int r, int tileRows, int c0, int count, BOOL backward, Bytes16* turned) {
     BYTE padded[TILE_SIZE][3 * TILE_SIZE];
-    TurnPixelRows<3>([&](int i) -> const BYTE* {
+    return TurnPixelRows<3>([&](int i) -> const BYTE* {
         if (i < tileRows) return SixteenPixels(card, r + i, c0, count, padded[i]);
         memset(padded[i], 255, sizeof padded[i]);
         return padded[i];
@@ -126,7 +127,12 @@ class ColourSeparator {
     template <int Channels>
     void Turned(int r, int tileRows, int c0, int count, BOOL backward, Bytes16 (*tile)[TILE_SIZE]) {
         Bytes16 turned[3 * TILE_SIZE];
-        TurnSixteenPixelRows(card_, r, tileRows, c0, count, backward, turned);
+        if (TurnSixteenPixelRows(card_, r, tileRows, c0, count, backward, turned)) {
+            // White prints nothing without a colour match (and is no K-only pixel).
+            for (int ch = 0; ch < Channels; ++ch)
+                for (int j = 0; j < TILE_SIZE; ++j) tile[ch][j] = Zero16();
+            return;
+        }
         for (int j = 0; j < count; ++j) {
             Bytes16 out[4];
             WorkLevels(Separate(turned[3 * j], turned[3 * j + 1], turned[3 * j + 2], Zero16(), out), out);

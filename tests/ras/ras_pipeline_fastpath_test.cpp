@@ -111,8 +111,8 @@ struct Side {
     }
 
     // Every kind of object over the card: a colour picture with pure black in it, a grey picture
-    // with a few colours, black and coloured text and vectors, and unmarked colours with pure
-    // black, white and full channels.
+    // with a few colours, black and coloured text and vectors, unmarked colours with pure black,
+    // white and full channels, and white alone.
     void Draw() {
         Random random(12345);
         const int w = card->so.sizlBitmap.cx, h = card->so.sizlBitmap.cy;
@@ -156,6 +156,8 @@ struct Side {
                     px[0] = random.Byte(), px[1] = random.Byte(), px[2] = random.Byte();
                     if (roll < 10) px[0] = px[1] = px[2] = 0;
                     if (roll >= 10 && roll < 20) px[0] = 255;
+                    break;
+                case 7: // white, unmarked: whole tiles of white
                     break;
                 default: // white, with grey marks of two kinds at once
                     if (roll < 10) {
