@@ -10,8 +10,8 @@
 namespace {
 
 // The matched cyan, magenta and yellow of a colour; FALSE when the choice has no usable match.
-// grid: the outside table's variant packed for the page.
-inline BOOL MatchColour(const ColourMatchChoice& match, const uint32_t* grid, const BYTE* rgb, BYTE* cmy) {
+// cells: the outside table's variant by cell.
+inline BOOL MatchColour(const ColourMatchChoice& match, const uint64_t* cells, const BYTE* rgb, BYTE* cmy) {
     switch (match.Kind) {
     case MATCH_HSV: {
         const DWORD packed = MatchRgbHsv(rgb, HsvMatchTable(match.HsvTable));
@@ -23,7 +23,7 @@ inline BOOL MatchColour(const ColourMatchChoice& match, const uint32_t* grid, co
     case MATCH_EXTERNAL:
     case MATCH_EXTERNAL_ROUNDED:
         if (match.Variant < 0 || match.Variant >= EXTERNAL_VARIANTS) return FALSE;
-        PackedTableColour(grid, rgb, match.Kind == MATCH_EXTERNAL_ROUNDED, cmy);
+        CellTableColour(cells, rgb, match.Kind == MATCH_EXTERNAL_ROUNDED, cmy);
         return TRUE;
     default:
         return FALSE;
@@ -42,7 +42,7 @@ inline bool SameColour16(const BYTE* pixels) {
 
 MatchMemo::MatchMemo(const ColourMatchChoice& match) : wide_(WideColourMatching()) {
     const BOOL external = match.Kind == MATCH_EXTERNAL || match.Kind == MATCH_EXTERNAL_ROUNDED;
-    if (external && match.Variant >= 0 && match.Variant < EXTERNAL_VARIANTS) grid_ = ExternalVariantGrid(match.Variant);
+    if (external && match.Variant >= 0 && match.Variant < EXTERNAL_VARIANTS) cells_ = ExternalVariantCells(match.Variant);
     rounded_ = match.Kind == MATCH_EXTERNAL_ROUNDED;
     if (match.Kind == MATCH_HSV) {
         hsvTable_ = HsvMatchTable(match.HsvTable);
@@ -60,7 +60,7 @@ MatchMemo::~MatchMemo() {
 BOOL MatchMemo::Match(const ColourMatchChoice& match, const BYTE* rgb, BYTE* cmy) {
     if (!valid_ || memcmp(rgb_, rgb, 3) != 0) {
         memcpy(rgb_, rgb, 3);
-        matched_ = recent_ ? RecentHsvMatch(rgb, cmy_) : MatchColour(match, grid_, rgb, cmy_);
+        matched_ = recent_ ? RecentHsvMatch(rgb, cmy_) : MatchColour(match, cells_, rgb, cmy_);
         valid_ = TRUE;
     }
     if (matched_) memcpy(cmy, cmy_, 3);
@@ -90,10 +90,10 @@ void MatchMemo::MatchSixteen(const ColourMatchChoice& match, const BYTE* pixels,
         }
         return;
     }
-    if (wide_ && (grid_ || hsvTable_)) {
+    if (wide_ && (cells_ || hsvTable_)) {
         const unsigned keep = ~kOnly & ((1u << count) - 1);
-        if (grid_)
-            WideTableMatch16(grid_, pixels, rounded_, keep, cyan, magenta, yellow);
+        if (cells_)
+            WideTableMatch16(cells_, pixels, rounded_, keep, cyan, magenta, yellow);
         else
             WideHsvMatch16(hsvTable_, pixels, keep, cyan, magenta, yellow);
         return;

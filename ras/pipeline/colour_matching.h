@@ -9,7 +9,7 @@
 #include "ras/pipeline/separation.h"
 
 // Neighbouring pixels of a page are mostly alike: the last match is kept. The outside table is
-// read through its variant packed for the page. The built-in matching, whose arithmetic costs
+// read through its variant laid out by cell. The built-in matching, whose arithmetic costs
 // most, also keeps its recent matches by colour, so that a colour met again a line further on is
 // not matched afresh. Where the processor has the wide vectors, sixteen pixels of different colours
 // are matched together instead (colour_matching_wide.h).
@@ -32,7 +32,7 @@ class MatchMemo {
     BOOL RecentHsvMatch(const BYTE* rgb, BYTE* out);
 
     BOOL wide_;
-    const uint32_t* grid_ = nullptr;
+    const uint64_t* cells_ = nullptr;
     BOOL rounded_ = FALSE;
     BOOL valid_ = FALSE;
     BOOL matched_ = FALSE;

@@ -192,15 +192,19 @@ BOOL WideColourMatching(void) { return allowed && ProcessorRunsWideForms(); }
 
 void AllowWideColourMatching(BOOL allow) { allowed = allow; }
 
-WIDE_MATCH void WideTableMatch16(const uint32_t* grid, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
+WIDE_MATCH void WideTableMatch16(const uint64_t* cells, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
                                  Bytes16* magenta, Bytes16* yellow) {
     const PixelLanes p = LanesOf(pixels);
-    const __m512i point = _mm512_add_epi32(
-        _mm512_add_epi32(_mm512_mullo_epi32(_mm512_srli_epi32(p.Red, 2), _mm512_set1_epi32(EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS)),
-                         _mm512_mullo_epi32(_mm512_srli_epi32(p.Green, 2), _mm512_set1_epi32(EXTERNAL_GRID_POINTS))),
-        _mm512_srli_epi32(p.Blue, 2));
-    const __m512i at = _mm512_i32gather_epi32(point, grid, 4);
-    const __m512i to = _mm512_i32gather_epi32(point, grid + DIAGONAL_GRID_STEP, 4);
+    const __m512i cell = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(_mm512_srli_epi32(p.Red, 2), 12),
+                                                         _mm512_slli_epi32(_mm512_srli_epi32(p.Green, 2), 6)),
+                                         _mm512_srli_epi32(p.Blue, 2));
+    // The cells of pixels 0-7 and 8-15, then their base points (low halves) and diagonal
+    // neighbours (high halves) in pixel order.
+    const __m512i first = _mm512_i32gather_epi64(_mm512_castsi512_si256(cell), cells, 8);
+    const __m512i second = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(cell, 1), cells, 8);
+    const __m512i lowHalves = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i at = _mm512_permutex2var_epi32(first, lowHalves, second);
+    const __m512i to = _mm512_permutex2var_epi32(first, _mm512_add_epi32(lowHalves, _mm512_set1_epi32(1)), second);
     const __m512i bias = _mm512_set1_epi32(rounded ? 2 : 0);
     KeepMatched(InterpolateLanes<0>(at, to, p.Red, bias), keep, cyan);
     KeepMatched(InterpolateLanes<8>(at, to, p.Green, bias), keep, magenta);
@@ -235,7 +239,7 @@ WIDE_MATCH void WideHsvMatch16(const HsvMatchRecord* table, const BYTE* pixels, 
 // Without the x86-64 vectors every matching takes the one-pixel forms; these are never called.
 BOOL WideColourMatching(void) { return FALSE; }
 void AllowWideColourMatching(BOOL) {}
-void WideTableMatch16(const uint32_t*, const BYTE*, BOOL, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
+void WideTableMatch16(const uint64_t*, const BYTE*, BOOL, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
 void WideHsvMatch16(const HsvMatchRecord*, const BYTE*, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
 
 #endif

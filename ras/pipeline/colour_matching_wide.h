@@ -15,10 +15,10 @@ BOOL WideColourMatching(void);
 // run both and compare them.
 void AllowWideColourMatching(BOOL allow);
 
-// The outside table's match of sixteen pixels (48 bytes) through the packed grid of a variant, as
-// PackedTableColour gives it pixel by pixel; pixel i gets its match only where bit i of keep is
-// set, the others keep their levels.
-void WideTableMatch16(const uint32_t* grid, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
+// The outside table's match of sixteen pixels (48 bytes) through the cells of a variant, as
+// CellTableColour gives it pixel by pixel; pixel i gets its match only where bit i of keep is set,
+// the others keep their levels.
+void WideTableMatch16(const uint64_t* cells, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
                       Bytes16* magenta, Bytes16* yellow);
 // The built-in match of sixteen pixels, as MatchRgbHsv gives it pixel by pixel (with the adjust
 // percentages of the moment); keep as above.

@@ -99,15 +99,24 @@ int InflateFileToMemory(HANDLE file, HGLOBAL* block, SIZE_T* size) {
     return status == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
 }
 
-const uint32_t* ExternalVariantGrid(int variant) {
-    if (ExternalTable.PackedVariant != variant + 1) {
-        const size_t points = static_cast<size_t>(EXTERNAL_GRID_POINTS) * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS;
-        for (size_t i = 0, at = static_cast<size_t>(variant); i < points; ++i, at += EXTERNAL_VARIANTS)
-            ExternalTable.Packed[i] = ExternalTable.Cyan[at] | static_cast<uint32_t>(ExternalTable.Magenta[at]) << 8 |
-                                      static_cast<uint32_t>(ExternalTable.Yellow[at]) << 16;
-        ExternalTable.PackedVariant = variant + 1;
+const uint64_t* ExternalVariantCells(int variant) {
+    if (ExternalTable.CellsVariant != variant + 1) {
+        const int n = EXTERNAL_GRID_CELLS;
+        uint64_t* cell = ExternalTable.Cells;
+        auto point = [variant](size_t at) {
+            at = at * EXTERNAL_VARIANTS + static_cast<size_t>(variant);
+            return ExternalTable.Cyan[at] | static_cast<uint64_t>(ExternalTable.Magenta[at]) << 8 |
+                   static_cast<uint64_t>(ExternalTable.Yellow[at]) << 16;
+        };
+        for (int r = 0; r < n; ++r)
+            for (int g = 0; g < n; ++g)
+                for (int b = 0; b < n; ++b) {
+                    const size_t base = (static_cast<size_t>(r) * EXTERNAL_GRID_POINTS + g) * EXTERNAL_GRID_POINTS + b;
+                    *cell++ = point(base) | point(base + DIAGONAL_GRID_STEP) << 32;
+                }
+        ExternalTable.CellsVariant = variant + 1;
     }
-    return ExternalTable.Packed;
+    return ExternalTable.Cells;
 }
 
 BOOL ParseExternalColourTable(const BYTE* data, SIZE_T size, BOOL film4) {
@@ -144,7 +153,7 @@ BOOL ParseExternalColourTable(const BYTE* data, SIZE_T size, BOOL film4) {
                         ExternalTable.Yellow[at] = p[8 + k];
                     }
     }
-    ExternalTable.PackedVariant = 0;
+    ExternalTable.CellsVariant = 0;
     return TRUE;
 }
 

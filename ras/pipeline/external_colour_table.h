@@ -10,6 +10,7 @@
 #include "ras/render_pdev.h"
 
 #define EXTERNAL_GRID_POINTS COLOUR_TABLE_GRID_POINTS // per axis
+#define EXTERNAL_GRID_CELLS (EXTERNAL_GRID_POINTS - 1) // per axis, each between two grid points
 #define EXTERNAL_GRID_STEP COLOUR_TABLE_GRID_STEP
 #define EXTERNAL_VARIANTS COLOUR_TABLE_VARIANTS
 #define EXTERNAL_RECORD_BYTES COLOUR_TABLE_RECORD_BYTES
@@ -24,10 +25,11 @@ struct ExternalColourTable {
     BYTE Yellow[EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_VARIANTS];
     BOOL Loaded;  // cleared at every document end
     char File[16]; // the file the table was read from
-    // One variant's grid points with cyan, magenta and yellow in bits 0-7, 8-15 and 16-23, for the
-    // page's separation: one read per grid point. Made on first use after each parse.
-    uint32_t Packed[EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS];
-    int PackedVariant; // the variant in Packed plus one; 0 for none
+    // One variant's grid by cell, for the page's separation: the cell's base point's cyan,
+    // magenta and yellow in bits 0-7, 8-15 and 16-23, its diagonal neighbour's in bits 32-39,
+    // 40-47 and 48-55, so that a colour takes one read. Made on first use after each parse.
+    uint64_t Cells[EXTERNAL_GRID_CELLS * EXTERNAL_GRID_CELLS * EXTERNAL_GRID_CELLS];
+    int CellsVariant; // the variant in Cells plus one; 0 for none
 };
 extern ExternalColourTable ExternalTable;
 
@@ -77,15 +79,19 @@ inline void ExternalTableColour(const BYTE* rgb, int variant, BOOL rounded, BYTE
     for (int c = 0; c < 3; ++c) cmy[c] = InterpolateChannel(channel[c][base], channel[c][diag], rgb[c] & 3, rounded);
 }
 
-// The grid of a variant (0..4) packed for the separation.
-const uint32_t* ExternalVariantGrid(int variant);
+// The grid of a variant (0..4) by cell for the separation.
+const uint64_t* ExternalVariantCells(int variant);
 
-// The lookup through a packed grid: cyan, magenta and yellow of rgb[0..2] into cmy[0..2], as
+// The cell of a colour: its base grid point, where each channel's grid index is below 64.
+inline size_t GridCell(const BYTE* rgb) {
+    return static_cast<size_t>(rgb[0] >> 2) << 12 | static_cast<size_t>(rgb[1] >> 2) << 6 | static_cast<size_t>(rgb[2] >> 2);
+}
+
+// The lookup through a variant's cells: cyan, magenta and yellow of rgb[0..2] into cmy[0..2], as
 // ExternalTableColour gives them.
-inline void PackedTableColour(const uint32_t* grid, const BYTE* rgb, BOOL rounded, BYTE* cmy) {
-    const size_t base = BaseGridPoint(rgb);
-    const uint32_t at = grid[base], to = grid[base + DIAGONAL_GRID_STEP];
+inline void CellTableColour(const uint64_t* cells, const BYTE* rgb, BOOL rounded, BYTE* cmy) {
+    const uint64_t cell = cells[GridCell(rgb)];
     for (int c = 0; c < 3; ++c)
-        cmy[c] = InterpolateChannel(static_cast<int>(at >> (8 * c)) & 0xFF, static_cast<int>(to >> (8 * c)) & 0xFF,
+        cmy[c] = InterpolateChannel(static_cast<int>(cell >> (8 * c)) & 0xFF, static_cast<int>(cell >> (32 + 8 * c)) & 0xFF,
                                     rgb[c] & 3, rounded);
 }
