@@ -25,5 +25,7 @@
 // no planes.
 BOOL WriteSarnetSidePlanes(RenderPdev* pdev, BOOL front);
 
+// Red, green and blue (0x00RRGGBB) of a dot's yellow, magenta, cyan and resin bytes.
+DWORD YmckToRgb(BYTE yellow, BYTE magenta, BYTE cyan, BYTE resin);
 // Builds the side's preview into RenderPdev.SarnetPreview (rows bottom first).
 void BuildSarnetPreview(RenderPdev* pdev, BOOL front);

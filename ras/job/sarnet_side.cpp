@@ -42,25 +42,24 @@ BilinearTap TapOf(int index, int sourceSize, int destinationSize) {
     return {near, near + 1 < sourceSize ? near + 1 : near, at - near};
 }
 
-// The preview is worked in dots of four bytes: red, green, blue and an unused fourth, so that a
-// column's tap moves one dot's colours at once.
+// The preview is worked in dots of one word: the 0x00RRGGBB of YmckToRgb. The shrink works the
+// bytes of a word alike, so that a column's tap moves one dot's colours at once.
 #define DOT_BYTES 4
 #define PREVIEW_ROW_BYTES (SARNET_PREVIEW_WIDTH * DOT_BYTES)
 
-// The preview's columns: the dots of the line that each column's two taps read (a back side is seen
-// turned by half a turn, so its dots run the other way) and the weights of the two, repeated for
-// each byte of a dot. The same for every side, so they are worked out once.
+// The preview's columns: the picture's dots that each column's two taps read, and the weights of
+// the two, repeated for each byte of a dot. The same for every side, so they are worked out once.
 struct PreviewColumns {
     int NearDot[SARNET_PREVIEW_WIDTH], FarDot[SARNET_PREVIEW_WIDTH];
     double NearWeight[PREVIEW_ROW_BYTES], FarWeight[PREVIEW_ROW_BYTES];
 };
 
-PreviewColumns TapColumns(BOOL front) {
+PreviewColumns TapColumns() {
     PreviewColumns columns;
     for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j) {
         const BilinearTap x = TapOf(j, PREVIEW_SOURCE_WIDTH, SARNET_PREVIEW_WIDTH);
-        columns.NearDot[j] = front ? x.Near : PREVIEW_SOURCE_WIDTH - 1 - x.Near;
-        columns.FarDot[j] = front ? x.Far : PREVIEW_SOURCE_WIDTH - 1 - x.Far;
+        columns.NearDot[j] = x.Near;
+        columns.FarDot[j] = x.Far;
         for (int b = 0; b < DOT_BYTES; ++b) {
             columns.NearWeight[j * DOT_BYTES + b] = 1 - x.Share;
             columns.FarWeight[j * DOT_BYTES + b] = x.Share;
@@ -69,9 +68,9 @@ PreviewColumns TapColumns(BOOL front) {
     return columns;
 }
 
-const PreviewColumns& ColumnsOf(BOOL front) {
-    static const PreviewColumns frontColumns = TapColumns(TRUE), backColumns = TapColumns(FALSE);
-    return front ? frontColumns : backColumns;
+const PreviewColumns& Columns() {
+    static const PreviewColumns columns = TapColumns();
+    return columns;
 }
 
 // One line of a plane: its bytes where the plane holds the whole line, zeros where it holds none of
@@ -86,24 +85,38 @@ const BYTE* PlaneLine(const PlaneBuffer& plane, int line, BYTE* scratch) {
     return scratch;
 }
 
-// A whole line's dots as red, green and blue, each 255 less the dot's dye and resin, at least 0:
-// one word per dot (red in the low byte), whose bytes the shrink works alike.
+// A line's dots as colour words, in the line's order or turned (last dot first).
 WIDE_VECTOR_PASS void LineColours(const BYTE* yellow, const BYTE* magenta, const BYTE* cyan, const BYTE* resin,
-                                  uint32_t* __restrict dots) {
-    for (int d = 0; d < SARNET_LINE_BYTES; ++d) {
-        const uint32_t red = 255 - std::min(cyan[d] + resin[d], 255);
-        const uint32_t green = 255 - std::min(magenta[d] + resin[d], 255);
-        const uint32_t blue = 255 - std::min(yellow[d] + resin[d], 255);
-        dots[d] = red | green << 8 | blue << 16;
+                                  BOOL turned, uint32_t* __restrict dots) {
+    if (!turned) {
+        for (int d = 0; d < SARNET_LINE_BYTES; ++d) dots[d] = YmckToRgb(yellow[d], magenta[d], cyan[d], resin[d]);
+        return;
     }
+    for (int d = 0, from = SARNET_LINE_BYTES - 1; d < SARNET_LINE_BYTES; ++d, --from)
+        dots[d] = YmckToRgb(yellow[from], magenta[from], cyan[from], resin[from]);
 }
 
-// A line shrunk along the line, column by column as the bilinear formula has it: near x
-// (1 - share) + far x share, in doubles, cut to a whole number. Each product and the sum are
-// rounded as doubles on their own (the wide build is AVX2 without fused multiply-add), so every
-// build gives the formula's bytes.
-WIDE_VECTOR_PASS void ShrinkAlongLine(const uint32_t* nearDots, const uint32_t* farDots, const double* nearWeight,
-                                      const double* farWeight, uint32_t* shrunkDots) {
+// The side as the preview's picture, a row at a time: row r of a front is its line r; a back is
+// seen turned by half a turn, so its row r is line 663 - r, last dot first.
+struct SidePicture {
+    const PlaneBuffer* Planes;
+    BOOL Front;
+};
+
+void PictureRow(const SidePicture& picture, int row, uint32_t* dots) {
+    const int line = picture.Front ? row : PREVIEW_SOURCE_HEIGHT - 1 - row;
+    BYTE scratch[PLANES_PER_SIDE][SARNET_LINE_BYTES];
+    const BYTE* dye[PLANES_PER_SIDE];
+    for (int p = 0; p < PLANES_PER_SIDE; ++p) dye[p] = PlaneLine(picture.Planes[p], line, scratch[p]);
+    LineColours(dye[PLANE_YELLOW], dye[PLANE_MAGENTA], dye[PLANE_CYAN], dye[PLANE_RESIN], !picture.Front, dots);
+}
+
+// A row shrunk along, column by column as the bilinear formula has it: near x (1 - share) + far x
+// share, in doubles, cut to a whole number. Each product and the sum are rounded as doubles on
+// their own (the wide build is AVX2 without fused multiply-add), so every build gives the
+// formula's bytes.
+WIDE_VECTOR_PASS void ShrinkAlong(const uint32_t* nearDots, const uint32_t* farDots, const double* nearWeight,
+                                  const double* farWeight, uint32_t* shrunkDots) {
     const BYTE* near = reinterpret_cast<const BYTE*>(nearDots);
     const BYTE* far = reinterpret_cast<const BYTE*>(farDots);
     BYTE* shrunk = reinterpret_cast<BYTE*>(shrunkDots);
@@ -111,9 +124,9 @@ WIDE_VECTOR_PASS void ShrinkAlongLine(const uint32_t* nearDots, const uint32_t* 
         shrunk[j] = static_cast<BYTE>(static_cast<int>(near[j] * nearWeight[j] + far[j] * farWeight[j]));
 }
 
-// Two shrunk lines shrunk across into a preview row: lower x share + upper x (1 - share).
-WIDE_VECTOR_PASS void ShrinkAcrossLines(const uint32_t* upperDots, const uint32_t* lowerDots, double share,
-                                        uint32_t* rowDots) {
+// Two rows shrunk along, shrunk across into a preview row: lower x share + upper x (1 - share).
+WIDE_VECTOR_PASS void ShrinkAcross(const uint32_t* upperDots, const uint32_t* lowerDots, double share,
+                                   uint32_t* rowDots) {
     const BYTE* upper = reinterpret_cast<const BYTE*>(upperDots);
     const BYTE* lower = reinterpret_cast<const BYTE*>(lowerDots);
     BYTE* row = reinterpret_cast<BYTE*>(rowDots);
@@ -121,37 +134,51 @@ WIDE_VECTOR_PASS void ShrinkAcrossLines(const uint32_t* upperDots, const uint32_
         row[j] = static_cast<BYTE>(static_cast<int>(lower[j] * share + upper[j] * (1 - share)));
 }
 
-// One source line of the side shrunk along the line: a dot per preview column.
-void ShrinkLine(const PlaneBuffer* planes, BOOL front, int row, uint32_t* shrunk) {
-    const int line = front ? row : PREVIEW_SOURCE_HEIGHT - 1 - row;
-    BYTE scratch[PLANES_PER_SIDE][SARNET_LINE_BYTES];
-    const BYTE* dye[PLANES_PER_SIDE];
-    for (int p = 0; p < PLANES_PER_SIDE; ++p) dye[p] = PlaneLine(planes[p], line, scratch[p]);
-    uint32_t dots[SARNET_LINE_BYTES];
-    LineColours(dye[PLANE_YELLOW], dye[PLANE_MAGENTA], dye[PLANE_CYAN], dye[PLANE_RESIN], dots);
-    const PreviewColumns& columns = ColumnsOf(front);
+// One row of the picture shrunk along: the row is made whole, then each column's two dots taken.
+void ShrunkRow(const SidePicture& picture, int row, uint32_t* shrunk) {
+    uint32_t dots[PREVIEW_SOURCE_WIDTH];
+    PictureRow(picture, row, dots);
+    const PreviewColumns& columns = Columns();
     uint32_t nearDots[SARNET_PREVIEW_WIDTH], farDots[SARNET_PREVIEW_WIDTH];
     for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j) {
         nearDots[j] = dots[columns.NearDot[j]];
         farDots[j] = dots[columns.FarDot[j]];
     }
-    ShrinkAlongLine(nearDots, farDots, columns.NearWeight, columns.FarWeight, shrunk);
+    ShrinkAlong(nearDots, farDots, columns.NearWeight, columns.FarWeight, shrunk);
+}
+
+} // namespace
+
+DWORD YmckToRgb(BYTE yellow, BYTE magenta, BYTE cyan, BYTE resin) {
+    const DWORD red = 255 - std::min(cyan + resin, 255);
+    const DWORD green = 255 - std::min(magenta + resin, 255);
+    const DWORD blue = 255 - std::min(yellow + resin, 255);
+    return red << 16 | green << 8 | blue;
+}
+
+namespace {
+
+// Row i (top first) of the side's picture shrunk bilinearly to the preview's 236 x 148 dots: the
+// two picture rows its taps land on, each shrunk along, then shrunk across.
+void ResizeBilinearRow(const SidePicture& picture, int i, uint32_t* destination) {
+    const BilinearTap y = TapOf(i, PREVIEW_SOURCE_HEIGHT, SARNET_PREVIEW_HEIGHT);
+    uint32_t upper[SARNET_PREVIEW_WIDTH], lower[SARNET_PREVIEW_WIDTH];
+    ShrunkRow(picture, y.Near, upper);
+    ShrunkRow(picture, y.Far, lower);
+    ShrinkAcross(upper, lower, y.Share, destination);
 }
 
 } // namespace
 
 void BuildSarnetPreview(RenderPdev* pdev, BOOL front) {
-    const PlaneBuffer* planes = SidePlanes(pdev, front);
+    const SidePicture picture = {SidePlanes(pdev, front), front};
     for (int i = 0; i < SARNET_PREVIEW_HEIGHT; ++i) {
-        const BilinearTap y = TapOf(i, PREVIEW_SOURCE_HEIGHT, SARNET_PREVIEW_HEIGHT);
-        uint32_t upper[SARNET_PREVIEW_WIDTH], lower[SARNET_PREVIEW_WIDTH], rgb[SARNET_PREVIEW_WIDTH];
-        ShrinkLine(planes, front, y.Near, upper);
-        ShrinkLine(planes, front, y.Far, lower);
-        ShrinkAcrossLines(upper, lower, y.Share, rgb);
+        uint32_t dots[SARNET_PREVIEW_WIDTH];
+        ResizeBilinearRow(picture, i, dots);
         // Rows are stored bottom first, as 5-6-5 bits of red, green and blue.
         WORD* stored = pdev->SarnetPreview + static_cast<size_t>(SARNET_PREVIEW_HEIGHT - 1 - i) * SARNET_PREVIEW_WIDTH;
         for (int j = 0; j < SARNET_PREVIEW_WIDTH; ++j) {
-            const uint32_t red = rgb[j] & 0xFF, green = rgb[j] >> 8 & 0xFF, blue = rgb[j] >> 16 & 0xFF;
+            const uint32_t red = dots[j] >> 16 & 0xFF, green = dots[j] >> 8 & 0xFF, blue = dots[j] & 0xFF;
             stored[j] = static_cast<WORD>((red >> 3) << 11 | (green >> 2) << 5 | (blue >> 3));
         }
     }
