@@ -46,9 +46,11 @@ MatchMemo::MatchMemo(const ColourMatchChoice& match) : wide_(WideColourMatching(
     rounded_ = match.Kind == MATCH_EXTERNAL_ROUNDED;
     if (match.Kind == MATCH_HSV) {
         hsvTable_ = HsvMatchTable(match.HsvTable);
-        // Without the room the matches are only kept one at a time. The wide form matches
-        // sixteen pixels in less time than it takes to look them up one by one.
-        if (!wide_)
+        // The wide form matches sixteen pixels in less time than it takes to look them up one by
+        // one. Without the room the matches are only kept one at a time.
+        if (wide_)
+            hsvPairs_ = WideHsvGrid(match.HsvTable);
+        else
             recent_ = static_cast<uint64_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(uint64_t) << kRecentBits));
     }
 }
@@ -90,12 +92,12 @@ void MatchMemo::MatchSixteen(const ColourMatchChoice& match, const BYTE* pixels,
         }
         return;
     }
-    if (wide_ && (cells_ || hsvTable_)) {
+    if (wide_ && (cells_ || hsvPairs_)) {
         const unsigned keep = ~kOnly & ((1u << count) - 1);
         if (cells_)
             WideTableMatch16(cells_, pixels, rounded_, keep, cyan, magenta, yellow);
         else
-            WideHsvMatch16(hsvTable_, pixels, keep, cyan, magenta, yellow);
+            WideHsvMatch16(hsvPairs_, pixels, keep, cyan, magenta, yellow);
         return;
     }
     BYTE c[TILE_SIZE], m[TILE_SIZE], y[TILE_SIZE];

@@ -1,7 +1,5 @@
 #include "ras/pipeline/colour_matching_wide.h"
 
-#include <cstddef>
-
 #include "ras/pipeline/external_colour_table.h"
 #include "ras/render_api.h"
 
@@ -120,14 +118,11 @@ WIDE_MATCH inline __m512i HueStepLanes(__m512i hue) {
     return _mm512_mask_mov_epi32(step, _mm512_cmpeq_epi32_mask(step, _mm512_set1_epi32(HSV_HUE_STEPS)), _mm512_setzero_si512());
 }
 
-// Cyan, magenta, yellow and the unused byte of the records at the grid steps, one record per lane.
-WIDE_MATCH inline __m512i GatherDyes(const HsvMatchRecord* table, __m512i hueStep, __m512i saturationStep, __m512i valueStep) {
-    const __m512i index = _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(valueStep, _mm512_set1_epi32(HSV_VALUE_STRIDE)),
-                                                            _mm512_mullo_epi32(saturationStep, _mm512_set1_epi32(HSV_HUE_STEPS))),
-                                           hueStep);
-    const __m512i offset = _mm512_add_epi32(_mm512_mullo_epi32(index, _mm512_set1_epi32(sizeof(HsvMatchRecord))),
-                                            _mm512_set1_epi32(offsetof(HsvMatchRecord, Cyan)));
-    return _mm512_i32gather_epi32(offset, table, 1);
+// The index of the grid point at the steps.
+WIDE_MATCH inline __m512i PointLanes(__m512i hueStep, __m512i saturationStep, __m512i valueStep) {
+    return _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(valueStep, _mm512_set1_epi32(HSV_VALUE_STRIDE)),
+                                             _mm512_mullo_epi32(saturationStep, _mm512_set1_epi32(HSV_HUE_STEPS))),
+                            hueStep);
 }
 
 // One axis of the interpolation as MatchRgbHsv's Axis: the input's offset from its grid point, the
@@ -192,6 +187,33 @@ BOOL WideColourMatching(void) { return allowed && ProcessorRunsWideForms(); }
 
 void AllowWideColourMatching(BOOL allow) { allowed = allow; }
 
+namespace {
+
+struct HsvDyePairs {
+    uint64_t Of[HSV_RECORDS];
+    explicit HsvDyePairs(const HsvMatchRecord* table) {
+        auto dyes = [table](int i) {
+            return table[i].Cyan | static_cast<uint64_t>(table[i].Magenta) << 8 | static_cast<uint64_t>(table[i].Yellow) << 16;
+        };
+        for (int i = 0; i < HSV_RECORDS; ++i) {
+            const int next = i % HSV_HUE_STEPS == HSV_HUE_STEPS - 1 ? i + 1 - HSV_HUE_STEPS : i + 1;
+            Of[i] = dyes(i) | dyes(next) << 32;
+        }
+    }
+};
+
+} // namespace
+
+const uint64_t* WideHsvGrid(int table) {
+    // Built on first use, read-only afterwards, as the grids themselves.
+    if (table == HSV_TABLE_GDQ) {
+        static const HsvDyePairs gdq(HsvMatchTable(HSV_TABLE_GDQ));
+        return gdq.Of;
+    }
+    static const HsvDyePairs other(HsvMatchTable(HSV_TABLE_OTHER));
+    return other.Of;
+}
+
 WIDE_MATCH void WideTableMatch16(const uint64_t* cells, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
                                  Bytes16* magenta, Bytes16* yellow) {
     const PixelLanes p = LanesOf(pixels);
@@ -211,7 +233,7 @@ WIDE_MATCH void WideTableMatch16(const uint64_t* cells, const BYTE* pixels, BOOL
     KeepMatched(InterpolateLanes<16>(at, to, p.Blue, bias), keep, yellow);
 }
 
-WIDE_MATCH void WideHsvMatch16(const HsvMatchRecord* table, const BYTE* pixels, unsigned keep, Bytes16* cyan,
+WIDE_MATCH void WideHsvMatch16(const uint64_t* grid, const BYTE* pixels, unsigned keep, Bytes16* cyan,
                                Bytes16* magenta, Bytes16* yellow) {
     const HsvLanes hsv = HsvOf(LanesOf(pixels));
     // The grid points as MatchRgbHsv finds them, and their neighbours.
@@ -221,11 +243,21 @@ WIDE_MATCH void WideHsvMatch16(const HsvMatchRecord* table, const BYTE* pixels, 
     LevelGridLanes(hsv.Saturation, &sg, &sn);
     LevelGridLanes(hsv.Value, &vg, &vn);
     const __m512i hgStep = HueStepLanes(hg), sgStep = LevelStepLanes(sg), vgStep = LevelStepLanes(vg);
+    // The base point and its neighbour along the hue share the entry of the lower of the two.
     HsvNeighbours n;
-    n.Base = GatherDyes(table, hgStep, sgStep, vgStep);
-    n.AlongHue = GatherDyes(table, HueStepLanes(hn), sgStep, vgStep);
-    n.AlongSaturation = GatherDyes(table, hgStep, LevelStepLanes(sn), vgStep);
-    n.AlongValue = GatherDyes(table, hgStep, sgStep, LevelStepLanes(vn));
+    const __mmask16 below = _mm512_cmplt_epi32_mask(hn, hg);
+    const __m512i pair = PointLanes(_mm512_mask_mov_epi32(hgStep, below, HueStepLanes(hn)), sgStep, vgStep);
+    const __m512i first = _mm512_i32gather_epi64(_mm512_castsi512_si256(pair), grid, 8);
+    const __m512i second = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(pair, 1), grid, 8);
+    const __m512i lowHalves = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+    const __m512i lower = _mm512_permutex2var_epi32(first, lowHalves, second);
+    const __m512i upper = _mm512_permutex2var_epi32(first, _mm512_add_epi32(lowHalves, _mm512_set1_epi32(1)), second);
+    n.Base = _mm512_mask_mov_epi32(lower, below, upper);
+    n.AlongHue = _mm512_mask_mov_epi32(upper, below, lower);
+    n.AlongHue = _mm512_mask_mov_epi32(n.AlongHue, _mm512_cmpeq_epi32_mask(hn, hg), n.Base);
+    // The other neighbours' dyes: the low halves of their entries.
+    n.AlongSaturation = _mm512_i32gather_epi32(PointLanes(hgStep, LevelStepLanes(sn), vgStep), grid, 8);
+    n.AlongValue = _mm512_i32gather_epi32(PointLanes(hgStep, sgStep, LevelStepLanes(vn)), grid, 8);
     n.Hue = AxisOf(hsv.Hue, hg, hn);
     n.Saturation = AxisOf(hsv.Saturation, sg, sn);
     n.Value = AxisOf(hsv.Value, vg, vn);
@@ -240,6 +272,7 @@ WIDE_MATCH void WideHsvMatch16(const HsvMatchRecord* table, const BYTE* pixels, 
 BOOL WideColourMatching(void) { return FALSE; }
 void AllowWideColourMatching(BOOL) {}
 void WideTableMatch16(const uint64_t*, const BYTE*, BOOL, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
-void WideHsvMatch16(const HsvMatchRecord*, const BYTE*, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
+const uint64_t* WideHsvGrid(int) { return nullptr; }
+void WideHsvMatch16(const uint64_t*, const BYTE*, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
 
 #endif

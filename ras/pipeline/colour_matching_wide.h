@@ -20,7 +20,11 @@ void AllowWideColourMatching(BOOL allow);
 // the others keep their levels.
 void WideTableMatch16(const uint64_t* cells, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
                       Bytes16* magenta, Bytes16* yellow);
-// The built-in match of sixteen pixels, as MatchRgbHsv gives it pixel by pixel (with the adjust
-// percentages of the moment); keep as above.
-void WideHsvMatch16(const HsvMatchRecord* table, const BYTE* pixels, unsigned keep, Bytes16* cyan, Bytes16* magenta,
+// A built-in grid (table 1 or 2, any other number table 2) laid out for the wide form: per grid
+// point its cyan, magenta and yellow in bits 0-23 and those of the next hue point (the last hue
+// followed by the first) in bits 32-55.
+const uint64_t* WideHsvGrid(int table);
+// The built-in match of sixteen pixels through a grid of WideHsvGrid, as MatchRgbHsv gives it
+// pixel by pixel (with the adjust percentages of the moment); keep as above.
+void WideHsvMatch16(const uint64_t* grid, const BYTE* pixels, unsigned keep, Bytes16* cyan, Bytes16* magenta,
                     Bytes16* yellow);
