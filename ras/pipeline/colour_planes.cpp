@@ -40,82 +40,126 @@ void MaskLine(const BYTE* in, const BYTE* flags, BYTE* first, BYTE* second, int 
     }
 }
 
+// The last index below end whose byte is not 0, or -1.
+int LastSetByte(const BYTE* bytes, int end) {
+    int i = end;
+    for (; i >= 8; i -= 8) {
+        uint64_t word;
+        memcpy(&word, bytes + i - 8, 8);
+        if (word) break;
+    }
+    while (i > 0 && !bytes[i - 1]) --i;
+    return i - 1;
+}
+
+// The first and last positions of a line that are not 0; FALSE when there are none.
+BOOL SetStretch(const BYTE* line, int width, int* first, int* last) {
+    *first = NextSetByte(line, 0, width);
+    if (*first == width) return FALSE;
+    *last = LastSetByte(line, width);
+    return TRUE;
+}
+
 } // namespace
 
 WIDE_VECTOR_PASS void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int radius) {
     if (width <= 0 || height <= 0) return;
     if (radius < 0) radius = 0;
-    // Count the positions without resin per column over the lines of the window; along a resin
-    // line, a mask position is resin with a column of the window that counts one.
+    // Count the resin positions per column over the lines of the window (most lines have none and
+    // change no count); a column of the window has a position without resin where its count is
+    // below the window's lines. Along a resin line, a mask position is resin with such a column
+    // within the window.
     const size_t padded = static_cast<size_t>(width) + 2 * static_cast<size_t>(radius) + 1;
     HANDLE heap = GetProcessHeap();
-    void* block = HeapAlloc(heap, HEAP_ZERO_MEMORY, sizeof(int) * static_cast<size_t>(width) + 3 * padded);
+    void* block = HeapAlloc(heap, HEAP_ZERO_MEMORY, sizeof(uint16_t) * static_cast<size_t>(width) + 3 * padded + static_cast<size_t>(height));
     if (!block) {
         // Without the counts every resin position is treated as an edge: colour goes under all
         // resin, which can show no seam.
         for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) mask[i] = resin[i] ? 255 : 0;
         return;
     }
-    int* __restrict column = static_cast<int*>(block);
+    // Counts of at most the side's lines.
+    uint16_t* __restrict column = static_cast<uint16_t*>(block);
     BYTE* flags = reinterpret_cast<BYTE*>(column + width);
     BYTE* first = flags + padded;
     BYTE* second = first + padded;
+    BYTE* withResin = second + padded;
+    auto line = [&](int y) { return resin + static_cast<size_t>(y) * width; };
+    for (int y = 0; y < height; ++y) withResin[y] = AnyByteSet(line(y), width) ? 1 : 0;
     auto addLine = [&](int y, int sign) {
-        const BYTE* __restrict line = resin + static_cast<size_t>(y) * width;
-        for (int x = 0; x < width; ++x) column[x] += sign * (line[x] == 0);
+        if (!withResin[y]) return;
+        const BYTE* __restrict in = line(y);
+        for (int x = 0; x < width; ++x) column[x] = static_cast<uint16_t>(column[x] + sign * (in[x] != 0));
     };
     for (int y = 0; y < std::min(radius, height); ++y) addLine(y, 1);
     for (int y = 0; y < height; ++y) {
         if (y + radius < height) addLine(y + radius, 1);
         if (y - radius - 1 >= 0) addLine(y - radius - 1, -1);
         BYTE* __restrict out = mask + static_cast<size_t>(y) * width;
-        const BYTE* __restrict in = resin + static_cast<size_t>(y) * width;
+        const BYTE* __restrict in = line(y);
         // A line without resin has no edge to fill under.
-        if (!AnyByteSet(in, width)) {
+        int x0, x1;
+        if (!withResin[y] || !SetStretch(in, width, &x0, &x1)) {
             memset(out, 0, static_cast<size_t>(width));
             continue;
         }
+        // Only the columns within the window of the line's resin count for its mask.
+        const int lines = std::min(y + radius, height - 1) - std::max(y - radius, 0) + 1;
+        const int from = std::max(x0 - radius, 0), to = std::min(x1 + radius, width - 1);
         BYTE* __restrict counted = flags + radius;
-        for (int x = 0; x < width; ++x) counted[x] = column[x] > 0 ? 255 : 0;
-        MaskLine(in, flags, first, second, width, radius, out);
+        for (int x = from; x <= to; ++x) counted[x] = column[x] < lines ? 255 : 0;
+        memset(out, 0, static_cast<size_t>(x0));
+        MaskLine(in + x0, flags + x0, first, second, x1 - x0 + 1, radius, out + x0);
+        memset(out + x1 + 1, 0, static_cast<size_t>(width - 1 - x1));
     }
     HeapFree(heap, 0, block);
 }
 
-WIDE_VECTOR_PASS void FillUnderK(BYTE* plane, const BYTE* mask, int width, int height) {
-    if (height < 2) return;
-    auto line = [&](int y) { return plane + static_cast<size_t>(y) * width; };
-    auto maskLine = [&](int y) { return mask + static_cast<size_t>(y) * width; };
-    // Each position reads only the lines above and below it, so the direction along a line does
-    // not change the result.
-    {
-        BYTE* row = line(height - 1);
-        const BYTE* above = line(height - 2);
-        const BYTE* m = maskLine(height - 1);
-        for (int x = 0; x < width; ++x)
-            if (m[x] && above[x]) row[x] = above[x];
-    }
-    for (int y = height - 2; y >= 1; --y) {
-        BYTE* __restrict row = line(y);
-        const BYTE* __restrict above = line(y - 1);
-        const BYTE* __restrict below = line(y + 1);
-        const BYTE* __restrict m = maskLine(y);
-        if (!AnyByteSet(m, width)) continue;
-        // AverageNeighbours at every masked position, in bytes and without a branch, so that the
-        // compiler works many positions at once.
-        for (int x = 0; x < width; ++x) {
-            const BYTE a = above[x], b = below[x], current = row[x], masked = m[x];
-            const BYTE mean = static_cast<BYTE>((a & b) + ((a ^ b) >> 1));
-            const BYTE fromAbove = b ? mean : a;
-            const BYTE filled = a ? fromAbove : b;
-            row[x] = (masked != 0) & ((a | b) != 0) ? filled : current;
-        }
-    }
-    {
-        BYTE* row = line(0);
-        const BYTE* below = line(1);
-        const BYTE* m = maskLine(0);
-        for (int x = 0; x < width; ++x)
-            if (m[x] && below[x]) row[x] = below[x];
+namespace {
+
+// AverageNeighbours at the masked positions from..to of one line, in bytes and without a branch,
+// so that the compiler works many positions at once.
+inline void FillBetween(BYTE* __restrict row, const BYTE* __restrict above, const BYTE* __restrict below,
+                        const BYTE* __restrict m, int from, int to) {
+    for (int x = from; x <= to; ++x) {
+        const BYTE a = above[x], b = below[x], current = row[x], masked = m[x];
+        const BYTE mean = static_cast<BYTE>((a & b) + ((a ^ b) >> 1));
+        const BYTE fromAbove = b ? mean : a;
+        const BYTE filled = a ? fromAbove : b;
+        row[x] = (masked != 0) & ((a | b) != 0) ? filled : current;
     }
 }
+
+// The masked positions from..to of an edge line take the non-zero values of its one neighbour.
+inline void FillFrom(BYTE* __restrict row, const BYTE* __restrict next, const BYTE* __restrict m, int from, int to) {
+    for (int x = from; x <= to; ++x) {
+        const BYTE value = next[x], current = row[x];
+        row[x] = (m[x] != 0) & (value != 0) ? value : current;
+    }
+}
+
+} // namespace
+
+WIDE_VECTOR_PASS void FillUnderKPlanes(BYTE* const* planes, int count, const BYTE* mask, int width, int height) {
+    if (height < 2) return;
+    const size_t w = static_cast<size_t>(width);
+    // Each position reads only the lines above and below it, so the direction along a line does
+    // not change the result; only the stretch of a line between its first and last masked
+    // positions is worked on.
+    for (int y = height - 1; y >= 0; --y) {
+        const BYTE* m = mask + y * w;
+        int from, to;
+        if (!SetStretch(m, width, &from, &to)) continue;
+        for (int i = 0; i < count; ++i) {
+            BYTE* row = planes[i] + y * w;
+            if (y == height - 1)
+                FillFrom(row, row - w, m, from, to);
+            else if (y == 0)
+                FillFrom(row, row + w, m, from, to);
+            else
+                FillBetween(row, row - w, row + w, m, from, to);
+        }
+    }
+}
+
+void FillUnderK(BYTE* plane, const BYTE* mask, int width, int height) { FillUnderKPlanes(&plane, 1, mask, width, height); }

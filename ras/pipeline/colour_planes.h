@@ -8,13 +8,16 @@
 #define UNDER_K_RADIUS 25
 
 // The mask: 255 at every resin position that has a position without resin within the square of
-// (2 x radius + 1) positions centred on it (cut at the borders), else 0.
+// (2 x radius + 1) positions centred on it (cut at the borders), else 0. A side has fewer than
+// 65536 lines.
 void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int radius);
 
 // Fills the masked positions of one colour plane from the lines above and below: the last line
 // from the line above, the lines in between (bottom to top) with the mean of their non-zero
 // neighbours above and below, the first line from the line below.
 void FillUnderK(BYTE* plane, const BYTE* mask, int width, int height);
+// The same for count planes under one mask, the mask's lines looked at once for all.
+void FillUnderKPlanes(BYTE* const* planes, int count, const BYTE* mask, int width, int height);
 
 // The integer mean of the non-zero values of above and below; current when both are 0.
 inline BYTE AverageNeighbours(BYTE above, BYTE below, BYTE current) {

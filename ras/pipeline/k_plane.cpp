@@ -118,8 +118,8 @@ void ColourUnderK(RenderPdev* pdev) {
     const int width = pdev->LineWidth, height = pdev->WorkHeight;
     const int radius = pdev->UnderKRadius > 0 ? pdev->UnderKRadius : UNDER_K_RADIUS;
     BuildUnderKMask(pdev->PagePlanes[PLANE_RESIN], pdev->PagePlanes[PAGE_PLANE_MASK], width, height, radius);
-    for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
-        FillUnderK(pdev->PagePlanes[plane], pdev->PagePlanes[PAGE_PLANE_MASK], width, height);
+    BYTE* const colours[] = {pdev->PagePlanes[PLANE_YELLOW], pdev->PagePlanes[PLANE_MAGENTA], pdev->PagePlanes[PLANE_CYAN]};
+    FillUnderKPlanes(colours, 3, pdev->PagePlanes[PAGE_PLANE_MASK], width, height);
     SharpenAndPackLines(pdev, TRUE);
 }
 

@@ -11,6 +11,7 @@
 
 #include "colour_table_fixture.h"
 #include "pipeline_fixture.h"
+#include "ras/pipeline/colour_planes.h"
 #include "ras/pipeline/external_colour_table.h"
 #include "ras/pipeline/k_halftone.h"
 #include "ras/pipeline/resin_diffusion_lanes.h"
@@ -299,6 +300,50 @@ TEST(ResinDiffusion, BothLaneBuildsGiveTheReferencesDots) {
         ASSERT_TRUE(DiffuseK(&wide.so)) << p.what;
         EXPECT_EQ(baseline.bits, plain.bits) << p.what << " (baseline lanes)";
         EXPECT_EQ(wide.bits, plain.bits) << p.what;
+    }
+}
+
+// Colour under resin works only on the lines with resin and, along a line, only around its resin
+// (the mask) and between its first and last masked positions (the fill), for three planes at once;
+// against the dot-by-dot reference, one plane at a time. Resin at the lines' ends and the first
+// and last lines, lines whose resin is narrower than the line before, radii from none to more
+// than the side.
+TEST(ColourUnderResin, MaskAndFillGiveTheReferencesPlanes) {
+    struct Resin {
+        const char* what;
+        int width, height, radius;
+        std::function<bool(int x, int y, Random& random)> at;
+    };
+    const Resin cases[] = {
+        {"scattered blobs", 90, 60, 3, [](int x, int y, Random&) { return (x / 6 + y / 5) % 5 == 0 && (x * y) % 7 != 0; }},
+        {"blobs, the usual radius", 140, 80, 25, [](int x, int y, Random&) { return (x / 9 + y / 11) % 4 == 1; }},
+        {"resin at both ends of lines and in the first and last lines", 70, 40, 4,
+         [](int x, int y, Random&) { return x < 3 || x > 66 || y == 0 || y == 39; }},
+        {"wide resin lines over narrow ones", 120, 50, 2,
+         [](int x, int y, Random&) { return y % 3 == 0 ? x > 5 && x < 115 : x > 50 && x < 55; }},
+        {"sparse dots, no radius", 64, 30, 0, [](int, int, Random& r) { return r.Next() % 23 == 0; }},
+        {"sparse dots, a radius wider than the side", 40, 30, 60, [](int, int, Random& r) { return r.Next() % 11 == 0; }},
+        {"all resin", 30, 20, 2, [](int, int, Random&) { return true; }},
+        {"a narrow resin line in solid resin", 60, 20, 2, [](int x, int y, Random&) { return y != 10 || (x >= 20 && x <= 40); }},
+        {"two lines", 50, 2, 1, [](int x, int, Random&) { return x > 10 && x < 30; }},
+    };
+    for (const Resin& c : cases) {
+        Random random(5);
+        const size_t size = size_t(c.width) * c.height;
+        std::vector<BYTE> resin(size), mask(size, 77), planes[3], plain[3];
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) resin[size_t(y) * c.width + x] = c.at(x, y, random) ? 255 : 0;
+        for (int i = 0; i < 3; ++i) {
+            planes[i].resize(size);
+            // Colour everywhere but under the resin, with some zero levels among it.
+            for (size_t n = 0; n < size; ++n) planes[i][n] = resin[n] ? 0 : BYTE(random.Next() % 5 ? random.Byte() : 0);
+            plain[i] = planes[i];
+            reference::UnderK(resin.data(), plain[i].data(), c.width, c.height, c.radius);
+        }
+        BuildUnderKMask(resin.data(), mask.data(), c.width, c.height, c.radius);
+        BYTE* const colours[] = {planes[0].data(), planes[1].data(), planes[2].data()};
+        FillUnderKPlanes(colours, 3, mask.data(), c.width, c.height);
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(planes[i], plain[i]) << c.what << ", plane " << i;
     }
 }
 

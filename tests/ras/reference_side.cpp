@@ -270,6 +270,8 @@ void Sharpen(BYTE* plane, int width, int height, int sharpness, int limit) {
                                                      before[size_t(y) * width + x + 1]);
 }
 
+} // namespace
+
 void UnderK(const BYTE* resin, BYTE* plane, int width, int height, int radius) {
     // Positions without resin counted over every square through a table of sums from the corner.
     std::vector<int> sums(size_t(width + 1) * (height + 1), 0);
@@ -297,8 +299,6 @@ void UnderK(const BYTE* resin, BYTE* plane, int width, int height, int radius) {
     for (int x = 0; x < width; ++x)
         if (masked(x, 0) && p(x, 1)) p(x, 0) = p(x, 1);
 }
-
-} // namespace
 
 // ---- resin halftoning ---------------------------------------------------------------------------
 

@@ -12,6 +12,10 @@ namespace reference {
 // it (object map, turned map, K image, work surface, page planes, line buffers, side planes).
 void RenderSide(RenderPdev* pdev, SURFOBJ* card);
 
+// Colour under the edges of resin for one colour plane of width x height bytes, dot by dot: the
+// mask from a table of sums, then the fill from the lines above and below.
+void UnderK(const BYTE* resin, BYTE* plane, int width, int height, int radius);
+
 // The error diffusion of an 8-bit K surface in place, dot by dot.
 void Diffuse(SURFOBJ* s);
 
