@@ -5,6 +5,7 @@
 
 #include "ras/pipeline/byte_vectors.h"
 #include "ras/pipeline/page_mapping.h"
+#include "ras/pipeline/page_tiles_wide.h"
 
 #define TILE_SIZE 16
 
@@ -172,22 +173,21 @@ void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth
                               });
 }
 
-// Sixteen page rows of sixteen pixels of BytesPerPixel bytes each turned in registers: byte b of
-// pixel j of the rows lands in bytes[BytesPerPixel x j + b], row i in byte i (15 - i when backward).
-// rowBytes(i) gives the 16 x BytesPerPixel bytes of row i (0 to 15). Returns TRUE where every
-// byte is 255 (white pixels), and then leaves out the turning, which would change nothing.
-template <int BytesPerPixel, class RowBytes>
-BOOL TurnPixelRows(RowBytes rowBytes, BOOL backward, Bytes16* bytes) {
+// Sixteen page rows of sixteen 24-bit pixels turned in registers: byte b of pixel j of the rows
+// lands in bytes[3 x j + b], row i in byte i (15 - i when backward); rows[i] points at the 48
+// bytes of row i. Returns TRUE where every byte is 255 (white pixels), and then leaves out the
+// turning, which would change nothing. Processors with AVX-512 turn the three blocks at once.
+inline BOOL TurnPixelRows(const BYTE* const rows[TILE_SIZE], BOOL backward, Bytes16* bytes) {
+    if (WidePageTiles()) return WideTurnPixelRows(rows, backward, bytes);
     Bytes16 all = Splat16(255);
     for (int i = 0; i < TILE_SIZE; ++i) {
-        const BYTE* row = rowBytes(i);
         const int slot = backward ? TILE_SIZE - 1 - i : i;
-        for (int b = 0; b < BytesPerPixel; ++b) {
-            bytes[TILE_SIZE * b + slot] = Load16(row + TILE_SIZE * b);
+        for (int b = 0; b < 3; ++b) {
+            bytes[TILE_SIZE * b + slot] = Load16(rows[i] + TILE_SIZE * b);
             all = And16(all, bytes[TILE_SIZE * b + slot]);
         }
     }
     if (ByteIs16(all, 255) == 0xFFFFu) return TRUE;
-    for (int b = 0; b < BytesPerPixel; ++b) Transpose16x16(bytes + TILE_SIZE * b);
+    for (int b = 0; b < 3; ++b) Transpose16x16(bytes + TILE_SIZE * b);
     return FALSE;
 }

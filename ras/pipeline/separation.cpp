@@ -83,11 +83,16 @@ const BYTE* SixteenPixels(const SURFOBJ* card, int r, int c0, int count, BYTE* p
 // TRUE where they are all white.
 BOOL TurnSixteenPixelRows(const SURFOBJ* card, int r, int tileRows, int c0, int count, BOOL backward, Bytes16* turned) {
     BYTE padded[TILE_SIZE][3 * TILE_SIZE];
-    return TurnPixelRows<3>([&](int i) -> const BYTE* {
-        if (i < tileRows) return SixteenPixels(card, r + i, c0, count, padded[i]);
-        memset(padded[i], 255, sizeof padded[i]);
-        return padded[i];
-    }, backward, turned);
+    const BYTE* rows[TILE_SIZE];
+    for (int i = 0; i < TILE_SIZE; ++i) {
+        if (i < tileRows) {
+            rows[i] = SixteenPixels(card, r + i, c0, count, padded[i]);
+        } else {
+            memset(padded[i], 255, sizeof padded[i]);
+            rows[i] = padded[i];
+        }
+    }
+    return TurnPixelRows(rows, backward, turned);
 }
 
 // The separation of a YMC or YMCK side, sixteen page pixels at a time: cyan, magenta, yellow and

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "../common/machine_root.h"
 #include "colour_table_fixture.h"
@@ -11,6 +12,7 @@
 #include "plat/spooler.h"
 #include "ras/pipeline/external_colour_table.h"
 #include "ras/pipeline/hsv_match.h"
+#include "ras/pipeline/page_tiles.h"
 #include "ras/pipeline/separation.h"
 #include "ras/render_api.h"
 
@@ -121,6 +123,48 @@ struct PixelCase {
     BYTE r, g, b;
     BYTE c, m, y, k; // work levels: six-bit for family 3 (the 8-bit value shifted right by 2)
 };
+
+// Sixteen rows of sixteen pixels turned: byte b of pixel j of row i lands in byte i (15 - i when
+// the rows run backward) of bytes[3 j + b], in the wide turning (processors with AVX-512) and in
+// the sixteen-byte one alike; a tile of white is reported as such, one byte short of white is
+// not. Where the processor lacks the wide turning both runs take the sixteen-byte path.
+TEST(ras_pipeline_separation, TurnedPixelRowsHoldEachRowInItsByte) {
+    BYTE pixels[TILE_SIZE][3 * TILE_SIZE];
+    uint32_t state = 11;
+    for (auto& row : pixels)
+        for (BYTE& b : row) {
+            state = state * 1664525u + 1013904223u;
+            b = BYTE(state >> 24);
+        }
+    BYTE white[TILE_SIZE][3 * TILE_SIZE];
+    memset(white, 255, sizeof white);
+    BYTE nearlyWhite[TILE_SIZE][3 * TILE_SIZE];
+    memset(nearlyWhite, 255, sizeof nearlyWhite);
+    nearlyWhite[9][47] = 254;
+    struct Case {
+        const char* what;
+        BYTE (*tile)[3 * TILE_SIZE];
+        BOOL white;
+    } cases[] = {{"pixels", pixels, FALSE}, {"white", white, TRUE}, {"one byte short of white", nearlyWhite, FALSE}};
+    for (const Case& c : cases)
+        for (BOOL backward : {FALSE, TRUE})
+            for (BOOL wide : {TRUE, FALSE}) {
+                const BYTE* rows[TILE_SIZE];
+                for (int i = 0; i < TILE_SIZE; ++i) rows[i] = c.tile[i];
+                Bytes16 turned[3 * TILE_SIZE];
+                AllowWidePageTiles(wide);
+                const BOOL isWhite = TurnPixelRows(rows, backward, turned);
+                AllowWidePageTiles(TRUE);
+                EXPECT_EQ(isWhite, c.white) << c.what << (wide ? " wide" : "");
+                for (int p = 0; p < 3 * TILE_SIZE; ++p) {
+                    BYTE line[TILE_SIZE];
+                    Store16(line, turned[p]);
+                    for (int i = 0; i < TILE_SIZE; ++i)
+                        ASSERT_EQ(line[backward ? TILE_SIZE - 1 - i : i], c.tile[i][p])
+                            << c.what << (wide ? " wide" : "") << (backward ? " backward" : "") << " byte " << p << " row " << i;
+                }
+            }
+}
 
 TEST(ras_pipeline_separation, PixelRulesForResinAreasBlackAndMatching) {
     ExternalTable.Loaded = FALSE;

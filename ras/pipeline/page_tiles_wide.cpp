@@ -1,0 +1,82 @@
+#include "ras/pipeline/page_tiles_wide.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+// GCC 12's AVX-512 intrinsics start their "undefined" vectors from themselves, which its own
+// uninitialised-value checks report at every use.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <immintrin.h>
+
+// Built for AVX-512 only; the library stays baseline x86-64 and calls these after the processor
+// check.
+#define WIDE_TILES __attribute__((target("avx512f,avx512bw")))
+
+namespace {
+
+BOOL allowed = TRUE;
+
+BOOL ProcessorRunsWideTiles() {
+    static const BOOL runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+    return runs;
+}
+
+// Rows become columns within each 128-bit lane: byte j of lane k of row i goes to byte i of lane
+// k of row j; the steps of Transpose16x16, four lanes at once.
+WIDE_TILES void TransposeLanes(__m512i rows[16]) {
+    __m512i a[16], b[16], c[16];
+    for (int k = 0; k < 8; ++k) {
+        a[k] = _mm512_unpacklo_epi8(rows[2 * k], rows[2 * k + 1]);
+        a[k + 8] = _mm512_unpackhi_epi8(rows[2 * k], rows[2 * k + 1]);
+    }
+    for (int h = 0; h < 2; ++h)
+        for (int k = 0; k < 4; ++k) {
+            b[8 * h + k] = _mm512_unpacklo_epi16(a[8 * h + 2 * k], a[8 * h + 2 * k + 1]);
+            b[8 * h + k + 4] = _mm512_unpackhi_epi16(a[8 * h + 2 * k], a[8 * h + 2 * k + 1]);
+        }
+    for (int h = 0; h < 4; ++h)
+        for (int k = 0; k < 2; ++k) {
+            c[4 * h + 2 * k] = _mm512_unpacklo_epi32(b[4 * h + 2 * k], b[4 * h + 2 * k + 1]);
+            c[4 * h + 2 * k + 1] = _mm512_unpackhi_epi32(b[4 * h + 2 * k], b[4 * h + 2 * k + 1]);
+        }
+    for (int h = 0; h < 4; ++h)
+        for (int p = 0; p < 2; ++p) {
+            rows[4 * h + 2 * p] = _mm512_unpacklo_epi64(c[4 * h + p], c[4 * h + 2 + p]);
+            rows[4 * h + 2 * p + 1] = _mm512_unpackhi_epi64(c[4 * h + p], c[4 * h + 2 + p]);
+        }
+}
+
+} // namespace
+
+BOOL WidePageTiles(void) { return allowed && ProcessorRunsWideTiles(); }
+
+void AllowWidePageTiles(BOOL allow) { allowed = allow; }
+
+WIDE_TILES BOOL WideTurnPixelRows(const BYTE* const rows[16], BOOL backward, Bytes16* bytes) {
+    // The three 16-byte blocks of a row in lanes 0 to 2; the masked load reads only the row's 48
+    // bytes, lane 3 is 0 and never stored.
+    constexpr __mmask64 kRowBytes = (1ull << 48) - 1;
+    __m512i turned[16];
+    __m512i all = _mm512_set1_epi8(-1);
+    for (int i = 0; i < 16; ++i) {
+        const int slot = backward ? 15 - i : i;
+        turned[slot] = _mm512_maskz_loadu_epi8(kRowBytes, rows[i]);
+        all = _mm512_and_si512(all, turned[slot]);
+    }
+    // White pixels turned are themselves.
+    const BOOL white = (_mm512_cmpeq_epi8_mask(all, _mm512_set1_epi8(-1)) & kRowBytes) == kRowBytes;
+    if (!white) TransposeLanes(turned);
+    for (int q = 0; q < 16; ++q) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&bytes[q]), _mm512_castsi512_si128(turned[q]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&bytes[16 + q]), _mm512_extracti32x4_epi32(turned[q], 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&bytes[32 + q]), _mm512_extracti32x4_epi32(turned[q], 2));
+    }
+    return white;
+}
+
+#else
+
+BOOL WidePageTiles(void) { return FALSE; }
+void AllowWidePageTiles(BOOL) {}
+BOOL WideTurnPixelRows(const BYTE* const*, BOOL, Bytes16*) { return FALSE; }
+
+#endif

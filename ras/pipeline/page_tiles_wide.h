@@ -1,0 +1,16 @@
+// Sixteen rows of sixteen 24-bit page pixels turned in 512-bit vectors, for processors with
+// AVX-512 (BW): each row's 48 bytes are one vector, and one pass of the byte transpose turns all
+// three of its 16-byte blocks at once. Other processors take the sixteen-byte path of
+// page_tiles.h; both give the same bytes.
+#pragma once
+
+#include "ras/pipeline/byte_vectors.h"
+
+// TRUE when the processor runs the wide turning and it is allowed.
+BOOL WidePageTiles(void);
+// Allows the wide turning (the default) or keeps every tile to the sixteen-byte path: the tests
+// run both and compare them.
+void AllowWidePageTiles(BOOL allow);
+
+// TurnPixelRows's bytes (see page_tiles.h).
+BOOL WideTurnPixelRows(const BYTE* const rows[16], BOOL backward, Bytes16* bytes);
