@@ -52,10 +52,18 @@ int LastSetByte(const BYTE* bytes, int end) {
     return i - 1;
 }
 
+// True when any of the line's bytes is not 0: a pass without a branch, which the compiler works
+// many bytes at a time (most lines of the resin and the mask are empty).
+inline bool AnySet(const BYTE* __restrict line, int width) {
+    BYTE any = 0;
+    for (int x = 0; x < width; ++x) any |= line[x];
+    return any != 0;
+}
+
 // The first and last positions of a line that are not 0; FALSE when there are none.
-BOOL SetStretch(const BYTE* line, int width, int* first, int* last) {
+inline BOOL SetStretch(const BYTE* line, int width, int* first, int* last) {
+    if (!AnySet(line, width)) return FALSE;
     *first = NextSetByte(line, 0, width);
-    if (*first == width) return FALSE;
     *last = LastSetByte(line, width);
     return TRUE;
 }
@@ -85,7 +93,7 @@ WIDE_VECTOR_PASS void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, 
     BYTE* second = first + padded;
     BYTE* withResin = second + padded;
     auto line = [&](int y) { return resin + static_cast<size_t>(y) * width; };
-    for (int y = 0; y < height; ++y) withResin[y] = AnyByteSet(line(y), width) ? 1 : 0;
+    for (int y = 0; y < height; ++y) withResin[y] = AnySet(line(y), width) ? 1 : 0;
     auto addLine = [&](int y, int sign) {
         if (!withResin[y]) return;
         const BYTE* __restrict in = line(y);
@@ -150,6 +158,13 @@ WIDE_VECTOR_PASS void FillUnderKPlanes(BYTE* const* planes, int count, const BYT
         const BYTE* m = mask + y * w;
         int from, to;
         if (!SetStretch(m, width, &from, &to)) continue;
+        // The planes' lines are read upwards, which the processor does not fetch ahead by
+        // itself: the stretch of the line that the next line reads from above is asked for now.
+        if (y >= 2)
+            for (int i = 0; i < count; ++i) {
+                const BYTE* ahead = planes[i] + (y - 2) * w;
+                for (int x = from; x < to + 64; x += 64) __builtin_prefetch(ahead + std::min(x, to));
+            }
         for (int i = 0; i < count; ++i) {
             BYTE* row = planes[i] + y * w;
             if (y == height - 1)

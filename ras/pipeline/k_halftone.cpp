@@ -86,8 +86,9 @@ bool BandIsSteady(const DiffusionBand& b, const int16_t* above) {
     if (differ) return false;
     for (int i = 0; i < b.Count; ++i) {
         const BYTE* dots = b.Rows + static_cast<ptrdiff_t>(i) * b.Stride;
+        // 0 and 255 are the two bytes that one more turns into 1 and 0.
         int grey = 0;
-        for (int x = 1; x < b.Last; ++x) grey |= dots[x] != 0 && dots[x] != 255;
+        for (int x = 1; x < b.Last; ++x) grey |= static_cast<BYTE>(dots[x] + 1) > 1;
         if (grey) return false;
     }
     return true;
