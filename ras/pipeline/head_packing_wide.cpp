@@ -91,17 +91,12 @@ WIDE_PACK void WidePackHeadColour(int family, int first, const BYTE* levels, int
 
 BOOL WideHeadPacking(void) { return allowed && ProcessorRunsWidePacking(); }
 
+void AllowWideHeadPacking(BOOL allow) { allowed = allow; }
+
 #else
 
 BOOL WideHeadPacking(void) { return FALSE; }
+void AllowWideHeadPacking(BOOL) {}
 void WidePackHeadColour(int, int, const BYTE*, int, BYTE*) {}
 
 #endif
-
-void AllowWideHeadPacking(BOOL allow) {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    allowed = allow;
-#else
-    (void)allow;
-#endif
-}

@@ -204,26 +204,25 @@ TEST(ras_pipeline_halftone, SharpenedLinesFollowTheFormulaForEveryValue) {
             below[size_t(3 * g + j)] = BYTE(right);
         }
     }
+    const BYTE *a = above.data(), *l = line.data(), *b = below.data(), *v = vertical.data();
     for (int sharpness : {-1, 0, 1, 2})
         for (int limit : {64, 256})
             for (BOOL inner : {FALSE, TRUE}) {
                 SharpenKernel k;
                 ASSERT_TRUE(SharpenKernelOf(sharpness, &k));
-                auto formula = [&](int v, int a, int b) {
-                    return BYTE(std::clamp((k.Centre * v - k.Neighbour * (a + b)) / k.Divisor, 0, limit - 1));
+                auto formula = [&](int centre, int one, int other) {
+                    const int value = (k.Centre * centre - k.Neighbour * (one + other)) / k.Divisor;
+                    return BYTE(std::clamp(value, 0, limit - 1));
                 };
-                SharpenLine(inner ? above.data() : nullptr, line.data(), inner ? below.data() : nullptr, out.data(),
-                            scratch.data(), width, k, limit);
-                for (int x = 0; x < width; ++x)
-                    vertical[size_t(x)] = inner ? formula(line[size_t(x)], above[size_t(x)], below[size_t(x)]) : line[size_t(x)];
+                SharpenLine(inner ? a : nullptr, l, inner ? b : nullptr, out.data(), scratch.data(), width, k, limit);
+                for (int x = 0; x < width; ++x) vertical[size_t(x)] = inner ? formula(l[x], a[x], b[x]) : l[x];
                 int wrong = -1;
                 for (int x = 0; x < width && wrong < 0; ++x) {
-                    const BYTE expected = x == 0 || x == width - 1
-                                              ? vertical[size_t(x)]
-                                              : formula(vertical[size_t(x)], vertical[size_t(x - 1)], vertical[size_t(x + 1)]);
+                    const BYTE expected = x == 0 || x == width - 1 ? v[x] : formula(v[x], v[x - 1], v[x + 1]);
                     if (out[size_t(x)] != expected) wrong = x;
                 }
-                EXPECT_EQ(wrong, -1) << "sharpness " << sharpness << " limit " << limit << (inner ? " inner line" : " edge line");
+                EXPECT_EQ(wrong, -1) << "sharpness " << sharpness << " limit " << limit
+                                     << (inner ? ", inner line" : ", edge line");
             }
 }
 
