@@ -38,6 +38,24 @@ void ResinBits(const BYTE* dots, int count, BYTE* bits) {
         if (dots[x] != 255) bits[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
 }
 
+// The room for the plane's next line of length bytes, taken (the line counts as appended, and the
+// plane as carrying ink when hasInk): null when there is no plane or the line would pass the
+// WorkHeight lines the plane was sized for. The caller fills the room.
+BYTE* TakePlaneLine(RenderPdev* pdev, DWORD length, int plane, BOOL hasInk) {
+    if (plane < 0 || plane >= PLANES_PER_SIDE) return nullptr;
+    PlaneBuffer& buffer = pdev->Planes[(pdev->FrontSide ? FRONT_PLANES : BACK_PLANES) + plane];
+    if (!buffer.Data) return nullptr;
+    DWORD capacity = SidePlaneCapacity(pdev, plane);
+    // The block's size is asked once: the heap's look-up costs more than copying a line.
+    if (!buffer.BlockSize) buffer.BlockSize = GlobalSize(buffer.Data);
+    if (buffer.BlockSize && buffer.BlockSize < capacity) capacity = static_cast<DWORD>(buffer.BlockSize);
+    if (length > capacity || buffer.Length > capacity - length) return nullptr;
+    BYTE* room = buffer.Data + buffer.Length;
+    buffer.Length += length;
+    if (hasInk) buffer.HasData = 1;
+    return room;
+}
+
 void AppendZeroLine(RenderPdev* pdev, DWORD length, int plane) {
     AppendPlaneLine(pdev, kZeroLine, std::min<DWORD>(length, sizeof kZeroLine), plane, FALSE);
 }
@@ -45,18 +63,7 @@ void AppendZeroLine(RenderPdev* pdev, DWORD length, int plane) {
 } // namespace
 
 void AppendPlaneLine(RenderPdev* pdev, const BYTE* bytes, DWORD length, int plane, BOOL hasInk) {
-    if (plane < 0 || plane >= PLANES_PER_SIDE) return;
-    PlaneBuffer& buffer = pdev->Planes[(pdev->FrontSide ? FRONT_PLANES : BACK_PLANES) + plane];
-    if (!buffer.Data) return;
-    // Never more than the WorkHeight lines the plane was sized for.
-    DWORD capacity = SidePlaneCapacity(pdev, plane);
-    // The block's size is asked once: the heap's look-up costs more than copying a line.
-    if (!buffer.BlockSize) buffer.BlockSize = GlobalSize(buffer.Data);
-    if (buffer.BlockSize && buffer.BlockSize < capacity) capacity = static_cast<DWORD>(buffer.BlockSize);
-    if (length > capacity || buffer.Length > capacity - length) return;
-    memcpy(buffer.Data + buffer.Length, bytes, length);
-    buffer.Length += length;
-    if (hasInk) buffer.HasData = 1;
+    if (BYTE* room = TakePlaneLine(pdev, length, plane, hasInk)) memcpy(room, bytes, length);
 }
 
 void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride) {
@@ -80,10 +87,10 @@ void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride)
         AppendPlaneLine(pdev, line, static_cast<DWORD>(width), plane, TRUE);
         return;
     }
-    BYTE* packed = pdev->PackedLines[plane];
-    if (!packed || pdev->PackedLineBytes < lineBytes) return;
-    PackHeadColour(family, PlacementOf(pdev, width), line, packed);
-    AppendPlaneLine(pdev, packed, lineBytes, plane, TRUE);
+    if (!pdev->PackedLines[plane] || pdev->PackedLineBytes < lineBytes) return;
+    // Packed straight into the plane's next line, without a copy through the packed line.
+    const HeadPlacement placement = PlacementOf(pdev, width);
+    if (BYTE* room = TakePlaneLine(pdev, lineBytes, plane, TRUE)) PackHeadColour(family, placement, line, room);
 }
 
 void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line) {
@@ -122,6 +129,6 @@ void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line
     BYTE* bits = SurfaceRow(pdev->KLineBits, 0);
     const int bitWidth = std::min<int>(width, pdev->KLineBits->sizlBitmap.cx);
     ResinBits(dots, bitWidth, bits);
-    PackHeadResin(family, PlacementOf(pdev, bitWidth), bits, pdev->PackedKLine);
-    AppendPlaneLine(pdev, pdev->PackedKLine, lineBytes, PLANE_RESIN, TRUE);
+    const HeadPlacement placement = PlacementOf(pdev, bitWidth);
+    if (BYTE* room = TakePlaneLine(pdev, lineBytes, PLANE_RESIN, TRUE)) PackHeadResin(family, placement, bits, room);
 }
