@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "gdi/channel_tables.hpp"
 #include "gdi/coloradjust.hpp"
 
 namespace plat::gdi {
@@ -101,20 +102,12 @@ bool UnscaledChannelHalftone(Surface& dst, const Surface& src, const Region& are
         if (r.left + dx < 0 || r.top + dy < 0 || r.right + dx > src.width || r.bottom + dy > src.height) return false;
     if (&src == &dst && adjust.Identity()) return true;
     // Byte 0 of a pixel is red in the device's order, blue otherwise.
-    const std::array<BYTE, 256>* tables[3] = {&adjust.Table(src.rgbOrder ? 0 : 2), &adjust.Table(1),
-                                              &adjust.Table(src.rgbOrder ? 2 : 0)};
-    const BYTE *t0 = tables[0]->data(), *t1 = tables[1]->data(), *t2 = tables[2]->data();
+    const ChannelTables tables{{adjust.Table(src.rgbOrder ? 0 : 2).data(), adjust.Table(1).data(),
+                                adjust.Table(src.rgbOrder ? 2 : 0).data()}};
     for (const RECT& r : rects)
-        for (LONG y = r.top; y < r.bottom; ++y) {
-            const BYTE* in = src.Row(y + dy) + size_t(r.left + dx) * 3;
-            BYTE* out = dst.Row(y) + size_t(r.left) * 3;
-            for (LONG n = r.right - r.left; n > 0; --n, in += 3, out += 3) {
-                const BYTE a = t0[in[0]], b = t1[in[1]], c = t2[in[2]];
-                out[0] = a;
-                out[1] = b;
-                out[2] = c;
-            }
-        }
+        for (LONG y = r.top; y < r.bottom; ++y)
+            MapChannelBytes(src.Row(y + dy) + size_t(r.left + dx) * 3, dst.Row(y) + size_t(r.left) * 3,
+                            size_t(r.right - r.left), tables);
     return true;
 }
 

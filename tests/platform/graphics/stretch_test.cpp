@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gdi/channel_tables.hpp"
 #include "plat/gdi.h"
 #include "plat/kernel.h"
 #include "plat/winddi.h"
@@ -153,6 +154,36 @@ TEST(HalftoneAdjustment, UnscaledSelfStretchMatchesThePixelByPixelWay) {
         EngDeleteSurface(hb);
         EngDeleteSurface(wide);
     }
+}
+
+// The byte pass of the unscaled self-stretch, baseline and wide (where the processor has it):
+// byte i of a run goes through table i % 3, for runs of every length up to twelve wide blocks
+// (every tail, every block's start within a pixel, every value in every channel), in place and
+// into another buffer, and no byte outside the run is written.
+TEST(HalftoneAdjustment, ChannelBytePassesLookUpEachBytesOwnTable) {
+    BYTE table[3][256];
+    for (int v = 0; v < 256; ++v) {
+        table[0][v] = BYTE(v * 7 + 1);
+        table[1][v] = BYTE(255 - v);
+        table[2][v] = BYTE((v << 3 | v >> 5) ^ 0x5A);
+    }
+    const plat::gdi::ChannelTables tables{{table[0], table[1], table[2]}};
+    constexpr size_t kGuard = 66, kMostPixels = 260;
+    std::vector<BYTE> source(kGuard + kMostPixels * 3 + kGuard);
+    for (size_t i = 0; i < source.size(); ++i) source[i] = BYTE(i / 3 + 85 * (i % 3)); // all values in each channel
+    const plat::gdi::ChannelPass passes[] = {plat::gdi::ChannelPass::Baseline, plat::gdi::ChannelPass::Wide};
+    for (plat::gdi::ChannelPass pass : passes)
+        for (size_t pixels = 0; pixels <= kMostPixels; ++pixels)
+            for (bool inPlace : {false, true}) {
+                std::vector<BYTE> out = inPlace ? source : std::vector<BYTE>(source.size(), 0xEE);
+                std::vector<BYTE> wanted = out;
+                for (size_t i = 0; i < pixels * 3; ++i) wanted[kGuard + i] = table[i % 3][source[kGuard + i]];
+                const BYTE* from = inPlace ? &out[kGuard] : &source[kGuard];
+                plat::gdi::MapChannelBytesWith(pass, from, &out[kGuard], pixels, tables);
+                ASSERT_EQ(out, wanted) << (pass == plat::gdi::ChannelPass::Wide ? "wide" : "baseline") << ", "
+                                       << pixels << " pixels" << (inPlace ? ", in place" : "");
+            }
+    if (!plat::gdi::WideChannelPassAvailable()) GTEST_SKIP() << "the wide pass is not on this processor";
 }
 
 TEST(HalftoneAdjustment, ContextAdjustmentAppliesToUnscaledHalftoneCopies) {
