@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <system_error>
+#include <unordered_map>
 
 #include "process_settings.hpp"
 #include "store/schema.hpp"
@@ -13,13 +14,24 @@
 namespace plat::store {
 namespace {
 
+// Heterogeneous look-up of the statement shelves by the SQL text as the caller has it.
+struct SqlHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view sql) const { return std::hash<std::string_view>()(sql); }
+};
+
 struct Connection {
     std::recursive_mutex lock;
     sqlite3* db = nullptr;
     pid_t owner = 0; // the process that opened it: a forked child must open its own
+    uint64_t opening = 0; // counts the opens: a statement of an earlier open is not shelved
     std::filesystem::path root;
     bool listening = false;
     std::atomic<uint64_t> generation{1};
+    // The open connection's prepared statements not in use, by their SQL text: preparing costs
+    // more than most of the store's reads. A statement in use is off its shelf, so nested uses
+    // of one text get statements of their own.
+    std::unordered_map<std::string, std::vector<sqlite3_stmt*>, SqlHash, std::equal_to<>> shelves;
     // Connections inherited across fork() are dropped without closing (closing would touch the
     // parent's files and locks); kept here so that they stay reachable.
     std::vector<sqlite3*> inherited;
@@ -31,7 +43,12 @@ Connection& C() {
 }
 
 void CloseLocked(Connection& c) {
-    if (c.db && c.owner == getpid()) sqlite3_close_v2(c.db);
+    const bool own = c.owner == getpid();
+    if (own)
+        for (auto& [sql, shelf] : c.shelves)
+            for (sqlite3_stmt* stmt : shelf) sqlite3_finalize(stmt);
+    c.shelves.clear(); // an inherited connection's statements go with it, untouched
+    if (c.db && own) sqlite3_close_v2(c.db);
     else if (c.db) c.inherited.push_back(c.db);
     c.db = nullptr;
 }
@@ -71,6 +88,7 @@ sqlite3* OpenLocked(Connection& c) {
     c.db = db;
     c.owner = getpid();
     c.root = root;
+    ++c.opening;
     return db;
 }
 
@@ -78,13 +96,47 @@ sqlite3* OpenLocked(Connection& c) {
 
 // ---- Stmt ---------------------------------------------------------------------------------------
 
+// A statement of the open connection is taken from its text's shelf when one waits there, and
+// prepared otherwise; it goes back reset, with its parameters cleared, as a fresh one would be.
 Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
-    if (!db || sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_,
-                                  nullptr) != SQLITE_OK)
+    if (!db) {
         failed_ = true;
+        return;
+    }
+    Connection& c = C();
+    std::lock_guard<std::recursive_mutex> g(c.lock);
+    if (db == c.db) { // the connection a Session opened (for this process)
+        opening_ = c.opening;
+        auto it = c.shelves.find(sql);
+        if (it == c.shelves.end()) it = c.shelves.try_emplace(std::string(sql)).first;
+        shelf_ = &it->second;
+        if (!shelf_->empty()) {
+            stmt_ = shelf_->back();
+            shelf_->pop_back();
+            return;
+        }
+    }
+    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
+        SQLITE_OK) {
+        failed_ = true;
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+    }
 }
 
-Stmt::~Stmt() { sqlite3_finalize(stmt_); }
+Stmt::~Stmt() {
+    if (!stmt_) return;
+    Connection& c = C();
+    std::lock_guard<std::recursive_mutex> g(c.lock);
+    // The shelf is the open connection's only while that open lasts.
+    if (shelf_ && db_ == c.db && opening_ == c.opening) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        shelf_->push_back(stmt_);
+        return;
+    }
+    sqlite3_finalize(stmt_);
+}
 
 Stmt& Stmt::Bind(int index, int64_t value) {
     if (!failed_ && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) failed_ = true;

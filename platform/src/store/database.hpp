@@ -10,15 +10,16 @@
 #include <string_view>
 #include <vector>
 
-#include "plat/types.h"
+#include "plat/kernel.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
 
 namespace plat::store {
 
-// A prepared statement of the open connection. Errors are kept, not thrown: Failed() tells.
-class Stmt {
+// A prepared statement of the open connection, kept by the connection between uses (see
+// database.cpp). Errors are kept, not thrown: Failed() tells.
+class PLATCXX Stmt {
 public:
     Stmt(sqlite3* db, std::string_view sql);
     ~Stmt();
@@ -44,12 +45,14 @@ public:
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    std::vector<sqlite3_stmt*>* shelf_ = nullptr; // where it goes back after use; null: finalized
+    uint64_t opening_ = 0;                        // the connection's open it belongs to
     bool failed_ = false;
 };
 
 // The process's hold on the store: the lock plus the open connection. Holding it serialises the
 // process's own threads; other processes are serialised by SQLite's file locks and busy time-out.
-class Session {
+class PLATCXX Session {
 public:
     Session();
     bool Ok() const { return db_ != nullptr; }
