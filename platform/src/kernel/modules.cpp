@@ -8,6 +8,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <link.h>
+#include <sys/stat.h>
 #include <map>
 #include <mutex>
 
@@ -15,6 +16,7 @@
 #include "codepages.hpp"
 #include "paths.hpp"
 #include "plat/debug.hpp"
+#include "process_settings.hpp"
 #include "text.hpp"
 
 namespace fs = std::filesystem;
@@ -29,9 +31,39 @@ struct Module {
     bool attached = false; // entry point told of the process attach
 };
 
+// Which file a host path holds: a file removed, replaced or rewritten has another identity.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec changed{};
+    bool operator==(const FileIdentity& o) const {
+        return device == o.device && inode == o.inode && size == o.size &&
+               changed.tv_sec == o.changed.tv_sec && changed.tv_nsec == o.changed.tv_nsec;
+    }
+};
+
+bool IdentityOf(const fs::path& file, FileIdentity* id) {
+    struct stat st {};
+    if (stat(file.c_str(), &st) != 0) return false;
+    *id = {st.st_dev, st.st_ino, st.st_size, st.st_ctim};
+    return true;
+}
+
+// A full path that a load found, with the module it gave and the file's identity then. Loading
+// by the same path while that module is loaded, on the same root, and the file is still the same
+// finds that file again: the search through the root's folders is skipped.
+struct FoundPath {
+    fs::path root;
+    void* dl = nullptr;
+    fs::path host;
+    FileIdentity identity;
+};
+
 struct Loader {
     std::recursive_mutex lock;
     std::map<void*, Module> modules;
+    std::map<std::u16string, FoundPath, std::less<>> found; // by the path as the caller gave it
     void* program = dlopen(nullptr, RTLD_NOW);
 };
 
@@ -123,6 +155,67 @@ bool OwnSymbol(void* dl, void* symbol) {
     return where == own;
 }
 
+// Drops the record of a module whose last reference went, and the paths that found it.
+void Forget(Loader& l, std::map<void*, Module>::iterator it) {
+    void* dl = it->first;
+    std::erase_if(l.found, [dl](const auto& f) { return f.second.dl == dl; });
+    l.modules.erase(it);
+    dlclose(dl);
+}
+
+// A name whose file depends on the root alone: a platform path from a drive or a share, or a host
+// path. (Bare names are searched for through several folders, relative ones from the current one.)
+bool IsFullPath(std::u16string_view name) {
+    auto separator = [](char16_t c) { return c == u'\\' || c == u'/'; };
+    if (name.find_first_of(u"\\/") == std::u16string_view::npos) return false;
+    const bool drive = name.size() >= 2 && name[1] == u':' &&
+                       ((name[0] >= u'a' && name[0] <= u'z') || (name[0] >= u'A' && name[0] <= u'Z'));
+    const bool share = name.size() >= 2 && separator(name[0]) && separator(name[1]);
+    return drive || share || name[0] == u'/';
+}
+
+// The module an earlier load of this full path gave, when it is loaded still, the root is the
+// same and the file it was found in is unchanged; nullptr otherwise. Under the loader's lock.
+void* LoadedFromPath(Loader& l, std::u16string_view name) {
+    auto it = l.found.find(name);
+    if (it == l.found.end()) return nullptr;
+    const FoundPath& f = it->second;
+    FileIdentity now;
+    if (f.root == RootPath() && l.modules.count(f.dl) && IdentityOf(f.host, &now) && now == f.identity)
+        return f.dl;
+    l.found.erase(it);
+    return nullptr;
+}
+
+// Notes where a load of a full path found its module (see FoundPath). Under the loader's lock.
+void RememberPath(Loader& l, std::u16string_view name, void* dl, const fs::path& host) {
+    FoundPath f{RootPath(), dl, host, {}};
+    if (!IsFullPath(name) || !f.root.is_absolute()) return; // a relative root moves with the folder
+    if (IdentityOf(host, &f.identity)) l.found.insert_or_assign(std::u16string(name), std::move(f));
+}
+
+// One more reference of a loaded module; the entry point's attach when it is first used for code.
+HMODULE Reference(Loader& l, std::map<void*, Module>::iterator it, bool forCode) {
+    void* dl = it->first;
+    Module& m = it->second;
+    ++m.references;
+    if (forCode && !m.attached) {
+        m.attached = true;
+        if (DllMainProc entry = EntryPoint(dl);
+            entry && !entry(static_cast<HMODULE>(dl), DLL_PROCESS_ATTACH, nullptr)) {
+            // A refused attach unloads the module again, as the platform does.
+            if (--m.references == 0) {
+                Forget(l, it);
+            } else {
+                m.attached = false;
+            }
+            SetLastError(ERROR_DLL_INIT_FAILED);
+            return nullptr;
+        }
+    }
+    return static_cast<HMODULE>(dl);
+}
+
 template <class Ch> DWORD CopyName(const std::basic_string<Ch>& name, Ch* buffer, DWORD size) {
     if (!buffer || size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
@@ -208,13 +301,17 @@ PLATAPI HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    const bool forCode = !(flags & LOAD_LIBRARY_AS_DATAFILE);
+    Loader& l = TheLoader();
+    {
+        std::lock_guard<std::recursive_mutex> g(l.lock);
+        if (void* dl = LoadedFromPath(l, name)) return Reference(l, l.modules.find(dl), forCode);
+    }
     fs::path file = FindModuleFile(name);
     if (file.empty()) {
         SetLastError(ERROR_MOD_NOT_FOUND);
         return nullptr;
     }
-    bool forCode = !(flags & LOAD_LIBRARY_AS_DATAFILE);
-    Loader& l = TheLoader();
     std::lock_guard<std::recursive_mutex> g(l.lock);
     void* dl = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!dl) {
@@ -224,30 +321,15 @@ PLATAPI HMODULE LoadLibraryExW(LPCWSTR name, HANDLE reserved, DWORD flags) {
         return nullptr;
     }
     auto [it, added] = l.modules.try_emplace(dl);
-    Module& m = it->second;
     if (added) {
-        m.host = file;
-        m.platformPath = PlatformPathOfModule(file);
+        it->second.host = file;
+        it->second.platformPath = PlatformPathOfModule(file);
     } else {
         dlclose(dl); // one dlopen reference per record; the count is ours
     }
-    ++m.references;
-    if (forCode && !m.attached) {
-        m.attached = true;
-        if (DllMainProc entry = EntryPoint(dl);
-            entry && !entry(static_cast<HMODULE>(dl), DLL_PROCESS_ATTACH, nullptr)) {
-            // A refused attach unloads the module again, as the platform does.
-            if (--m.references == 0) {
-                l.modules.erase(it);
-                dlclose(dl);
-            } else {
-                m.attached = false;
-            }
-            SetLastError(ERROR_DLL_INIT_FAILED);
-            return nullptr;
-        }
-    }
-    return static_cast<HMODULE>(dl);
+    HMODULE module = Reference(l, it, forCode);
+    if (module) RememberPath(l, name, dl, file);
+    return module;
 }
 
 PLATAPI HMODULE LoadLibraryW(LPCWSTR name) {
@@ -276,8 +358,7 @@ PLATAPI BOOL FreeLibrary(HMODULE module) {
     if (--it->second.references > 0) return TRUE;
     if (it->second.attached)
         if (DllMainProc entry = EntryPoint(dl)) entry(module, DLL_PROCESS_DETACH, nullptr);
-    l.modules.erase(it);
-    dlclose(dl);
+    Forget(l, it);
     return TRUE;
 }
 

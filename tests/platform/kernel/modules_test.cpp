@@ -128,6 +128,47 @@ TEST_F(Modules, PathLoadsThatFileOrNothing) {
     EXPECT_TRUE(FreeLibrary(byName));
 }
 
+// Loading a loaded module again by its full path finds its file again only while that file is
+// there, on the same root: a removed file fails the load, another root has files of its own, and
+// after the last free the module is loaded and attached anew.
+TEST_F(Modules, LoadByPathSeesTheFileAsItIsNow) {
+    const fs::path driverDir = root.path() / "c/windows/system32/spool/drivers/x64/3";
+    fs::create_directories(driverDir);
+    fs::copy_file(plat::FindModuleFile(u"trvtestmod.dll"), driverDir / "trvtestmod.so");
+    const char16_t* path = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\TrvTestMod.dll";
+    HMODULE held = LoadLibraryW(path);
+    ASSERT_NE(held, nullptr) << GetLastError();
+    HMODULE again = LoadLibraryW(path);
+    EXPECT_EQ(again, held);
+    EXPECT_TRUE(FreeLibrary(again));
+
+    fs::rename(driverDir / "trvtestmod.so", driverDir / "elsewhere.so");
+    EXPECT_EQ(LoadLibraryW(path), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    fs::rename(driverDir / "elsewhere.so", driverDir / "trvtestmod.so");
+    again = LoadLibraryW(path);
+    EXPECT_EQ(again, held);
+    EXPECT_TRUE(FreeLibrary(again));
+
+    {
+        TempRoot other;
+        EXPECT_EQ(LoadLibraryW(path), nullptr);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    }
+    ASSERT_TRUE(TrvSetRoot(root.path().c_str()));
+    again = LoadLibraryW(path);
+    EXPECT_EQ(again, held);
+    EXPECT_TRUE(FreeLibrary(again));
+
+    EXPECT_EQ(Count("trvtestmod: attach"), 1);
+    EXPECT_TRUE(FreeLibrary(held));
+    EXPECT_EQ(Count("trvtestmod: detach"), 1);
+    again = LoadLibraryW(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Count("trvtestmod: attach"), 2);
+    EXPECT_TRUE(FreeLibrary(again));
+}
+
 TEST_F(Modules, RunningProgramIsModuleZero) {
     WCHAR name[1024];
     DWORD n = GetModuleFileNameW(nullptr, name, 1024);
