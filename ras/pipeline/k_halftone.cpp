@@ -1,6 +1,9 @@
 #include "ras/pipeline/k_halftone.h"
 
+#include <algorithm>
+
 #include "plat/kernel.h"
+#include "ras/pipeline/byte_vectors.h"
 #include "ras/pipeline/resin_diffusion_lanes.h"
 
 const BYTE OrderedPattern[8][8] = {
@@ -72,26 +75,63 @@ void ForEachPatternDot(const PageMapping& m, const SURFOBJ* card, Visit visit) {
 
 namespace {
 
-// True when a band passes through the diffusion unchanged: the row above hands on one and the
-// same error e (-128 < e <= 127) at every column, so do the band's edge dots, and its dots are
-// only 0 and 255. Each dot then gets (9e + 7e) / 16 = e added, prints as it is and hands on e
-// again. Most of a K image with text and shapes is such bands, with the steady error that the
-// edges left.
-bool BandIsSteady(const DiffusionBand& b, const int16_t* above) {
-    const int e = above[0];
-    if (e <= -128 || e > 127) return false;
-    int differ = 0;
-    for (int x = 0; x <= b.Last; ++x) differ |= above[x] ^ e;
-    for (int i = 0; i < b.Count; ++i) differ |= (b.LeftErrors[i] ^ e) | (b.RightErrors[i] ^ e);
-    if (differ) return false;
-    for (int i = 0; i < b.Count; ++i) {
-        const BYTE* dots = b.Rows + static_cast<ptrdiff_t>(i) * b.Stride;
-        // 0 and 255 are the two bytes that one more turns into 1 and 0.
-        int grey = 0;
-        for (int x = 1; x < b.Last; ++x) grey |= static_cast<BYTE>(dots[x] + 1) > 1;
-        if (grey) return false;
+// The first column from x on (below end) whose dot is neither 0 nor 255, or end.
+int FirstGreyDot(const BYTE* dots, int x, int end) {
+    for (; x + 16 <= end; x += 16) {
+        const Bytes16 sixteen = Load16(dots + x);
+        const unsigned grey = ~(ByteIs16(sixteen, 0) | ByteIs16(sixteen, 255)) & 0xFFFFu;
+        if (grey) return x + __builtin_ctz(grey);
     }
-    return true;
+    for (; x < end; ++x)
+        if (dots[x] != 0 && dots[x] != 255) return x;
+    return end;
+}
+
+// Where the row above hands on one and the same error e (-128 < e <= 127) up to a column, and so
+// do the band's left edge dots, the dots of a row up to it that are only 0 and 255 pass through
+// the diffusion unchanged: each gets (9e + 7e) / 16 = e added, prints as it is and hands on e
+// again. Most of a K image with text and shapes is such dots, with the steady error that the
+// edges left. Returns the first column that some row of the band has to diffuse: 1 when none
+// passes, Last + 1 when the whole band does (its right edge dots hand on e as well).
+int FirstUnsteadyColumn(const DiffusionBand& b, const int16_t* above) {
+    const int e = above[0];
+    if (e <= -128 || e > 127) return 1;
+    for (int i = 0; i < b.Count; ++i)
+        if (b.LeftErrors[i] != e) return 1;
+    int aboveSteady = 1; // the row above hands on e at columns 0 to aboveSteady - 1
+    while (aboveSteady <= b.Last && above[aboveSteady] == e) ++aboveSteady;
+    int steady = aboveSteady, grey = b.Last;
+    for (int i = 0; i < b.Count; ++i) {
+        const int rowGrey = FirstGreyDot(b.Rows + static_cast<ptrdiff_t>(i) * b.Stride, 1, b.Last);
+        grey = std::min(grey, rowGrey);
+        // Row i hands on e up to the column before steady: its dots there are 0 and 255 and
+        // read the row above up to the column to their right.
+        steady = std::max(1, std::min(rowGrey, steady - 1));
+    }
+    if (grey == b.Last && aboveSteady > b.Last) {
+        int differ = 0;
+        for (int i = 0; i < b.Count; ++i) differ |= b.RightErrors[i] ^ e;
+        if (!differ) return b.Last + 1;
+    }
+    return steady;
+}
+
+// Diffuses the band's columns after column v, which passes unchanged and hands on the same error
+// as the band's left edge dots: it takes the edge's place.
+void DiffuseBandAfter(const DiffusionBand& b, int v) {
+    if (v == 0) {
+        DiffuseBandInLanes(b);
+        return;
+    }
+    BYTE kept[kDiffusionBandRows];
+    for (int i = 0; i < b.Count; ++i) kept[i] = b.Rows[static_cast<ptrdiff_t>(i) * b.Stride + v];
+    DiffusionBand rest = b;
+    rest.Rows += v;
+    rest.Last -= v;
+    rest.FromAbove += v;
+    rest.Errors += v;
+    DiffuseBandInLanes(rest);
+    for (int i = 0; i < b.Count; ++i) b.Rows[static_cast<ptrdiff_t>(i) * b.Stride + v] = kept[i];
 }
 
 // The row above's share of each dot below it; 0 outside the interior columns.
@@ -151,9 +191,10 @@ BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
             rightErrors[i] = static_cast<int16_t>(EdgeError(dots[last], rightOut[y + i]));
         }
         // Rows of one or two dots are all edge.
-        if (last >= 2 && !BandIsSteady(band, errors)) {
+        const int unsteady = last >= 2 ? FirstUnsteadyColumn(band, errors) : last + 1;
+        if (unsteady <= last) {
             TakeFromAbove(errors, last, fromAbove);
-            DiffuseBandInLanes(band);
+            DiffuseBandAfter(band, std::min(unsteady - 1, last - 2));
         }
         for (int i = 0; i < count; ++i) {
             BYTE* dots = Row(bits, stride, y + i);

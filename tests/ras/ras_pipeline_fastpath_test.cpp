@@ -282,6 +282,11 @@ TEST(ResinDiffusion, BothLaneBuildsGiveTheReferencesDots) {
              return BYTE((x / 5 + y / 9) % 4 == 0 ? 255 : 0);
          }},
         {"all black", 120, 40, [](int, int, Random&) { return BYTE(255); }},
+        {"white on the left, grey noise on the right from the middle rows on", 150, 70,
+         [](int x, int y, Random& r) { return BYTE(y > 35 && x > 50 ? r.Byte() : 0); }},
+        {"narrow, white on the left, grey on the right", 16, 40, [](int x, int y, Random& r) { return BYTE(y > 20 && x > 5 ? r.Byte() : 0); }},
+        {"grey patches in two bands, the lower one further right", 200, 70,
+         [](int x, int y, Random& r) { return BYTE((y > 5 && y < 20 && x > 60 && x < 80) || (y > 40 && x > 120 && x < 150) ? r.Byte() : 0); }},
         {"white with one grey dot in a late band", 120, 99,
          [](int x, int y, Random&) { return BYTE(x == 60 && y == 80 ? 128 : 0); }},
         {"white with grey edge dots, a grey patch in the band below them", 120, 90,
