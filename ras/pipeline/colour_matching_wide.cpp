@@ -9,10 +9,11 @@
 // GCC 12's AVX-512 intrinsics start their "undefined" vectors from themselves, which its own
 // uninitialised-value check reports at every use.
 #pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 // The functions below are built for AVX-512 only; the library stays baseline x86-64 and calls them
-// after the processor check. The float steps are written one operation at a time and the build
-// is ISO C++ (no contraction into fused multiply-adds), so each rounds as the one-pixel form does.
+// after the processor check. The float steps are written one operation at a time and the library is
+// built without contraction into fused multiply-adds, so each rounds as the one-pixel form does.
 #define WIDE_MATCH __attribute__((target("avx512f,avx512bw,avx512vl")))
 
 namespace {
