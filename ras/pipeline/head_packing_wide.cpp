@@ -58,12 +58,13 @@ WIDE_PACK inline __m512i PositionsAt(const BYTE* levels, int first, int end, int
     return _mm512_maskz_loadu_epi8(LowBits(to) & ~LowBits(from), reinterpret_cast<const void*>(at));
 }
 
-// Bit j of the 64 bytes as eight bytes (bytes per plane at most 8) of bit plane j, for each of the
+// Bit j of the 64 bytes as the first Bytes (at most eight) bytes of bit plane j, for each of the
 // six planes.
-WIDE_PACK inline void PutPlanes(__m512i ordered, BYTE* out, int planeBytes, int bytes) {
+template <int Bytes>
+WIDE_PACK inline void PutPlanes(__m512i ordered, BYTE* out, int planeBytes) {
     for (int j = 0; j < COLOUR_BIT_PLANES; ++j) {
         const uint64_t bits = _mm512_test_epi8_mask(ordered, _mm512_set1_epi8(static_cast<char>(1 << j)));
-        memcpy(out + j * planeBytes, &bits, static_cast<size_t>(bytes));
+        memcpy(out + j * planeBytes, &bits, Bytes);
     }
 }
 
@@ -75,9 +76,13 @@ WIDE_PACK void WidePackHeadColour(int family, int first, const BYTE* levels, int
     if (family == PRINTER_FAMILY_OLDER) {
         // Output byte n holds positions 8n to 8n + 7; the last step has 32 positions.
         const __m512i reversed = _mm512_load_si512(kOrders.Reversed);
-        for (int p = 0; p < HEAD_POSITIONS; p += 64)
-            PutPlanes(_mm512_shuffle_epi8(PositionsAt(levels, first, end, p, 64), reversed), out + p / 8, planeBytes,
-                      std::min(8, planeBytes - p / 8));
+        int p = 0;
+        for (; p + 64 <= HEAD_POSITIONS; p += 64) {
+            const __m512i positions = PositionsAt(levels, first, end, p, 64);
+            PutPlanes<8>(_mm512_shuffle_epi8(positions, reversed), out + p / 8, planeBytes);
+        }
+        static_assert(HEAD_POSITIONS % 64 == 32, "the 672-dot head ends on half a step");
+        PutPlanes<4>(_mm512_shuffle_epi8(PositionsAt(levels, first, end, p, 32), reversed), out + p / 8, planeBytes);
         return;
     }
     // Output byte n holds positions 4n - 96 to 4n - 93 and 4n + 288 to 4n + 291.
@@ -85,7 +90,7 @@ WIDE_PACK void WidePackHeadColour(int family, int first, const BYTE* levels, int
     for (int n = 0; n < planeBytes; n += 8) {
         const __m512i low = PositionsAt(levels, first, end, 4 * n - 96, 32);
         const __m512i high = PositionsAt(levels, first, end, 4 * n + 288, 32);
-        PutPlanes(_mm512_permutex2var_epi8(low, interleaved, high), out + n, planeBytes, 8);
+        PutPlanes<8>(_mm512_permutex2var_epi8(low, interleaved, high), out + n, planeBytes);
     }
 }
 
