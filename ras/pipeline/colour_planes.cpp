@@ -70,7 +70,8 @@ inline BOOL SetStretch(const BYTE* line, int width, int* first, int* last) {
 
 } // namespace
 
-WIDE_VECTOR_PASS void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int radius) {
+WIDE_VECTOR_PASS void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, int height, int radius,
+                                      MaskStretch* stretches) {
     if (width <= 0 || height <= 0) return;
     if (radius < 0) radius = 0;
     // Count the resin positions per column over the lines of the window (most lines have none and
@@ -84,6 +85,8 @@ WIDE_VECTOR_PASS void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, 
         // Without the counts every resin position is treated as an edge: colour goes under all
         // resin, which can show no seam.
         for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) mask[i] = resin[i] ? 255 : 0;
+        if (stretches)
+            for (int y = 0; y < height; ++y) stretches[y] = {0, width - 1};
         return;
     }
     // Counts of at most the side's lines.
@@ -109,8 +112,11 @@ WIDE_VECTOR_PASS void BuildUnderKMask(const BYTE* resin, BYTE* mask, int width, 
         int x0, x1;
         if (!withResin[y] || !SetStretch(in, width, &x0, &x1)) {
             memset(out, 0, static_cast<size_t>(width));
+            if (stretches) stretches[y] = {0, -1};
             continue;
         }
+        // The mask is 0 where the line has no resin.
+        if (stretches) stretches[y] = {x0, x1};
         // Only the columns within the window of the line's resin count for its mask.
         const int lines = std::min(y + radius, height - 1) - std::max(y - radius, 0) + 1;
         const int from = std::max(x0 - radius, 0), to = std::min(x1 + radius, width - 1);
@@ -148,16 +154,23 @@ inline void FillFrom(BYTE* __restrict row, const BYTE* __restrict next, const BY
 
 } // namespace
 
-WIDE_VECTOR_PASS void FillUnderKPlanes(BYTE* const* planes, int count, const BYTE* mask, int width, int height) {
+WIDE_VECTOR_PASS void FillUnderKPlanes(BYTE* const* planes, int count, const BYTE* mask, int width, int height,
+                                       const MaskStretch* stretches) {
     if (height < 2) return;
     const size_t w = static_cast<size_t>(width);
     // Each position reads only the lines above and below it, so the direction along a line does
-    // not change the result; only the stretch of a line between its first and last masked
-    // positions is worked on.
+    // not change the result; only the stretch of a line that holds its masked positions is worked
+    // on.
     for (int y = height - 1; y >= 0; --y) {
         const BYTE* m = mask + y * w;
         int from, to;
-        if (!SetStretch(m, width, &from, &to)) continue;
+        if (stretches) {
+            from = stretches[y].First;
+            to = stretches[y].Last;
+            if (from > to) continue;
+        } else if (!SetStretch(m, width, &from, &to)) {
+            continue;
+        }
         // The planes' lines are read upwards, which the processor does not fetch ahead by
         // itself: the stretch of the line that the next line reads from above is asked for now.
         if (y >= 2)

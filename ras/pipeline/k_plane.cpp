@@ -117,9 +117,13 @@ void ColourUnderK(RenderPdev* pdev) {
     if (!PagePlanesReady(pdev)) return;
     const int width = pdev->LineWidth, height = pdev->WorkHeight;
     const int radius = pdev->UnderKRadius > 0 ? pdev->UnderKRadius : UNDER_K_RADIUS;
-    BuildUnderKMask(pdev->PagePlanes[PLANE_RESIN], pdev->PagePlanes[PAGE_PLANE_MASK], width, height, radius);
+    // The mask lines' stretches spare the fill a look at every mask line; without them it looks.
+    HANDLE heap = GetProcessHeap();
+    MaskStretch* stretches = static_cast<MaskStretch*>(HeapAlloc(heap, 0, sizeof(MaskStretch) * static_cast<size_t>(height)));
+    BuildUnderKMask(pdev->PagePlanes[PLANE_RESIN], pdev->PagePlanes[PAGE_PLANE_MASK], width, height, radius, stretches);
     BYTE* const colours[] = {pdev->PagePlanes[PLANE_YELLOW], pdev->PagePlanes[PLANE_MAGENTA], pdev->PagePlanes[PLANE_CYAN]};
-    FillUnderKPlanes(colours, 3, pdev->PagePlanes[PAGE_PLANE_MASK], width, height);
+    FillUnderKPlanes(colours, 3, pdev->PagePlanes[PAGE_PLANE_MASK], width, height, stretches);
+    if (stretches) HeapFree(heap, 0, stretches);
     SharpenAndPackLines(pdev, TRUE);
 }
 

@@ -345,10 +345,18 @@ TEST(ColourUnderResin, MaskAndFillGiveTheReferencesPlanes) {
             plain[i] = planes[i];
             reference::UnderK(resin.data(), plain[i].data(), c.width, c.height, c.radius);
         }
-        BuildUnderKMask(resin.data(), mask.data(), c.width, c.height, c.radius);
+        // With the mask lines' stretches from the mask, as the page does, and without them.
+        std::vector<MaskStretch> stretches(size_t(c.height));
+        BuildUnderKMask(resin.data(), mask.data(), c.width, c.height, c.radius, stretches.data());
+        std::vector<BYTE> looked[3] = {planes[0], planes[1], planes[2]};
         BYTE* const colours[] = {planes[0].data(), planes[1].data(), planes[2].data()};
-        FillUnderKPlanes(colours, 3, mask.data(), c.width, c.height);
-        for (int i = 0; i < 3; ++i) EXPECT_EQ(planes[i], plain[i]) << c.what << ", plane " << i;
+        FillUnderKPlanes(colours, 3, mask.data(), c.width, c.height, stretches.data());
+        BYTE* const lookedColours[] = {looked[0].data(), looked[1].data(), looked[2].data()};
+        FillUnderKPlanes(lookedColours, 3, mask.data(), c.width, c.height);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(planes[i], plain[i]) << c.what << ", plane " << i;
+            EXPECT_EQ(looked[i], plain[i]) << c.what << ", plane " << i << ", mask lines looked at";
+        }
     }
 }
 
