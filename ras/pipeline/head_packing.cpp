@@ -13,18 +13,6 @@
 
 namespace {
 
-// Eight flag bytes of a byte of a 1-bit line, highest dot first: bit 0x80 >> d of the byte gives
-// 0x80 in byte 7 - d.
-struct BitFlagTable {
-    uint64_t Flags[256];
-    constexpr BitFlagTable() : Flags() {
-        for (int v = 0; v < 256; ++v)
-            for (int u = 0; u < 8; ++u)
-                if (v & (1 << u)) Flags[v] |= 0x80ull << (8 * u);
-    }
-};
-constexpr BitFlagTable kBitFlags;
-
 // A line is packed from its dots laid on the head's positions, one byte per position, in
 // descending order: a 16-byte load at At(k) holds positions k + 15 down to k, so that the byte
 // masks of the processor gather each output byte's bits with the lowest position on top, as the
@@ -33,7 +21,7 @@ class HeadPositions {
   public:
     HeadPositions() { memset(bytes_, 0, sizeof bytes_); }
     BYTE* At(int k) { return bytes_ + (kTop - 15 - k); }
-    // Levels (or flags) of count dots from head position first on.
+    // Levels of count dots from head position first on.
     void Place(int first, const BYTE* dots, int count) {
         int i = 0;
         for (; i + 16 <= count; i += 16) Store16(At(first + i), Reverse16(Load16(dots + i)));
@@ -41,15 +29,6 @@ class HeadPositions {
             BYTE last[16] = {};
             memcpy(last, dots + i, static_cast<size_t>(count - i));
             Store16(At(first + i), Reverse16(Load16(last)));
-        }
-    }
-    // Eight flag bytes (0x80 or 0) per byte of a 1-bit line, dot x at bit 0x80 >> (x mod 8).
-    void PlaceBits(int first, const BYTE* bits, int count) {
-        for (int i = 0; i < count; i += 8) {
-            unsigned eight = bits[i / 8];
-            if (count - i < 8) eight &= 0xFF00u >> (count - i);
-            // The eight positions from first + i on.
-            memcpy(At(first + i) + 8, &kBitFlags.Flags[eight], 8);
         }
     }
 
@@ -60,32 +39,26 @@ class HeadPositions {
     alignas(16) BYTE bytes_[kTop + 1 + 128];
 };
 
-// Four output bytes of every bit plane from two 16-byte groups a and b of the head's bits in the
+// Four output bytes of every bit plane from two 16-byte groups a and b of the head's levels in the
 // head's order: a holds output bytes n + 1 (bytes 0 to 7) and n (8 to 15), b bytes n + 3 and
-// n + 2. The colour planes take bits 0 to 5 of the levels, the resin plane bit 7 of its flags.
+// n + 2; the planes take bits 0 to 5 of the levels.
 inline void PutFour(uint32_t v, BYTE* out) { memcpy(out, &v, 4); }
 inline uint32_t FourBytes(unsigned a, unsigned b) { return __builtin_bswap32(a << 16 | b); }
 
-template <int Planes>
 inline void PutGroup(Bytes16 a, Bytes16 b, BYTE* out, int planeBytes) {
-    if constexpr (Planes == 1) {
-        PutFour(FourBytes(BitOfEach16<7>(a), BitOfEach16<7>(b)), out);
-    } else {
-        PutFour(FourBytes(BitOfEach16<0>(a), BitOfEach16<0>(b)), out);
-        PutFour(FourBytes(BitOfEach16<1>(a), BitOfEach16<1>(b)), out + planeBytes);
-        PutFour(FourBytes(BitOfEach16<2>(a), BitOfEach16<2>(b)), out + 2 * planeBytes);
-        PutFour(FourBytes(BitOfEach16<3>(a), BitOfEach16<3>(b)), out + 3 * planeBytes);
-        PutFour(FourBytes(BitOfEach16<4>(a), BitOfEach16<4>(b)), out + 4 * planeBytes);
-        PutFour(FourBytes(BitOfEach16<5>(a), BitOfEach16<5>(b)), out + 5 * planeBytes);
-    }
+    PutFour(FourBytes(BitOfEach16<0>(a), BitOfEach16<0>(b)), out);
+    PutFour(FourBytes(BitOfEach16<1>(a), BitOfEach16<1>(b)), out + planeBytes);
+    PutFour(FourBytes(BitOfEach16<2>(a), BitOfEach16<2>(b)), out + 2 * planeBytes);
+    PutFour(FourBytes(BitOfEach16<3>(a), BitOfEach16<3>(b)), out + 3 * planeBytes);
+    PutFour(FourBytes(BitOfEach16<4>(a), BitOfEach16<4>(b)), out + 4 * planeBytes);
+    PutFour(FourBytes(BitOfEach16<5>(a), BitOfEach16<5>(b)), out + 5 * planeBytes);
 }
 
-// Lays the positions out as the head's bit planes. The 672-dot head: position k at byte k / 8,
+// Lays the positions out as the head's six bit planes. The 672-dot head: position k at byte k / 8,
 // mask 0x80 >> (k mod 8). The interleaved head (words of 32 bits, each byte's bit order reversed):
 // positions below 288 on the even bits of words 6 to 23, the others on the odd bits of words 0 to
 // 23, so that output byte n holds positions 4n - 96 to 4n - 93 on its masks 0x80, 0x20, 0x08,
 // 0x02 and positions 4n + 288 to 4n + 291 on 0x40, 0x10, 0x04, 0x01.
-template <int Planes>
 void LayOut(int family, HeadPositions& positions, BYTE* out) {
     const int planeBytes = HeadBitPlaneBytes(family);
     for (int n = 0; n < planeBytes; n += 4) {
@@ -99,16 +72,59 @@ void LayOut(int family, HeadPositions& positions, BYTE* out) {
             b = InterleaveLow16(high, low);
         }
         if (IsZero16(Or16(a, b))) {
-            for (int j = 0; j < Planes; ++j) PutFour(0, out + j * planeBytes + n);
+            for (int j = 0; j < COLOUR_BIT_PLANES; ++j) PutFour(0, out + j * planeBytes + n);
             continue;
         }
-        PutGroup<Planes>(a, b, out + n, planeBytes);
+        PutGroup(a, b, out + n, planeBytes);
     }
 }
 
 // Head position of card dot 0: family 1 leaves positions 0 to start empty, family 3 positions
 // below start.
 inline int FirstHeadPosition(int family, int start) { return family == PRINTER_FAMILY_OLDER ? start + 1 : start; }
+
+// A 1-bit line (dot x at bit 0x80 >> (x mod 8) of byte x / 8) read as 64-bit words, the first dot
+// on the top bit; dots below 0 and from the line's end on read 0. No dot past the head's last
+// position is ever read, so the line is kept to HEAD_POSITIONS dots.
+class BitLine {
+  public:
+    BitLine(const BYTE* bits, int count) : bytes_() {
+        count_ = std::clamp(count, 0, HEAD_POSITIONS);
+        memcpy(bytes_ + kFront, bits, static_cast<size_t>(count_ + 7) / 8);
+        if (count_ % 8) bytes_[kFront + count_ / 8] &= static_cast<BYTE>(0xFF00u >> (count_ % 8));
+    }
+    // Dots d to d + 63.
+    uint64_t From(int d) const {
+        if (d <= -64 || d >= count_) return 0;
+        const BYTE* p = bytes_ + kFront + (d >> 3); // d >> 3 rounds down below 0 too
+        uint64_t word;
+        memcpy(&word, p, 8);
+        word = __builtin_bswap64(word);
+        const int shift = d & 7;
+        return shift ? word << shift | p[8] >> (8 - shift) : word;
+    }
+
+  private:
+    static constexpr int kFront = 8;
+    BYTE bytes_[kFront + HEAD_POSITIONS / 8 + 9];
+    int count_;
+};
+
+// Bit i of x on bit 2i.
+inline uint64_t SpreadBits(uint32_t x) {
+    uint64_t v = x;
+    v = (v | v << 16) & 0x0000FFFF0000FFFFull;
+    v = (v | v << 8) & 0x00FF00FF00FF00FFull;
+    v = (v | v << 4) & 0x0F0F0F0F0F0F0F0Full;
+    v = (v | v << 2) & 0x3333333333333333ull;
+    return (v | v << 1) & 0x5555555555555555ull;
+}
+
+// Eight bytes of a packed line, the top byte of word first.
+inline void PutEight(uint64_t word, BYTE* out) {
+    word = __builtin_bswap64(word);
+    memcpy(out, &word, 8);
+}
 
 } // namespace
 
@@ -129,13 +145,29 @@ void PackHeadColour(int family, const HeadPlacement& placement, const BYTE* leve
     }
     HeadPositions positions;
     positions.Place(first, levels, placement.Dots);
-    LayOut<COLOUR_BIT_PLANES>(family, positions, out);
+    LayOut(family, positions, out);
 }
 
+// The resin plane is the bit line itself moved onto the head's positions, 64 of them a word.
 void PackHeadResin(int family, const HeadPlacement& placement, const BYTE* bits, BYTE* out) {
-    HeadPositions positions;
-    positions.PlaceBits(FirstHeadPosition(family, placement.Start), bits, placement.Dots);
-    LayOut<1>(family, positions, out);
+    const BitLine line(bits, placement.Dots);
+    const int first = FirstHeadPosition(family, placement.Start);
+    if (family == PRINTER_FAMILY_OLDER) {
+        // Position k on mask 0x80 >> (k mod 8) of byte k / 8; the last word has 32 positions.
+        int k = 0;
+        for (; k + 64 <= HEAD_POSITIONS; k += 64) PutEight(line.From(k - first), out + k / 8);
+        static_assert(HEAD_POSITIONS % 64 == 32, "the 672-dot head ends on half a word");
+        const uint32_t last = __builtin_bswap32(static_cast<uint32_t>(line.From(k - first) >> 32));
+        memcpy(out + k / 8, &last, 4);
+        return;
+    }
+    // Output bytes n to n + 7: positions 4n - 96 on (the bits 0x80, 0x20, 0x08, 0x02 of each byte,
+    // the odd bits of the word) between positions 4n + 288 on (0x40, 0x10, 0x04, 0x01).
+    for (int n = 0; n < INTERLEAVED_WORDS * 4; n += 8) {
+        const auto low = static_cast<uint32_t>(line.From(4 * n - 96 - first) >> 32);
+        const auto high = static_cast<uint32_t>(line.From(4 * n + 288 - first) >> 32);
+        PutEight(SpreadBits(low) << 1 | SpreadBits(high), out + n);
+    }
 }
 
 DWORD PackedColourLineBytes(int family) {

@@ -115,6 +115,32 @@ TEST(ras_pipeline_packing, WideAndSixteenBytePackingAgree) {
                 }
 }
 
+// A resin line's dot goes where a colour line puts bit plane 0 of its level at the same dot: for
+// every head start of both card sizes, whole and short lines, and bit patterns whose last byte
+// carries bits past the line's end (which no head position takes).
+TEST(ras_pipeline_packing, ResinDotsLandWhereColourBitPlaneZeroDoes) {
+    std::vector<BYTE> bits(81), levels(642);
+    uint32_t state = 11;
+    for (BYTE& b : bits) {
+        state = state * 1664525u + 1013904223u;
+        b = BYTE(state >> 24);
+    }
+    for (int family : {1, 3})
+        for (BOOL smallCard : {FALSE, TRUE})
+            for (int start = 0; start <= (smallCard ? 76 : 30); ++start)
+                for (int dots : {smallCard ? 596 : 642, 601, 64, 3, 0}) {
+                    for (int x = 0; x < 642; ++x)
+                        levels[size_t(x)] = x < dots && (bits[size_t(x / 8)] & (0x80 >> x % 8)) ? 1 : 0;
+                    const int planeBytes = HeadBitPlaneBytes(family);
+                    std::vector<BYTE> resin(size_t(planeBytes), 0xEE), colour(size_t(planeBytes * 6), 0xDD);
+                    const HeadPlacement placement = {start, dots};
+                    PackHeadResin(family, placement, bits.data(), resin.data());
+                    PackHeadColour(family, placement, levels.data(), colour.data());
+                    ASSERT_EQ(resin, std::vector<BYTE>(colour.begin(), colour.begin() + planeBytes))
+                        << "family " << family << " start " << start << " dots " << dots;
+                }
+}
+
 class PlaneLineTest : public ::testing::Test {
 protected:
     void SetUp() override {
