@@ -134,6 +134,23 @@ void DiffuseBandAfter(const DiffusionBand& b, int v) {
     for (int i = 0; i < b.Count; ++i) b.Rows[static_cast<ptrdiff_t>(i) * b.Stride + v] = kept[i];
 }
 
+// From which row on (1 to height) the K image passes through the diffusion unchanged, whatever
+// errors in -127 to 127 the row above it hands on: the rows' dots are only 0 and 255 and their
+// edge dots hand on errors in that range. Each dot then gets an error in that range added (a
+// weighted mean of such errors), prints as it is and hands that error on, row after row. Below a
+// grey picture the errors seldom settle to one steady value again, but they stay in that range.
+int FirstRowOfPassingRest(BYTE* bits, LONG stride, int height, int last, const BYTE* leftOut, const BYTE* rightOut) {
+    auto within = [](int e) { return e > -128 && e <= 127; };
+    int y = height;
+    for (; y > 1; --y) {
+        const BYTE* dots = Row(bits, stride, y - 1);
+        if (!within(EdgeError(dots[0], leftOut[y - 1])) || !within(EdgeError(dots[last], rightOut[y - 1])) ||
+            FirstGreyDot(dots, 1, last) < last)
+            break;
+    }
+    return y;
+}
+
 // The row above's share of each dot below it; 0 outside the interior columns.
 void TakeFromAbove(const int16_t* __restrict errors, int last, int16_t* __restrict share) {
     share[0] = 0;
@@ -182,7 +199,16 @@ BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
         errors[x] = static_cast<int16_t>(EdgeError(p, out));
         row[x] = static_cast<BYTE>(out);
     }
+    const int passingRest = FirstRowOfPassingRest(bits, stride, height, last, leftOut, rightOut);
     for (int y = 1; y < height; y += kDiffusionBandRows) {
+        if (y >= passingRest && std::all_of(errors, errors + width, [](int16_t e) { return e > -128 && e <= 127; })) {
+            for (; y < height; ++y) {
+                BYTE* dots = Row(bits, stride, y);
+                dots[0] = leftOut[y];
+                dots[last] = rightOut[y];
+            }
+            break;
+        }
         const int count = height - y < kDiffusionBandRows ? height - y : kDiffusionBandRows;
         const DiffusionBand band = {Row(bits, stride, y), stride, count, last, fromAbove, leftErrors, rightErrors, errors};
         for (int i = 0; i < count; ++i) {

@@ -285,6 +285,17 @@ TEST(ResinDiffusion, BothLaneBuildsGiveTheReferencesDots) {
         {"white on the left, grey noise on the right from the middle rows on", 150, 70,
          [](int x, int y, Random& r) { return BYTE(y > 35 && x > 50 ? r.Byte() : 0); }},
         {"narrow, white on the left, grey on the right", 16, 40, [](int x, int y, Random& r) { return BYTE(y > 20 && x > 5 ? r.Byte() : 0); }},
+        {"a grey picture at the top left, text and shapes below it", 150, 140,
+         [](int x, int y, Random& r) {
+             if (y < 40 && x > 10 && x < 70) return r.Byte();
+             return BYTE(y > 60 && (x / 7 + y / 5) % 3 == 0 ? 255 : 0);
+         }},
+        {"the same with grey edge dots and one grey dot further down", 150, 140,
+         [](int x, int y, Random& r) {
+             if ((y < 40 && x > 10 && x < 70) || ((x == 0 || x == 149) && y > 90 && y < 100) || (x == 75 && y == 120))
+                 return r.Byte();
+             return BYTE(y > 60 && (x / 7 + y / 5) % 3 == 0 ? 255 : 0);
+         }},
         {"grey patches in two bands, the lower one further right", 200, 70,
          [](int x, int y, Random& r) { return BYTE((y > 5 && y < 20 && x > 60 && x < 80) || (y > 40 && x > 120 && x < 150) ? r.Byte() : 0); }},
         {"white with one grey dot in a late band", 120, 99,
