@@ -71,7 +71,7 @@ void MarkResinAreas(const RenderPdev* pdev, int row, int first, int last, BYTE* 
 // Up to sixteen page pixels from a row of the card surface, padded with white.
 const BYTE* SixteenPixels(const SURFOBJ* card, int r, int c0, int count, BYTE* padded) {
     const BYTE* pixels = SurfaceRow(card, r) + 3 * c0;
-    __builtin_prefetch(pixels + 3 * 16 * TILE_SIZE);
+    PrefetchRowAhead(pixels, 3);
     if (count == TILE_SIZE) return pixels;
     memcpy(padded, pixels, static_cast<size_t>(3 * count));
     memset(padded + 3 * count, 255, static_cast<size_t>(3 * (TILE_SIZE - count)));
