@@ -22,6 +22,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <utility>
 
 namespace plat::gdi {
 namespace {
@@ -83,6 +86,13 @@ ColorAdjuster::ColorAdjuster(const COLORADJUSTMENT* ca) {
             lut_[c][v] = ToByte(x);
         }
     }
+}
+
+ColorAdjuster ColorAdjuster::Of(const COLORADJUSTMENT* ca) {
+    if (!ca) return ColorAdjuster(nullptr);
+    thread_local std::optional<std::pair<COLORADJUSTMENT, ColorAdjuster>> last;
+    if (!last || std::memcmp(&last->first, ca, sizeof *ca) != 0) last.emplace(*ca, ColorAdjuster(ca));
+    return last->second;
 }
 
 void ColorAdjuster::Apply(BYTE& r, BYTE& g, BYTE& b) const {

@@ -12,6 +12,9 @@ namespace plat::gdi {
 class ColorAdjuster {
 public:
     explicit ColorAdjuster(const COLORADJUSTMENT* ca);
+    // The same, kept per thread for the next call with an equal record: the page end of every
+    // printed side adjusts by the same record, and building the tables costs a fifth of the pass.
+    static ColorAdjuster Of(const COLORADJUSTMENT* ca);
     // True when the adjustment changes no colour (no record, or every value neutral).
     bool Identity() const { return identity_; }
     // True when every channel is adjusted on its own (no colourfulness or tint), so that the

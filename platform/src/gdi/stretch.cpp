@@ -126,7 +126,7 @@ void Stretch(Surface& dst, const Surface& src, const Region& clip, const Stretch
     std::shared_ptr<Surface> tmp;
     Xlate xl;
     if (p.mode == HALFTONE) {
-        ColorAdjuster adjust(p.adjust);
+        const ColorAdjuster adjust = ColorAdjuster::Of(p.adjust);
         if (UnscaledChannelHalftone(dst, src, area, ax, ay, p, adjust)) return;
         tmp = MakeSurface(bw, bh, 32);
         if (!tmp) return;
