@@ -23,6 +23,9 @@ public:
         std::string path = ServiceSocketPath().string();
         sockaddr_un address{};
         if (path.size() >= sizeof address.sun_path) return;
+        // No service of this root listens without its socket file (the usual case of a program
+        // printing on its own): the connect would fail, so the socket is not even made.
+        if (::access(path.c_str(), F_OK) != 0) return;
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
