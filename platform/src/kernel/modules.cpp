@@ -29,6 +29,10 @@ struct Module {
     std::u16string platformPath; // what GetModuleFileName reports
     int references = 0;
     bool attached = false; // entry point told of the process attach
+    // The resource blob, looked up at its first use (see ModuleResourceBlob).
+    bool blobKnown = false;
+    const unsigned char* blob = nullptr;
+    size_t blobSize = 0;
 };
 
 // Which file a host path holds: a file removed, replaced or rewritten has another identity.
@@ -277,19 +281,36 @@ fs::path FindModuleFile(std::u16string_view name) {
     return {};
 }
 
+// A loaded module keeps its blob in its record: every string or dialog read asks for it, and the
+// symbol look-ups cost more than the read. (The program's is looked up each time.)
 const unsigned char* ModuleResourceBlob(HMODULE module, size_t* size) {
     void* dl = module ? static_cast<void*>(module) : ProgramHandle();
     if (size) *size = 0;
-    {
-        Loader& l = TheLoader();
+    Loader& l = TheLoader();
+    if (dl != ProgramHandle()) {
         std::lock_guard<std::recursive_mutex> g(l.lock);
-        if (dl != ProgramHandle() && !l.modules.count(dl)) return nullptr;
+        auto it = l.modules.find(dl);
+        if (it == l.modules.end()) return nullptr;
+        if (it->second.blobKnown) {
+            if (size) *size = it->second.blobSize;
+            return it->second.blob;
+        }
     }
-    void* blob = dlsym(dl, "TrvResourceBlob");
+    void* symbol = dlsym(dl, "TrvResourceBlob");
     void* length = dlsym(dl, "TrvResourceBlobSize");
-    if (!blob || !length || !OwnSymbol(dl, blob) || !OwnSymbol(dl, length)) return nullptr;
-    if (size) *size = *static_cast<const unsigned int*>(length);
-    return static_cast<const unsigned char*>(blob);
+    const bool own = symbol && length && OwnSymbol(dl, symbol) && OwnSymbol(dl, length);
+    const auto* blob = own ? static_cast<const unsigned char*>(symbol) : nullptr;
+    const size_t blobSize = own ? *static_cast<const unsigned int*>(length) : 0;
+    if (dl != ProgramHandle()) {
+        std::lock_guard<std::recursive_mutex> g(l.lock);
+        if (auto it = l.modules.find(dl); it != l.modules.end()) {
+            it->second.blobKnown = true;
+            it->second.blob = blob;
+            it->second.blobSize = blobSize;
+        }
+    }
+    if (size) *size = blobSize;
+    return blob;
 }
 
 } // namespace plat
