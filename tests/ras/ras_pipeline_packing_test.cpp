@@ -89,56 +89,61 @@ TEST(ras_pipeline_packing, SimulatorReadsBackEveryLevel) {
         }
 }
 
-// The wide packing (processors with AVX-512) and the sixteen-byte path give the same bytes, for
-// every head start of both card sizes, lines shorter than the head's dots, and levels with the
-// bits above the six planes set (which no plane takes). Where the processor lacks the wide
-// packing both runs take the sixteen-byte path.
-TEST(ras_pipeline_packing, WideAndSixteenBytePackingAgree) {
-    std::vector<BYTE> levels(642);
-    uint32_t state = 7;
-    for (BYTE& level : levels) {
-        state = state * 1664525u + 1013904223u;
-        level = BYTE(state >> 24);
+// Deterministic pseudo-random bytes.
+std::vector<BYTE> PatternBytes(size_t count, uint32_t seed) {
+    std::vector<BYTE> bytes(count);
+    for (BYTE& b : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        b = BYTE(seed >> 24);
     }
-    for (int family : {1, 3})
-        for (BOOL smallCard : {FALSE, TRUE})
-            for (int start = 0; start <= (smallCard ? 76 : 30); ++start)
-                for (int dots : {smallCard ? 596 : 642, 600, 17, 0}) {
-                    const size_t bytes = size_t(HeadBitPlaneBytes(family) * 6);
-                    std::vector<BYTE> wide(bytes, 0xEE), narrow(bytes, 0xDD);
-                    const HeadPlacement placement = {start, dots};
-                    PackHeadColour(family, placement, levels.data(), wide.data());
-                    AllowWideHeadPacking(FALSE);
-                    PackHeadColour(family, placement, levels.data(), narrow.data());
-                    AllowWideHeadPacking(TRUE);
-                    ASSERT_EQ(wide, narrow) << "family " << family << " start " << start << " dots " << dots;
-                }
+    return bytes;
 }
 
-// A resin line's dot goes where a colour line puts bit plane 0 of its level at the same dot: for
-// every head start of both card sizes, whole and short lines, and bit patterns whose last byte
-// carries bits past the line's end (which no head position takes).
-TEST(ras_pipeline_packing, ResinDotsLandWhereColourBitPlaneZeroDoes) {
-    std::vector<BYTE> bits(81), levels(642);
-    uint32_t state = 11;
-    for (BYTE& b : bits) {
-        state = state * 1664525u + 1013904223u;
-        b = BYTE(state >> 24);
-    }
+// Every head start of both card sizes for both families, with the card's whole line and the
+// shorter lines given.
+template <class Check>
+void ForEveryPlacement(std::initializer_list<int> shorter, Check check) {
     for (int family : {1, 3})
         for (BOOL smallCard : {FALSE, TRUE})
-            for (int start = 0; start <= (smallCard ? 76 : 30); ++start)
-                for (int dots : {smallCard ? 596 : 642, 601, 64, 3, 0}) {
-                    for (int x = 0; x < 642; ++x)
-                        levels[size_t(x)] = x < dots && (bits[size_t(x / 8)] & (0x80 >> x % 8)) ? 1 : 0;
-                    const int planeBytes = HeadBitPlaneBytes(family);
-                    std::vector<BYTE> resin(size_t(planeBytes), 0xEE), colour(size_t(planeBytes * 6), 0xDD);
-                    const HeadPlacement placement = {start, dots};
-                    PackHeadResin(family, placement, bits.data(), resin.data());
-                    PackHeadColour(family, placement, levels.data(), colour.data());
-                    ASSERT_EQ(resin, std::vector<BYTE>(colour.begin(), colour.begin() + planeBytes))
-                        << "family " << family << " start " << start << " dots " << dots;
-                }
+            for (int start = 0; start <= (smallCard ? 76 : 30); ++start) {
+                check(family, HeadPlacement{start, smallCard ? 596 : 642});
+                for (int dots : shorter) check(family, HeadPlacement{start, dots});
+            }
+}
+
+// The wide packing (processors with AVX-512) and the sixteen-byte path give the same bytes, for
+// lines shorter than the head's dots too, and levels with the bits above the six planes set
+// (which no plane takes). Where the processor lacks the wide packing both runs take the
+// sixteen-byte path.
+TEST(ras_pipeline_packing, WideAndSixteenBytePackingAgree) {
+    const std::vector<BYTE> levels = PatternBytes(642, 7);
+    ForEveryPlacement({600, 17, 0}, [&](int family, const HeadPlacement& placement) {
+        const size_t bytes = size_t(HeadBitPlaneBytes(family) * 6);
+        std::vector<BYTE> wide(bytes, 0xEE), narrow(bytes, 0xDD);
+        PackHeadColour(family, placement, levels.data(), wide.data());
+        AllowWideHeadPacking(FALSE);
+        PackHeadColour(family, placement, levels.data(), narrow.data());
+        AllowWideHeadPacking(TRUE);
+        ASSERT_EQ(wide, narrow) << "family " << family << " start " << placement.Start << " dots " << placement.Dots;
+    });
+}
+
+// A resin line's dot goes where a colour line puts bit plane 0 of its level at the same dot, for
+// whole and short lines and bit patterns whose last byte carries bits past the line's end (which
+// no head position takes).
+TEST(ras_pipeline_packing, ResinDotsLandWhereColourBitPlaneZeroDoes) {
+    const std::vector<BYTE> bits = PatternBytes(81, 11);
+    std::vector<BYTE> levels(642);
+    ForEveryPlacement({601, 64, 3, 0}, [&](int family, const HeadPlacement& placement) {
+        for (int x = 0; x < 642; ++x)
+            levels[size_t(x)] = x < placement.Dots && (bits[size_t(x / 8)] & (0x80 >> x % 8)) ? 1 : 0;
+        const int planeBytes = HeadBitPlaneBytes(family);
+        std::vector<BYTE> resin(size_t(planeBytes), 0xEE), colour(size_t(planeBytes * 6), 0xDD);
+        PackHeadResin(family, placement, bits.data(), resin.data());
+        PackHeadColour(family, placement, levels.data(), colour.data());
+        ASSERT_EQ(resin, std::vector<BYTE>(colour.begin(), colour.begin() + planeBytes))
+            << "family " << family << " start " << placement.Start << " dots " << placement.Dots;
+    });
 }
 
 class PlaneLineTest : public ::testing::Test {
