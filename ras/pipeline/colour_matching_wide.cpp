@@ -1,6 +1,7 @@
 #include "ras/pipeline/colour_matching_wide.h"
 
 #include "ras/pipeline/external_colour_table.h"
+#include "ras/pipeline/wide_forms.h"
 #include "ras/render_api.h"
 
 #if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
@@ -17,14 +18,6 @@
 #define WIDE_MATCH __attribute__((target("avx512f,avx512bw,avx512vl")))
 
 namespace {
-
-BOOL allowed = TRUE;
-
-BOOL ProcessorRunsWideForms() {
-    static const BOOL runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vl");
-    return runs;
-}
 
 // The three channels of sixteen pixels, one pixel per 32-bit lane.
 struct PixelLanes {
@@ -184,9 +177,7 @@ WIDE_MATCH inline __m512i DyeLevelLanes(const HsvNeighbours& n, SHORT percent) {
 
 } // namespace
 
-BOOL WideColourMatching(void) { return allowed && ProcessorRunsWideForms(); }
-
-void AllowWideColourMatching(BOOL allow) { allowed = allow; }
+BOOL WideColourMatching(void) { return WideFormRuns(WIDE_AVX512_VL); }
 
 namespace {
 
@@ -271,7 +262,6 @@ WIDE_MATCH void WideHsvMatch16(const uint64_t* grid, const BYTE* pixels, unsigne
 
 // Without the x86-64 vectors every matching takes the one-pixel forms; these are never called.
 BOOL WideColourMatching(void) { return FALSE; }
-void AllowWideColourMatching(BOOL) {}
 void WideTableMatch16(const uint64_t*, const BYTE*, BOOL, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
 const uint64_t* WideHsvGrid(int) { return nullptr; }
 void WideHsvMatch16(const uint64_t*, const BYTE*, unsigned, Bytes16*, Bytes16*, Bytes16*) {}

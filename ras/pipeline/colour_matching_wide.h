@@ -9,11 +9,8 @@
 #include "ras/pipeline/byte_vectors.h"
 #include "ras/pipeline/hsv_match.h"
 
-// TRUE when the processor runs the wide forms and they are allowed.
+// TRUE when the processor runs the wide forms and they are allowed (wide_forms.h).
 BOOL WideColourMatching(void);
-// Allows the wide forms (the default) or keeps every matching to the one-pixel forms: the tests
-// run both and compare them.
-void AllowWideColourMatching(BOOL allow);
 
 // The outside table's match of sixteen pixels (48 bytes) through the cells of a variant, as
 // CellTableColour gives it pixel by pixel; pixel i gets its match only where bit i of keep is set,

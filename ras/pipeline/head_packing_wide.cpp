@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "ras/pipeline/head_packing.h"
+#include "ras/pipeline/wide_forms.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <immintrin.h>
@@ -18,14 +19,6 @@
 #define WIDE_PACK __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 
 namespace {
-
-BOOL allowed = TRUE;
-
-BOOL ProcessorRunsWidePacking() {
-    static const BOOL runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                             __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512vbmi");
-    return runs;
-}
 
 // Byte orders of 64 positions before the byte tests: a test's mask gives position 8q + 7 - b of
 // the vector at bit b of byte q, so each group of eight is put in reverse, the lowest head
@@ -94,14 +87,11 @@ WIDE_PACK void WidePackHeadColour(int family, int first, const BYTE* levels, int
     }
 }
 
-BOOL WideHeadPacking(void) { return allowed && ProcessorRunsWidePacking(); }
-
-void AllowWideHeadPacking(BOOL allow) { allowed = allow; }
+BOOL WideHeadPacking(void) { return WideFormRuns(WIDE_AVX512_VBMI); }
 
 #else
 
 BOOL WideHeadPacking(void) { return FALSE; }
-void AllowWideHeadPacking(BOOL) {}
 void WidePackHeadColour(int, int, const BYTE*, int, BYTE*) {}
 
 #endif

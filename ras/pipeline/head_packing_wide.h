@@ -6,11 +6,8 @@
 
 #include "plat/types.h"
 
-// TRUE when the processor runs the wide packing and it is allowed.
+// TRUE when the processor runs the wide packing and wide forms are allowed (wide_forms.h).
 BOOL WideHeadPacking(void);
-// Allows the wide packing (the default) or keeps every line to the sixteen-byte path: the tests
-// run both and compare them.
-void AllowWideHeadPacking(BOOL allow);
 
 // PackHeadColour's bytes for count levels from head position first on (both families' layouts).
 void WidePackHeadColour(int family, int first, const BYTE* levels, int count, BYTE* out);

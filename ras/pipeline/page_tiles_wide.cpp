@@ -1,5 +1,7 @@
 #include "ras/pipeline/page_tiles_wide.h"
 
+#include "ras/pipeline/wide_forms.h"
+
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 // GCC 12's AVX-512 intrinsics start their "undefined" vectors from themselves, which its own
 // uninitialised-value checks report at every use.
@@ -12,13 +14,6 @@
 #define WIDE_TILES __attribute__((target("avx512f,avx512bw")))
 
 namespace {
-
-BOOL allowed = TRUE;
-
-BOOL ProcessorRunsWideTiles() {
-    static const BOOL runs = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
-    return runs;
-}
 
 // Rows become columns within each 128-bit lane: byte j of lane k of row i goes to byte i of lane
 // k of row j; the steps of Transpose16x16, four lanes at once.
@@ -47,9 +42,7 @@ WIDE_TILES void TransposeLanes(__m512i rows[16]) {
 
 } // namespace
 
-BOOL WidePageTiles(void) { return allowed && ProcessorRunsWideTiles(); }
-
-void AllowWidePageTiles(BOOL allow) { allowed = allow; }
+BOOL WidePageTiles(void) { return WideFormRuns(WIDE_AVX512_BW); }
 
 WIDE_TILES BOOL WideTurnPixelRows(const BYTE* const rows[16], BOOL backward, Bytes16* bytes) {
     // The three 16-byte blocks of a row in lanes 0 to 2; the masked load reads only the row's 48
@@ -76,7 +69,6 @@ WIDE_TILES BOOL WideTurnPixelRows(const BYTE* const rows[16], BOOL backward, Byt
 #else
 
 BOOL WidePageTiles(void) { return FALSE; }
-void AllowWidePageTiles(BOOL) {}
 BOOL WideTurnPixelRows(const BYTE* const*, BOOL, Bytes16*) { return FALSE; }
 
 #endif

@@ -6,11 +6,8 @@
 
 #include "ras/pipeline/byte_vectors.h"
 
-// TRUE when the processor runs the wide turning and it is allowed.
+// TRUE when the processor runs the wide turning and wide forms are allowed (wide_forms.h).
 BOOL WidePageTiles(void);
-// Allows the wide turning (the default) or keeps every tile to the sixteen-byte path: the tests
-// run both and compare them.
-void AllowWidePageTiles(BOOL allow);
 
 // TurnPixelRows's bytes (see page_tiles.h).
 BOOL WideTurnPixelRows(const BYTE* const rows[16], BOOL backward, Bytes16* bytes);

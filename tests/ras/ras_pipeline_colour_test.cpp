@@ -17,6 +17,7 @@
 #include "ras/pipeline/colour_matching_wide.h"
 #include "ras/pipeline/external_colour_table.h"
 #include "ras/pipeline/hsv_match.h"
+#include "ras/pipeline/wide_forms.h"
 #include "ras/render_api.h"
 
 using namespace ras_test;
@@ -350,7 +351,7 @@ std::vector<std::array<BYTE, 48>> PixelGroups() {
 void ExpectSixteenFollowTheFormula(const ColourMatchChoice& match, const std::function<void(const BYTE*, BYTE*)>& formula) {
     const std::vector<std::array<BYTE, 48>> groups = PixelGroups();
     for (BOOL wide : {TRUE, FALSE}) {
-        AllowWideColourMatching(wide);
+        AllowWideForms(wide);
         MatchMemo memo(match);
         int wrong = 0;
         for (size_t g = 0; g < groups.size(); ++g) {
@@ -371,7 +372,7 @@ void ExpectSixteenFollowTheFormula(const ColourMatchChoice& match, const std::fu
         }
         EXPECT_EQ(wrong, 0) << (wide ? "wide" : "one-pixel") << " path";
     }
-    AllowWideColourMatching(TRUE);
+    AllowWideForms(TRUE);
 }
 
 TEST(ras_pipeline_colour, SixteenPixelsTakeTheBuiltInFormula) {

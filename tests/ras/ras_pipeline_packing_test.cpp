@@ -9,6 +9,7 @@
 #include "plat/spooler.h"
 #include "ras/pipeline/head_packing.h"
 #include "ras/pipeline/head_packing_wide.h"
+#include "ras/pipeline/wide_forms.h"
 #include "ras/render_api.h"
 
 using namespace ras_test;
@@ -121,9 +122,9 @@ TEST(ras_pipeline_packing, WideAndSixteenBytePackingAgree) {
         const size_t bytes = size_t(HeadBitPlaneBytes(family) * 6);
         std::vector<BYTE> wide(bytes, 0xEE), narrow(bytes, 0xDD);
         PackHeadColour(family, placement, levels.data(), wide.data());
-        AllowWideHeadPacking(FALSE);
+        AllowWideForms(FALSE);
         PackHeadColour(family, placement, levels.data(), narrow.data());
-        AllowWideHeadPacking(TRUE);
+        AllowWideForms(TRUE);
         ASSERT_EQ(wide, narrow) << "family " << family << " start " << placement.Start << " dots " << placement.Dots;
     });
 }

@@ -14,6 +14,7 @@
 #include "ras/pipeline/hsv_match.h"
 #include "ras/pipeline/page_tiles.h"
 #include "ras/pipeline/separation.h"
+#include "ras/pipeline/wide_forms.h"
 #include "ras/render_api.h"
 
 using namespace ras_test;
@@ -152,9 +153,9 @@ TEST(ras_pipeline_separation, TurnedPixelRowsHoldEachRowInItsByte) {
                 const BYTE* rows[TILE_SIZE];
                 for (int i = 0; i < TILE_SIZE; ++i) rows[i] = c.tile[i];
                 Bytes16 turned[3 * TILE_SIZE];
-                AllowWidePageTiles(wide);
+                AllowWideForms(wide);
                 const BOOL isWhite = TurnPixelRows(rows, backward, turned);
-                AllowWidePageTiles(TRUE);
+                AllowWideForms(TRUE);
                 EXPECT_EQ(isWhite, c.white) << c.what << (wide ? " wide" : "");
                 for (int p = 0; p < 3 * TILE_SIZE; ++p) {
                     BYTE line[TILE_SIZE];
