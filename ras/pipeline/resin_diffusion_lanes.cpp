@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ras/pipeline/byte_vectors.h"
+#include "ras/pipeline/wide_forms.h"
 
 namespace {
 
@@ -195,21 +196,16 @@ void DiffuseBandBaseline(const DiffusionBand& b) { DiffuseBandWith<8>(b); }
 [[gnu::target("avx2")]] void DiffuseBandWide(const DiffusionBand& b) { DiffuseBandWith<16>(b); }
 #endif
 
-BOOL baselineOnly = FALSE;
-
 } // namespace
 
 int DiffusionAboveLength(int last) { return last + kDiffusionSkew * (kDiffusionBandRows - 1) + kBlock + 1; }
 
 void DiffuseBandInLanes(const DiffusionBand& band) {
 #ifdef WIDE_DIFFUSION
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide && !baselineOnly) {
+    if (WideFormRuns(WIDE_AVX2)) {
         DiffuseBandWide(band);
         return;
     }
 #endif
     DiffuseBandBaseline(band);
 }
-
-void UseBaselineDiffusionLanes(BOOL baseline) { baselineOnly = baseline; }

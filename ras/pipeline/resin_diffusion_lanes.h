@@ -31,9 +31,6 @@ struct DiffusionBand {
 int DiffusionAboveLength(int last);
 
 // Diffuses the dots of columns 1 to Last - 1 of the band's rows in place (0 and 255 come out);
-// the edge columns hold other values afterwards and are the caller's to set.
+// the edge columns hold other values afterwards and are the caller's to set. The lanes are AVX2's
+// where the processor has it and wide forms are allowed (wide_forms.h), else the baseline's.
 void DiffuseBandInLanes(const DiffusionBand& band);
-
-// For the suites: TRUE works the bands in the baseline processor's lanes even where the processor
-// has wider ones, so that both builds can be compared.
-void UseBaselineDiffusionLanes(BOOL baseline);

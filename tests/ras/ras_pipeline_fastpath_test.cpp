@@ -14,7 +14,7 @@
 #include "ras/pipeline/colour_planes.h"
 #include "ras/pipeline/external_colour_table.h"
 #include "ras/pipeline/k_halftone.h"
-#include "ras/pipeline/resin_diffusion_lanes.h"
+#include "ras/pipeline/wide_forms.h"
 #include "ras/pipeline/separation.h"
 #include "ras/render_api.h"
 #include "reference_side.h"
@@ -310,9 +310,9 @@ TEST(ResinDiffusion, BothLaneBuildsGiveTheReferencesDots) {
             for (int x = 0; x < p.width; ++x) plain.Row(y)[x] = p.dot(x, y, random);
         baseline.bits = wide.bits = plain.bits;
         reference::Diffuse(&plain.so);
-        UseBaselineDiffusionLanes(TRUE);
+        AllowWideForms(FALSE);
         ASSERT_TRUE(DiffuseK(&baseline.so)) << p.what;
-        UseBaselineDiffusionLanes(FALSE);
+        AllowWideForms(TRUE);
         ASSERT_TRUE(DiffuseK(&wide.so)) << p.what;
         EXPECT_EQ(baseline.bits, plain.bits) << p.what << " (baseline lanes)";
         EXPECT_EQ(wide.bits, plain.bits) << p.what;
