@@ -267,8 +267,8 @@ TEST(ResinDiffusion, BothLaneBuildsGiveTheReferencesDots) {
         std::function<BYTE(int x, int y, Random& random)> dot;
     };
     const Picture pictures[] = {
-        {"grey noise, bands and a part band", 203, 70, [](int, int, Random& r) { return r.Byte(); }},
-        {"grey noise, one part band", 130, 20, [](int, int, Random& r) { return r.Byte(); }},
+        {"grey noise, whole bands and a short last band", 203, 70, [](int, int, Random& r) { return r.Byte(); }},
+        {"grey noise, one short band", 130, 20, [](int, int, Random& r) { return r.Byte(); }},
         {"narrower than a band's lag", 17, 40, [](int, int, Random& r) { return r.Byte(); }},
         {"three dots wide", 3, 34, [](int, int, Random& r) { return r.Byte(); }},
         {"two dots wide: all edge", 2, 9, [](int, int, Random& r) { return r.Byte(); }},
