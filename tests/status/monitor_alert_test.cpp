@@ -107,6 +107,21 @@ protected:
         server.Set(filePath + ".sig", 200, key.Sign(firmware));
         return firmware;
     }
+    // The bytes of the one job the printer received (empty, with the failure recorded, when it
+    // received none or more than one).
+    std::string OnlyJobReceived() {
+        if (!sim_->printer().WaitForJobs(1, kGuardWaitMs)) {
+            ADD_FAILURE() << "no job reached the printer";
+            return {};
+        }
+        auto jobs = sim_->printer().Jobs();
+        if (jobs.size() != 1u) {
+            ADD_FAILURE() << jobs.size() << " jobs reached the printer";
+            return {};
+        }
+        std::ifstream in(jobs[0].dir + "/job.prn", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
     // The last check was on another day: the monitor's first poll finds the check due.
     void FirmwareCheckDue() {
         SYSTEMTIME today;
@@ -220,11 +235,7 @@ TEST_F(AlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinterWhole
                              "printer.") << reportText_;
     EXPECT_EQ(shown["install"], "shown Install..");
     EXPECT_EQ(shown.count("message"), 0u) << shown["message"];
-    ASSERT_TRUE(sim_->printer().WaitForJobs(1, kGuardWaitMs));
-    auto jobs = sim_->printer().Jobs();
-    ASSERT_EQ(jobs.size(), 1u);
-    std::ifstream in(jobs[0].dir + "/job.prn", std::ios::binary);
-    const std::string received{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string received = OnlyJobReceived();
     EXPECT_EQ(received.size(), firmware.size());
     EXPECT_TRUE(received == firmware) << "the printer gets the file unchanged";
     auto paths = server.Paths();
@@ -291,11 +302,7 @@ TEST_F(SarnetAlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinte
     auto shown = Report();
     EXPECT_EQ(shown["install"], "shown Install..") << reportText_;
     EXPECT_EQ(shown.count("message"), 0u) << shown["message"];
-    ASSERT_TRUE(sim_->printer().WaitForJobs(1, kGuardWaitMs));
-    auto jobs = sim_->printer().Jobs();
-    ASSERT_EQ(jobs.size(), 1u);
-    std::ifstream in(jobs[0].dir + "/job.prn", std::ios::binary);
-    const std::string received{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string received = OnlyJobReceived();
     // The header: the tag, the total length, command 21 (firmware), argument 0, the version word.
     ASSERT_EQ(received.size(), firmware.size() + 64);
     EXPECT_EQ(received.substr(0, 8), "5ARN3T00");
