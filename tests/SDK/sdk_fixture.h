@@ -21,6 +21,7 @@
 #include "common/card_devmode.h"
 #include "plat/monitor.h"
 #include "plat/platform.h"
+#include "../driver_record.h"
 
 #define SDK_TEST_MODEL u"Trelvo M200 (V2)" // model 7, family 3: papers 261, 260, 258
 
@@ -55,24 +56,8 @@ protected:
     // Registers the driver under a model's name (no monitor) and adds a printer of it.
     static bool AddPrinter(const std::u16string& printerName, const std::u16string& driverName,
                            const std::u16string& port = u"FILE:") {
-        std::u16string driver = driverName, env = TRV_DRIVER_ENVIRONMENT, render = u"TRVU.dll",
-                       ui = u"TRVUI.dll", name = printerName, portName = port;
-        DRIVER_INFO_2W di = {};
-        di.cVersion = TRV_DRIVER_VERSION;
-        di.pName = driver.data();
-        di.pEnvironment = env.data();
-        di.pDriverPath = render.data();
-        di.pDataFile = ui.data();
-        di.pConfigFile = ui.data();
-        if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di))) return false;
-        PRINTER_INFO_2W pi = {};
-        pi.pPrinterName = name.data();
-        pi.pDriverName = driver.data();
-        pi.pPortName = portName.data();
-        HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
-        if (!printer) return false;
-        ClosePrinter(printer);
-        return true;
+        return AddTestDriverRecord({driverName.c_str(), nullptr, u"TRVU.dll", u"TRVUI.dll", u"TRVUI.dll"}) &&
+               AddTestPrinter(printerName.c_str(), driverName.c_str(), port.c_str());
     }
 
     // The application's device context on the printer, made once.

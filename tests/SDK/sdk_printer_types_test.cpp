@@ -6,6 +6,7 @@
 
 #include "../src/sheet_fixture.h"
 #include "sdk_fixture.h"
+#include "../driver_record.h"
 
 namespace {
 
@@ -23,25 +24,11 @@ protected:
         ASSERT_TRUE(AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor)));
         // A port of its own: the first printer of a port decides its monitor.
         const std::string jobFile = Folder() + "/typed.prn";
-        std::u16string driver = u"Trelvo N800 (V2)", env = TRV_DRIVER_ENVIRONMENT, render = u"TRVU.dll",
-                       ui = u"TRVUI.dll", name = kTyped, port(jobFile.begin(), jobFile.end());
+        const char16_t* driver = u"Trelvo N800 (V2)";
+        std::u16string port(jobFile.begin(), jobFile.end());
         ASSERT_TRUE(TrvAddPortW(port.c_str()));
-        DRIVER_INFO_3W info{};
-        info.cVersion = TRV_DRIVER_VERSION;
-        info.pName = driver.data();
-        info.pEnvironment = env.data();
-        info.pDriverPath = render.data();
-        info.pDataFile = ui.data();
-        info.pConfigFile = ui.data();
-        info.pMonitorName = const_cast<LPWSTR>(SheetMonitor::kName);
-        ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info)));
-        PRINTER_INFO_2W added{};
-        added.pPrinterName = name.data();
-        added.pDriverName = driver.data();
-        added.pPortName = port.data();
-        HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&added));
-        ASSERT_NE(handle, nullptr);
-        ClosePrinter(handle);
+        ASSERT_TRUE(AddTestDriverRecord({driver, SheetMonitor::kName, u"TRVU.dll", u"TRVUI.dll", u"TRVUI.dll"}));
+        ASSERT_TRUE(AddTestPrinter(kTyped, driver, port.c_str()));
         ASSERT_TRUE(TrvStartSpoolerService());
 
         const DWORD type = GetParam();

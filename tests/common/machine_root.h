@@ -10,6 +10,7 @@
 
 #include "../driver_files.h"
 #include "plat/platform.h"
+#include "../driver_record.h"
 
 class MachineRoot {
 public:
@@ -35,28 +36,10 @@ public:
     // Registers the driver under driverName and adds a printer of it; true when both worked.
     bool AddPrinter(const std::u16string& printerName, const std::u16string& driverName,
                     DWORD attributes = 0, const std::u16string& port = u"FILE:") {
-        std::u16string driver = driverName, env = TRV_DRIVER_ENVIRONMENT, render = u"TRVU.dll",
-                       ui = u"TRVUI.dll", name = printerName, portName = port;
         if (port != u"FILE:" && !TrvAddPortW(port.c_str())) return false;
-        DRIVER_INFO_2W di = {};
-        di.cVersion = TRV_DRIVER_VERSION;
-        di.pName = driver.data();
-        di.pEnvironment = env.data();
-        di.pDriverPath = render.data();
-        di.pDataFile = ui.data();
-        di.pConfigFile = ui.data();
-        if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di)) ||
-            !InstallDriverFiles({"TRVU.so", "TRVUI.so"}))
-            return false;
-        PRINTER_INFO_2W pi = {};
-        pi.pPrinterName = name.data();
-        pi.pDriverName = driver.data();
-        pi.pPortName = portName.data();
-        pi.Attributes = attributes;
-        HANDLE printer = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
-        if (!printer) return false;
-        ClosePrinter(printer);
-        return true;
+        return AddTestDriverRecord({driverName.c_str(), nullptr, u"TRVU.dll", u"TRVUI.dll", u"TRVUI.dll"}) &&
+               InstallDriverFiles({"TRVU.so", "TRVUI.so"}) &&
+               AddTestPrinter(printerName.c_str(), driverName.c_str(), port.c_str(), attributes);
     }
 
     // Opens a printer; nullptr when that fails.

@@ -24,6 +24,7 @@
 #include "plat/platform.h"
 #include "plat/wts.h"
 #include "simulator.h"
+#include "../driver_record.h"
 
 namespace fs = std::filesystem;
 
@@ -93,14 +94,7 @@ protected:
         std::u16string module = monitor_ + u".dll";
         MONITOR_INFO_2W monitor{monitor_.data(), nullptr, module.data()};
         ASSERT_TRUE(AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor)));
-        DRIVER_INFO_3W di{};
-        di.pName = driver_.data();
-        di.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
-        di.pDriverPath = const_cast<LPWSTR>(u"TRVU.dll");
-        di.pConfigFile = const_cast<LPWSTR>(u"TRVUI.dll");
-        di.pDataFile = const_cast<LPWSTR>(u"TRVU.dll");
-        di.pMonitorName = monitor_.data();
-        ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&di)));
+        ASSERT_TRUE(AddTestDriverRecord({driver_.c_str(), monitor_.c_str()}));
     }
 
     void TearDown() override {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "store_fixture.hpp"
+#include "../driver_record.h"
 
 class SpoolerTest : public StoreTest {
 protected:
@@ -14,14 +15,7 @@ protected:
 
     void SetUp() override {
         StoreTest::SetUp();
-        DRIVER_INFO_3W di{};
-        di.pName = const_cast<LPWSTR>(kDriver);
-        di.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
-        di.pDriverPath = const_cast<LPWSTR>(u"TRVU.dll");
-        di.pConfigFile = const_cast<LPWSTR>(u"TRVUI.dll");
-        di.pDataFile = const_cast<LPWSTR>(u"TRVU.dll");
-        di.pMonitorName = const_cast<LPWSTR>(u"TRVMON");
-        ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&di)));
+        ASSERT_TRUE(AddTestDriverRecord({kDriver, u"TRVMON"}));
         ASSERT_TRUE(TrvAddPortW(u"FILE:"));
         HANDLE h = AddPrinter(kPrinter, u"FILE:", nullptr);
         ASSERT_NE(h, nullptr);

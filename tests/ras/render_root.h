@@ -21,6 +21,7 @@
 #include "plat/platform.h"
 #include "plat/winddi.h"
 #include "ras/render_pdev.h"
+#include "../driver_record.h"
 
 class RenderRoot : public ::testing::Test {
 protected:
@@ -50,26 +51,10 @@ protected:
     // Installs the library under the driver name (a model's name) and adds a printer of it.
     void AddCardPrinter(const std::u16string& driverName, const std::u16string& printer = kPrinter,
                         DWORD attributes = 0, const std::u16string& port = u"FILE:") {
-        std::u16string driver = driverName, env = TRV_DRIVER_ENVIRONMENT, render = u"TRVU.dll",
-                       none = u"", name = printer, portName = port;
         if (port != u"FILE:") ASSERT_TRUE(TrvAddPortW(port.c_str()));
-        DRIVER_INFO_2W di = {};
-        di.cVersion = TRV_DRIVER_VERSION;
-        di.pName = driver.data();
-        di.pEnvironment = env.data();
-        di.pDriverPath = render.data();
-        di.pDataFile = render.data();
-        di.pConfigFile = none.data();
-        ASSERT_TRUE(AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di)));
+        ASSERT_TRUE(AddTestDriverRecord({driverName.c_str(), nullptr, u"TRVU.dll", u"", u"TRVU.dll"}));
         ASSERT_TRUE(InstallDriverFiles({"TRVU.so"}));
-        PRINTER_INFO_2W pi = {};
-        pi.pPrinterName = name.data();
-        pi.pDriverName = driver.data();
-        pi.pPortName = portName.data();
-        pi.Attributes = attributes;
-        HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
-        ASSERT_NE(h, nullptr);
-        ClosePrinter(h);
+        ASSERT_TRUE(AddTestPrinter(printer.c_str(), driverName.c_str(), port.c_str(), attributes));
     }
 
     HANDLE OpenCardPrinter(const std::u16string& printer = kPrinter) {

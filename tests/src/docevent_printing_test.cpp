@@ -7,6 +7,7 @@
 
 #include "docevent_fixture.h"
 #include "plat/debug.hpp"
+#include "../driver_record.h"
 
 namespace {
 
@@ -16,22 +17,9 @@ protected:
 
     void SetUp() override {
         TrvUiTest::SetUp();
-        DRIVER_INFO_2W di = {};
-        di.cVersion = TRV_DRIVER_VERSION;
-        di.pName = const_cast<LPWSTR>(u"Card Output Test Driver");
-        di.pEnvironment = const_cast<LPWSTR>(TRV_DRIVER_ENVIRONMENT);
-        di.pDriverPath = const_cast<LPWSTR>(u"trvcardtestdrv.dll");
-        di.pDataFile = const_cast<LPWSTR>(u"TRVUI.dll");
-        di.pConfigFile = const_cast<LPWSTR>(u"TRVUI.dll");
-        ASSERT_TRUE(AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di)));
+        ASSERT_TRUE(AddTestDriverRecord({u"Card Output Test Driver", nullptr, u"trvcardtestdrv.dll", u"TRVUI.dll", u"TRVUI.dll"}));
         ASSERT_TRUE(InstallDriverFiles({"trvcardtestdrv.so", "TRVUI.so"}));
-        PRINTER_INFO_2W pi = {};
-        pi.pPrinterName = const_cast<LPWSTR>(kCardPrinter);
-        pi.pDriverName = di.pName;
-        pi.pPortName = const_cast<LPWSTR>(u"FILE:");
-        HANDLE added = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
-        ASSERT_NE(added, nullptr);
-        ClosePrinter(added);
+        ASSERT_TRUE(AddTestPrinter(kCardPrinter, u"Card Output Test Driver"));
         admin = MachineRoot::Open(kCardPrinter);
         ASSERT_NE(admin, nullptr);
         ASSERT_TRUE(WriteText(admin, u"DocumentName", u"Badges"));

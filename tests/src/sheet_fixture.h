@@ -20,6 +20,7 @@
 #include "plat/monitor.h"
 #include "plat/registry.h"
 #include "plat/user.h"
+#include "../driver_record.h"
 
 namespace sheettest {
 
@@ -121,25 +122,10 @@ protected:
         MONITOR_INFO_2W monitor{const_cast<LPWSTR>(SheetMonitor::kName), nullptr,
                                 const_cast<LPWSTR>(u"trvsheetlm.dll")};
         AddMonitorW(nullptr, 2, reinterpret_cast<LPBYTE>(&monitor));
-        std::u16string name = driver, env = u"Windows x64", render = u"TRVU.dll", ui = u"TRVUI.dll";
-        DRIVER_INFO_3W info{};
-        info.cVersion = 3;
-        info.pName = name.data();
-        info.pEnvironment = env.data();
-        info.pDriverPath = render.data();
-        info.pDataFile = ui.data();
-        info.pConfigFile = ui.data();
-        info.pMonitorName = const_cast<LPWSTR>(SheetMonitor::kName);
-        if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info))) return false;
-        std::u16string port(jobFile.begin(), jobFile.end()), printerName = printer;
-        if (!TrvAddPortW(port.c_str())) return false;
-        PRINTER_INFO_2W added{};
-        added.pPrinterName = printerName.data();
-        added.pDriverName = name.data();
-        added.pPortName = port.data();
-        HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&added));
-        if (!handle) return false;
-        ClosePrinter(handle);
+        std::u16string port(jobFile.begin(), jobFile.end());
+        if (!AddTestDriverRecord({driver.c_str(), SheetMonitor::kName, u"TRVU.dll", u"TRVUI.dll", u"TRVUI.dll"}) ||
+            !TrvAddPortW(port.c_str()) || !AddTestPrinter(printer.c_str(), driver.c_str(), port.c_str()))
+            return false;
         return TrvSpoolerServiceRunning() || TrvStartSpoolerService();
     }
 

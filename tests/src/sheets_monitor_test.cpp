@@ -7,6 +7,7 @@
 #include "sheet_fixture.h"
 #include "simulator.h"
 #include "src/pages/status_dialog.h"
+#include "../driver_record.h"
 
 namespace {
 
@@ -37,24 +38,10 @@ protected:
     // running; the simulator, or null. The second family's printers use their own monitor.
     trvsim::Simulator* AddNetworkPrinter(const char16_t* printer, const char16_t* driverName,
                                          trvsim::Family family = trvsim::Family::Main) {
-        DRIVER_INFO_3W driver{};
-        driver.pName = const_cast<LPWSTR>(driverName);
-        driver.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
-        driver.pDriverPath = const_cast<LPWSTR>(u"TRVU.dll");
-        driver.pConfigFile = const_cast<LPWSTR>(u"TRVUI.dll");
-        driver.pDataFile = const_cast<LPWSTR>(u"TRVU.dll");
-        driver.pMonitorName = const_cast<LPWSTR>(family == trvsim::Family::Main ? u"TRVMON" : u"SRNMON");
         std::u16string port;
-        if (!AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&driver)) || !StartPrinter(family, &port) ||
-            !TrvAddPortW(port.c_str()))
+        if (!AddTestDriverRecord({driverName, family == trvsim::Family::Main ? u"TRVMON" : u"SRNMON"}) ||
+            !StartPrinter(family, &port) || !TrvAddPortW(port.c_str()) || !AddTestPrinter(printer, driverName, port.c_str()))
             return nullptr;
-        PRINTER_INFO_2W info{};
-        info.pPrinterName = const_cast<LPWSTR>(printer);
-        info.pDriverName = driver.pName;
-        info.pPortName = port.data();
-        HANDLE handle = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&info));
-        if (!handle) return nullptr;
-        ClosePrinter(handle);
         if (!TrvSpoolerServiceRunning() && !TrvStartSpoolerService()) return nullptr;
         return sims_.back().get();
     }

@@ -12,6 +12,7 @@
 
 #include "monitor/trvmon.h"
 #include "plat/platform.h"
+#include "../../driver_record.h"
 
 namespace {
 
@@ -26,21 +27,8 @@ PortRecord* FuzzPort() {
         TrvSetRoot(root);
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         TrvAddPortW(u"FILE:");
-        std::u16string driver = u"Trelvo M200 (V2)", env = TRV_DRIVER_ENVIRONMENT, none = u"TRVU.dll",
-                       printer = u"Fuzz Printer", portName = u"FILE:";
-        DRIVER_INFO_2W di = {};
-        di.cVersion = TRV_DRIVER_VERSION;
-        di.pName = driver.data();
-        di.pEnvironment = env.data();
-        di.pDriverPath = none.data();
-        di.pDataFile = none.data();
-        di.pConfigFile = none.data();
-        AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di));
-        PRINTER_INFO_2W pi = {};
-        pi.pPrinterName = printer.data();
-        pi.pDriverName = driver.data();
-        pi.pPortName = portName.data();
-        if (HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi))) ClosePrinter(h);
+        AddTestDriverRecord({u"Trelvo M200 (V2)", nullptr, u"TRVU.dll", u"TRVU.dll", u"TRVU.dll"});
+        AddTestPrinter(u"Fuzz Printer", u"Trelvo M200 (V2)");
         std::u16string registryRoot = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\TRVMON";
         FrameInitializePrintMonitor(registryRoot.data(), &RastelPlugIn);
         auto* p = static_cast<PortRecord*>(LocalAlloc(LPTR, sizeof(PortRecord)));

@@ -12,6 +12,7 @@
 #include "../store_fixture.hpp"
 #include "../../tools/trvsim_job_bytes.h"
 #include "plat/monitor.h"
+#include "../../driver_record.h"
 
 class ServiceRoot : public StoreTest {
 protected:
@@ -33,25 +34,12 @@ protected:
     }
 
     static void AddDriver(const char16_t* name, const char16_t* monitor) {
-        DRIVER_INFO_3W di{};
-        di.pName = const_cast<LPWSTR>(name);
-        di.pEnvironment = const_cast<LPWSTR>(u"Windows x64");
-        di.pDriverPath = const_cast<LPWSTR>(u"TRVU.dll");
-        di.pConfigFile = const_cast<LPWSTR>(u"TRVUI.dll");
-        di.pDataFile = const_cast<LPWSTR>(u"TRVU.dll");
-        di.pMonitorName = const_cast<LPWSTR>(monitor);
-        ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&di)));
+        ASSERT_TRUE(AddTestDriverRecord({name, monitor}));
     }
 
     static void AddPrinter(const std::u16string& name, const std::u16string& port, const char16_t* driver) {
         ASSERT_TRUE(TrvAddPortW(port.c_str())) << GetLastError();
-        PRINTER_INFO_2W pi{};
-        pi.pPrinterName = const_cast<LPWSTR>(name.c_str());
-        pi.pDriverName = const_cast<LPWSTR>(driver);
-        pi.pPortName = const_cast<LPWSTR>(port.c_str());
-        HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
-        ASSERT_NE(h, nullptr) << GetLastError();
-        ClosePrinter(h);
+        ASSERT_TRUE(AddTestPrinter(name.c_str(), driver, port.c_str())) << GetLastError();
     }
 
     static HANDLE Open(const std::u16string& printer) {

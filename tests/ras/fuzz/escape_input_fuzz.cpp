@@ -15,6 +15,7 @@
 #include "plat/gdi.h"
 #include "plat/kernel.h"
 #include "plat/platform.h"
+#include "../../driver_record.h"
 
 namespace {
 
@@ -33,22 +34,10 @@ HDC CardContext() {
         TrvSetRoot(root);
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         TrvAddPortW(u"FILE:");
-        std::u16string driver = u"Trelvo M200 (V2)", env = TRV_DRIVER_ENVIRONMENT, render = u"TRVU.dll",
-                       none = u"", printer = u"Fuzz Printer", port = u"FILE:";
-        DRIVER_INFO_2W di = {};
-        di.cVersion = TRV_DRIVER_VERSION;
-        di.pName = driver.data();
-        di.pEnvironment = env.data();
-        di.pDriverPath = render.data();
-        di.pDataFile = render.data();
-        di.pConfigFile = none.data();
-        AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di));
+        std::u16string driver = u"Trelvo M200 (V2)", printer = u"Fuzz Printer", port = u"FILE:";
+        AddTestDriverRecord({driver.c_str(), nullptr, u"TRVU.dll", u"", u"TRVU.dll"});
         InstallDriverFiles({"TRVU.so"});
-        PRINTER_INFO_2W pi = {};
-        pi.pPrinterName = printer.data();
-        pi.pDriverName = driver.data();
-        pi.pPortName = port.data();
-        if (HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi))) ClosePrinter(h);
+        AddTestPrinter(printer.c_str(), driver.c_str(), port.c_str());
         HDC made = CreateDCW(u"WINSPOOL", printer.c_str(), nullptr, nullptr);
         if (!made) std::abort();
         return made;
