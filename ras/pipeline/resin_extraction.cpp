@@ -166,6 +166,10 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
             if (IsZero16(And16(marks, anyStep))) continue;
             BYTE dots[TILE_SIZE];
             BYTE* dot = firstDot + (c0 - span.First) * step;
+            // The pixels are read only where marks are, so the processor's prefetching loses the
+            // page at the start of every marked stretch; the same pixels two rows down are asked
+            // for ahead (a picture's rows are marked alike).
+            if (r + 2 < rows) __builtin_prefetch(SurfaceRow(card, r + 2) + 3 * c0);
             for (unsigned moved = MoveSixteen(steps, marks, row + 3 * c0, count, dots, &greyMoved); moved; moved &= moved - 1) {
                 const int i = __builtin_ctz(moved);
                 dot[i * step] = dots[i];
