@@ -75,8 +75,18 @@ void ForEachPatternDot(const PageMapping& m, const SURFOBJ* card, Visit visit) {
 
 namespace {
 
-// The first column from x on (below end) whose dot is neither 0 nor 255, or end.
+// The first column from x on (below end) whose dot is neither 0 nor 255, or end. Most rows hold
+// no grey dot: blocks of 64 dots are looked at whole first (the smaller of a dot and its inverse
+// is 0 only for 0 and 255), and the block with a grey dot then sixteen dots at a time.
 int FirstGreyDot(const BYTE* dots, int x, int end) {
+    for (; x + 64 <= end; x += 64) {
+        Bytes16 grey = Zero16();
+        for (int i = 0; i < 64; i += 16) {
+            const Bytes16 sixteen = Load16(dots + x + i);
+            grey = Or16(grey, Min16(sixteen, Invert16(sixteen)));
+        }
+        if (!IsZero16(grey)) break;
+    }
     for (; x + 16 <= end; x += 16) {
         const Bytes16 sixteen = Load16(dots + x);
         const unsigned grey = ~(ByteIs16(sixteen, 0) | ByteIs16(sixteen, 255)) & 0xFFFFu;
