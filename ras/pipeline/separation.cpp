@@ -10,6 +10,7 @@
 #include "ras/pipeline/page_planes.h"
 #include "ras/pipeline/page_tiles.h"
 #include "ras/pipeline/printer_data_reads.h"
+#include "ras/pipeline/separation_wide.h"
 #include "plat/kernel.h"
 #include "ras/render_api.h"
 
@@ -55,17 +56,17 @@ BOOL MatchingReadsExternalTable(const CardDevmode* settings, BOOL film4) {
 
 namespace {
 
-// flags[c - first] = 255 for the columns c from first to last - 1 of one page row that lie in the
-// side's K areas, else 0.
-void MarkResinAreas(const RenderPdev* pdev, int row, int first, int last, BYTE* flags) {
-    memset(flags, 0, static_cast<size_t>(last - first));
-    const int count = std::clamp<int>(pdev->ResinAreaRectCount, 0, RESIN_AREA_MAX);
-    for (int i = 0; i < count; ++i) {
+// Bit i set where pixel c0 + i (i < count) of page row r lies in one of the side's K areas.
+unsigned ResinAreaBits(const RenderPdev* pdev, int r, int c0, int count) {
+    unsigned bits = 0;
+    const int areas = std::clamp<int>(pdev->ResinAreaRectCount, 0, RESIN_AREA_MAX);
+    for (int i = 0; i < areas; ++i) {
         const RECTL& a = pdev->ResinAreaRects[i];
-        if (row < a.top || row >= a.bottom) continue;
-        const LONG left = std::max<LONG>(a.left, first), right = std::min<LONG>(a.right, last);
-        if (left < right) memset(flags + (left - first), 255, static_cast<size_t>(right - left));
+        if (r < a.top || r >= a.bottom) continue;
+        const LONG left = std::max<LONG>(a.left, c0), right = std::min<LONG>(a.right, c0 + count);
+        if (left < right) bits |= ((1u << (right - left)) - 1) << (left - c0);
     }
+    return bits;
 }
 
 // Up to sixteen page pixels from a row of the card surface, padded with white.
@@ -100,31 +101,49 @@ BOOL TurnSixteenPixelRows(const SURFOBJ* card, int r, int tileRows, int c0, int 
 class ColourSeparator {
   public:
     ColourSeparator(const RenderPdev* pdev, const SURFOBJ* card, const ColourMatchChoice& match)
-        : pdev_(pdev), card_(card), match_(match), memo_(match) {
+        : pdev_(pdev), card_(card), match_(match), memo_(match), wide_(WideSeparation()) {
         sixBit_ = pdev->Devmode.Private.PrinterFamily != PRINTER_FAMILY_SARNET;
         resinTests_ = pdev->BlackPrintedWith != 1 && pdev->SideFormat != COLOUR_FORMAT_YMC;
         areas_ = resinTests_ && pdev->ResinAreaRectCount > 0;
+        rules_ = {resinTests_, sixBit_, match_.Kind != MATCH_NONE ? &match_ : nullptr, &memo_};
     }
     BOOL ResinTests() const { return resinTests_; }
     // Turned tiles can be separated from their turned pixels where neither a colour match (which
     // reads the pixels as they lie on the page) nor a K area (marked along page rows) is asked for.
     BOOL SeparatesTurnedPixels() const { return match_.Kind == MATCH_NONE && !areas_; }
+    // The rows of a tile are separated and turned in 512-bit vectors (separation_wide.h).
+    BOOL SeparatesWideRows() const { return wide_; }
 
     // Sixteen pixels of page row r from column c0 on (count of them).
     void operator()(int r, int c0, int count, Bytes16* out) {
         BYTE padded[3 * TILE_SIZE];
         const BYTE* pixels = SixteenPixels(card_, r, c0, count, padded);
+        const unsigned areaBits = areas_ ? ResinAreaBits(pdev_, r, c0, count) : 0;
         Bytes16 red, green, blue;
         Deinterleave3x16(pixels, &red, &green, &blue);
         Bytes16 area = Zero16();
-        if (areas_) {
-            BYTE flags[TILE_SIZE] = {};
-            MarkResinAreas(pdev_, r, c0, c0 + count, flags);
+        if (areaBits) {
+            BYTE flags[TILE_SIZE];
+            for (int i = 0; i < TILE_SIZE; ++i) flags[i] = areaBits >> i & 1 ? 255 : 0;
             area = Load16(flags);
         }
         const Bytes16 kOnly = Separate(red, green, blue, area, out);
         if (match_.Kind != MATCH_NONE) memo_.MatchSixteen(match_, pixels, count, TopBits16(kOnly), &out[0], &out[1], &out[2]);
         WorkLevels(kOnly, out);
+    }
+
+    // A tile of rows turned (see ForEachPageTile), separated in 512-bit vectors; only where
+    // SeparatesWideRows.
+    template <int Channels>
+    void WideRows(int r, int tileRows, int c0, int count, BOOL backward, Bytes16 (*tile)[TILE_SIZE]) {
+        BYTE padded[TILE_SIZE][3 * TILE_SIZE];
+        const BYTE* rows[TILE_SIZE];
+        unsigned area[TILE_SIZE];
+        for (int i = 0; i < tileRows; ++i) {
+            rows[i] = SixteenPixels(card_, r + i, c0, count, padded[i]);
+            area[i] = areas_ ? ResinAreaBits(pdev_, r + i, c0, count) : 0;
+        }
+        WideSeparateTile(rules_, rows, area, tileRows, count, backward, Channels, tile);
     }
 
     // A tile of rows turned (see ForEachPageTile), separated column by column from its turned
@@ -184,7 +203,9 @@ class ColourSeparator {
     const SURFOBJ* card_;
     ColourMatchChoice match_;
     MatchMemo memo_;
+    BOOL wide_;
     BOOL sixBit_, resinTests_, areas_;
+    SeparationRules rules_;
 };
 
 // The 8-bit grey of a K-only side: lightness, or the amount of resin for the second family.
@@ -224,6 +245,13 @@ void SeparatePage(ColourSeparator& separator, const PageMapping& m, RenderPdev* 
         separator(r, c0, count, all);
         for (int ch = 0; ch < Channels; ++ch) out[ch] = all[ch];
     };
+    if (separator.SeparatesWideRows() && !separator.SeparatesTurnedPixels()) {
+        ForEachPageTile<Channels>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, rowLevels,
+                                  [&](int r, int tileRows, int c0, int count, BOOL backward, Bytes16(*tile)[TILE_SIZE]) {
+                                      separator.WideRows<Channels>(r, tileRows, c0, count, backward, tile);
+                                  });
+        return;
+    }
     if (!separator.SeparatesTurnedPixels()) {
         ForEachPageTile<Channels>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, rowLevels);
         return;

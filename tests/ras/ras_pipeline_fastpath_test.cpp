@@ -34,8 +34,9 @@ struct SideCase {
 };
 
 // Printable length and width of the sides: small cards, so that the reference is quick; the
-// second family keeps its full line of 1036 dots.
-int Length(SHORT model) { return model >= 53 ? 1036 : 320; }
+// second family keeps its full line of 1036 dots. Model 1's cards end in a part of a tile of
+// sixteen page columns.
+int Length(SHORT model) { return model >= 53 ? 1036 : model == 1 ? 312 : 320; }
 int Width(SHORT model) { return model >= 53 ? 90 : 200; }
 
 // Deterministic pseudo-random numbers.
@@ -208,22 +209,29 @@ protected:
 };
 std::vector<std::vector<unsigned char>> FastPaths::tables_;
 
+// The library's passes in the wide forms that this processor runs and in their baseline forms.
 TEST_P(FastPaths, GiveTheReferencesPlanes) {
     const SideCase& c = GetParam();
     UseTable(c.model);
-    Side fast(c), plain(c);
-    RunLibrary(fast);
+    Side plain(c);
     reference::RenderSide(plain.pdev.get(), &plain.card->so);
-    for (int i = 0; i < PLANES_PER_SIDE; ++i) {
-        const PlaneBuffer &a = fast.Plane(i), &b = plain.Plane(i);
-        ASSERT_EQ(a.Data != nullptr, b.Data != nullptr) << "plane " << i;
-        if (!a.Data) continue;
-        EXPECT_EQ(a.Length, b.Length) << "plane " << i;
-        EXPECT_EQ(a.HasData, b.HasData) << "plane " << i;
-        const size_t n = std::min(a.Length, b.Length);
-        size_t first = 0;
-        while (first < n && a.Data[first] == b.Data[first]) ++first;
-        EXPECT_EQ(first, n) << "plane " << i << " differs first at byte " << first;
+    for (BOOL wide : {TRUE, FALSE}) {
+        const char* forms = wide ? "wide forms" : "baseline forms";
+        Side fast(c);
+        AllowWideForms(wide);
+        RunLibrary(fast);
+        AllowWideForms(TRUE);
+        for (int i = 0; i < PLANES_PER_SIDE; ++i) {
+            const PlaneBuffer &a = fast.Plane(i), &b = plain.Plane(i);
+            ASSERT_EQ(a.Data != nullptr, b.Data != nullptr) << forms << ", plane " << i;
+            if (!a.Data) continue;
+            EXPECT_EQ(a.Length, b.Length) << forms << ", plane " << i;
+            EXPECT_EQ(a.HasData, b.HasData) << forms << ", plane " << i;
+            const size_t n = std::min(a.Length, b.Length);
+            size_t first = 0;
+            while (first < n && a.Data[first] == b.Data[first]) ++first;
+            EXPECT_EQ(first, n) << forms << ", plane " << i << " differs first at byte " << first;
+        }
     }
 }
 

@@ -1,0 +1,31 @@
+// The separation of a tile of page rows in 512-bit vectors, for processors with AVX-512 (BW,
+// VBMI), where the page rows run down work columns: one byte permute splits a row of sixteen
+// pixels into its channels, and the four channels' levels of the tile are turned in one pass of
+// the byte transpose (instead of a split in four rounds per row and a transpose per channel).
+// Other processors take the sixteen-byte forms of separation.cpp; both give the same levels.
+#pragma once
+
+#include "ras/pipeline/byte_vectors.h"
+#include "ras/pipeline/separation.h"
+
+class MatchMemo;
+
+// What the separation of a side does with every pixel.
+struct SeparationRules {
+    BOOL ResinTests;                // pure black (and, in K areas, every pixel without a full
+                                    // channel) is K only; in K areas the others print no ink
+    BOOL SixBit;                    // families 1 and 3: levels of six bits
+    const ColourMatchChoice* Match; // null without colour matching
+    MatchMemo* Memo;
+};
+
+// TRUE when the processor runs the wide separation and wide forms are allowed (wide_forms.h).
+BOOL WideSeparation(void);
+
+// The work levels of a tile of page rows, turned as TurnRowLevels turns them (page_tiles.h): for
+// the rows i < tileRows, rows[i] holds the row's sixteen pixels (48 bytes; count of them on the
+// page, the rest white), and bit j of area[i] is set where pixel j lies in a K area. Cyan,
+// magenta, yellow and the resin of K-only pixels; the first channels of them into tile[ch][j]
+// for column j.
+void WideSeparateTile(const SeparationRules& rules, const BYTE* const rows[16], const unsigned area[16], int tileRows,
+                      int count, BOOL backward, int channels, Bytes16 (*tile)[16]);
