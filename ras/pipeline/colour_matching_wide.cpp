@@ -25,9 +25,15 @@ struct PixelLanes {
 };
 
 WIDE_MATCH inline PixelLanes LanesOf(const BYTE* pixels) {
-    Bytes16 red, green, blue;
-    Deinterleave3x16(pixels, &red, &green, &blue);
-    return {_mm512_cvtepu8_epi32(red.V), _mm512_cvtepu8_epi32(green.V), _mm512_cvtepu8_epi32(blue.V)};
+    // Lane i takes the two 16-bit words that hold bytes 3i to 3i + 2, which start one byte in
+    // for an odd i.
+    const __m512i bytes = _mm512_maskz_loadu_epi8(0xFFFFFFFFFFFFull, pixels);
+    alignas(64) static constexpr uint16_t kWords[32] = {0,  1,  1,  2,  3,  4,  4,  5,  6,  7,  7,  8,  9,  10, 10, 11,
+                                                        12, 13, 13, 14, 15, 16, 16, 17, 18, 19, 19, 20, 21, 22, 22, 23};
+    const __m512i words = _mm512_load_si512(kWords);
+    const __m512i pixel = _mm512_srlv_epi32(_mm512_permutexvar_epi16(words, bytes), _mm512_setr_epi32(0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8));
+    const __m512i byte = _mm512_set1_epi32(0xFF);
+    return {_mm512_and_si512(pixel, byte), _mm512_and_si512(_mm512_srli_epi32(pixel, 8), byte), _mm512_and_si512(_mm512_srli_epi32(pixel, 16), byte)};
 }
 
 // The lanes' low bytes where keep has its bit, else the bytes of levels.
@@ -49,11 +55,16 @@ WIDE_MATCH inline __m512i InterpolateLanes(__m512i at, __m512i to, __m512i input
     return _mm512_add_epi32(from, step);
 }
 
-// floor(n / d) for |n| < 65536 and 1 <= d <= 255 through a float division: unless whole, n / d
-// lies at least 1 / d away from a whole number, and the quotients here (at most 256 in size)
-// carry a rounding error below 1 / 65536.
+// floor(n / d) for the quotients of WholeRgbToHsv (saturation: n = 255 x spread, spread <= d <=
+// 255; hue: n = 256 x num, |num| <= d <= 255) without a division: the reciprocal of d refined by
+// one Newton step is within a few units of the float's last place, so n x r lies within 1 / 4096
+// of n / d (at most 256 in size). The bias of 1 / 512 lifts a whole quotient clear of the whole
+// number below it, while a quotient that is not whole lies at least 1 / 255 below the next one.
 WIDE_MATCH inline __m512i FloorQuotientLanes(__m512i n, __m512i d) {
-    const __m512 quotient = _mm512_div_ps(_mm512_cvtepi32_ps(n), _mm512_cvtepi32_ps(d));
+    const __m512 divisor = _mm512_cvtepi32_ps(d);
+    const __m512 estimate = _mm512_rcp14_ps(divisor);
+    const __m512 reciprocal = _mm512_fmadd_ps(estimate, _mm512_fnmadd_ps(divisor, estimate, _mm512_set1_ps(1.0f)), estimate);
+    const __m512 quotient = _mm512_fmadd_ps(_mm512_cvtepi32_ps(n), reciprocal, _mm512_set1_ps(1.0f / 512));
     return _mm512_cvt_roundps_epi32(quotient, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 }
 
@@ -61,7 +72,8 @@ struct HsvLanes {
     __m512i Hue, Saturation, Value;
 };
 
-// WholeRgbToHsv of every lane.
+// WholeRgbToHsv of every lane. A grey (no spread) has red as its largest channel and green - blue
+// = 0 over the divisor 1: hue 0.
 WIDE_MATCH inline HsvLanes HsvOf(const PixelLanes& p) {
     const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
     const __m512i max = _mm512_max_epi32(p.Red, _mm512_max_epi32(p.Green, p.Blue));
@@ -79,100 +91,115 @@ WIDE_MATCH inline HsvLanes HsvOf(const PixelLanes& p) {
     first = _mm512_mask_mov_epi32(first, redMax, zero);
     __m512i hue = _mm512_add_epi32(first, FloorQuotientLanes(_mm512_slli_epi32(numerator, 8), _mm512_max_epi32(d, one)));
     hue = _mm512_mask_add_epi32(hue, _mm512_cmplt_epi32_mask(hue, zero), hue, _mm512_set1_epi32(1536));
-    hue = _mm512_mask_mov_epi32(hue, _mm512_cmpeq_epi32_mask(d, zero), zero);
     hue = _mm512_mask_mov_epi32(hue, _mm512_cmpeq_epi32_mask(max, zero), _mm512_set1_epi32(255));
     return {hue, saturation, max};
 }
 
-// The neighbour grid point along an axis: the grid point itself for an input on it, up above it,
-// a step down below it.
-WIDE_MATCH inline __m512i NeighbourLanes(__m512i input, __m512i grid, __m512i up, int step) {
-    __m512i neighbour = _mm512_sub_epi32(grid, _mm512_set1_epi32(step));
-    neighbour = _mm512_mask_mov_epi32(neighbour, _mm512_cmpgt_epi32_mask(input, grid), up);
-    return _mm512_mask_mov_epi32(neighbour, _mm512_cmpeq_epi32_mask(input, grid), grid);
-}
-
-// The grid point of a saturation or value (multiples of 16 half up, 255 for 256), and its
-// neighbour.
-WIDE_MATCH inline void LevelGridLanes(__m512i level, __m512i* grid, __m512i* neighbour) {
-    const __m512i top = _mm512_set1_epi32(255);
-    *grid = _mm512_min_epi32(_mm512_slli_epi32(_mm512_srli_epi32(_mm512_add_epi32(level, _mm512_set1_epi32(8)), 4), 4), top);
-    *neighbour = NeighbourLanes(level, *grid, _mm512_min_epi32(_mm512_add_epi32(*grid, _mm512_set1_epi32(16)), top), 16);
-}
-
-// The grid's step of a saturation or value: level / 16 up to 240, 16 above.
-WIDE_MATCH inline __m512i LevelStepLanes(__m512i level) {
-    return _mm512_mask_mov_epi32(_mm512_srli_epi32(level, 4), _mm512_cmpgt_epi32_mask(level, _mm512_set1_epi32(240)),
-                                 _mm512_set1_epi32(16));
-}
-
-// The grid's step of a hue: hue / 32, hue 1536 wrapping to the first step.
-WIDE_MATCH inline __m512i HueStepLanes(__m512i hue) {
-    const __m512i step = _mm512_srli_epi32(hue, 5);
-    return _mm512_mask_mov_epi32(step, _mm512_cmpeq_epi32_mask(step, _mm512_set1_epi32(HSV_HUE_STEPS)), _mm512_setzero_si512());
-}
-
-// The index of the grid point at the steps.
-WIDE_MATCH inline __m512i PointLanes(__m512i hueStep, __m512i saturationStep, __m512i valueStep) {
-    return _mm512_add_epi32(_mm512_add_epi32(_mm512_mullo_epi32(valueStep, _mm512_set1_epi32(HSV_VALUE_STRIDE)),
-                                             _mm512_mullo_epi32(saturationStep, _mm512_set1_epi32(HSV_HUE_STEPS))),
-                            hueStep);
-}
-
-// One axis of the interpolation as MatchRgbHsv's Axis: the input's offset from its grid point, the
-// reciprocal of the distance (+-16 or +-32; 0 on the grid point), and the lanes that divide by 15.
-struct AxisLanes {
-    __m512 Offset, Factor;
-    __mmask16 Divide15;
+// A saturation or value against its grid as MatchRgbHsv takes it: the grid step (the level / 16
+// rounded half up; 255, step 16, stands for 256), the weight 2 x |offset from the grid point| of
+// the neighbour's difference in 32nds, and the index distance to the neighbour's step times the
+// axis's stride: one step up or down, two down from 255 (its neighbour 239 is on step 14), none on
+// the grid point. Between 240 and 255 the neighbour is 15 away: those lanes divide by 15.
+struct LevelAxis {
+    __m512i Step, Weight, ToNeighbour;
+    __mmask16 Fifteen;
 };
 
-WIDE_MATCH inline AxisLanes AxisOf(__m512i input, __m512i grid, __m512i neighbour) {
-    const __m512i distance = _mm512_sub_epi32(neighbour, grid);
-    AxisLanes axis;
-    axis.Offset = _mm512_cvtepi32_ps(_mm512_sub_epi32(input, grid));
-    axis.Divide15 = _mm512_cmpeq_epi32_mask(distance, _mm512_set1_epi32(15));
-    const struct {
-        int Distance;
-        float Factor;
-    } factors[] = {{16, 0.0625f}, {-16, -0.0625f}, {32, 0.03125f}, {-32, -0.03125f}};
-    axis.Factor = _mm512_setzero_ps();
-    for (const auto& f : factors)
-        axis.Factor = _mm512_mask_mov_ps(axis.Factor, _mm512_cmpeq_epi32_mask(distance, _mm512_set1_epi32(f.Distance)),
-                                         _mm512_set1_ps(f.Factor));
+WIDE_MATCH inline LevelAxis LevelAxisOf(__m512i level, int stride) {
+    const __m512i zero = _mm512_setzero_si512();
+    LevelAxis axis;
+    axis.Step = _mm512_srli_epi32(_mm512_add_epi32(level, _mm512_set1_epi32(8)), 4);
+    const __m512i offset = _mm512_sub_epi32(level, _mm512_min_epi32(_mm512_slli_epi32(axis.Step, 4), _mm512_set1_epi32(255)));
+    axis.Weight = _mm512_slli_epi32(_mm512_abs_epi32(offset), 1);
+    const __mmask16 up = _mm512_cmpgt_epi32_mask(offset, zero), down = _mm512_cmplt_epi32_mask(offset, zero);
+    const __mmask16 last = _mm512_cmpeq_epi32_mask(axis.Step, _mm512_set1_epi32(16));
+    axis.ToNeighbour = _mm512_maskz_mov_epi32(up, _mm512_set1_epi32(stride));
+    axis.ToNeighbour = _mm512_mask_mov_epi32(axis.ToNeighbour, down, _mm512_set1_epi32(-stride));
+    axis.ToNeighbour = _mm512_mask_mov_epi32(axis.ToNeighbour, _mm512_kand(down, last), _mm512_set1_epi32(-2 * stride));
+    axis.Fifteen = _mm512_kand(up, _mm512_cmpeq_epi32_mask(axis.Step, _mm512_set1_epi32(15)));
     return axis;
 }
 
-WIDE_MATCH inline __m512 AxisStep(const AxisLanes& axis, __m512 atGrid, __m512 atNeighbour) {
-    const __m512 product = _mm512_mul_ps(_mm512_sub_ps(atNeighbour, atGrid), axis.Offset);
-    return _mm512_mask_blend_ps(axis.Divide15, _mm512_mul_ps(product, axis.Factor), _mm512_div_ps(product, _mm512_set1_ps(15.0f)));
-}
-
-// Byte Shift / 8 of the gathered records as floats.
-template <int Shift>
-WIDE_MATCH inline __m512 DyeLanes(__m512i records) {
-    return _mm512_cvtepi32_ps(_mm512_and_si512(_mm512_srli_epi32(records, Shift), _mm512_set1_epi32(0xFF)));
-}
-
-struct HsvNeighbours {
-    __m512i Base, AlongHue, AlongSaturation, AlongValue;
-    AxisLanes Hue, Saturation, Value;
+// A pixel's place on the grid. Along the hue the base point and its neighbour are the two ends of
+// the hue interval the hue lies in (step Hue / 32 and the next, the last followed by the first), so
+// that the hue's part of the sum is lower x (32 - within) + upper x within; the base is the upper
+// end from within 16 on. The dyes of the four points, each weighted and summed, give 32 times the
+// one-pixel form's sum: (32 - within) and within for the interval's ends, Weight for the
+// saturation and value neighbours, less their two weights on the base point.
+struct HsvPlace {
+    __m512i Within, LowerPoint, BasePoint;
+    __mmask16 UpperBase;
+    LevelAxis Saturation, Value;
 };
 
-// One dye: the base point's amount and the three axes' steps, rounded to a level and scaled by
-// the percentage as MatchRgbHsv does.
+WIDE_MATCH inline HsvPlace PlaceOf(const HsvLanes& hsv) {
+    HsvPlace place;
+    place.Within = _mm512_and_si512(hsv.Hue, _mm512_set1_epi32(31));
+    place.UpperBase = _mm512_cmpge_epi32_mask(place.Within, _mm512_set1_epi32(16));
+    place.Saturation = LevelAxisOf(hsv.Saturation, HSV_HUE_STEPS);
+    place.Value = LevelAxisOf(hsv.Value, HSV_VALUE_STRIDE);
+    const __m512i levels = _mm512_add_epi32(_mm512_mullo_epi32(place.Saturation.Step, _mm512_set1_epi32(HSV_HUE_STEPS)),
+                                            _mm512_mullo_epi32(place.Value.Step, _mm512_set1_epi32(HSV_VALUE_STRIDE)));
+    const __m512i lowerStep = _mm512_srli_epi32(hsv.Hue, 5);
+    __m512i baseStep = _mm512_mask_add_epi32(lowerStep, place.UpperBase, lowerStep, _mm512_set1_epi32(1));
+    baseStep = _mm512_mask_mov_epi32(baseStep, _mm512_cmpeq_epi32_mask(baseStep, _mm512_set1_epi32(HSV_HUE_STEPS)),
+                                     _mm512_setzero_si512());
+    place.LowerPoint = _mm512_add_epi32(levels, lowerStep);
+    place.BasePoint = _mm512_add_epi32(levels, baseStep);
+    return place;
+}
+
+// The weights of a pixel's four points as signed bytes: lower end, upper end, saturation
+// neighbour, value neighbour.
+WIDE_MATCH inline __m512i WeightBytes(const HsvPlace& place) {
+    const __m512i byte = _mm512_set1_epi32(0xFF);
+    const __m512i aside = _mm512_add_epi32(place.Saturation.Weight, place.Value.Weight);
+    const __m512i lower = _mm512_mask_sub_epi32(_mm512_sub_epi32(_mm512_set1_epi32(32), place.Within), _mm512_knot(place.UpperBase),
+                                                _mm512_sub_epi32(_mm512_set1_epi32(32), place.Within), aside);
+    const __m512i upper = _mm512_mask_sub_epi32(place.Within, place.UpperBase, place.Within, aside);
+    return _mm512_or_si512(_mm512_or_si512(_mm512_and_si512(lower, byte), _mm512_slli_epi32(_mm512_and_si512(upper, byte), 8)),
+                           _mm512_or_si512(_mm512_slli_epi32(place.Saturation.Weight, 16), _mm512_slli_epi32(place.Value.Weight, 24)));
+}
+
+// One dye (bits Shift to Shift + 7) of grid entries.
 template <int Shift>
-WIDE_MATCH inline __m512i DyeLevelLanes(const HsvNeighbours& n, SHORT percent) {
-    const __m512 at = DyeLanes<Shift>(n.Base);
-    __m512 sum = _mm512_add_ps(at, AxisStep(n.Hue, at, DyeLanes<Shift>(n.AlongHue)));
-    sum = _mm512_add_ps(sum, AxisStep(n.Saturation, at, DyeLanes<Shift>(n.AlongSaturation)));
-    sum = _mm512_add_ps(sum, AxisStep(n.Value, at, DyeLanes<Shift>(n.AlongValue)));
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i level = _mm512_min_epi32(_mm512_max_epi32(_mm512_cvttps_epi32(_mm512_add_ps(sum, _mm512_set1_ps(0.5f))), zero),
-                                           _mm512_set1_epi32(255));
+WIDE_MATCH inline __m512i DyeOf(__m512i entries) {
+    return _mm512_and_si512(_mm512_srli_epi32(entries, Shift), _mm512_set1_epi32(0xFF));
+}
+
+// One axis's step in the one-pixel form's float, from the neighbour's difference to the base: the
+// difference x 2 |offset| / 32, or x offset / 15 in the lanes 15 away.
+WIDE_MATCH inline __m512 LevelStepFloats(const LevelAxis& axis, __m512i difference) {
+    const __m512i offset = _mm512_srli_epi32(axis.Weight, 1);
+    const __m512 product = _mm512_cvtepi32_ps(_mm512_mullo_epi32(difference, _mm512_mask_mov_epi32(axis.Weight, axis.Fifteen, offset)));
+    const __m512 step = _mm512_mul_ps(product, _mm512_set1_ps(1.0f / 32));
+    return _mm512_mask_div_ps(step, axis.Fifteen, product, _mm512_set1_ps(15.0f));
+}
+
+// One dye's level in the one-pixel form's float steps, rounded in the order it takes them; for the
+// lanes that divide by 15, where the float sum is not exact.
+template <int Shift>
+WIDE_MATCH inline __m512i FloatDyeLevels(const HsvPlace& place, __m512i lowerEnds, __m512i upperEnds, __m512i alongSaturation,
+                                         __m512i alongValue) {
+    const __m512i lower = DyeOf<Shift>(lowerEnds), upper = DyeOf<Shift>(upperEnds);
+    const __m512i base = _mm512_mask_mov_epi32(lower, place.UpperBase, upper);
+    const __m512i alongHue = _mm512_mask_mov_epi32(upper, place.UpperBase, lower);
+    const __m512i hueOffset = _mm512_mask_sub_epi32(place.Within, place.UpperBase, _mm512_set1_epi32(32), place.Within);
+    // The base point's dye and the hue's step are a whole number of 32nds: exact in float.
+    const __m512i atHue = _mm512_add_epi32(_mm512_slli_epi32(base, 5), _mm512_mullo_epi32(_mm512_sub_epi32(alongHue, base), hueOffset));
+    __m512 sum = _mm512_mul_ps(_mm512_cvtepi32_ps(atHue), _mm512_set1_ps(1.0f / 32));
+    sum = _mm512_add_ps(sum, LevelStepFloats(place.Saturation, _mm512_sub_epi32(DyeOf<Shift>(alongSaturation), base)));
+    sum = _mm512_add_ps(sum, LevelStepFloats(place.Value, _mm512_sub_epi32(DyeOf<Shift>(alongValue), base)));
+    const __m512i level = _mm512_cvttps_epi32(_mm512_add_ps(sum, _mm512_set1_ps(0.5f)));
+    return _mm512_min_epi32(_mm512_max_epi32(level, _mm512_setzero_si512()), _mm512_set1_epi32(255));
+}
+
+// A dye's levels scaled by its adjust percentage as MatchRgbHsv's Adjusted does.
+WIDE_MATCH inline __m512i AdjustedLanes(__m512i level, SHORT percent) {
     if (percent == 100) return level;
     const __m512 scaled = _mm512_div_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(level), _mm512_set1_ps(static_cast<float>(percent))),
                                         _mm512_set1_ps(100.0f));
-    return _mm512_max_epi32(_mm512_cvttps_epi32(_mm512_min_ps(scaled, _mm512_set1_ps(255.0f))), zero);
+    return _mm512_max_epi32(_mm512_cvttps_epi32(_mm512_min_ps(scaled, _mm512_set1_ps(255.0f))), _mm512_setzero_si512());
 }
 
 } // namespace
@@ -227,35 +254,51 @@ WIDE_MATCH void WideTableMatch16(const uint64_t* cells, const BYTE* pixels, BOOL
 
 WIDE_MATCH void WideHsvMatch16(const uint64_t* grid, const BYTE* pixels, unsigned keep, Bytes16* cyan,
                                Bytes16* magenta, Bytes16* yellow) {
-    const HsvLanes hsv = HsvOf(LanesOf(pixels));
-    // The grid points as MatchRgbHsv finds them, and their neighbours.
-    const __m512i hg = _mm512_slli_epi32(_mm512_srli_epi32(_mm512_add_epi32(hsv.Hue, _mm512_set1_epi32(16)), 5), 5);
-    const __m512i hn = NeighbourLanes(hsv.Hue, hg, _mm512_add_epi32(hg, _mm512_set1_epi32(32)), 32);
-    __m512i sg, sn, vg, vn;
-    LevelGridLanes(hsv.Saturation, &sg, &sn);
-    LevelGridLanes(hsv.Value, &vg, &vn);
-    const __m512i hgStep = HueStepLanes(hg), sgStep = LevelStepLanes(sg), vgStep = LevelStepLanes(vg);
-    // The base point and its neighbour along the hue share the entry of the lower of the two.
-    HsvNeighbours n;
-    const __mmask16 below = _mm512_cmplt_epi32_mask(hn, hg);
-    const __m512i pair = PointLanes(_mm512_mask_mov_epi32(hgStep, below, HueStepLanes(hn)), sgStep, vgStep);
-    const __m512i first = _mm512_i32gather_epi64(_mm512_castsi512_si256(pair), grid, 8);
-    const __m512i second = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(pair, 1), grid, 8);
-    const __m512i lowHalves = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i lower = _mm512_permutex2var_epi32(first, lowHalves, second);
-    const __m512i upper = _mm512_permutex2var_epi32(first, _mm512_add_epi32(lowHalves, _mm512_set1_epi32(1)), second);
-    n.Base = _mm512_mask_mov_epi32(lower, below, upper);
-    n.AlongHue = _mm512_mask_mov_epi32(upper, below, lower);
-    n.AlongHue = _mm512_mask_mov_epi32(n.AlongHue, _mm512_cmpeq_epi32_mask(hn, hg), n.Base);
-    // The other neighbours' dyes: the low halves of their entries.
-    n.AlongSaturation = _mm512_i32gather_epi32(PointLanes(hgStep, LevelStepLanes(sn), vgStep), grid, 8);
-    n.AlongValue = _mm512_i32gather_epi32(PointLanes(hgStep, sgStep, LevelStepLanes(vn)), grid, 8);
-    n.Hue = AxisOf(hsv.Hue, hg, hn);
-    n.Saturation = AxisOf(hsv.Saturation, sg, sn);
-    n.Value = AxisOf(hsv.Value, vg, vn);
-    KeepMatched(DyeLevelLanes<0>(n, CyanAdjustPercent), keep, cyan);
-    KeepMatched(DyeLevelLanes<8>(n, MagentaAdjustPercent), keep, magenta);
-    KeepMatched(DyeLevelLanes<16>(n, YellowAdjustPercent), keep, yellow);
+    const HsvPlace place = PlaceOf(HsvOf(LanesOf(pixels)));
+    // The hue intervals' entries (their lower end's dyes, then their upper end's) gathered for
+    // pixels 0, 1, 4, 5, 8, 9, 12, 13 and for 2, 3, 6, 7, 10, 11, 14, 15: the order in which the
+    // saturation and value neighbours' dyes pair up below. Their dyes are the low halves of their
+    // points' entries.
+    const __m512i pairOrder = _mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
+    const __m512i intervals = _mm512_permutexvar_epi32(pairOrder, place.LowerPoint);
+    const __m512i evenEnds = _mm512_i32gather_epi64(_mm512_castsi512_si256(intervals), grid, 8);
+    const __m512i oddEnds = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(intervals, 1), grid, 8);
+    const __m512i alongSaturation = _mm512_i32gather_epi32(_mm512_add_epi32(place.BasePoint, place.Saturation.ToNeighbour), grid, 8);
+    const __m512i alongValue = _mm512_i32gather_epi32(_mm512_add_epi32(place.BasePoint, place.Value.ToNeighbour), grid, 8);
+    // Per pixel eight bytes of dye pairs (cyan, magenta, yellow, none) times the byte pairs of
+    // weights, summed pairwise in 16-bit lanes: the interval's ends, and the saturation and value
+    // neighbours (each dye pair unpacked from two entries of four pixels).
+    const __m512i weights = WeightBytes(place);
+    const __m512i endsByDye = _mm512_set4_epi32(0x0F0B0E0A, 0x0D090C08, 0x07030602, 0x05010400);
+    const __m512i evenEndWeights = _mm512_set4_epi32(0x05040504, 0x05040504, 0x01000100, 0x01000100);
+    const __m512i evenAsideWeights = _mm512_set4_epi32(0x07060706, 0x07060706, 0x03020302, 0x03020302);
+    const __m512i oddEndWeights = _mm512_set4_epi32(0x0D0C0D0C, 0x0D0C0D0C, 0x09080908, 0x09080908);
+    const __m512i oddAsideWeights = _mm512_set4_epi32(0x0F0E0F0E, 0x0F0E0F0E, 0x0B0A0B0A, 0x0B0A0B0A);
+    const __m512i half = _mm512_set1_epi16(16);
+    auto sums = [&](__m512i ends, __m512i aside, __m512i endWeights, __m512i asideWeights) WIDE_MATCH {
+        const __m512i sum = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_shuffle_epi8(ends, endsByDye), _mm512_shuffle_epi8(weights, endWeights)),
+                                             _mm512_maddubs_epi16(aside, _mm512_shuffle_epi8(weights, asideWeights)));
+        return _mm512_srai_epi16(_mm512_add_epi16(sum, half), 5);
+    };
+    // 32 x the sum, plus 16, over 32 rounds the sum half up; the pack clamps to 0..255 and puts
+    // each pixel's cyan, magenta and yellow back into its own 32-bit lane.
+    __m512i levels = _mm512_packus_epi16(sums(evenEnds, _mm512_unpacklo_epi8(alongSaturation, alongValue), evenEndWeights, evenAsideWeights),
+                                         sums(oddEnds, _mm512_unpackhi_epi8(alongSaturation, alongValue), oddEndWeights, oddAsideWeights));
+    const __mmask16 fifteen = _mm512_kor(place.Saturation.Fifteen, place.Value.Fifteen);
+    if (fifteen) {
+        // Where a neighbour is 15 away the float sum rounds: those lanes take the float steps.
+        const __m512i lowerEnds = _mm512_setr_epi32(0, 2, 16, 18, 4, 6, 20, 22, 8, 10, 24, 26, 12, 14, 28, 30);
+        const __m512i lower = _mm512_permutex2var_epi32(evenEnds, lowerEnds, oddEnds);
+        const __m512i upper = _mm512_permutex2var_epi32(evenEnds, _mm512_add_epi32(lowerEnds, _mm512_set1_epi32(1)), oddEnds);
+        const __m512i floats = _mm512_or_si512(
+            _mm512_or_si512(FloatDyeLevels<0>(place, lower, upper, alongSaturation, alongValue),
+                            _mm512_slli_epi32(FloatDyeLevels<8>(place, lower, upper, alongSaturation, alongValue), 8)),
+            _mm512_slli_epi32(FloatDyeLevels<16>(place, lower, upper, alongSaturation, alongValue), 16));
+        levels = _mm512_mask_mov_epi32(levels, fifteen, floats);
+    }
+    KeepMatched(AdjustedLanes(_mm512_and_si512(levels, _mm512_set1_epi32(0xFF)), CyanAdjustPercent), keep, cyan);
+    KeepMatched(AdjustedLanes(_mm512_and_si512(_mm512_srli_epi32(levels, 8), _mm512_set1_epi32(0xFF)), MagentaAdjustPercent), keep, magenta);
+    KeepMatched(AdjustedLanes(_mm512_srli_epi32(levels, 16), YellowAdjustPercent), keep, yellow);
 }
 
 #else

@@ -393,6 +393,37 @@ TEST(ras_pipeline_colour, SixteenPixelsTakeTheBuiltInFormula) {
     CyanAdjustPercent = MagentaAdjustPercent = YellowAdjustPercent = 100;
 }
 
+TEST(ras_pipeline_colour, EveryColourTakesTheBuiltInFormulaInSixteens) {
+    // The wide form's whole-number quotients (through a refined reciprocal) and its sums in 32nds of
+    // a level hold for the numbers that occur: every colour, through both grids.
+    if (!WideColourMatching()) GTEST_SKIP() << "no wide matching on this processor";
+    for (int table : {HSV_TABLE_GDQ, HSV_TABLE_OTHER}) {
+        const uint64_t* grid = WideHsvGrid(table);
+        int wrong = 0;
+        for (uint32_t first = 0; first < 1u << 24; first += 16) {
+            BYTE pixels[48];
+            for (uint32_t i = 0; i < 16; ++i) {
+                pixels[3 * i] = BYTE((first + i) >> 16);
+                pixels[3 * i + 1] = BYTE((first + i) >> 8);
+                pixels[3 * i + 2] = BYTE(first + i);
+            }
+            Bytes16 levels[3] = {Zero16(), Zero16(), Zero16()};
+            WideHsvMatch16(grid, pixels, 0xFFFF, &levels[0], &levels[1], &levels[2]);
+            BYTE got[3][16];
+            for (int c = 0; c < 3; ++c) Store16(got[c], levels[c]);
+            for (int i = 0; i < 16; ++i) {
+                double h, s, v;
+                RgbToHsv(pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2], &h, &s, &v);
+                const DWORD expected = MatchColourHsv(int(h), int(s), int(v), HsvMatchTable(table));
+                for (int c = 0; c < 3; ++c)
+                    if (got[c][i] != BYTE(expected >> (24 - 8 * c)) && ++wrong <= 5)
+                        ADD_FAILURE() << "table " << table << ", colour " << std::hex << first + unsigned(i) << " channel " << c;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "table " << table;
+    }
+}
+
 TEST_F(ExternalTableTest, SixteenPixelsTakeTheTablesFormula) {
     // Scattered values, so that every difference between neighbouring grid points occurs; the
     // correction (C(diag) - C(base)) x remainder / 4 in double precision, cut toward zero or
