@@ -3,6 +3,8 @@
 // the processor's registers when the page's rows run down the work columns.
 #pragma once
 
+#include <type_traits>
+
 #include "ras/pipeline/byte_vectors.h"
 #include "ras/pipeline/page_mapping.h"
 #include "ras/pipeline/page_tiles_wide.h"
@@ -47,6 +49,43 @@ inline void StoreRun(BYTE* line, int x, int step, Bytes16 v, int count) {
     }
 }
 
+// Where the lines of a turned tile land (see ForEachPageTile): line j (column c0 + j, j < Count)
+// of plane ch at First[ch] + j x LineStep, which receives bytes Skip to Skip + Rows - 1 of the
+// tile's sixteen. With ClearPlanes (the planes hold zeros where nothing was put yet) a channel
+// whose lines hold only zeros is left out.
+struct TurnedTileLines {
+    BYTE* First[4];
+    ptrdiff_t LineStep;
+    int Skip, Rows, Count;
+    BOOL ClearPlanes;
+};
+
+// Stores the lines tile[ch][j] of a turned tile.
+template <int Channels>
+void StoreTurnedTile(const Bytes16 (*tile)[TILE_SIZE], const TurnedTileLines& lines) {
+    BOOL empty[Channels];
+    for (int ch = 0; ch < Channels; ++ch) {
+        Bytes16 any = tile[ch][0];
+        for (int j = 1; j < lines.Count; ++j) any = Or16(any, tile[ch][j]);
+        empty[ch] = lines.ClearPlanes && IsZero16(any);
+    }
+    for (int j = 0; j < lines.Count; ++j)
+        for (int ch = 0; ch < Channels; ++ch) {
+            if (empty[ch]) continue;
+            BYTE* line = lines.First[ch] + j * lines.LineStep;
+            // The line that the next column of tiles writes, sixteen lines on, is asked for
+            // ahead: the planes are larger than the processor's caches.
+            __builtin_prefetch(line + TILE_SIZE * lines.LineStep, 1);
+            if (lines.Rows == TILE_SIZE) {
+                Store16(line, tile[ch][j]);
+            } else {
+                BYTE bytes[TILE_SIZE];
+                Store16(bytes, tile[ch][j]);
+                memcpy(line, bytes + lines.Skip, static_cast<size_t>(lines.Rows));
+            }
+        }
+}
+
 // The levels of a tile of page rows turned in registers by a per-row levels(r, c0, count, out)
 // (see ForEachPageTile): page row i of the tile (i < tileRows) goes to byte i of each work line
 // tile[ch][j] (column c0 + j), or to byte 15 - i when backward; the other bytes are 0.
@@ -78,7 +117,8 @@ void TurnRowLevels(Levels& levels, int r, int tileRows, int c0, int count, BOOL 
 // With clearPlanes (the planes hold zeros where nothing was put yet) zero levels are left out.
 // Where the page rows run down work columns, turned(r, tileRows, c0, count, backward, tile) gives
 // the levels of a tile of rows already turned, as TurnRowLevels does (bytes of rows past tileRows
-// and lines past count are not stored).
+// and lines past count are not stored); a turned(r, tileRows, c0, count, backward, lines) that
+// takes the tile's TurnedTileLines stores them itself, as StoreTurnedTile does.
 template <int Channels, class Levels, class TurnedLevels>
 void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth, int limitHeight, const WorkPlane* planes,
                      BOOL clearPlanes, Levels levels, TurnedLevels turned) {
@@ -129,33 +169,21 @@ void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth
             const int count = span.Last - c0 < TILE_SIZE ? span.Last - c0 : TILE_SIZE;
             for (int top = 0; top < band; top += TILE_SIZE) {
                 const int tileRows = band - top < TILE_SIZE ? band - top : TILE_SIZE;
-                turned(r + top, tileRows, c0, count, backward, tile);
-                // A channel whose lines hold nothing leaves its cleared plane as it is.
-                BOOL empty[Channels];
-                for (int ch = 0; ch < Channels; ++ch) {
-                    Bytes16 any = tile[ch][0];
-                    for (int j = 1; j < count; ++j) any = Or16(any, tile[ch][j]);
-                    empty[ch] = clearPlanes && IsZero16(any);
-                }
                 // The work column of the tile's first page row, and of the run's first byte.
                 const int x = span.X0 + rowStepX * top;
-                const int first = backward ? x - tileRows + 1 : x;
-                const int skip = backward ? TILE_SIZE - tileRows : 0;
-                for (int j = 0; j < count; ++j) {
-                    const ptrdiff_t line = static_cast<ptrdiff_t>(span.Y0 + span.DY * (c0 + j)) * planes[0].Stride + first;
-                    for (int ch = 0; ch < Channels; ++ch) {
-                        if (empty[ch]) continue;
-                        // The line that the next column of tiles writes, sixteen lines on, is
-                        // asked for ahead: the planes are larger than the processor's caches.
-                        __builtin_prefetch(planes[ch].Scan0 + line + TILE_SIZE * span.DY * planes[0].Stride, 1);
-                        if (tileRows == TILE_SIZE) {
-                            Store16(planes[ch].Scan0 + line, tile[ch][j]);
-                        } else {
-                            BYTE bytes[TILE_SIZE];
-                            Store16(bytes, tile[ch][j]);
-                            memcpy(planes[ch].Scan0 + line, bytes + skip, static_cast<size_t>(tileRows));
-                        }
-                    }
+                TurnedTileLines lines = {};
+                for (int ch = 0; ch < Channels; ++ch)
+                    lines.First[ch] = planes[ch].Line(span.Y0 + span.DY * c0) + (backward ? x - tileRows + 1 : x);
+                lines.LineStep = span.DY * planes[0].Stride;
+                lines.Skip = backward ? TILE_SIZE - tileRows : 0;
+                lines.Rows = tileRows;
+                lines.Count = count;
+                lines.ClearPlanes = clearPlanes;
+                if constexpr (std::is_invocable_v<TurnedLevels&, int, int, int, int, BOOL, const TurnedTileLines&>) {
+                    turned(r + top, tileRows, c0, count, backward, lines);
+                } else {
+                    turned(r + top, tileRows, c0, count, backward, tile);
+                    StoreTurnedTile<Channels>(tile, lines);
                 }
             }
         }

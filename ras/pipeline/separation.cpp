@@ -132,10 +132,10 @@ class ColourSeparator {
         WorkLevels(kOnly, out);
     }
 
-    // A tile of rows turned (see ForEachPageTile), separated in 512-bit vectors; only where
-    // SeparatesWideRows.
+    // A tile of rows turned (see ForEachPageTile), separated in 512-bit vectors and stored at its
+    // lines; only where SeparatesWideRows.
     template <int Channels>
-    void WideRows(int r, int tileRows, int c0, int count, BOOL backward, Bytes16 (*tile)[TILE_SIZE]) {
+    void WideRows(int r, int tileRows, int c0, int count, BOOL backward, const TurnedTileLines& lines) {
         BYTE padded[TILE_SIZE][3 * TILE_SIZE];
         const BYTE* rows[TILE_SIZE];
         unsigned area[TILE_SIZE];
@@ -143,7 +143,7 @@ class ColourSeparator {
             rows[i] = SixteenPixels(card_, r + i, c0, count, padded[i]);
             area[i] = areas_ ? ResinAreaBits(pdev_, r + i, c0, count) : 0;
         }
-        WideSeparateTile(rules_, rows, area, tileRows, count, backward, Channels, tile);
+        WideSeparateTile(rules_, rows, area, tileRows, count, backward, Channels, lines);
     }
 
     // A tile of rows turned (see ForEachPageTile), separated column by column from its turned
@@ -247,8 +247,8 @@ void SeparatePage(ColourSeparator& separator, const PageMapping& m, RenderPdev* 
     };
     if (separator.SeparatesWideRows() && !separator.SeparatesTurnedPixels()) {
         ForEachPageTile<Channels>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, rowLevels,
-                                  [&](int r, int tileRows, int c0, int count, BOOL backward, Bytes16(*tile)[TILE_SIZE]) {
-                                      separator.WideRows<Channels>(r, tileRows, c0, count, backward, tile);
+                                  [&](int r, int tileRows, int c0, int count, BOOL backward, const TurnedTileLines& lines) {
+                                      separator.WideRows<Channels>(r, tileRows, c0, count, backward, lines);
                                   });
         return;
     }

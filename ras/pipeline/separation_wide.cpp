@@ -1,5 +1,7 @@
 #include "ras/pipeline/separation_wide.h"
 
+#include <cstring>
+
 #include "ras/pipeline/colour_matching.h"
 #include "ras/pipeline/wide_forms.h"
 
@@ -67,12 +69,33 @@ WIDE_SEPARATION inline __m512i WorkLevelLanes(const SeparationRules& rules, __m5
     return rules.SixBit ? _mm512_and_si512(_mm512_srli_epi16(levels, 2), _mm512_set1_epi8(0x3F)) : levels;
 }
 
+// Lane Ch of the turned lines stored as StoreTurnedTile stores channel Ch (page_tiles.h).
+template <int Ch>
+WIDE_SEPARATION inline void StoreTurnedLanes(const __m512i turned[16], const TurnedTileLines& lines) {
+    __m512i any = _mm512_setzero_si512();
+    for (int j = 0; j < lines.Count; ++j) any = _mm512_or_si512(any, turned[j]);
+    if (lines.ClearPlanes && !(_mm512_test_epi8_mask(any, any) >> (16 * Ch) & 0xFFFFu)) return;
+    BYTE* line = lines.First[Ch];
+    for (int j = 0; j < lines.Count; ++j, line += lines.LineStep) {
+        // The line that the next column of tiles writes, sixteen lines on, is asked for ahead.
+        __builtin_prefetch(line + TILE_SIZE * lines.LineStep, 1);
+        const __m128i v = Ch == 0 ? _mm512_castsi512_si128(turned[j]) : _mm512_extracti32x4_epi32(turned[j], Ch);
+        if (lines.Rows == TILE_SIZE) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line), v);
+        } else {
+            alignas(16) BYTE bytes[TILE_SIZE];
+            _mm_store_si128(reinterpret_cast<__m128i*>(bytes), v);
+            memcpy(line, bytes + lines.Skip, static_cast<size_t>(lines.Rows));
+        }
+    }
+}
+
 } // namespace
 
 BOOL WideSeparation(void) { return WideFormRuns(WIDE_AVX512_VBMI); }
 
 WIDE_SEPARATION void WideSeparateTile(const SeparationRules& rules, const BYTE* const rows[16], const unsigned area[16],
-                                      int tileRows, int count, BOOL backward, int channels, Bytes16 (*tile)[16]) {
+                                      int tileRows, int count, BOOL backward, int channels, const TurnedTileLines& lines) {
     alignas(64) Bytes16 levels[16][4];
     // All rows first, then their matching: the rows' pixels (sixteen rows far apart) are asked
     // for together rather than one at a time between the matches.
@@ -93,17 +116,15 @@ WIDE_SEPARATION void WideSeparateTile(const SeparationRules& rules, const BYTE* 
     }
     // A tile of zeros turned is itself.
     if (_mm512_test_epi8_mask(any, any)) TransposeLanes(turned);
-    for (int j = 0; j < 16; ++j) {
-        _mm_storeu_si128(&tile[0][j].V, _mm512_castsi512_si128(turned[j]));
-        if (channels > 1) _mm_storeu_si128(&tile[1][j].V, _mm512_extracti32x4_epi32(turned[j], 1));
-        if (channels > 2) _mm_storeu_si128(&tile[2][j].V, _mm512_extracti32x4_epi32(turned[j], 2));
-        if (channels > 3) _mm_storeu_si128(&tile[3][j].V, _mm512_extracti32x4_epi32(turned[j], 3));
-    }
+    StoreTurnedLanes<0>(turned, lines);
+    if (channels > 1) StoreTurnedLanes<1>(turned, lines);
+    if (channels > 2) StoreTurnedLanes<2>(turned, lines);
+    if (channels > 3) StoreTurnedLanes<3>(turned, lines);
 }
 
 #else
 
 BOOL WideSeparation(void) { return FALSE; }
-void WideSeparateTile(const SeparationRules&, const BYTE* const*, const unsigned*, int, int, BOOL, int, Bytes16 (*)[16]) {}
+void WideSeparateTile(const SeparationRules&, const BYTE* const*, const unsigned*, int, int, BOOL, int, const TurnedTileLines&) {}
 
 #endif

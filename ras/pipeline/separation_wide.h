@@ -6,6 +6,7 @@
 #pragma once
 
 #include "ras/pipeline/byte_vectors.h"
+#include "ras/pipeline/page_tiles.h"
 #include "ras/pipeline/separation.h"
 
 class MatchMemo;
@@ -25,7 +26,7 @@ BOOL WideSeparation(void);
 // The work levels of a tile of page rows, turned as TurnRowLevels turns them (page_tiles.h): for
 // the rows i < tileRows, rows[i] holds the row's sixteen pixels (48 bytes; count of them on the
 // page, the rest white), and bit j of area[i] is set where pixel j lies in a K area. Cyan,
-// magenta, yellow and the resin of K-only pixels; the first channels of them into tile[ch][j]
-// for column j.
+// magenta, yellow and the resin of K-only pixels; the first channels of them stored at their
+// lines as StoreTurnedTile stores them.
 void WideSeparateTile(const SeparationRules& rules, const BYTE* const rows[16], const unsigned area[16], int tileRows,
-                      int count, BOOL backward, int channels, Bytes16 (*tile)[16]);
+                      int count, BOOL backward, int channels, const TurnedTileLines& lines);
