@@ -79,10 +79,6 @@ void LayOut(int family, HeadPositions& positions, BYTE* out) {
     }
 }
 
-// Head position of card dot 0: family 1 leaves positions 0 to start empty, family 3 positions
-// below start.
-inline int FirstHeadPosition(int family, int start) { return family == PRINTER_FAMILY_OLDER ? start + 1 : start; }
-
 // A 1-bit line (dot x at bit 0x80 >> (x mod 8) of byte x / 8) read as 64-bit words, the first dot
 // on the top bit; dots below 0 and from the line's end on read 0. No dot past the head's last
 // position is ever read, so the line is kept to HEAD_POSITIONS dots.

@@ -19,6 +19,9 @@ struct HeadPlacement {
     int Dots;
 };
 HeadPlacement HeadPlacementFor(int headPosition, BOOL smallCard);
+// Head position of card dot 0: family 1 leaves positions 0 to start empty, family 3 positions
+// below start.
+inline int FirstHeadPosition(int family, int start) { return family == PRINTER_FAMILY_OLDER ? start + 1 : start; }
 
 // Bytes of one bit plane of a packed line: 84 (family 1) or 96 (family 3).
 int HeadBitPlaneBytes(int family);

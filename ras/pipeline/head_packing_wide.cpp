@@ -61,31 +61,49 @@ WIDE_PACK inline void PutPlanes(__m512i ordered, BYTE* out, int planeBytes) {
     }
 }
 
-} // namespace
-
-WIDE_PACK void WidePackHeadColour(int family, int first, const BYTE* levels, int count, BYTE* out) {
+// The packing's steps from the head's positions as at(p, n) reads them: positions p to p + n - 1
+// (n is 64, or 32 for the interleaved head's halves and the 672-dot head's last step).
+template <class Positions>
+WIDE_PACK inline void PackSteps(int family, const Positions& at, BYTE* out) {
     const int planeBytes = HeadBitPlaneBytes(family);
-    const int end = std::min(first + std::max(count, 0), HEAD_POSITIONS);
     if (family == PRINTER_FAMILY_OLDER) {
         // Output byte n holds positions 8n to 8n + 7; the last step has 32 positions.
         const __m512i reversed = _mm512_load_si512(kOrders.Reversed);
         int p = 0;
-        for (; p + 64 <= HEAD_POSITIONS; p += 64) {
-            const __m512i positions = PositionsAt(levels, first, end, p, 64);
-            PutPlanes<8>(_mm512_shuffle_epi8(positions, reversed), out + p / 8, planeBytes);
-        }
+        for (; p + 64 <= HEAD_POSITIONS; p += 64) PutPlanes<8>(_mm512_shuffle_epi8(at(p, 64), reversed), out + p / 8, planeBytes);
         static_assert(HEAD_POSITIONS % 64 == 32, "the 672-dot head ends on half a step");
-        PutPlanes<4>(_mm512_shuffle_epi8(PositionsAt(levels, first, end, p, 32), reversed), out + p / 8, planeBytes);
+        PutPlanes<4>(_mm512_shuffle_epi8(at(p, 32), reversed), out + p / 8, planeBytes);
         return;
     }
     // Output byte n holds positions 4n - 96 to 4n - 93 and 4n + 288 to 4n + 291.
     const __m512i interleaved = _mm512_load_si512(kOrders.Interleaved);
-    for (int n = 0; n < planeBytes; n += 8) {
-        const __m512i low = PositionsAt(levels, first, end, 4 * n - 96, 32);
-        const __m512i high = PositionsAt(levels, first, end, 4 * n + 288, 32);
-        PutPlanes<8>(_mm512_permutex2var_epi8(low, interleaved, high), out + n, planeBytes);
-    }
+    for (int n = 0; n < planeBytes; n += 8)
+        PutPlanes<8>(_mm512_permutex2var_epi8(at(4 * n - 96, 32), interleaved, at(4 * n + 288, 32)), out + n, planeBytes);
 }
+
+// A line's levels on positions first to end - 1, read by masked loads.
+struct LevelsFrom {
+    const BYTE* Levels;
+    int First, End;
+    WIDE_PACK __m512i operator()(int p, int n) const { return PositionsAt(Levels, First, End, p, n); }
+};
+
+// A line laid on the head's positions (WideHeadLine), read by aligned loads.
+struct LaidOnHead {
+    const BYTE* Positions;
+    WIDE_PACK __m512i operator()(int p, int n) const {
+        return n == 64 ? _mm512_load_si512(Positions + p)
+                       : _mm512_castsi256_si512(_mm256_load_si256(reinterpret_cast<const __m256i*>(Positions + p)));
+    }
+};
+
+} // namespace
+
+WIDE_PACK void WidePackHeadColour(int family, int first, const BYTE* levels, int count, BYTE* out) {
+    PackSteps(family, LevelsFrom{levels, first, std::min(first + std::max(count, 0), HEAD_POSITIONS)}, out);
+}
+
+WIDE_PACK void WidePackHeadLine(int family, const BYTE* positions, BYTE* out) { PackSteps(family, LaidOnHead{positions}, out); }
 
 BOOL WideHeadPacking(void) { return WideFormRuns(WIDE_AVX512_VBMI); }
 
@@ -93,5 +111,6 @@ BOOL WideHeadPacking(void) { return WideFormRuns(WIDE_AVX512_VBMI); }
 
 BOOL WideHeadPacking(void) { return FALSE; }
 void WidePackHeadColour(int, int, const BYTE*, int, BYTE*) {}
+void WidePackHeadLine(int, const BYTE*, BYTE*) {}
 
 #endif

@@ -11,3 +11,6 @@ BOOL WideHeadPacking(void);
 
 // PackHeadColour's bytes for count levels from head position first on (both families' layouts).
 void WidePackHeadColour(int family, int first, const BYTE* levels, int count, BYTE* out);
+// The same bytes from a line laid on the head's positions (WideHeadLine::Positions of
+// sharpening_wide.h: positions -96 to 703 readable, 0 where the head prints no dot).
+void WidePackHeadLine(int family, const BYTE* positions, BYTE* out);

@@ -4,6 +4,7 @@
 
 #include "ras/pipeline/colour_planes.h"
 #include "ras/pipeline/sharpening.h"
+#include "ras/pipeline/sharpening_wide.h"
 #include "ras/pipeline/head_packing.h"
 #include "ras/pipeline/k_halftone.h"
 #include "ras/pipeline/page_planes.h"
@@ -81,7 +82,9 @@ namespace {
 
 // The side's lines top to bottom: each colour line sharpened from its plane's lines as they stand
 // (the planes themselves are left as they are, so the lines above keep their values from before
-// sharpening) and packed straight from the line buffer; with it the resin line for a YMCK side.
+// sharpening) and packed; with it the resin line for a YMCK side. Families 1 and 3 with the usual
+// kernel or none lay the line straight onto the head's positions where the processor has the
+// wide forms; otherwise it is sharpened into its line buffer and packed from there.
 void SharpenAndPackLines(RenderPdev* pdev, BOOL withResin) {
     BeginSidePacking(pdev);
     const PrivateSettings& ps = pdev->Devmode.Private;
@@ -89,19 +92,28 @@ void SharpenAndPackLines(RenderPdev* pdev, BOOL withResin) {
     // Families 1 and 3 print six-bit levels.
     const int limit = ps.PrinterFamily != PRINTER_FAMILY_SARNET ? 64 : 256;
     SharpenKernel kernel;
+    const BOOL sharpen = SharpenKernelOf(ps.Sharpness, &kernel);
+    WideHeadSteps steps;
+    WideHeadLine head;
+    const BOOL onHead = (!sharpen || IsUsualKernel(kernel)) && PrepareHeadLines(pdev, &steps);
+    if (onHead) ClearWideHeadLine(&head);
     HANDLE heap = GetProcessHeap();
-    BYTE* scratch = SharpenKernelOf(ps.Sharpness, &kernel)
-                        ? static_cast<BYTE*>(HeapAlloc(heap, 0, static_cast<size_t>(width)))
-                        : nullptr;
+    BYTE* scratch = sharpen && !onHead ? static_cast<BYTE*>(HeapAlloc(heap, 0, static_cast<size_t>(width))) : nullptr;
     for (int y = 0; y < height; ++y) {
         if (withResin) PackKLine(pdev, PagePlaneLine(pdev, PLANE_RESIN, y), pdev->KImage, y);
         const BOOL inner = y > 0 && y < height - 1;
         for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane) {
             const BYTE* line = PagePlaneLine(pdev, plane, y);
+            const BYTE* above = inner ? line - width : nullptr;
+            const BYTE* below = inner ? line + width : nullptr;
+            if (onHead) {
+                const BOOL ink = WideSharpenOntoHead(steps, above, line, below, sharpen, limit, &head);
+                AppendHeadLine(pdev, &head, ink, plane);
+                continue;
+            }
             BYTE* out = pdev->LineBuffers[plane];
             if (scratch && out) {
-                SharpenLine(inner ? line - width : nullptr, line, inner ? line + width : nullptr, out, scratch, width,
-                            kernel, limit);
+                SharpenLine(above, line, below, out, scratch, width, kernel, limit);
                 line = out;
             }
             PackColourLine(pdev, line, plane, 1);

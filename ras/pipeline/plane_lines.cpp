@@ -8,7 +8,9 @@
 #include "ras/pipeline/byte_runs.h"
 #include "ras/pipeline/byte_vectors.h"
 #include "ras/pipeline/head_packing.h"
+#include "ras/pipeline/head_packing_wide.h"
 #include "ras/pipeline/page_mapping.h"
+#include "ras/pipeline/sharpening_wide.h"
 #include "plat/kernel.h"
 #include "ras/render_api.h"
 
@@ -60,6 +62,18 @@ void AppendZeroLine(RenderPdev* pdev, DWORD length, int plane) {
     AppendPlaneLine(pdev, kZeroLine, std::min<DWORD>(length, sizeof kZeroLine), plane, FALSE);
 }
 
+// The room of a colour line of families 1 and 3 in its plane, packed: null when the line has no
+// ink (a line of zero bytes is appended for it) or no room.
+BYTE* PackedColourRoom(RenderPdev* pdev, int plane, BOOL ink) {
+    const DWORD lineBytes = PackedColourLineBytes(pdev->Devmode.Private.PrinterFamily);
+    if (!ink) {
+        AppendZeroLine(pdev, lineBytes, plane);
+        return nullptr;
+    }
+    if (!pdev->PackedLines[plane] || pdev->PackedLineBytes < lineBytes) return nullptr;
+    return TakePlaneLine(pdev, lineBytes, plane, TRUE);
+}
+
 } // namespace
 
 void AppendPlaneLine(RenderPdev* pdev, const BYTE* bytes, DWORD length, int plane, BOOL hasInk) {
@@ -69,28 +83,36 @@ void AppendPlaneLine(RenderPdev* pdev, const BYTE* bytes, DWORD length, int plan
 void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride) {
     if (plane < PLANE_YELLOW || plane > PLANE_CYAN || !source || stride < 1) return;
     const int family = pdev->Devmode.Private.PrinterFamily;
-    const DWORD lineBytes = PackedColourLineBytes(family);
     BYTE* line = pdev->LineBuffers[plane];
     const int width = pdev->LineWidth;
     if (!line || width <= 0) return;
-    if (stride == 1) {
-        // A line sharpened into the line buffer is there already.
-        if (source != line) memcpy(line, source, static_cast<size_t>(width));
-    } else {
+    // A page plane's line is packed where it stands; the work bitmap's dots are gathered first.
+    const BYTE* levels = source;
+    if (stride > 1) {
         for (int x = 0; x < width; ++x) line[x] = source[static_cast<size_t>(x) * stride];
+        levels = line;
     }
-    if (!AnyByteSet(line, width)) {
-        AppendZeroLine(pdev, lineBytes, plane);
+    const BOOL ink = AnyByteSet(levels, width);
+    if (ink && family == PRINTER_FAMILY_SARNET) {
+        AppendPlaneLine(pdev, levels, static_cast<DWORD>(width), plane, TRUE);
         return;
     }
-    if (family == PRINTER_FAMILY_SARNET) {
-        AppendPlaneLine(pdev, line, static_cast<DWORD>(width), plane, TRUE);
-        return;
-    }
-    if (!pdev->PackedLines[plane] || pdev->PackedLineBytes < lineBytes) return;
-    // Packed straight into the plane's next line, without a copy through the packed line.
-    const HeadPlacement placement = PlacementOf(pdev, width);
-    if (BYTE* room = TakePlaneLine(pdev, lineBytes, plane, TRUE)) PackHeadColour(family, placement, line, room);
+    if (BYTE* room = PackedColourRoom(pdev, plane, ink)) PackHeadColour(family, PlacementOf(pdev, width), levels, room);
+}
+
+BOOL PrepareHeadLines(RenderPdev* pdev, WideHeadSteps* steps) {
+    const int family = pdev->Devmode.Private.PrinterFamily;
+    if (family == PRINTER_FAMILY_SARNET || pdev->LineWidth <= 0) return FALSE;
+    for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
+        if (!pdev->LineBuffers[plane]) return FALSE;
+    const HeadPlacement placement = PlacementOf(pdev, pdev->LineWidth);
+    return PrepareWideHeadSteps(FirstHeadPosition(family, placement.Start), pdev->LineWidth, placement.Dots, steps);
+}
+
+void AppendHeadLine(RenderPdev* pdev, WideHeadLine* head, BOOL ink, int plane) {
+    if (plane < PLANE_YELLOW || plane > PLANE_CYAN) return;
+    if (BYTE* room = PackedColourRoom(pdev, plane, ink))
+        WidePackHeadLine(pdev->Devmode.Private.PrinterFamily, head->Positions(), room);
 }
 
 void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line) {

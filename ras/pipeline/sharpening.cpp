@@ -93,9 +93,9 @@ WIDE_VECTOR_PASS void SharpenLine(const BYTE* above, const BYTE* line, const BYT
     const SharpenKernel& k = kernel;
     if (k.Centre == 6 && k.Neighbour == 1 && k.Divisor == 4)
         SharpenLineWith(FixedKernel<6, 1, 4>(), above, line, below, out, scratch, width, limit);
-    else if (k.Centre == 4 && k.Neighbour == 1 && k.Divisor == 2 && width >= 18 && limit >= 1 && limit <= 256)
+    else if (IsUsualKernel(k) && width >= 18 && limit >= 1 && limit <= 256)
         SharpenLineInBytes(above, line, below, out, scratch, width, limit);
-    else if (k.Centre == 4 && k.Neighbour == 1 && k.Divisor == 2)
+    else if (IsUsualKernel(k))
         SharpenLineWith(FixedKernel<4, 1, 2>(), above, line, below, out, scratch, width, limit);
     else if (k.Centre == 10 && k.Neighbour == 3 && k.Divisor == 4)
         SharpenLineWith(FixedKernel<10, 3, 4>(), above, line, below, out, scratch, width, limit);

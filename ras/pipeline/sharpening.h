@@ -9,6 +9,8 @@ struct SharpenKernel {
     int Centre, Neighbour, Divisor;
 };
 BOOL SharpenKernelOf(int sharpness, SharpenKernel* kernel);
+// The usual kernel {4, 1, 2} (sharpness 0), which has forms in bytes.
+inline BOOL IsUsualKernel(const SharpenKernel& k) { return k.Centre == 4 && k.Neighbour == 1 && k.Divisor == 2; }
 
 // A vertical, then a horizontal pass over one plane; results limited to 0..limit-1 (64 for six-bit
 // levels, 256 otherwise). Each pass leaves the lines (vertical) or columns (horizontal) at the

@@ -3,12 +3,16 @@
 // printer simulator's line unpacker, written from the printer's side, reads the lines back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../common/machine_root.h"
 #include "head_unpack.h"
 #include "pipeline_fixture.h"
 #include "plat/spooler.h"
 #include "ras/pipeline/head_packing.h"
 #include "ras/pipeline/head_packing_wide.h"
+#include "ras/pipeline/sharpening.h"
+#include "ras/pipeline/sharpening_wide.h"
 #include "ras/pipeline/wide_forms.h"
 #include "ras/render_api.h"
 
@@ -145,6 +149,95 @@ TEST(ras_pipeline_packing, ResinDotsLandWhereColourBitPlaneZeroDoes) {
         ASSERT_EQ(resin, std::vector<BYTE>(colour.begin(), colour.begin() + planeBytes))
             << "family " << family << " start " << placement.Start << " dots " << placement.Dots;
     });
+}
+
+// A colour line of families 1 and 3 sharpened (kernel {4, 1, 2}) or not, its ink and its packed
+// bytes, by the baseline passes (SharpenLine, PackHeadColour's sixteen-byte path) and by the wide
+// form that lays the line straight on the head's positions (where the processor has it).
+struct HeadLineRun {
+    BOOL ink;
+    std::vector<BYTE> packed;
+    bool operator==(const HeadLineRun&) const = default;
+};
+
+HeadLineRun BaselineHeadLine(int family, const HeadPlacement& placement, const BYTE* above, const BYTE* line,
+                             const BYTE* below, int width, BOOL sharpen) {
+    std::vector<BYTE> out(line, line + width), scratch(static_cast<size_t>(width));
+    SharpenKernel kernel;
+    SharpenKernelOf(0, &kernel);
+    if (sharpen) SharpenLine(above, line, below, out.data(), scratch.data(), width, kernel, 64);
+    HeadLineRun run{std::any_of(out.begin(), out.end(), [](BYTE b) { return b != 0; }),
+                    std::vector<BYTE>(size_t(HeadBitPlaneBytes(family) * 6))};
+    AllowWideForms(FALSE);
+    PackHeadColour(family, {placement.Start, std::min(placement.Dots, width)}, out.data(), run.packed.data());
+    AllowWideForms(TRUE);
+    return run;
+}
+
+// The wide form, on a head that an earlier line of the side has left its levels on.
+HeadLineRun WideHeadLineOf(int family, const HeadPlacement& placement, const BYTE* above, const BYTE* line,
+                           const BYTE* below, int width, BOOL sharpen) {
+    WideHeadSteps steps;
+    if (!PrepareWideHeadSteps(FirstHeadPosition(family, placement.Start), width, std::min(placement.Dots, width), &steps))
+        return {};
+    WideHeadLine head;
+    ClearWideHeadLine(&head);
+    const std::vector<BYTE> earlier(size_t(width), 255);
+    WideSharpenOntoHead(steps, nullptr, earlier.data(), nullptr, FALSE, 64, &head);
+    HeadLineRun run{WideSharpenOntoHead(steps, above, line, below, sharpen, 64, &head),
+                    std::vector<BYTE>(size_t(HeadBitPlaneBytes(family) * 6))};
+    WidePackHeadLine(family, head.Positions(), run.packed.data());
+    return run;
+}
+
+// Every head start of both card sizes, lines of the head's length, past it and shorter (down to
+// one dot, whose first dot is its last), placed dots fewer than the line's (ink past them still
+// counts), sharpened or not, inner and edge lines, levels with bits above the six planes.
+TEST(ras_pipeline_packing, LinesLaidOnTheHeadAgreeWithSharpenedAndPackedLines) {
+    if (!WideFormRuns(WIDE_AVX512_VBMI)) GTEST_SKIP() << "the processor has no wide forms";
+    const std::vector<BYTE> lines = PatternBytes(3 * 700, 5);
+    const BYTE *above = lines.data(), *line = above + 700, *below = line + 700;
+    std::vector<BYTE> inkPastDots(700, 0);
+    inkPastDots[650] = 9;
+    ForEveryPlacement({600, 17, 0}, [&](int family, const HeadPlacement& placement) {
+        for (int width : {642, 700, 596, 200, 65, 64, 2, 1})
+            for (BOOL sharpen : {FALSE, TRUE})
+                for (BOOL inner : {FALSE, TRUE}) {
+                    const BYTE* a = inner ? above : nullptr;
+                    const BYTE* b = inner ? below : nullptr;
+                    ASSERT_EQ(WideHeadLineOf(family, placement, a, line, b, width, sharpen),
+                              BaselineHeadLine(family, placement, a, line, b, width, sharpen))
+                        << "family " << family << " start " << placement.Start << " dots " << placement.Dots << " width "
+                        << width << (sharpen ? " sharpened" : "") << (inner ? " inner" : " edge");
+                }
+        for (BOOL sharpen : {FALSE, TRUE})
+            ASSERT_EQ(WideHeadLineOf(family, placement, nullptr, inkPastDots.data(), nullptr, 700, sharpen),
+                      BaselineHeadLine(family, placement, nullptr, inkPastDots.data(), nullptr, 700, sharpen))
+                << "ink past the placed dots, family " << family << " start " << placement.Start;
+    });
+}
+
+// The wide sharpening for every centre value and every sum of its neighbours, both passes: lines of
+// groups (left, v, right), the lines above and below holding left and right at v, cut into lines
+// of the card's length.
+TEST(ras_pipeline_packing, LinesLaidOnTheHeadAreSharpenedForEveryValue) {
+    if (!WideFormRuns(WIDE_AVX512_VBMI)) GTEST_SKIP() << "the processor has no wide forms";
+    const int groups = 256 * 511, width = 642;
+    std::vector<BYTE> above(size_t(3 * groups)), line(above.size()), below(above.size());
+    for (int g = 0; g < groups; ++g) {
+        const int v = g / 511, sum = g % 511, left = std::min(sum, 255), right = sum - left;
+        const BYTE group[3] = {BYTE(left), BYTE(v), BYTE(right)};
+        for (int j = 0; j < 3; ++j) {
+            line[size_t(3 * g + j)] = group[j];
+            above[size_t(3 * g + j)] = BYTE(left);
+            below[size_t(3 * g + j)] = BYTE(right);
+        }
+    }
+    for (int family : {1, 3})
+        for (size_t from = 0; from + width <= line.size(); from += width)
+            ASSERT_EQ(WideHeadLineOf(family, {15, 642}, &above[from], &line[from], &below[from], width, TRUE),
+                      BaselineHeadLine(family, {15, 642}, &above[from], &line[from], &below[from], width, TRUE))
+                << "family " << family << " dots from " << from;
 }
 
 class PlaneLineTest : public ::testing::Test {

@@ -1,0 +1,112 @@
+#include "ras/pipeline/sharpening_wide.h"
+
+#include <cstring>
+
+#include "ras/pipeline/head_packing.h"
+#include "ras/pipeline/wide_forms.h"
+
+BOOL PrepareWideHeadSteps(int first, int width, int dots, WideHeadSteps* steps) {
+    if (!WideFormRuns(WIDE_AVX512_VBMI) || first < 0 || width < 1 || first + width > 64 * WIDE_HEAD_STEPS) return FALSE;
+    steps->First = first;
+    steps->Count = (first + width + 63) / 64;
+    for (int k = 0; k < steps->Count; ++k) {
+        uint64_t onLine = 0, printed = 0, ends = 0;
+        for (int lane = 0; lane < 64; ++lane) {
+            const int position = 64 * k + lane, dot = position - first;
+            const uint64_t bit = 1ull << lane;
+            if (dot >= 0 && dot < width) onLine |= bit;
+            if (dot >= 0 && dot < dots && position < HEAD_POSITIONS) printed |= bit;
+            if (dot == 0 || dot == width - 1) ends |= bit;
+        }
+        steps->OnLine[k] = onLine;
+        steps->Printed[k] = printed;
+        steps->Ends[k] = ends;
+    }
+    return TRUE;
+}
+
+void ClearWideHeadLine(WideHeadLine* head) { memset(head->Bytes, 0, sizeof head->Bytes); }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+
+// GCC 12's AVX-512 intrinsics start their "undefined" vectors from themselves, which its own
+// uninitialised-value check reports at every use.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+
+// Built for AVX-512 only; the library stays baseline x86-64 and calls these after the processor
+// check.
+#define WIDE_SHARPEN __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+
+namespace {
+
+// Byte orders that move a line one position: lane i takes lane i - 1 of the pair (previous,
+// current), or lane i + 1 of the pair (current, next).
+struct NeighbourOrders {
+    alignas(64) BYTE Left[64];
+    alignas(64) BYTE Right[64];
+    constexpr NeighbourOrders() : Left(), Right() {
+        for (int i = 0; i < 64; ++i) {
+            Left[i] = static_cast<BYTE>(63 + i);
+            Right[i] = static_cast<BYTE>(i + 1);
+        }
+    }
+};
+constexpr NeighbourOrders kNeighbours;
+
+// Kernel {4, 1, 2} in bytes, as SharpenLineInBytes works it (sharpening.cpp): 2 v - m with
+// m = (a + b + 1) / 2, negatives 0, held to top.
+WIDE_SHARPEN inline __m512i Sharpened(__m512i v, __m512i a, __m512i b, __m512i top) {
+    const __m512i m = _mm512_avg_epu8(a, b);
+    return _mm512_min_epu8(_mm512_adds_epu8(_mm512_subs_epu8(v, _mm512_subs_epu8(m, v)), _mm512_subs_epu8(v, m)), top);
+}
+
+// The 64 dots of a line under step k's lanes; lanes off the line read 0 and touch no memory.
+WIDE_SHARPEN inline __m512i DotsAt(const WideHeadSteps& steps, int k, const BYTE* line) {
+    const intptr_t dot = 64 * k - steps.First;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(line) + static_cast<uintptr_t>(dot);
+    return _mm512_maskz_loadu_epi8(steps.OnLine[k], reinterpret_cast<const void*>(at));
+}
+
+// Step k's dots after the vertical pass (as they are without above); 0 past the last step.
+WIDE_SHARPEN inline __m512i Column(const WideHeadSteps& steps, int k, const BYTE* above, const BYTE* line,
+                                   const BYTE* below, __m512i top) {
+    if (k >= steps.Count) return _mm512_setzero_si512();
+    const __m512i v = DotsAt(steps, k, line);
+    return above ? Sharpened(v, DotsAt(steps, k, above), DotsAt(steps, k, below), top) : v;
+}
+
+} // namespace
+
+WIDE_SHARPEN BOOL WideSharpenOntoHead(const WideHeadSteps& steps, const BYTE* above, const BYTE* line,
+                                      const BYTE* below, BOOL sharpen, int limit, WideHeadLine* head) {
+    const __m512i top = _mm512_set1_epi8(static_cast<char>(limit - 1));
+    // The vertical pass only for inner lines.
+    if (!sharpen || !below) above = nullptr;
+    const __m512i left = _mm512_load_si512(kNeighbours.Left), right = _mm512_load_si512(kNeighbours.Right);
+    BYTE* positions = head->Positions();
+    __m512i previous = _mm512_setzero_si512(), current = Column(steps, 0, above, line, below, top), ink = _mm512_setzero_si512();
+    for (int k = 0; k < steps.Count; ++k) {
+        const __m512i next = Column(steps, k + 1, above, line, below, top);
+        __m512i out = current;
+        if (sharpen) {
+            // The horizontal pass leaves the line's first and last dot as the vertical pass left them.
+            const __m512i sharpened = Sharpened(current, _mm512_permutex2var_epi8(previous, left, current),
+                                                _mm512_permutex2var_epi8(current, right, next), top);
+            out = _mm512_mask_blend_epi8(steps.Ends[k], sharpened, current);
+        }
+        ink = _mm512_or_si512(ink, _mm512_maskz_mov_epi8(steps.OnLine[k], out));
+        _mm512_store_si512(positions + 64 * k, _mm512_maskz_mov_epi8(steps.Printed[k], out));
+        previous = current;
+        current = next;
+    }
+    return _mm512_test_epi8_mask(ink, ink) != 0;
+}
+
+#else
+
+BOOL WideSharpenOntoHead(const WideHeadSteps&, const BYTE*, const BYTE*, const BYTE*, BOOL, int, WideHeadLine*) {
+    return FALSE;
+}
+
+#endif
