@@ -108,11 +108,13 @@ class ColourSeparator {
         rules_ = {resinTests_, sixBit_, match_.Kind != MATCH_NONE ? &match_ : nullptr, &memo_};
     }
     BOOL ResinTests() const { return resinTests_; }
-    // Turned tiles can be separated from their turned pixels where neither a colour match (which
-    // reads the pixels as they lie on the page) nor a K area (marked along page rows) is asked for.
-    BOOL SeparatesTurnedPixels() const { return match_.Kind == MATCH_NONE && !areas_; }
-    // The rows of a tile are separated and turned in 512-bit vectors (separation_wide.h).
+    // The rows of a tile are separated and turned in 512-bit vectors (separation_wide.h), for
+    // every side.
     BOOL SeparatesWideRows() const { return wide_; }
+    // Otherwise turned tiles can be separated from their turned pixels where neither a colour
+    // match (which reads the pixels as they lie on the page) nor a K area (marked along page rows)
+    // is asked for.
+    BOOL SeparatesTurnedPixels() const { return match_.Kind == MATCH_NONE && !areas_; }
 
     // Sixteen pixels of page row r from column c0 on (count of them).
     void operator()(int r, int c0, int count, Bytes16* out) {
@@ -237,7 +239,8 @@ void SeparateKOnly(RenderPdev* pdev, const PageMapping& m, SURFOBJ* card, SURFOB
 }
 
 // The separation of the page into the first Channels page planes (the resin plane only where
-// the side has resin tests), turned tiles from their turned pixels where that gives the same.
+// the side has resin tests): turned tiles in 512-bit vectors where the processor has them, else
+// from their turned pixels where that gives the same.
 template <int Channels>
 void SeparatePage(ColourSeparator& separator, const PageMapping& m, RenderPdev* pdev, const WorkPlane* planes) {
     auto rowLevels = [&](int r, int c0, int count, Bytes16* out) {
@@ -245,7 +248,7 @@ void SeparatePage(ColourSeparator& separator, const PageMapping& m, RenderPdev* 
         separator(r, c0, count, all);
         for (int ch = 0; ch < Channels; ++ch) out[ch] = all[ch];
     };
-    if (separator.SeparatesWideRows() && !separator.SeparatesTurnedPixels()) {
+    if (separator.SeparatesWideRows()) {
         ForEachPageTile<Channels>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, rowLevels,
                                   [&](int r, int tileRows, int c0, int count, BOOL backward, const TurnedTileLines& lines) {
                                       separator.WideRows<Channels>(r, tileRows, c0, count, backward, lines);
