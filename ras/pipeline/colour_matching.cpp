@@ -11,7 +11,7 @@ namespace {
 
 // The matched cyan, magenta and yellow of a colour; FALSE when the choice has no usable match.
 // cells: the outside table's variant by cell.
-inline BOOL MatchColour(const ColourMatchChoice& match, const uint64_t* cells, const BYTE* rgb, BYTE* cmy) {
+inline BOOL MatchColour(const ColourMatchChoice& match, const BYTE* cells, const BYTE* rgb, BYTE* cmy) {
     switch (match.Kind) {
     case MATCH_HSV: {
         const DWORD packed = MatchRgbHsv(rgb, HsvMatchTable(match.HsvTable));

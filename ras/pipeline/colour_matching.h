@@ -32,7 +32,7 @@ class MatchMemo {
     BOOL RecentHsvMatch(const BYTE* rgb, BYTE* out);
 
     BOOL wide_;
-    const uint64_t* cells_ = nullptr;
+    const BYTE* cells_ = nullptr;
     BOOL rounded_ = FALSE;
     BOOL valid_ = FALSE;
     BOOL matched_ = FALSE;

@@ -19,20 +19,23 @@
 
 namespace {
 
+// Sixteen pixels (48 bytes), each pixel's three bytes at the bottom of its 32-bit lane: lane i
+// takes the two 16-bit words that hold bytes 3i to 3i + 2, which start one byte in for an odd i.
+WIDE_MATCH inline __m512i PixelDwords(const BYTE* pixels) {
+    const __m512i bytes = _mm512_maskz_loadu_epi8(0xFFFFFFFFFFFFull, pixels);
+    alignas(64) static constexpr uint16_t kWords[32] = {0,  1,  1,  2,  3,  4,  4,  5,  6,  7,  7,  8,  9,  10, 10, 11,
+                                                        12, 13, 13, 14, 15, 16, 16, 17, 18, 19, 19, 20, 21, 22, 22, 23};
+    return _mm512_srlv_epi32(_mm512_permutexvar_epi16(_mm512_load_si512(kWords), bytes),
+                             _mm512_setr_epi32(0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8));
+}
+
 // The three channels of sixteen pixels, one pixel per 32-bit lane.
 struct PixelLanes {
     __m512i Red, Green, Blue;
 };
 
 WIDE_MATCH inline PixelLanes LanesOf(const BYTE* pixels) {
-    // Lane i takes the two 16-bit words that hold bytes 3i to 3i + 2, which start one byte in
-    // for an odd i.
-    const __m512i bytes = _mm512_maskz_loadu_epi8(0xFFFFFFFFFFFFull, pixels);
-    alignas(64) static constexpr uint16_t kWords[32] = {0,  1,  1,  2,  3,  4,  4,  5,  6,  7,  7,  8,  9,  10, 10, 11,
-                                                        12, 13, 13, 14, 15, 16, 16, 17, 18, 19, 19, 20, 21, 22, 22, 23};
-    const __m512i words = _mm512_load_si512(kWords);
-    const __m512i pixel = _mm512_srlv_epi32(_mm512_permutexvar_epi16(words, bytes), _mm512_setr_epi32(0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8, 0, 8));
-    const __m512i byte = _mm512_set1_epi32(0xFF);
+    const __m512i pixel = PixelDwords(pixels), byte = _mm512_set1_epi32(0xFF);
     return {_mm512_and_si512(pixel, byte), _mm512_and_si512(_mm512_srli_epi32(pixel, 8), byte), _mm512_and_si512(_mm512_srli_epi32(pixel, 16), byte)};
 }
 
@@ -41,18 +44,13 @@ WIDE_MATCH inline void KeepMatched(__m512i lanes, unsigned keep, Bytes16* levels
     levels->V = _mm_mask_mov_epi8(levels->V, static_cast<__mmask16>(keep), _mm512_cvtepi32_epi8(lanes));
 }
 
-// One channel (bits Shift to Shift + 7 of the packed grid entries) between the base point and its
-// diagonal neighbour: the step (difference x remainder) / 4 as InterpolateChannel takes it, its
-// size cut (bias 0) or rounded half away from zero (bias 2) and the sign put back.
-template <int Shift>
-WIDE_MATCH inline __m512i InterpolateLanes(__m512i at, __m512i to, __m512i input, __m512i bias) {
-    const __m512i byte = _mm512_set1_epi32(0xFF), zero = _mm512_setzero_si512();
-    const __m512i from = _mm512_and_si512(_mm512_srli_epi32(at, Shift), byte);
-    const __m512i toward = _mm512_and_si512(_mm512_srli_epi32(to, Shift), byte);
-    const __m512i scaled = _mm512_mullo_epi32(_mm512_sub_epi32(toward, from), _mm512_and_si512(input, _mm512_set1_epi32(3)));
-    const __m512i size = _mm512_srli_epi32(_mm512_add_epi32(_mm512_abs_epi32(scaled), bias), 2);
-    const __m512i step = _mm512_mask_sub_epi32(size, _mm512_cmplt_epi32_mask(scaled, zero), zero, size);
-    return _mm512_add_epi32(from, step);
+// Both matchings gather eight-byte entries for pixels 0, 1, 4, 5, 8, 9, 12, 13 (the low half of
+// the result) and for 2, 3, 6, 7, 10, 11, 14, 15 (the high half): the entries of pixels 4k and
+// 4k + 1, or 4k + 2 and 4k + 3, then share a 128-bit lane with those pixels' 32-bit lanes
+// unpacked (unpacklo / unpackhi), and the 16-bit sums of the two halves packed into bytes come
+// out in pixel order, each pixel's three dyes in its own 32-bit lane.
+WIDE_MATCH inline __m512i PairOrder(__m512i lanes) {
+    return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15), lanes);
 }
 
 // floor(n / d) for the quotients of WholeRgbToHsv (saturation: n = 255 x spread, spread <= d <=
@@ -233,34 +231,46 @@ const uint64_t* WideHsvGrid(int table) {
     return other.Of;
 }
 
-WIDE_MATCH void WideTableMatch16(const uint64_t* cells, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
+WIDE_MATCH void WideTableMatch16(const BYTE* cells, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
                                  Bytes16* magenta, Bytes16* yellow) {
-    const PixelLanes p = LanesOf(pixels);
-    const __m512i cell = _mm512_or_si512(_mm512_or_si512(_mm512_slli_epi32(_mm512_srli_epi32(p.Red, 2), 12),
-                                                         _mm512_slli_epi32(_mm512_srli_epi32(p.Green, 2), 6)),
-                                         _mm512_srli_epi32(p.Blue, 2));
-    // The cells of pixels 0-7 and 8-15, then their base points (low halves) and diagonal
-    // neighbours (high halves) in pixel order.
-    const __m512i first = _mm512_i32gather_epi64(_mm512_castsi512_si256(cell), cells, 8);
-    const __m512i second = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(cell, 1), cells, 8);
-    const __m512i lowHalves = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-    const __m512i at = _mm512_permutex2var_epi32(first, lowHalves, second);
-    const __m512i to = _mm512_permutex2var_epi32(first, _mm512_add_epi32(lowHalves, _mm512_set1_epi32(1)), second);
-    const __m512i bias = _mm512_set1_epi32(rounded ? 2 : 0);
-    KeepMatched(InterpolateLanes<0>(at, to, p.Red, bias), keep, cyan);
-    KeepMatched(InterpolateLanes<8>(at, to, p.Green, bias), keep, magenta);
-    KeepMatched(InterpolateLanes<16>(at, to, p.Blue, bias), keep, yellow);
+    const __m512i pixel = PixelDwords(pixels);
+    // Three times the cell index ((red / 4 x 64 + green / 4) x 64 + blue / 4): six bytes a cell.
+    const __m512i quarters = _mm512_and_si512(_mm512_srli_epi32(pixel, 2), _mm512_set1_epi32(0x003F3F3F));
+    const __m512i cell3 = _mm512_madd_epi16(_mm512_maddubs_epi16(quarters, _mm512_set1_epi32(0x00010140)), _mm512_set1_epi32(0x000300C0));
+    // The cells (eight bytes read, the first six the cell's) in pair order.
+    const __m512i ordered = PairOrder(cell3);
+    const __m512i evenCells = _mm512_i32gather_epi64(_mm512_castsi512_si256(ordered), cells, 2);
+    const __m512i oddCells = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(ordered, 1), cells, 2);
+    // InterpolateChannel's base + (diagonal - base) x remainder / 4 as (4 x base + (diagonal -
+    // base) x remainder + bias) / 4 in whole numbers: 4 x base + (diagonal - base) x remainder is
+    // base x (4 - remainder) + diagonal x remainder, multiplied pairwise from the cell's bytes put
+    // in (base, diagonal) pairs per channel and the pixel's byte pairs (4 - remainder, remainder).
+    // A step cut toward zero takes bias 3 where it is negative, else 0; a step rounded half away
+    // from zero takes 1 where negative, else 2.
+    const __m512i remainders = _mm512_and_si512(pixel, _mm512_set1_epi32(0x00030303));
+    const __m512i rests = _mm512_sub_epi8(_mm512_set1_epi32(0x00040404), remainders);
+    const __m512i byChannel = _mm512_set4_epi32(static_cast<int>(0x80800D0A), 0x0C090B08, static_cast<int>(0x80800502), 0x04010300);
+    const __m512i towardDiagonal = _mm512_set1_epi64(0x000001FF01FF01FF); // (-1, 1) per channel: diagonal - base
+    const __m512i bias = _mm512_set1_epi16(rounded ? 2 : 0), negativeBias = _mm512_set1_epi16(rounded ? -1 : 3);
+    auto levels = [&](__m512i cellBytes, __m512i weights) WIDE_MATCH {
+        const __m512i pairs = _mm512_shuffle_epi8(cellBytes, byChannel);
+        const __m512i fourfold = _mm512_maddubs_epi16(pairs, weights);
+        const __m512i negative = _mm512_srai_epi16(_mm512_maddubs_epi16(pairs, towardDiagonal), 15);
+        return _mm512_srli_epi16(_mm512_add_epi16(_mm512_add_epi16(fourfold, bias), _mm512_and_si512(negative, negativeBias)), 2);
+    };
+    const __m512i matched = _mm512_packus_epi16(levels(evenCells, _mm512_unpacklo_epi8(rests, remainders)),
+                                                levels(oddCells, _mm512_unpackhi_epi8(rests, remainders)));
+    KeepMatched(matched, keep, cyan);
+    KeepMatched(_mm512_srli_epi32(matched, 8), keep, magenta);
+    KeepMatched(_mm512_srli_epi32(matched, 16), keep, yellow);
 }
 
 WIDE_MATCH void WideHsvMatch16(const uint64_t* grid, const BYTE* pixels, unsigned keep, Bytes16* cyan,
                                Bytes16* magenta, Bytes16* yellow) {
     const HsvPlace place = PlaceOf(HsvOf(LanesOf(pixels)));
-    // The hue intervals' entries (their lower end's dyes, then their upper end's) gathered for
-    // pixels 0, 1, 4, 5, 8, 9, 12, 13 and for 2, 3, 6, 7, 10, 11, 14, 15: the order in which the
-    // saturation and value neighbours' dyes pair up below. Their dyes are the low halves of their
-    // points' entries.
-    const __m512i pairOrder = _mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
-    const __m512i intervals = _mm512_permutexvar_epi32(pairOrder, place.LowerPoint);
+    // The hue intervals' entries (their lower end's dyes, then their upper end's) in pair order;
+    // the saturation and value neighbours' dyes are the low halves of their points' entries.
+    const __m512i intervals = PairOrder(place.LowerPoint);
     const __m512i evenEnds = _mm512_i32gather_epi64(_mm512_castsi512_si256(intervals), grid, 8);
     const __m512i oddEnds = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(intervals, 1), grid, 8);
     const __m512i alongSaturation = _mm512_i32gather_epi32(_mm512_add_epi32(place.BasePoint, place.Saturation.ToNeighbour), grid, 8);
@@ -305,7 +315,7 @@ WIDE_MATCH void WideHsvMatch16(const uint64_t* grid, const BYTE* pixels, unsigne
 
 // Without the x86-64 vectors every matching takes the one-pixel forms; these are never called.
 BOOL WideColourMatching(void) { return FALSE; }
-void WideTableMatch16(const uint64_t*, const BYTE*, BOOL, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
+void WideTableMatch16(const BYTE*, const BYTE*, BOOL, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
 const uint64_t* WideHsvGrid(int) { return nullptr; }
 void WideHsvMatch16(const uint64_t*, const BYTE*, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
 

@@ -15,7 +15,7 @@ BOOL WideColourMatching(void);
 // The outside table's match of sixteen pixels (48 bytes) through the cells of a variant, as
 // CellTableColour gives it pixel by pixel; pixel i gets its match only where bit i of keep is set,
 // the others keep their levels.
-void WideTableMatch16(const uint64_t* cells, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
+void WideTableMatch16(const BYTE* cells, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
                       Bytes16* magenta, Bytes16* yellow);
 // A built-in grid (table 1 or 2, any other number table 2) laid out for the wide form: per grid
 // point its cyan, magenta and yellow in bits 0-23 and those of the next hue point (the last hue

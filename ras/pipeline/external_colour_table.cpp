@@ -99,20 +99,22 @@ int InflateFileToMemory(HANDLE file, HGLOBAL* block, SIZE_T* size) {
     return status == Z_STREAM_END ? Z_OK : Z_DATA_ERROR;
 }
 
-const uint64_t* ExternalVariantCells(int variant) {
+const BYTE* ExternalVariantCells(int variant) {
     if (ExternalTable.CellsVariant != variant + 1) {
         const int n = EXTERNAL_GRID_CELLS;
-        uint64_t* cell = ExternalTable.Cells;
-        auto point = [variant](size_t at) {
-            at = at * EXTERNAL_VARIANTS + static_cast<size_t>(variant);
-            return ExternalTable.Cyan[at] | static_cast<uint64_t>(ExternalTable.Magenta[at]) << 8 |
-                   static_cast<uint64_t>(ExternalTable.Yellow[at]) << 16;
+        BYTE* cell = ExternalTable.Cells;
+        auto put = [variant](size_t point, BYTE* to) {
+            point = point * EXTERNAL_VARIANTS + static_cast<size_t>(variant);
+            to[0] = ExternalTable.Cyan[point];
+            to[1] = ExternalTable.Magenta[point];
+            to[2] = ExternalTable.Yellow[point];
         };
         for (int r = 0; r < n; ++r)
             for (int g = 0; g < n; ++g)
-                for (int b = 0; b < n; ++b) {
+                for (int b = 0; b < n; ++b, cell += EXTERNAL_CELL_BYTES) {
                     const size_t base = (static_cast<size_t>(r) * EXTERNAL_GRID_POINTS + g) * EXTERNAL_GRID_POINTS + b;
-                    *cell++ = point(base) | point(base + DIAGONAL_GRID_STEP) << 32;
+                    put(base, cell);
+                    put(base + DIAGONAL_GRID_STEP, cell + 3);
                 }
         ExternalTable.CellsVariant = variant + 1;
     }

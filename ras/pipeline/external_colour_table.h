@@ -11,6 +11,7 @@
 
 #define EXTERNAL_GRID_POINTS COLOUR_TABLE_GRID_POINTS // per axis
 #define EXTERNAL_GRID_CELLS (EXTERNAL_GRID_POINTS - 1) // per axis, each between two grid points
+#define EXTERNAL_CELL_BYTES 6 // a cell's base point's and diagonal neighbour's cyan, magenta, yellow
 #define EXTERNAL_GRID_STEP COLOUR_TABLE_GRID_STEP
 #define EXTERNAL_VARIANTS COLOUR_TABLE_VARIANTS
 #define EXTERNAL_RECORD_BYTES COLOUR_TABLE_RECORD_BYTES
@@ -25,10 +26,11 @@ struct ExternalColourTable {
     BYTE Yellow[EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_VARIANTS];
     BOOL Loaded;  // cleared at every document end
     char File[16]; // the file the table was read from
-    // One variant's grid by cell, for the page's separation: the cell's base point's cyan,
-    // magenta and yellow in bits 0-7, 8-15 and 16-23, its diagonal neighbour's in bits 32-39,
-    // 40-47 and 48-55, so that a colour takes one read. Made on first use after each parse.
-    uint64_t Cells[EXTERNAL_GRID_CELLS * EXTERNAL_GRID_CELLS * EXTERNAL_GRID_CELLS];
+    // One variant's grid by cell, for the page's separation: per cell six bytes, its base point's
+    // cyan, magenta and yellow, then its diagonal neighbour's, so that a colour takes one read
+    // (the wide form reads eight bytes a cell: two bytes over the last). Made on first use after
+    // each parse.
+    BYTE Cells[EXTERNAL_GRID_CELLS * EXTERNAL_GRID_CELLS * EXTERNAL_GRID_CELLS * EXTERNAL_CELL_BYTES + 2];
     int CellsVariant; // the variant in Cells plus one; 0 for none
 };
 extern ExternalColourTable ExternalTable;
@@ -80,7 +82,7 @@ inline void ExternalTableColour(const BYTE* rgb, int variant, BOOL rounded, BYTE
 }
 
 // The grid of a variant (0..4) by cell for the separation.
-const uint64_t* ExternalVariantCells(int variant);
+const BYTE* ExternalVariantCells(int variant);
 
 // The cell of a colour: its base grid point, where each channel's grid index is below 64.
 inline size_t GridCell(const BYTE* rgb) {
@@ -89,9 +91,7 @@ inline size_t GridCell(const BYTE* rgb) {
 
 // The lookup through a variant's cells: cyan, magenta and yellow of rgb[0..2] into cmy[0..2], as
 // ExternalTableColour gives them.
-inline void CellTableColour(const uint64_t* cells, const BYTE* rgb, BOOL rounded, BYTE* cmy) {
-    const uint64_t cell = cells[GridCell(rgb)];
-    for (int c = 0; c < 3; ++c)
-        cmy[c] = InterpolateChannel(static_cast<int>(cell >> (8 * c)) & 0xFF, static_cast<int>(cell >> (32 + 8 * c)) & 0xFF,
-                                    rgb[c] & 3, rounded);
+inline void CellTableColour(const BYTE* cells, const BYTE* rgb, BOOL rounded, BYTE* cmy) {
+    const BYTE* cell = cells + GridCell(rgb) * EXTERNAL_CELL_BYTES;
+    for (int c = 0; c < 3; ++c) cmy[c] = InterpolateChannel(cell[c], cell[3 + c], rgb[c] & 3, rounded);
 }

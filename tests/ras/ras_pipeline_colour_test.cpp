@@ -446,4 +446,47 @@ TEST_F(ExternalTableTest, SixteenPixelsTakeTheTablesFormula) {
         }
 }
 
+TEST(ras_pipeline_colour, CellsTakeEveryStepOfTheTablesFormula) {
+    // Cells whose base and diagonal dyes run through every pair (cell k: base k % 256, diagonal
+    // k / 256, in every channel) and the colours of red below 64 that fall in them, with every
+    // remainder: the one-pixel and the wide form against the correction (diagonal - base) x
+    // remainder / 4 in double precision, cut toward zero or rounded half away from zero.
+    std::vector<BYTE> cells(size_t(64 * 64 * 64) * EXTERNAL_CELL_BYTES + 2);
+    for (size_t k = 0; k < 65536; ++k)
+        for (int c = 0; c < 3; ++c) {
+            cells[k * EXTERNAL_CELL_BYTES + size_t(c)] = BYTE(k);
+            cells[k * EXTERNAL_CELL_BYTES + 3 + size_t(c)] = BYTE(k >> 8);
+        }
+    for (BOOL rounded : {FALSE, TRUE}) {
+        int wrong = 0;
+        for (uint32_t first = 0; first < 1u << 22; first += 16) {
+            BYTE pixels[48];
+            for (uint32_t i = 0; i < 16; ++i) {
+                pixels[3 * i] = BYTE((first + i) >> 16);
+                pixels[3 * i + 1] = BYTE((first + i) >> 8);
+                pixels[3 * i + 2] = BYTE(first + i);
+            }
+            BYTE wide[3][16] = {};
+            if (WideColourMatching()) {
+                Bytes16 levels[3] = {Zero16(), Zero16(), Zero16()};
+                WideTableMatch16(cells.data(), pixels, rounded, 0xFFFF, &levels[0], &levels[1], &levels[2]);
+                for (int c = 0; c < 3; ++c) Store16(wide[c], levels[c]);
+            }
+            for (int i = 0; i < 16; ++i) {
+                const BYTE* rgb = pixels + 3 * i;
+                const BYTE* cell = &cells[GridCell(rgb) * EXTERNAL_CELL_BYTES];
+                BYTE one[3];
+                CellTableColour(cells.data(), rgb, rounded, one);
+                for (int c = 0; c < 3; ++c) {
+                    const double correction = (double(cell[3 + c]) - cell[c]) * (rgb[c] % 4) / 4;
+                    const BYTE expected = BYTE(cell[c] + (rounded ? std::round(correction) : std::trunc(correction)));
+                    if ((one[c] != expected || (WideColourMatching() && wide[c][i] != expected)) && ++wrong <= 5)
+                        ADD_FAILURE() << (rounded ? "rounded" : "cut") << ", colour " << std::hex << first + unsigned(i) << " channel " << c;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << (rounded ? "rounded" : "cut");
+    }
+}
+
 } // namespace
