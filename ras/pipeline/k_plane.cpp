@@ -82,9 +82,10 @@ namespace {
 
 // The side's lines top to bottom: each colour line sharpened from its plane's lines as they stand
 // (the planes themselves are left as they are, so the lines above keep their values from before
-// sharpening) and packed; with it the resin line for a YMCK side. Families 1 and 3 with the usual
-// kernel or none lay the line straight onto the head's positions where the processor has the
-// wide forms; otherwise it is sharpened into its line buffer and packed from there.
+// sharpening) and packed; with it the resin line for a YMCK side. With the usual kernel or none,
+// where the processor has the wide forms, a line is sharpened straight to where it goes (the
+// head's positions, or the second family's plane); otherwise into its line buffer, and packed
+// from there.
 void SharpenAndPackLines(RenderPdev* pdev, BOOL withResin) {
     BeginSidePacking(pdev);
     const PrivateSettings& ps = pdev->Devmode.Private;
@@ -93,12 +94,10 @@ void SharpenAndPackLines(RenderPdev* pdev, BOOL withResin) {
     const int limit = ps.PrinterFamily != PRINTER_FAMILY_SARNET ? 64 : 256;
     SharpenKernel kernel;
     const BOOL sharpen = SharpenKernelOf(ps.Sharpness, &kernel);
-    WideHeadSteps steps;
-    WideHeadLine head;
-    const BOOL onHead = (!sharpen || IsUsualKernel(kernel)) && PrepareHeadLines(pdev, &steps);
-    if (onHead) ClearWideHeadLine(&head);
+    WideColourLines wide;
+    const BOOL onWide = (!sharpen || IsUsualKernel(kernel)) && PrepareWideColourLines(pdev, sharpen, limit, &wide);
     HANDLE heap = GetProcessHeap();
-    BYTE* scratch = sharpen && !onHead ? static_cast<BYTE*>(HeapAlloc(heap, 0, static_cast<size_t>(width))) : nullptr;
+    BYTE* scratch = sharpen && !onWide ? static_cast<BYTE*>(HeapAlloc(heap, 0, static_cast<size_t>(width))) : nullptr;
     for (int y = 0; y < height; ++y) {
         if (withResin) PackKLine(pdev, PagePlaneLine(pdev, PLANE_RESIN, y), pdev->KImage, y);
         const BOOL inner = y > 0 && y < height - 1;
@@ -106,9 +105,8 @@ void SharpenAndPackLines(RenderPdev* pdev, BOOL withResin) {
             const BYTE* line = PagePlaneLine(pdev, plane, y);
             const BYTE* above = inner ? line - width : nullptr;
             const BYTE* below = inner ? line + width : nullptr;
-            if (onHead) {
-                const BOOL ink = WideSharpenOntoHead(steps, above, line, below, sharpen, limit, &head);
-                AppendHeadLine(pdev, &head, ink, plane);
+            if (onWide) {
+                AppendWideColourLine(pdev, &wide, above, line, below, plane);
                 continue;
             }
             BYTE* out = pdev->LineBuffers[plane];

@@ -43,9 +43,14 @@ void ResinBits(const BYTE* dots, int count, BYTE* bits) {
 // The room for the plane's next line of length bytes, taken (the line counts as appended, and the
 // plane as carrying ink when hasInk): null when there is no plane or the line would pass the
 // WorkHeight lines the plane was sized for. The caller fills the room.
+// Plane index 0..3 of the current side.
+PlaneBuffer* SidePlane(RenderPdev* pdev, int plane) {
+    return &pdev->Planes[(pdev->FrontSide ? FRONT_PLANES : BACK_PLANES) + plane];
+}
+
 BYTE* TakePlaneLine(RenderPdev* pdev, DWORD length, int plane, BOOL hasInk) {
     if (plane < 0 || plane >= PLANES_PER_SIDE) return nullptr;
-    PlaneBuffer& buffer = pdev->Planes[(pdev->FrontSide ? FRONT_PLANES : BACK_PLANES) + plane];
+    PlaneBuffer& buffer = *SidePlane(pdev, plane);
     if (!buffer.Data) return nullptr;
     DWORD capacity = SidePlaneCapacity(pdev, plane);
     // The block's size is asked once: the heap's look-up costs more than copying a line.
@@ -100,19 +105,40 @@ void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride)
     if (BYTE* room = PackedColourRoom(pdev, plane, ink)) PackHeadColour(family, PlacementOf(pdev, width), levels, room);
 }
 
-BOOL PrepareHeadLines(RenderPdev* pdev, WideHeadSteps* steps) {
-    const int family = pdev->Devmode.Private.PrinterFamily;
-    if (family == PRINTER_FAMILY_SARNET || pdev->LineWidth <= 0) return FALSE;
+BOOL PrepareWideColourLines(RenderPdev* pdev, BOOL sharpen, int limit, WideColourLines* lines) {
+    const int family = pdev->Devmode.Private.PrinterFamily, width = pdev->LineWidth;
+    if (width <= 0) return FALSE;
     for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
         if (!pdev->LineBuffers[plane]) return FALSE;
-    const HeadPlacement placement = PlacementOf(pdev, pdev->LineWidth);
-    return PrepareWideHeadSteps(FirstHeadPosition(family, placement.Start), pdev->LineWidth, placement.Dots, steps);
+    lines->Sharpen = sharpen;
+    lines->Limit = limit;
+    if (family == PRINTER_FAMILY_SARNET) {
+        // Lines of the plane's line length, which a line without ink takes too.
+        return width == SARNET_LINE_BYTES && PrepareWideLineSteps(0, width, width, width, &lines->Steps);
+    }
+    const HeadPlacement placement = PlacementOf(pdev, width);
+    if (!PrepareWideLineSteps(FirstHeadPosition(family, placement.Start), width, placement.Dots, HEAD_POSITIONS,
+                              &lines->Steps))
+        return FALSE;
+    ClearWideHeadLine(&lines->Head);
+    return TRUE;
 }
 
-void AppendHeadLine(RenderPdev* pdev, WideHeadLine* head, BOOL ink, int plane) {
+void AppendWideColourLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* above, const BYTE* line,
+                          const BYTE* below, int plane) {
     if (plane < PLANE_YELLOW || plane > PLANE_CYAN) return;
-    if (BYTE* room = PackedColourRoom(pdev, plane, ink))
-        WidePackHeadLine(pdev->Devmode.Private.PrinterFamily, head->Positions(), room);
+    const int family = pdev->Devmode.Private.PrinterFamily;
+    if (family == PRINTER_FAMILY_SARNET) {
+        // Sharpened straight into the plane: a line without ink is all zero bytes, as the zero
+        // line appended for it would be.
+        BYTE* room = TakePlaneLine(pdev, static_cast<DWORD>(pdev->LineWidth), plane, FALSE);
+        if (room && WideSharpenLine(lines->Steps, above, line, below, lines->Sharpen, lines->Limit, room))
+            SidePlane(pdev, plane)->HasData = 1;
+        return;
+    }
+    BYTE* positions = lines->Head.Positions();
+    const BOOL ink = WideSharpenLine(lines->Steps, above, line, below, lines->Sharpen, lines->Limit, positions);
+    if (BYTE* room = PackedColourRoom(pdev, plane, ink)) WidePackHeadLine(family, positions, room);
 }
 
 void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line) {

@@ -2,24 +2,23 @@
 
 #include <cstring>
 
-#include "ras/pipeline/head_packing.h"
 #include "ras/pipeline/wide_forms.h"
 
-BOOL PrepareWideHeadSteps(int first, int width, int dots, WideHeadSteps* steps) {
-    if (!WideFormRuns(WIDE_AVX512_VBMI) || first < 0 || width < 1 || first + width > 64 * WIDE_HEAD_STEPS) return FALSE;
+BOOL PrepareWideLineSteps(int first, int width, int dots, int end, WideLineSteps* steps) {
+    if (!WideFormRuns(WIDE_AVX512_VBMI) || first < 0 || width < 1 || first + width > 64 * WIDE_LINE_STEPS) return FALSE;
     steps->First = first;
     steps->Count = (first + width + 63) / 64;
     for (int k = 0; k < steps->Count; ++k) {
-        uint64_t onLine = 0, printed = 0, ends = 0;
+        uint64_t onLine = 0, written = 0, ends = 0;
         for (int lane = 0; lane < 64; ++lane) {
             const int position = 64 * k + lane, dot = position - first;
             const uint64_t bit = 1ull << lane;
             if (dot >= 0 && dot < width) onLine |= bit;
-            if (dot >= 0 && dot < dots && position < HEAD_POSITIONS) printed |= bit;
+            if (dot >= 0 && dot < dots && position < end) written |= bit;
             if (dot == 0 || dot == width - 1) ends |= bit;
         }
         steps->OnLine[k] = onLine;
-        steps->Printed[k] = printed;
+        steps->Written[k] = written;
         steps->Ends[k] = ends;
     }
     return TRUE;
@@ -62,14 +61,14 @@ WIDE_SHARPEN inline __m512i Sharpened(__m512i v, __m512i a, __m512i b, __m512i t
 }
 
 // The 64 dots of a line under step k's lanes; lanes off the line read 0 and touch no memory.
-WIDE_SHARPEN inline __m512i DotsAt(const WideHeadSteps& steps, int k, const BYTE* line) {
+WIDE_SHARPEN inline __m512i DotsAt(const WideLineSteps& steps, int k, const BYTE* line) {
     const intptr_t dot = 64 * k - steps.First;
     const uintptr_t at = reinterpret_cast<uintptr_t>(line) + static_cast<uintptr_t>(dot);
     return _mm512_maskz_loadu_epi8(steps.OnLine[k], reinterpret_cast<const void*>(at));
 }
 
 // Step k's dots after the vertical pass (as they are without above); 0 past the last step.
-WIDE_SHARPEN inline __m512i Column(const WideHeadSteps& steps, int k, const BYTE* above, const BYTE* line,
+WIDE_SHARPEN inline __m512i Column(const WideLineSteps& steps, int k, const BYTE* above, const BYTE* line,
                                    const BYTE* below, __m512i top) {
     if (k >= steps.Count) return _mm512_setzero_si512();
     const __m512i v = DotsAt(steps, k, line);
@@ -78,25 +77,28 @@ WIDE_SHARPEN inline __m512i Column(const WideHeadSteps& steps, int k, const BYTE
 
 } // namespace
 
-WIDE_SHARPEN BOOL WideSharpenOntoHead(const WideHeadSteps& steps, const BYTE* above, const BYTE* line,
-                                      const BYTE* below, BOOL sharpen, int limit, WideHeadLine* head) {
+WIDE_SHARPEN BOOL WideSharpenLine(const WideLineSteps& steps, const BYTE* above, const BYTE* line, const BYTE* below,
+                                  BOOL sharpen, int limit, BYTE* out) {
     const __m512i top = _mm512_set1_epi8(static_cast<char>(limit - 1));
     // The vertical pass only for inner lines.
     if (!sharpen || !below) above = nullptr;
     const __m512i left = _mm512_load_si512(kNeighbours.Left), right = _mm512_load_si512(kNeighbours.Right);
-    BYTE* positions = head->Positions();
-    __m512i previous = _mm512_setzero_si512(), current = Column(steps, 0, above, line, below, top), ink = _mm512_setzero_si512();
+    __m512i previous = _mm512_setzero_si512(), current = Column(steps, 0, above, line, below, top);
+    __m512i ink = _mm512_setzero_si512();
     for (int k = 0; k < steps.Count; ++k) {
         const __m512i next = Column(steps, k + 1, above, line, below, top);
-        __m512i out = current;
+        __m512i dots = current;
         if (sharpen) {
             // The horizontal pass leaves the line's first and last dot as the vertical pass left them.
             const __m512i sharpened = Sharpened(current, _mm512_permutex2var_epi8(previous, left, current),
                                                 _mm512_permutex2var_epi8(current, right, next), top);
-            out = _mm512_mask_blend_epi8(steps.Ends[k], sharpened, current);
+            dots = _mm512_mask_blend_epi8(steps.Ends[k], sharpened, current);
         }
-        ink = _mm512_or_si512(ink, _mm512_maskz_mov_epi8(steps.OnLine[k], out));
-        _mm512_store_si512(positions + 64 * k, _mm512_maskz_mov_epi8(steps.Printed[k], out));
+        ink = _mm512_or_si512(ink, _mm512_maskz_mov_epi8(steps.OnLine[k], dots));
+        if (~steps.Written[k] == 0)
+            _mm512_storeu_si512(out + 64 * k, dots);
+        else
+            _mm512_mask_storeu_epi8(out + 64 * k, steps.Written[k], dots);
         previous = current;
         current = next;
     }
@@ -105,8 +107,6 @@ WIDE_SHARPEN BOOL WideSharpenOntoHead(const WideHeadSteps& steps, const BYTE* ab
 
 #else
 
-BOOL WideSharpenOntoHead(const WideHeadSteps&, const BYTE*, const BYTE*, const BYTE*, BOOL, int, WideHeadLine*) {
-    return FALSE;
-}
+BOOL WideSharpenLine(const WideLineSteps&, const BYTE*, const BYTE*, const BYTE*, BOOL, int, BYTE*) { return FALSE; }
 
 #endif

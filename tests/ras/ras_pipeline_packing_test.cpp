@@ -177,16 +177,37 @@ HeadLineRun BaselineHeadLine(int family, const HeadPlacement& placement, const B
 // The wide form, on a head that an earlier line of the side has left its levels on.
 HeadLineRun WideHeadLineOf(int family, const HeadPlacement& placement, const BYTE* above, const BYTE* line,
                            const BYTE* below, int width, BOOL sharpen) {
-    WideHeadSteps steps;
-    if (!PrepareWideHeadSteps(FirstHeadPosition(family, placement.Start), width, std::min(placement.Dots, width), &steps))
+    WideLineSteps steps;
+    if (!PrepareWideLineSteps(FirstHeadPosition(family, placement.Start), width, std::min(placement.Dots, width),
+                              HEAD_POSITIONS, &steps))
         return {};
     WideHeadLine head;
     ClearWideHeadLine(&head);
     const std::vector<BYTE> earlier(size_t(width), 255);
-    WideSharpenOntoHead(steps, nullptr, earlier.data(), nullptr, FALSE, 64, &head);
-    HeadLineRun run{WideSharpenOntoHead(steps, above, line, below, sharpen, 64, &head),
+    WideSharpenLine(steps, nullptr, earlier.data(), nullptr, FALSE, 64, head.Positions());
+    HeadLineRun run{WideSharpenLine(steps, above, line, below, sharpen, 64, head.Positions()),
                     std::vector<BYTE>(size_t(HeadBitPlaneBytes(family) * 6))};
     WidePackHeadLine(family, head.Positions(), run.packed.data());
+    return run;
+}
+
+// The second family's lines: sharpened with limit 256 (or not) into exactly the line's bytes.
+HeadLineRun BaselinePlainLine(const BYTE* above, const BYTE* line, const BYTE* below, int width, BOOL sharpen) {
+    std::vector<BYTE> out(line, line + width), scratch(static_cast<size_t>(width));
+    SharpenKernel kernel;
+    SharpenKernelOf(0, &kernel);
+    if (sharpen) SharpenLine(above, line, below, out.data(), scratch.data(), width, kernel, 256);
+    return {std::any_of(out.begin(), out.end(), [](BYTE b) { return b != 0; }), out};
+}
+
+HeadLineRun WidePlainLine(const BYTE* above, const BYTE* line, const BYTE* below, int width, BOOL sharpen) {
+    WideLineSteps steps;
+    if (!PrepareWideLineSteps(0, width, width, width, &steps)) return {};
+    // Guard bytes on both sides of the line stay as they are.
+    std::vector<BYTE> out(size_t(width) + 128, 0xEE);
+    HeadLineRun run{WideSharpenLine(steps, above, line, below, sharpen, 256, out.data() + 64), {}};
+    if (std::count(out.begin(), out.begin() + 64, 0xEE) == 64 && std::count(out.end() - 64, out.end(), 0xEE) == 64)
+        run.packed.assign(out.begin() + 64, out.end() - 64);
     return run;
 }
 
@@ -217,10 +238,28 @@ TEST(ras_pipeline_packing, LinesLaidOnTheHeadAgreeWithSharpenedAndPackedLines) {
     });
 }
 
+// The second family's lines of its length and shorter, sharpened or not, inner and edge lines.
+TEST(ras_pipeline_packing, SecondFamilyLinesSharpenedWideAgreeWithSharpenLine) {
+    if (!WideFormRuns(WIDE_AVX512_VBMI)) GTEST_SKIP() << "the processor has no wide forms";
+    const std::vector<BYTE> lines = PatternBytes(3 * 1036, 9);
+    const BYTE *above = lines.data(), *line = above + 1036, *below = line + 1036;
+    const std::vector<BYTE> empty(1036, 0);
+    for (int width : {1036, 1000, 65, 64, 2, 1})
+        for (BOOL sharpen : {FALSE, TRUE})
+            for (BOOL inner : {FALSE, TRUE}) {
+                const BYTE* a = inner ? above : nullptr;
+                const BYTE* b = inner ? below : nullptr;
+                ASSERT_EQ(WidePlainLine(a, line, b, width, sharpen), BaselinePlainLine(a, line, b, width, sharpen))
+                    << "width " << width << (sharpen ? " sharpened" : "") << (inner ? " inner" : " edge");
+                ASSERT_EQ(WidePlainLine(a, empty.data(), b, width, sharpen), BaselinePlainLine(a, empty.data(), b, width, sharpen))
+                    << "line of zeros, width " << width << (sharpen ? " sharpened" : "") << (inner ? " inner" : " edge");
+            }
+}
+
 // The wide sharpening for every centre value and every sum of its neighbours, both passes: lines of
 // groups (left, v, right), the lines above and below holding left and right at v, cut into lines
-// of the card's length.
-TEST(ras_pipeline_packing, LinesLaidOnTheHeadAreSharpenedForEveryValue) {
+// of the card's length (six-bit levels packed, and the second family's eight-bit lines).
+TEST(ras_pipeline_packing, WideSharpeningAgreesWithSharpenLineForEveryValue) {
     if (!WideFormRuns(WIDE_AVX512_VBMI)) GTEST_SKIP() << "the processor has no wide forms";
     const int groups = 256 * 511, width = 642;
     std::vector<BYTE> above(size_t(3 * groups)), line(above.size()), below(above.size());
@@ -238,6 +277,12 @@ TEST(ras_pipeline_packing, LinesLaidOnTheHeadAreSharpenedForEveryValue) {
             ASSERT_EQ(WideHeadLineOf(family, {15, 642}, &above[from], &line[from], &below[from], width, TRUE),
                       BaselineHeadLine(family, {15, 642}, &above[from], &line[from], &below[from], width, TRUE))
                 << "family " << family << " dots from " << from;
+    // The second family's eight-bit levels, in lines of whole groups near its length.
+    const size_t plain = 1035;
+    for (size_t from = 0; from + plain <= line.size(); from += plain)
+        ASSERT_EQ(WidePlainLine(&above[from], &line[from], &below[from], int(plain), TRUE),
+                  BaselinePlainLine(&above[from], &line[from], &below[from], int(plain), TRUE))
+            << "limit 256, dots from " << from;
 }
 
 class PlaneLineTest : public ::testing::Test {
