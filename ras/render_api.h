@@ -51,15 +51,17 @@ void PackColourSide(RenderPdev* pdev);
 // Packs one line of a colour plane (plane PLANE_YELLOW..PLANE_CYAN; stride 1 for a page plane,
 // 4 for the work bitmap) and appends it to the current side's plane.
 void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride);
-// The colour lines of a side sharpened in 512-bit vectors (sharpening_wide.h), with kernel
-// {4, 1, 2} when sharpen or none: PrepareWideColourLines works out the side's steps (after
-// BeginSidePacking), FALSE when the side, its buffers or the processor do not allow it;
-// AppendWideColourLine then sharpens a line from the plane's lines and appends it as
-// SharpenLine and PackColourLine would.
+// The lines of a side in 512-bit vectors (sharpening_wide.h). PrepareWideColourLines works out
+// the side's steps (after BeginSidePacking), FALSE when the side, its buffers or the processor do
+// not allow them; it tells whether the colour lines (colour: sharpened with kernel {4, 1, 2} when
+// sharpen, or not at all) and the resin lines take them. AppendWideColourLine sharpens a colour
+// line from the plane's lines and appends it as SharpenLine and PackColourLine would;
+// AppendWideResinLine appends a line of the resin page plane as PackKLine would.
 struct WideColourLines;
-BOOL PrepareWideColourLines(RenderPdev* pdev, BOOL sharpen, int limit, WideColourLines* lines);
+BOOL PrepareWideColourLines(RenderPdev* pdev, BOOL colour, BOOL sharpen, int limit, WideColourLines* lines);
 void AppendWideColourLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* above, const BYTE* line,
                           const BYTE* below, int plane);
+void AppendWideResinLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* resin);
 // Packs one resin line and appends it (source null for K-only sides: line of the K surface).
 void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line);
 // Appends bytes to plane index 0..3 of the current side (FrontSide chooses the set).

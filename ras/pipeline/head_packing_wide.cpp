@@ -52,33 +52,34 @@ WIDE_PACK inline __m512i PositionsAt(const BYTE* levels, int first, int end, int
 }
 
 // Bit j of the 64 bytes as the first Bytes (at most eight) bytes of bit plane j, for each of the
-// six planes.
-template <int Bytes>
+// first Planes planes.
+template <int Bytes, int Planes>
 WIDE_PACK inline void PutPlanes(__m512i ordered, BYTE* out, int planeBytes) {
-    for (int j = 0; j < COLOUR_BIT_PLANES; ++j) {
+    for (int j = 0; j < Planes; ++j) {
         const uint64_t bits = _mm512_test_epi8_mask(ordered, _mm512_set1_epi8(static_cast<char>(1 << j)));
         memcpy(out + j * planeBytes, &bits, Bytes);
     }
 }
 
 // The packing's steps from the head's positions as at(p, n) reads them: positions p to p + n - 1
-// (n is 64, or 32 for the interleaved head's halves and the 672-dot head's last step).
-template <class Positions>
+// (n is 64, or 32 for the interleaved head's halves and the 672-dot head's last step), into the
+// first Planes bit planes.
+template <int Planes, class Positions>
 WIDE_PACK inline void PackSteps(int family, const Positions& at, BYTE* out) {
     const int planeBytes = HeadBitPlaneBytes(family);
     if (family == PRINTER_FAMILY_OLDER) {
         // Output byte n holds positions 8n to 8n + 7; the last step has 32 positions.
         const __m512i reversed = _mm512_load_si512(kOrders.Reversed);
         int p = 0;
-        for (; p + 64 <= HEAD_POSITIONS; p += 64) PutPlanes<8>(_mm512_shuffle_epi8(at(p, 64), reversed), out + p / 8, planeBytes);
+        for (; p + 64 <= HEAD_POSITIONS; p += 64) PutPlanes<8, Planes>(_mm512_shuffle_epi8(at(p, 64), reversed), out + p / 8, planeBytes);
         static_assert(HEAD_POSITIONS % 64 == 32, "the 672-dot head ends on half a step");
-        PutPlanes<4>(_mm512_shuffle_epi8(at(p, 32), reversed), out + p / 8, planeBytes);
+        PutPlanes<4, Planes>(_mm512_shuffle_epi8(at(p, 32), reversed), out + p / 8, planeBytes);
         return;
     }
     // Output byte n holds positions 4n - 96 to 4n - 93 and 4n + 288 to 4n + 291.
     const __m512i interleaved = _mm512_load_si512(kOrders.Interleaved);
     for (int n = 0; n < planeBytes; n += 8)
-        PutPlanes<8>(_mm512_permutex2var_epi8(at(4 * n - 96, 32), interleaved, at(4 * n + 288, 32)), out + n, planeBytes);
+        PutPlanes<8, Planes>(_mm512_permutex2var_epi8(at(4 * n - 96, 32), interleaved, at(4 * n + 288, 32)), out + n, planeBytes);
 }
 
 // A line's levels on positions first to end - 1, read by masked loads.
@@ -100,10 +101,16 @@ struct LaidOnHead {
 } // namespace
 
 WIDE_PACK void WidePackHeadColour(int family, int first, const BYTE* levels, int count, BYTE* out) {
-    PackSteps(family, LevelsFrom{levels, first, std::min(first + std::max(count, 0), HEAD_POSITIONS)}, out);
+    PackSteps<COLOUR_BIT_PLANES>(family, LevelsFrom{levels, first, std::min(first + std::max(count, 0), HEAD_POSITIONS)}, out);
 }
 
-WIDE_PACK void WidePackHeadLine(int family, const BYTE* positions, BYTE* out) { PackSteps(family, LaidOnHead{positions}, out); }
+WIDE_PACK void WidePackHeadLine(int family, const BYTE* positions, BYTE* out) {
+    PackSteps<COLOUR_BIT_PLANES>(family, LaidOnHead{positions}, out);
+}
+
+WIDE_PACK void WidePackHeadResinLine(int family, const BYTE* positions, BYTE* out) {
+    PackSteps<1>(family, LaidOnHead{positions}, out);
+}
 
 BOOL WideHeadPacking(void) { return WideFormRuns(WIDE_AVX512_VBMI); }
 
@@ -112,5 +119,6 @@ BOOL WideHeadPacking(void) { return WideFormRuns(WIDE_AVX512_VBMI); }
 BOOL WideHeadPacking(void) { return FALSE; }
 void WidePackHeadColour(int, int, const BYTE*, int, BYTE*) {}
 void WidePackHeadLine(int, const BYTE*, BYTE*) {}
+void WidePackHeadResinLine(int, const BYTE*, BYTE*) {}
 
 #endif

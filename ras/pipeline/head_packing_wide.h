@@ -14,3 +14,5 @@ void WidePackHeadColour(int family, int first, const BYTE* levels, int count, BY
 // The same bytes from a line laid on the head's positions (WideHeadLine::Positions of
 // sharpening_wide.h: positions -96 to 703 readable, 0 where the head prints no dot).
 void WidePackHeadLine(int family, const BYTE* positions, BYTE* out);
+// PackHeadResin's bytes from a resin line laid on the head's positions (1 where resin).
+void WidePackHeadResinLine(int family, const BYTE* positions, BYTE* out);

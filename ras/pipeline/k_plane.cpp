@@ -82,10 +82,11 @@ namespace {
 
 // The side's lines top to bottom: each colour line sharpened from its plane's lines as they stand
 // (the planes themselves are left as they are, so the lines above keep their values from before
-// sharpening) and packed; with it the resin line for a YMCK side. With the usual kernel or none,
-// where the processor has the wide forms, a line is sharpened straight to where it goes (the
-// head's positions, or the second family's plane); otherwise into its line buffer, and packed
-// from there.
+// sharpening) and packed; with it the resin line for a YMCK side. Where the processor has the
+// wide forms, a colour line with the usual kernel or none is sharpened straight to where it goes
+// (the head's positions, or the second family's plane), and the resin line laid there too;
+// otherwise a colour line is sharpened into its line buffer and packed from there, and the resin
+// line packed through the K surface's first line.
 void SharpenAndPackLines(RenderPdev* pdev, BOOL withResin) {
     BeginSidePacking(pdev);
     const PrivateSettings& ps = pdev->Devmode.Private;
@@ -95,17 +96,21 @@ void SharpenAndPackLines(RenderPdev* pdev, BOOL withResin) {
     SharpenKernel kernel;
     const BOOL sharpen = SharpenKernelOf(ps.Sharpness, &kernel);
     WideColourLines wide;
-    const BOOL onWide = (!sharpen || IsUsualKernel(kernel)) && PrepareWideColourLines(pdev, sharpen, limit, &wide);
+    const BOOL onWide = PrepareWideColourLines(pdev, !sharpen || IsUsualKernel(kernel), sharpen, limit, &wide);
+    const BOOL colourWide = onWide && wide.Colour, resinWide = onWide && wide.Resin;
     HANDLE heap = GetProcessHeap();
-    BYTE* scratch = sharpen && !onWide ? static_cast<BYTE*>(HeapAlloc(heap, 0, static_cast<size_t>(width))) : nullptr;
+    BYTE* scratch = sharpen && !colourWide ? static_cast<BYTE*>(HeapAlloc(heap, 0, static_cast<size_t>(width))) : nullptr;
     for (int y = 0; y < height; ++y) {
-        if (withResin) PackKLine(pdev, PagePlaneLine(pdev, PLANE_RESIN, y), pdev->KImage, y);
+        if (withResin && resinWide)
+            AppendWideResinLine(pdev, &wide, PagePlaneLine(pdev, PLANE_RESIN, y));
+        else if (withResin)
+            PackKLine(pdev, PagePlaneLine(pdev, PLANE_RESIN, y), pdev->KImage, y);
         const BOOL inner = y > 0 && y < height - 1;
         for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane) {
             const BYTE* line = PagePlaneLine(pdev, plane, y);
             const BYTE* above = inner ? line - width : nullptr;
             const BYTE* below = inner ? line + width : nullptr;
-            if (onWide) {
+            if (colourWide) {
                 AppendWideColourLine(pdev, &wide, above, line, below, plane);
                 continue;
             }

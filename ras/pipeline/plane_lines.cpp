@@ -105,17 +105,25 @@ void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride)
     if (BYTE* room = PackedColourRoom(pdev, plane, ink)) PackHeadColour(family, PlacementOf(pdev, width), levels, room);
 }
 
-BOOL PrepareWideColourLines(RenderPdev* pdev, BOOL sharpen, int limit, WideColourLines* lines) {
+BOOL PrepareWideColourLines(RenderPdev* pdev, BOOL colour, BOOL sharpen, int limit, WideColourLines* lines) {
     const int family = pdev->Devmode.Private.PrinterFamily, width = pdev->LineWidth;
     if (width <= 0) return FALSE;
     for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
         if (!pdev->LineBuffers[plane]) return FALSE;
+    lines->Colour = colour;
     lines->Sharpen = sharpen;
     lines->Limit = limit;
+    // The resin lines come from the resin page plane, one for each line of the K surface (which
+    // PackKLine packs them through) and of its bit line.
+    const SURFOBJ* k = pdev->KImage;
+    lines->Resin = k && k->pvScan0 && k->sizlBitmap.cx == width;
     if (family == PRINTER_FAMILY_SARNET) {
         // Lines of the plane's line length, which a line without ink takes too.
         return width == SARNET_LINE_BYTES && PrepareWideLineSteps(0, width, width, width, &lines->Steps);
     }
+    const SURFOBJ* bits = pdev->KLineBits;
+    lines->Resin = lines->Resin && bits && bits->pvScan0 && bits->sizlBitmap.cx >= width && pdev->PackedKLine &&
+                   pdev->PackedKLineBytes >= static_cast<DWORD>(HeadBitPlaneBytes(family));
     const HeadPlacement placement = PlacementOf(pdev, width);
     if (!PrepareWideLineSteps(FirstHeadPosition(family, placement.Start), width, placement.Dots, HEAD_POSITIONS,
                               &lines->Steps))
@@ -139,6 +147,24 @@ void AppendWideColourLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* 
     BYTE* positions = lines->Head.Positions();
     const BOOL ink = WideSharpenLine(lines->Steps, above, line, below, lines->Sharpen, lines->Limit, positions);
     if (BYTE* room = PackedColourRoom(pdev, plane, ink)) WidePackHeadLine(family, positions, room);
+}
+
+void AppendWideResinLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* resin) {
+    const int family = pdev->Devmode.Private.PrinterFamily;
+    if (family == PRINTER_FAMILY_SARNET) {
+        // The line as it is, straight into the plane (a line without resin is all zero bytes).
+        BYTE* room = TakePlaneLine(pdev, SARNET_LINE_BYTES, PLANE_RESIN, FALSE);
+        if (room && WideSharpenLine(lines->Steps, nullptr, resin, nullptr, FALSE, 256, room))
+            SidePlane(pdev, PLANE_RESIN)->HasData = 1;
+        return;
+    }
+    const DWORD lineBytes = static_cast<DWORD>(HeadBitPlaneBytes(family));
+    BYTE* positions = lines->Head.Positions();
+    if (!WideResinLine(lines->Steps, resin, positions)) {
+        AppendZeroLine(pdev, lineBytes, PLANE_RESIN);
+        return;
+    }
+    if (BYTE* room = TakePlaneLine(pdev, lineBytes, PLANE_RESIN, TRUE)) WidePackHeadResinLine(family, positions, room);
 }
 
 void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line) {

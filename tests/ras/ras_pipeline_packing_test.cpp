@@ -191,6 +191,32 @@ HeadLineRun WideHeadLineOf(int family, const HeadPlacement& placement, const BYT
     return run;
 }
 
+// A resin page plane's line (not 0 where resin) packed as one bit plane, by the baseline
+// (PackHeadResin of its bit line) and laid on a dirtied head by the wide form.
+HeadLineRun BaselineResinLine(int family, const HeadPlacement& placement, const BYTE* resin, int width) {
+    std::vector<BYTE> bits(size_t(width + 7) / 8, 0);
+    for (int x = 0; x < width; ++x)
+        if (resin[x]) bits[size_t(x / 8)] |= BYTE(0x80 >> x % 8);
+    HeadLineRun run{std::any_of(resin, resin + width, [](BYTE b) { return b != 0; }),
+                    std::vector<BYTE>(size_t(HeadBitPlaneBytes(family)))};
+    PackHeadResin(family, {placement.Start, std::min(placement.Dots, width)}, bits.data(), run.packed.data());
+    return run;
+}
+
+HeadLineRun WideResinLineOf(int family, const HeadPlacement& placement, const BYTE* resin, int width) {
+    WideLineSteps steps;
+    if (!PrepareWideLineSteps(FirstHeadPosition(family, placement.Start), width, std::min(placement.Dots, width),
+                              HEAD_POSITIONS, &steps))
+        return {};
+    WideHeadLine head;
+    ClearWideHeadLine(&head);
+    const std::vector<BYTE> earlier(size_t(width), 255);
+    WideSharpenLine(steps, nullptr, earlier.data(), nullptr, FALSE, 64, head.Positions());
+    HeadLineRun run{WideResinLine(steps, resin, head.Positions()), std::vector<BYTE>(size_t(HeadBitPlaneBytes(family)))};
+    WidePackHeadResinLine(family, head.Positions(), run.packed.data());
+    return run;
+}
+
 // The second family's lines: sharpened with limit 256 (or not) into exactly the line's bytes.
 HeadLineRun BaselinePlainLine(const BYTE* above, const BYTE* line, const BYTE* below, int width, BOOL sharpen) {
     std::vector<BYTE> out(line, line + width), scratch(static_cast<size_t>(width));
@@ -213,13 +239,15 @@ HeadLineRun WidePlainLine(const BYTE* above, const BYTE* line, const BYTE* below
 
 // Every head start of both card sizes, lines of the head's length, past it and shorter (down to
 // one dot, whose first dot is its last), placed dots fewer than the line's (ink past them still
-// counts), sharpened or not, inner and edge lines, levels with bits above the six planes.
+// counts), sharpened or not, inner and edge lines, levels with bits above the six planes; resin
+// lines packed as their one bit plane.
 TEST(ras_pipeline_packing, LinesLaidOnTheHeadAgreeWithSharpenedAndPackedLines) {
     if (!WideFormRuns(WIDE_AVX512_VBMI)) GTEST_SKIP() << "the processor has no wide forms";
     const std::vector<BYTE> lines = PatternBytes(3 * 700, 5);
     const BYTE *above = lines.data(), *line = above + 700, *below = line + 700;
-    std::vector<BYTE> inkPastDots(700, 0);
+    std::vector<BYTE> inkPastDots(700, 0), sparseResin(700, 0);
     inkPastDots[650] = 9;
+    for (size_t x = 0; x < sparseResin.size(); ++x) sparseResin[x] = line[x] % 3 ? 0 : line[x];
     ForEveryPlacement({600, 17, 0}, [&](int family, const HeadPlacement& placement) {
         for (int width : {642, 700, 596, 200, 65, 64, 2, 1})
             for (BOOL sharpen : {FALSE, TRUE})
@@ -235,6 +263,11 @@ TEST(ras_pipeline_packing, LinesLaidOnTheHeadAgreeWithSharpenedAndPackedLines) {
             ASSERT_EQ(WideHeadLineOf(family, placement, nullptr, inkPastDots.data(), nullptr, 700, sharpen),
                       BaselineHeadLine(family, placement, nullptr, inkPastDots.data(), nullptr, 700, sharpen))
                 << "ink past the placed dots, family " << family << " start " << placement.Start;
+        for (const BYTE* resin : {sparseResin.data(), inkPastDots.data()})
+            for (int width : {700, 642, 200, 1})
+                ASSERT_EQ(WideResinLineOf(family, placement, resin, width), BaselineResinLine(family, placement, resin, width))
+                    << "resin line, family " << family << " start " << placement.Start << " dots " << placement.Dots
+                    << " width " << width;
     });
 }
 
