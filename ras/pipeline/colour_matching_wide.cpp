@@ -234,13 +234,15 @@ const uint64_t* WideHsvGrid(int table) {
 WIDE_MATCH void WideTableMatch16(const BYTE* cells, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
                                  Bytes16* magenta, Bytes16* yellow) {
     const __m512i pixel = PixelDwords(pixels);
-    // Three times the cell index ((red / 4 x 64 + green / 4) x 64 + blue / 4): six bytes a cell.
-    const __m512i quarters = _mm512_and_si512(_mm512_srli_epi32(pixel, 2), _mm512_set1_epi32(0x003F3F3F));
-    const __m512i cell3 = _mm512_madd_epi16(_mm512_maddubs_epi16(quarters, _mm512_set1_epi32(0x00010140)), _mm512_set1_epi32(0x000300C0));
-    // The cells (eight bytes read, the first six the cell's) in pair order.
-    const __m512i ordered = PairOrder(cell3);
-    const __m512i evenCells = _mm512_i32gather_epi64(_mm512_castsi512_si256(ordered), cells, 2);
-    const __m512i oddCells = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(ordered, 1), cells, 2);
+    // GridCell of every pixel: its brick from the channels / 8 (bytes times byte weights summed
+    // in pairs, then the pairs weighted and summed) and its place in the brick from bit 2 of each.
+    const __m512i eighths = _mm512_and_si512(_mm512_srli_epi32(pixel, 3), _mm512_set1_epi32(0x001F1F1F));
+    const __m512i odd = _mm512_and_si512(_mm512_srli_epi32(pixel, 2), _mm512_set1_epi32(0x00010101));
+    const __m512i brick = _mm512_madd_epi16(_mm512_maddubs_epi16(eighths, _mm512_set1_epi32(0x00010120)), _mm512_set1_epi32(0x00080100));
+    const __m512i within = _mm512_madd_epi16(_mm512_maddubs_epi16(odd, _mm512_set1_epi32(0x00010204)), _mm512_set1_epi32(0x00010001));
+    const __m512i ordered = PairOrder(_mm512_add_epi32(brick, within));
+    const __m512i evenCells = _mm512_i32gather_epi64(_mm512_castsi512_si256(ordered), cells, 8);
+    const __m512i oddCells = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(ordered, 1), cells, 8);
     // InterpolateChannel's base + (diagonal - base) x remainder / 4 as (4 x base + (diagonal -
     // base) x remainder + bias) / 4 in whole numbers: 4 x base + (diagonal - base) x remainder is
     // base x (4 - remainder) + diagonal x remainder, multiplied pairwise from the cell's bytes put
@@ -249,7 +251,7 @@ WIDE_MATCH void WideTableMatch16(const BYTE* cells, const BYTE* pixels, BOOL rou
     // from zero takes 1 where negative, else 2.
     const __m512i remainders = _mm512_and_si512(pixel, _mm512_set1_epi32(0x00030303));
     const __m512i rests = _mm512_sub_epi8(_mm512_set1_epi32(0x00040404), remainders);
-    const __m512i byChannel = _mm512_set4_epi32(static_cast<int>(0x80800D0A), 0x0C090B08, static_cast<int>(0x80800502), 0x04010300);
+    const __m512i byChannel = _mm512_set4_epi32(static_cast<int>(0x80800E0A), 0x0D090C08, static_cast<int>(0x80800602), 0x05010400);
     const __m512i towardDiagonal = _mm512_set1_epi64(0x000001FF01FF01FF); // (-1, 1) per channel: diagonal - base
     const __m512i bias = _mm512_set1_epi16(rounded ? 2 : 0), negativeBias = _mm512_set1_epi16(rounded ? -1 : 3);
     auto levels = [&](__m512i cellBytes, __m512i weights) WIDE_MATCH {

@@ -101,20 +101,22 @@ int InflateFileToMemory(HANDLE file, HGLOBAL* block, SIZE_T* size) {
 
 const BYTE* ExternalVariantCells(int variant) {
     if (ExternalTable.CellsVariant != variant + 1) {
-        const int n = EXTERNAL_GRID_CELLS;
-        BYTE* cell = ExternalTable.Cells;
         auto put = [variant](size_t point, BYTE* to) {
             point = point * EXTERNAL_VARIANTS + static_cast<size_t>(variant);
             to[0] = ExternalTable.Cyan[point];
             to[1] = ExternalTable.Magenta[point];
             to[2] = ExternalTable.Yellow[point];
+            to[3] = 0;
         };
-        for (int r = 0; r < n; ++r)
-            for (int g = 0; g < n; ++g)
-                for (int b = 0; b < n; ++b, cell += EXTERNAL_CELL_BYTES) {
+        for (int r = 0; r < EXTERNAL_GRID_CELLS; ++r)
+            for (int g = 0; g < EXTERNAL_GRID_CELLS; ++g)
+                for (int b = 0; b < EXTERNAL_GRID_CELLS; ++b) {
+                    const BYTE colour[3] = {static_cast<BYTE>(r * EXTERNAL_GRID_STEP), static_cast<BYTE>(g * EXTERNAL_GRID_STEP),
+                                            static_cast<BYTE>(b * EXTERNAL_GRID_STEP)};
+                    BYTE* cell = ExternalTable.Cells + GridCell(colour) * EXTERNAL_CELL_BYTES;
                     const size_t base = (static_cast<size_t>(r) * EXTERNAL_GRID_POINTS + g) * EXTERNAL_GRID_POINTS + b;
                     put(base, cell);
-                    put(base + DIAGONAL_GRID_STEP, cell + 3);
+                    put(base + DIAGONAL_GRID_STEP, cell + EXTERNAL_CELL_DIAGONAL);
                 }
         ExternalTable.CellsVariant = variant + 1;
     }

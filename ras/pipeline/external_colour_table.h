@@ -11,7 +11,8 @@
 
 #define EXTERNAL_GRID_POINTS COLOUR_TABLE_GRID_POINTS // per axis
 #define EXTERNAL_GRID_CELLS (EXTERNAL_GRID_POINTS - 1) // per axis, each between two grid points
-#define EXTERNAL_CELL_BYTES 6 // a cell's base point's and diagonal neighbour's cyan, magenta, yellow
+#define EXTERNAL_CELL_BYTES 8 // a cell's base point's cyan, magenta, yellow, 0, then its diagonal neighbour's
+#define EXTERNAL_CELL_DIAGONAL 4 // where the diagonal neighbour's dyes start
 #define EXTERNAL_GRID_STEP COLOUR_TABLE_GRID_STEP
 #define EXTERNAL_VARIANTS COLOUR_TABLE_VARIANTS
 #define EXTERNAL_RECORD_BYTES COLOUR_TABLE_RECORD_BYTES
@@ -26,11 +27,10 @@ struct ExternalColourTable {
     BYTE Yellow[EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_GRID_POINTS * EXTERNAL_VARIANTS];
     BOOL Loaded;  // cleared at every document end
     char File[16]; // the file the table was read from
-    // One variant's grid by cell, for the page's separation: per cell six bytes, its base point's
-    // cyan, magenta and yellow, then its diagonal neighbour's, so that a colour takes one read
-    // (the wide form reads eight bytes a cell: two bytes over the last). Made on first use after
-    // each parse.
-    BYTE Cells[EXTERNAL_GRID_CELLS * EXTERNAL_GRID_CELLS * EXTERNAL_GRID_CELLS * EXTERNAL_CELL_BYTES + 2];
+    // One variant's grid by cell, for the page's separation: per cell its base point's cyan,
+    // magenta and yellow and its diagonal neighbour's, so that a colour takes one read; the cells
+    // in the order of GridCell. Made on first use after each parse.
+    alignas(64) BYTE Cells[EXTERNAL_GRID_CELLS * EXTERNAL_GRID_CELLS * EXTERNAL_GRID_CELLS * EXTERNAL_CELL_BYTES];
     int CellsVariant; // the variant in Cells plus one; 0 for none
 };
 extern ExternalColourTable ExternalTable;
@@ -84,14 +84,19 @@ inline void ExternalTableColour(const BYTE* rgb, int variant, BOOL rounded, BYTE
 // The grid of a variant (0..4) by cell for the separation.
 const BYTE* ExternalVariantCells(int variant);
 
-// The cell of a colour: its base grid point, where each channel's grid index is below 64.
+// The number of a colour's cell (its base grid point, each channel's grid index below 64). The
+// cells lie in bricks of two by two by two, a cache line of cells each, so that the colours of a
+// picture's neighbouring pixels share lines along every channel: brick (red / 8 x 32 + green / 8)
+// x 32 + blue / 8, then within it (red / 4 odd) x 4 + (green / 4 odd) x 2 + (blue / 4 odd).
 inline size_t GridCell(const BYTE* rgb) {
-    return static_cast<size_t>(rgb[0] >> 2) << 12 | static_cast<size_t>(rgb[1] >> 2) << 6 | static_cast<size_t>(rgb[2] >> 2);
+    auto brick = [rgb](int c) { return static_cast<size_t>(rgb[c] >> 3); };
+    auto odd = [rgb](int c) { return static_cast<size_t>(rgb[c] >> 2 & 1); };
+    return ((brick(0) * 32 + brick(1)) * 32 + brick(2)) * 8 + odd(0) * 4 + odd(1) * 2 + odd(2);
 }
 
 // The lookup through a variant's cells: cyan, magenta and yellow of rgb[0..2] into cmy[0..2], as
 // ExternalTableColour gives them.
 inline void CellTableColour(const BYTE* cells, const BYTE* rgb, BOOL rounded, BYTE* cmy) {
     const BYTE* cell = cells + GridCell(rgb) * EXTERNAL_CELL_BYTES;
-    for (int c = 0; c < 3; ++c) cmy[c] = InterpolateChannel(cell[c], cell[3 + c], rgb[c] & 3, rounded);
+    for (int c = 0; c < 3; ++c) cmy[c] = InterpolateChannel(cell[c], cell[EXTERNAL_CELL_DIAGONAL + c], rgb[c] & 3, rounded);
 }

@@ -451,11 +451,11 @@ TEST(ras_pipeline_colour, CellsTakeEveryStepOfTheTablesFormula) {
     // k / 256, in every channel) and the colours of red below 64 that fall in them, with every
     // remainder: the one-pixel and the wide form against the correction (diagonal - base) x
     // remainder / 4 in double precision, cut toward zero or rounded half away from zero.
-    std::vector<BYTE> cells(size_t(64 * 64 * 64) * EXTERNAL_CELL_BYTES + 2);
+    std::vector<BYTE> cells(size_t(64 * 64 * 64) * EXTERNAL_CELL_BYTES);
     for (size_t k = 0; k < 65536; ++k)
         for (int c = 0; c < 3; ++c) {
             cells[k * EXTERNAL_CELL_BYTES + size_t(c)] = BYTE(k);
-            cells[k * EXTERNAL_CELL_BYTES + 3 + size_t(c)] = BYTE(k >> 8);
+            cells[k * EXTERNAL_CELL_BYTES + EXTERNAL_CELL_DIAGONAL + size_t(c)] = BYTE(k >> 8);
         }
     for (BOOL rounded : {FALSE, TRUE}) {
         int wrong = 0;
@@ -478,7 +478,7 @@ TEST(ras_pipeline_colour, CellsTakeEveryStepOfTheTablesFormula) {
                 BYTE one[3];
                 CellTableColour(cells.data(), rgb, rounded, one);
                 for (int c = 0; c < 3; ++c) {
-                    const double correction = (double(cell[3 + c]) - cell[c]) * (rgb[c] % 4) / 4;
+                    const double correction = (double(cell[EXTERNAL_CELL_DIAGONAL + c]) - cell[c]) * (rgb[c] % 4) / 4;
                     const BYTE expected = BYTE(cell[c] + (rounded ? std::round(correction) : std::trunc(correction)));
                     if ((one[c] != expected || (WideColourMatching() && wide[c][i] != expected)) && ++wrong <= 5)
                         ADD_FAILURE() << (rounded ? "rounded" : "cut") << ", colour " << std::hex << first + unsigned(i) << " channel " << c;
