@@ -25,9 +25,13 @@ struct FixedKernel {
     static constexpr int Centre = C, Neighbour = A, Divisor = B;
 };
 
+// SharpenLine is built for the baseline processor and for AVX2 (WIDE_VECTOR_PASS): the forms of a
+// line are inlined into each build, so that each works its loops with the vectors of its build.
+#define INTO_EACH_BUILD inline __attribute__((always_inline))
+
 // One line of one kernel. Division truncates toward zero, as the formula has it.
 template <class Kernel>
-void SharpenLineWith(const Kernel& k, const BYTE* above, const BYTE* line, const BYTE* below, BYTE* __restrict out,
+INTO_EACH_BUILD void SharpenLineWith(const Kernel& k, const BYTE* above, const BYTE* line, const BYTE* below, BYTE* __restrict out,
                      BYTE* __restrict vertical, int width, int limit) {
     // Every term fits 16 bits (at most 10 x 255 and 3 x 510), which lets a vector hold twice the
     // positions.
@@ -64,7 +68,7 @@ inline Bytes16 SharpenedBytes16(Bytes16 v, Bytes16 a, Bytes16 b, Bytes16 top) {
 // A line of kernel {4, 1, 2} (at least 18 positions): both passes sixteen positions at a time; the
 // last step of a pass overlaps the one before it (it reads only the pass's input, so working a
 // position twice gives it the same value) instead of a tail of single positions.
-void SharpenLineInBytes(const BYTE* above, const BYTE* line, const BYTE* below, BYTE* __restrict out,
+INTO_EACH_BUILD void SharpenLineInBytes(const BYTE* above, const BYTE* line, const BYTE* below, BYTE* __restrict out,
                         BYTE* __restrict vertical, int width, int limit) {
     const Bytes16 top = Splat16(static_cast<BYTE>(limit - 1));
     const BYTE* v = line;
