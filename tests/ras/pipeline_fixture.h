@@ -122,4 +122,27 @@ struct TestPdev {
     }
 };
 
+// Lines for checking a 3-tap sharpening against its formula for every centre value v and every
+// sum of its neighbours (the formula sees the neighbours only through their sum): the line holds
+// groups (left, v, right), so that the horizontal pass meets every pair, and the lines above and
+// below hold the same left and right at v, for the vertical pass.
+struct EveryValueLines {
+    Bytes above, line, below;
+    EveryValueLines() {
+        const int groups = 256 * 511;
+        above.resize(size_t(3 * groups));
+        line.resize(above.size());
+        below.resize(above.size());
+        for (int g = 0; g < groups; ++g) {
+            const int v = g / 511, sum = g % 511, left = sum < 255 ? sum : 255, right = sum - left;
+            const BYTE group[3] = {BYTE(left), BYTE(v), BYTE(right)};
+            for (int j = 0; j < 3; ++j) {
+                line[size_t(3 * g + j)] = group[j];
+                above[size_t(3 * g + j)] = BYTE(left);
+                below[size_t(3 * g + j)] = BYTE(right);
+            }
+        }
+    }
+};
+
 } // namespace ras_test

@@ -189,22 +189,12 @@ TEST(ras_pipeline_halftone, SharpeningKernelsPassesAndLimits) {
 
 // SharpenLine, both passes, against the documented formula clamp((c v - a (left + right)) / b,
 // 0, limit - 1), division truncated toward zero, for every centre value and every sum of the
-// neighbours (the formula sees the neighbours only through their sum): the line holds groups
-// (left, v, right) so that the horizontal pass meets every pair, and the lines above and below
-// hold the same left and right at v for the vertical pass. Each kernel, six-bit and eight-bit.
+// neighbours (EveryValueLines). Each kernel, six-bit and eight-bit.
 TEST(ras_pipeline_halftone, SharpenedLinesFollowTheFormulaForEveryValue) {
-    const int groups = 256 * 511, width = 3 * groups;
-    std::vector<BYTE> above(width), line(width), below(width), out(width), scratch(width), vertical(width);
-    for (int g = 0; g < groups; ++g) {
-        const int v = g / 511, sum = g % 511, left = std::min(sum, 255), right = sum - left;
-        const BYTE group[3] = {BYTE(left), BYTE(v), BYTE(right)};
-        for (int j = 0; j < 3; ++j) {
-            line[size_t(3 * g + j)] = group[j];
-            above[size_t(3 * g + j)] = BYTE(left);
-            below[size_t(3 * g + j)] = BYTE(right);
-        }
-    }
-    const BYTE *a = above.data(), *l = line.data(), *b = below.data(), *v = vertical.data();
+    const EveryValueLines lines;
+    const int width = int(lines.line.size());
+    std::vector<BYTE> out(width), scratch(width), vertical(width);
+    const BYTE *a = lines.above.data(), *l = lines.line.data(), *b = lines.below.data(), *v = vertical.data();
     for (int sharpness : {-1, 0, 1, 2})
         for (int limit : {64, 256})
             for (BOOL inner : {FALSE, TRUE}) {

@@ -174,17 +174,24 @@ HeadLineRun BaselineHeadLine(int family, const HeadPlacement& placement, const B
     return run;
 }
 
+// The steps of a side's lines laid on the head, and the head as an earlier line of the side has
+// left it (its levels on every position it writes); FALSE when the processor lacks the wide forms.
+BOOL PrepareDirtiedHead(int family, const HeadPlacement& placement, int width, WideLineSteps* steps, WideHeadLine* head) {
+    if (!PrepareWideLineSteps(FirstHeadPosition(family, placement.Start), width, std::min(placement.Dots, width),
+                              HEAD_POSITIONS, steps))
+        return FALSE;
+    ClearWideHeadLine(head);
+    const std::vector<BYTE> earlier(size_t(width), 255);
+    WideSharpenLine(*steps, nullptr, earlier.data(), nullptr, FALSE, 64, head->Positions());
+    return TRUE;
+}
+
 // The wide form, on a head that an earlier line of the side has left its levels on.
 HeadLineRun WideHeadLineOf(int family, const HeadPlacement& placement, const BYTE* above, const BYTE* line,
                            const BYTE* below, int width, BOOL sharpen) {
     WideLineSteps steps;
-    if (!PrepareWideLineSteps(FirstHeadPosition(family, placement.Start), width, std::min(placement.Dots, width),
-                              HEAD_POSITIONS, &steps))
-        return {};
     WideHeadLine head;
-    ClearWideHeadLine(&head);
-    const std::vector<BYTE> earlier(size_t(width), 255);
-    WideSharpenLine(steps, nullptr, earlier.data(), nullptr, FALSE, 64, head.Positions());
+    if (!PrepareDirtiedHead(family, placement, width, &steps, &head)) return {};
     HeadLineRun run{WideSharpenLine(steps, above, line, below, sharpen, 64, head.Positions()),
                     std::vector<BYTE>(size_t(HeadBitPlaneBytes(family) * 6))};
     WidePackHeadLine(family, head.Positions(), run.packed.data());
@@ -205,13 +212,8 @@ HeadLineRun BaselineResinLine(int family, const HeadPlacement& placement, const 
 
 HeadLineRun WideResinLineOf(int family, const HeadPlacement& placement, const BYTE* resin, int width) {
     WideLineSteps steps;
-    if (!PrepareWideLineSteps(FirstHeadPosition(family, placement.Start), width, std::min(placement.Dots, width),
-                              HEAD_POSITIONS, &steps))
-        return {};
     WideHeadLine head;
-    ClearWideHeadLine(&head);
-    const std::vector<BYTE> earlier(size_t(width), 255);
-    WideSharpenLine(steps, nullptr, earlier.data(), nullptr, FALSE, 64, head.Positions());
+    if (!PrepareDirtiedHead(family, placement, width, &steps, &head)) return {};
     HeadLineRun run{WideResinLine(steps, resin, head.Positions()), std::vector<BYTE>(size_t(HeadBitPlaneBytes(family)))};
     WidePackHeadResinLine(family, head.Positions(), run.packed.data());
     return run;
@@ -289,22 +291,14 @@ TEST(ras_pipeline_packing, SecondFamilyLinesSharpenedWideAgreeWithSharpenLine) {
             }
 }
 
-// The wide sharpening for every centre value and every sum of its neighbours, both passes: lines of
-// groups (left, v, right), the lines above and below holding left and right at v, cut into lines
-// of the card's length (six-bit levels packed, and the second family's eight-bit lines).
+// The wide sharpening for every centre value and every sum of its neighbours, both passes
+// (EveryValueLines cut into lines of the card's length): six-bit levels packed, and the second
+// family's eight-bit lines.
 TEST(ras_pipeline_packing, WideSharpeningAgreesWithSharpenLineForEveryValue) {
     if (!WideFormRuns(WIDE_AVX512_VBMI)) GTEST_SKIP() << "the processor has no wide forms";
-    const int groups = 256 * 511, width = 642;
-    std::vector<BYTE> above(size_t(3 * groups)), line(above.size()), below(above.size());
-    for (int g = 0; g < groups; ++g) {
-        const int v = g / 511, sum = g % 511, left = std::min(sum, 255), right = sum - left;
-        const BYTE group[3] = {BYTE(left), BYTE(v), BYTE(right)};
-        for (int j = 0; j < 3; ++j) {
-            line[size_t(3 * g + j)] = group[j];
-            above[size_t(3 * g + j)] = BYTE(left);
-            below[size_t(3 * g + j)] = BYTE(right);
-        }
-    }
+    const EveryValueLines lines;
+    const Bytes &above = lines.above, &line = lines.line, &below = lines.below;
+    const int width = 642;
     for (int family : {1, 3})
         for (size_t from = 0; from + width <= line.size(); from += width)
             ASSERT_EQ(WideHeadLineOf(family, {15, 642}, &above[from], &line[from], &below[from], width, TRUE),
