@@ -33,18 +33,13 @@ Bytes16 SixteenBytes(const BYTE* row, int c0, int count) {
     return Load16(bytes);
 }
 
-// Copies the object map (page orientation) into the rotated map (work orientation) and makes the
-// rotated map the side's object map; both stay with the record until the page's surfaces go.
-void TurnObjectMap(RenderPdev* pdev, const PageMapping& m) {
-    SURFOBJ* from = pdev->ObjectMap;
-    SURFOBJ* to = pdev->RotatedMap;
-    if (!Usable(from) || !Usable(to)) return;
-    for (int y = 0; y < to->sizlBitmap.cy; ++y) memset(SurfaceRow(to, y), 0, to->sizlBitmap.cx);
-    const int rows = m.Rows < from->sizlBitmap.cy ? m.Rows : from->sizlBitmap.cy;
-    const int columns = m.Columns < from->sizlBitmap.cx ? m.Columns : from->sizlBitmap.cx;
-    const WorkPlane plane = {SurfaceRow(to, 0), to->lDelta};
-    ForEachPageTile<1>(m, rows, columns, to->sizlBitmap.cx, to->sizlBitmap.cy, &plane, TRUE,
-                       [from](int r, int c0, int count, Bytes16* out) { out[0] = SixteenBytes(SurfaceRow(from, r), c0, count); });
+// Makes the rotated map (work orientation) the side's object map in place of the page-oriented
+// one; both stay with the record until the page's surfaces go. The marks are not copied into it:
+// the resin steps read them from the page-oriented map, and after the steps the object map is
+// done with as a mark source (it is released, or serves cleared as an empty K source), so the
+// rotated map stays as the page's surfaces were made, cleared.
+void TurnObjectMap(RenderPdev* pdev) {
+    if (!Usable(pdev->ObjectMap) || !Usable(pdev->RotatedMap)) return;
     SwapSurfaces(&pdev->ObjectMapBitmap, &pdev->ObjectMap, &pdev->RotatedMapBitmap, &pdev->RotatedMap);
 }
 
@@ -111,12 +106,11 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
     }
     const PageMapping m = PageMappingOf(pdev, card);
     const int family = pdev->Devmode.Private.PrinterFamily;
-    // The page-oriented map: marks are read from it even after it is turned, where the turned map
-    // holds the same marks at the work positions.
+    // The page-oriented map: marks are read from it, also where the turned map takes its place.
     const SURFOBJ* pageMap = pdev->ObjectMap;
     BOOL turned = FALSE;
     if (family != PRINTER_FAMILY_SARNET && pdev->Devmode.Public.dmOrientation == DMORIENT_LANDSCAPE) {
-        TurnObjectMap(pdev, m);
+        TurnObjectMap(pdev);
         turned = TRUE;
     }
     SURFOBJ* k = pdev->KImage;
@@ -133,7 +127,8 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
     const BOOL greyToResin = pdev->MonoBitmapsToResin != 0;
     if (!protectPictureBlack && !blackKinds && !greyToResin) return TRUE;
 
-    // A mark counts where the map (turned or not) holds one for the dot.
+    // A mark counts where the map holds one for the dot; on a turned page, where the turned map
+    // has the dot's position.
     int markWidth = k->sizlBitmap.cx, markHeight = k->sizlBitmap.cy;
     if (turned) {
         markWidth = markWidth < pdev->ObjectMap->sizlBitmap.cx ? markWidth : pdev->ObjectMap->sizlBitmap.cx;

@@ -347,7 +347,18 @@ TEST(ras_pipeline_separation, LandscapeObjectMapTurnsWithThePage) {
     EXPECT_EQ(side.KDot(3, 1), 255);
     EXPECT_EQ(side.pdev->ObjectMap, &side.rotated.so) << "the turned map serves as the side's object map";
     EXPECT_EQ(side.pdev->ObjectMap->pvScan0, side.rotated.so.pvScan0);
-    EXPECT_EQ(side.rotated.Row(1)[3], OBJECT_BLACK_TEXT);
+
+    // Without a resin step the side's object map serves as an empty K source.
+    SmallSide plain(9, TRUE);
+    plain.pdev->BlackPrintedWith = 0;
+    plain.pdev->PicturesYmcOnly = 0;
+    plain.pdev->MonoBitmapsToResin = 0;
+    plain.Mark(0, 1, OBJECT_BLACK_TEXT, 0, 0, 0);
+    ASSERT_TRUE(ExtractResin(plain.pdev.get(), &plain.page.so));
+    EXPECT_EQ(plain.pdev->ObjectMap, &plain.rotated.so);
+    for (int y = 0; y < plain.rotated.so.sizlBitmap.cy; ++y)
+        for (int x = 0; x < plain.rotated.so.sizlBitmap.cx; ++x) EXPECT_EQ(plain.rotated.Row(y)[x], 0) << x << ", " << y;
+    EXPECT_EQ(plain.KDot(3, 1), 0);
 }
 
 class SideFormatTest : public ::testing::Test {
