@@ -56,12 +56,16 @@ void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride)
 // not allow them; it tells whether the colour lines (colour: sharpened with kernel {4, 1, 2} when
 // sharpen, or not at all) and the resin lines take them. AppendWideColourLine sharpens a colour
 // line from the plane's lines and appends it as SharpenLine and PackColourLine would;
-// AppendWideResinLine appends a line of the resin page plane as PackKLine would.
+// AppendWideResinLine appends a resin line as PackKLine would: a line of the resin page plane
+// (none 0) or of a K-only side's K surface (none 255; PrepareWideKLines works out that side's
+// steps); for families 1 and 3 none is the value of a dot without resin, the second family's
+// lines travel as they are.
 struct WideColourLines;
 BOOL PrepareWideColourLines(RenderPdev* pdev, BOOL colour, BOOL sharpen, int limit, WideColourLines* lines);
 void AppendWideColourLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* above, const BYTE* line,
                           const BYTE* below, int plane);
-void AppendWideResinLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* resin);
+BOOL PrepareWideKLines(RenderPdev* pdev, const SURFOBJ* k, WideColourLines* lines);
+void AppendWideResinLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* resin, BYTE none);
 // Packs one resin line and appends it (source null for K-only sides: line of the K surface).
 void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line);
 // Appends bytes to plane index 0..3 of the current side (FrontSide chooses the set).

@@ -57,7 +57,14 @@ void HalftoneK(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* k) {
         MarkAllocFailed(pdev);
     }
     BeginSidePacking(pdev);
-    for (int line = 0; line < k->sizlBitmap.cy; ++line) PackKLine(pdev, nullptr, k, line);
+    // The K surface holds lightness (255 no resin); the second family's dots travel as they are.
+    WideColourLines wide;
+    const BOOL onWide = PrepareWideKLines(pdev, k, &wide);
+    for (int line = 0; line < k->sizlBitmap.cy; ++line)
+        if (onWide)
+            AppendWideResinLine(pdev, &wide, SurfaceRow(k, line), 255);
+        else
+            PackKLine(pdev, nullptr, k, line);
     EndSidePacking(pdev);
 }
 
@@ -102,7 +109,7 @@ void SharpenAndPackLines(RenderPdev* pdev, BOOL withResin) {
     BYTE* scratch = sharpen && !colourWide ? static_cast<BYTE*>(HeapAlloc(heap, 0, static_cast<size_t>(width))) : nullptr;
     for (int y = 0; y < height; ++y) {
         if (withResin && resinWide)
-            AppendWideResinLine(pdev, &wide, PagePlaneLine(pdev, PLANE_RESIN, y));
+            AppendWideResinLine(pdev, &wide, PagePlaneLine(pdev, PLANE_RESIN, y), 0);
         else if (withResin)
             PackKLine(pdev, PagePlaneLine(pdev, PLANE_RESIN, y), pdev->KImage, y);
         const BOOL inner = y > 0 && y < height - 1;

@@ -79,6 +79,31 @@ BYTE* PackedColourRoom(RenderPdev* pdev, int plane, BOOL ink) {
     return TakePlaneLine(pdev, lineBytes, plane, TRUE);
 }
 
+// The steps of the side's lines of width dots: placed on the head for families 1 and 3, the
+// plane's own line for the second family (whose lines without ink are as long).
+BOOL PrepareSideSteps(RenderPdev* pdev, int width, WideColourLines* lines) {
+    const int family = pdev->Devmode.Private.PrinterFamily;
+    if (family == PRINTER_FAMILY_SARNET)
+        return width == SARNET_LINE_BYTES && PrepareWideLineSteps(0, width, width, width, &lines->Steps);
+    const HeadPlacement placement = PlacementOf(pdev, width);
+    if (!PrepareWideLineSteps(FirstHeadPosition(family, placement.Start), width, placement.Dots, HEAD_POSITIONS,
+                              &lines->Steps))
+        return FALSE;
+    ClearWideHeadLine(&lines->Head);
+    return TRUE;
+}
+
+// Resin lines of width dots may take the wide form as PackKLine would pack them: through a K
+// surface as wide, and for families 1 and 3 a bit line at least as wide and the packed line.
+BOOL ResinLinesFit(const RenderPdev* pdev, const SURFOBJ* k, int width) {
+    if (!k || !k->pvScan0 || k->sizlBitmap.cx != width) return FALSE;
+    const int family = pdev->Devmode.Private.PrinterFamily;
+    if (family == PRINTER_FAMILY_SARNET) return TRUE;
+    const SURFOBJ* bits = pdev->KLineBits;
+    return bits && bits->pvScan0 && bits->sizlBitmap.cx >= width && pdev->PackedKLine &&
+           pdev->PackedKLineBytes >= static_cast<DWORD>(HeadBitPlaneBytes(family));
+}
+
 } // namespace
 
 void AppendPlaneLine(RenderPdev* pdev, const BYTE* bytes, DWORD length, int plane, BOOL hasInk) {
@@ -106,30 +131,22 @@ void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride)
 }
 
 BOOL PrepareWideColourLines(RenderPdev* pdev, BOOL colour, BOOL sharpen, int limit, WideColourLines* lines) {
-    const int family = pdev->Devmode.Private.PrinterFamily, width = pdev->LineWidth;
+    const int width = pdev->LineWidth;
     if (width <= 0) return FALSE;
     for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
         if (!pdev->LineBuffers[plane]) return FALSE;
     lines->Colour = colour;
     lines->Sharpen = sharpen;
     lines->Limit = limit;
-    // The resin lines come from the resin page plane, one for each line of the K surface (which
-    // PackKLine packs them through) and of its bit line.
-    const SURFOBJ* k = pdev->KImage;
-    lines->Resin = k && k->pvScan0 && k->sizlBitmap.cx == width;
-    if (family == PRINTER_FAMILY_SARNET) {
-        // Lines of the plane's line length, which a line without ink takes too.
-        return width == SARNET_LINE_BYTES && PrepareWideLineSteps(0, width, width, width, &lines->Steps);
-    }
-    const SURFOBJ* bits = pdev->KLineBits;
-    lines->Resin = lines->Resin && bits && bits->pvScan0 && bits->sizlBitmap.cx >= width && pdev->PackedKLine &&
-                   pdev->PackedKLineBytes >= static_cast<DWORD>(HeadBitPlaneBytes(family));
-    const HeadPlacement placement = PlacementOf(pdev, width);
-    if (!PrepareWideLineSteps(FirstHeadPosition(family, placement.Start), width, placement.Dots, HEAD_POSITIONS,
-                              &lines->Steps))
-        return FALSE;
-    ClearWideHeadLine(&lines->Head);
-    return TRUE;
+    lines->Resin = ResinLinesFit(pdev, pdev->KImage, width);
+    return PrepareSideSteps(pdev, width, lines);
+}
+
+BOOL PrepareWideKLines(RenderPdev* pdev, const SURFOBJ* k, WideColourLines* lines) {
+    if (!k || !ResinLinesFit(pdev, k, k->sizlBitmap.cx)) return FALSE;
+    lines->Colour = FALSE;
+    lines->Resin = TRUE;
+    return PrepareSideSteps(pdev, k->sizlBitmap.cx, lines);
 }
 
 void AppendWideColourLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* above, const BYTE* line,
@@ -149,7 +166,7 @@ void AppendWideColourLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* 
     if (BYTE* room = PackedColourRoom(pdev, plane, ink)) WidePackHeadLine(family, positions, room);
 }
 
-void AppendWideResinLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* resin) {
+void AppendWideResinLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* resin, BYTE none) {
     const int family = pdev->Devmode.Private.PrinterFamily;
     if (family == PRINTER_FAMILY_SARNET) {
         // The line as it is, straight into the plane (a line without resin is all zero bytes).
@@ -160,7 +177,7 @@ void AppendWideResinLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* r
     }
     const DWORD lineBytes = static_cast<DWORD>(HeadBitPlaneBytes(family));
     BYTE* positions = lines->Head.Positions();
-    if (!WideResinLine(lines->Steps, resin, positions)) {
+    if (!WideResinLine(lines->Steps, resin, none, positions)) {
         AppendZeroLine(pdev, lineBytes, PLANE_RESIN);
         return;
     }

@@ -105,12 +105,11 @@ WIDE_SHARPEN BOOL WideSharpenLine(const WideLineSteps& steps, const BYTE* above,
     return _mm512_test_epi8_mask(ink, ink) != 0;
 }
 
-WIDE_SHARPEN BOOL WideResinLine(const WideLineSteps& steps, const BYTE* resin, BYTE* out) {
-    const __m512i one = _mm512_set1_epi8(1);
+WIDE_SHARPEN BOOL WideResinLine(const WideLineSteps& steps, const BYTE* resin, BYTE none, BYTE* out) {
+    const __m512i one = _mm512_set1_epi8(1), without = _mm512_set1_epi8(static_cast<char>(none));
     uint64_t ink = 0;
     for (int k = 0; k < steps.Count; ++k) {
-        const __m512i dots = DotsAt(steps, k, resin);
-        const uint64_t marked = _mm512_test_epi8_mask(dots, dots);
+        const uint64_t marked = _mm512_mask_cmpneq_epi8_mask(steps.OnLine[k], DotsAt(steps, k, resin), without);
         ink |= marked;
         _mm512_mask_storeu_epi8(out + 64 * k, steps.Written[k], _mm512_maskz_mov_epi8(marked, one));
     }
@@ -119,7 +118,7 @@ WIDE_SHARPEN BOOL WideResinLine(const WideLineSteps& steps, const BYTE* resin, B
 
 #else
 
-BOOL WideResinLine(const WideLineSteps&, const BYTE*, BYTE*) { return FALSE; }
+BOOL WideResinLine(const WideLineSteps&, const BYTE*, BYTE, BYTE*) { return FALSE; }
 BOOL WideSharpenLine(const WideLineSteps&, const BYTE*, const BYTE*, const BYTE*, BOOL, int, BYTE*) { return FALSE; }
 
 #endif

@@ -41,10 +41,10 @@ void ClearWideHeadLine(WideHeadLine* head);
 BOOL WideSharpenLine(const WideLineSteps& steps, const BYTE* above, const BYTE* line, const BYTE* below, BOOL sharpen,
                      int limit, BYTE* out);
 
-// The resin page plane's line (not 0 where resin) to out as WideSharpenLine does a colour line's
-// levels: 1 at the written positions of resin dots, 0 at the others. TRUE when any of the line's
-// dots is resin.
-BOOL WideResinLine(const WideLineSteps& steps, const BYTE* resin, BYTE* out);
+// A resin line (dots not none where resin: the resin page plane's none is 0, a K surface's 255)
+// to out as WideSharpenLine does a colour line's levels: 1 at the written positions of resin
+// dots, 0 at the others. TRUE when any of the line's dots is resin.
+BOOL WideResinLine(const WideLineSteps& steps, const BYTE* resin, BYTE none, BYTE* out);
 
 // A side's colour lines through the wide form (PrepareWideColourLines and AppendWideColourLine,
 // render_api.h).

@@ -200,21 +200,21 @@ HeadLineRun WideHeadLineOf(int family, const HeadPlacement& placement, const BYT
 
 // A resin page plane's line (not 0 where resin) packed as one bit plane, by the baseline
 // (PackHeadResin of its bit line) and laid on a dirtied head by the wide form.
-HeadLineRun BaselineResinLine(int family, const HeadPlacement& placement, const BYTE* resin, int width) {
+HeadLineRun BaselineResinLine(int family, const HeadPlacement& placement, const BYTE* resin, int width, BYTE none) {
     std::vector<BYTE> bits(size_t(width + 7) / 8, 0);
     for (int x = 0; x < width; ++x)
-        if (resin[x]) bits[size_t(x / 8)] |= BYTE(0x80 >> x % 8);
-    HeadLineRun run{std::any_of(resin, resin + width, [](BYTE b) { return b != 0; }),
+        if (resin[x] != none) bits[size_t(x / 8)] |= BYTE(0x80 >> x % 8);
+    HeadLineRun run{std::any_of(resin, resin + width, [none](BYTE b) { return b != none; }),
                     std::vector<BYTE>(size_t(HeadBitPlaneBytes(family)))};
     PackHeadResin(family, {placement.Start, std::min(placement.Dots, width)}, bits.data(), run.packed.data());
     return run;
 }
 
-HeadLineRun WideResinLineOf(int family, const HeadPlacement& placement, const BYTE* resin, int width) {
+HeadLineRun WideResinLineOf(int family, const HeadPlacement& placement, const BYTE* resin, int width, BYTE none) {
     WideLineSteps steps;
     WideHeadLine head;
     if (!PrepareDirtiedHead(family, placement, width, &steps, &head)) return {};
-    HeadLineRun run{WideResinLine(steps, resin, head.Positions()), std::vector<BYTE>(size_t(HeadBitPlaneBytes(family)))};
+    HeadLineRun run{WideResinLine(steps, resin, none, head.Positions()), std::vector<BYTE>(size_t(HeadBitPlaneBytes(family)))};
     WidePackHeadResinLine(family, head.Positions(), run.packed.data());
     return run;
 }
@@ -265,11 +265,17 @@ TEST(ras_pipeline_packing, LinesLaidOnTheHeadAgreeWithSharpenedAndPackedLines) {
             ASSERT_EQ(WideHeadLineOf(family, placement, nullptr, inkPastDots.data(), nullptr, 700, sharpen),
                       BaselineHeadLine(family, placement, nullptr, inkPastDots.data(), nullptr, 700, sharpen))
                 << "ink past the placed dots, family " << family << " start " << placement.Start;
-        for (const BYTE* resin : {sparseResin.data(), inkPastDots.data()})
-            for (int width : {700, 642, 200, 1})
-                ASSERT_EQ(WideResinLineOf(family, placement, resin, width), BaselineResinLine(family, placement, resin, width))
-                    << "resin line, family " << family << " start " << placement.Start << " dots " << placement.Dots
-                    << " width " << width;
+        // Resin page plane lines (0 no resin) and the K surface's lightness (255 no resin).
+        for (BYTE none : {0, 255})
+            for (const std::vector<BYTE>* resin : {&sparseResin, &inkPastDots})
+                for (int width : {700, 642, 200, 1}) {
+                    std::vector<BYTE> dots(*resin);
+                    for (BYTE& dot : dots) dot = BYTE(dot ^ none);
+                    ASSERT_EQ(WideResinLineOf(family, placement, dots.data(), width, none),
+                              BaselineResinLine(family, placement, dots.data(), width, none))
+                        << "resin line without resin at " << int(none) << ", family " << family << " start "
+                        << placement.Start << " dots " << placement.Dots << " width " << width;
+                }
     });
 }
 
