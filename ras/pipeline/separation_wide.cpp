@@ -69,12 +69,11 @@ WIDE_SEPARATION inline __m512i WorkLevelLanes(const SeparationRules& rules, __m5
     return rules.SixBit ? _mm512_and_si512(_mm512_srli_epi16(levels, 2), _mm512_set1_epi8(0x3F)) : levels;
 }
 
-// Lane Ch of the turned lines stored as StoreTurnedTile stores channel Ch (page_tiles.h).
+// Lane Ch of the turned lines stored as StoreTurnedTile stores channel Ch (page_tiles.h); held:
+// bit i set where byte i of any of the lines is not 0.
 template <int Ch>
-WIDE_SEPARATION inline void StoreTurnedLanes(const __m512i turned[16], const TurnedTileLines& lines) {
-    __m512i any = _mm512_setzero_si512();
-    for (int j = 0; j < lines.Count; ++j) any = _mm512_or_si512(any, turned[j]);
-    if (lines.ClearPlanes && !(_mm512_test_epi8_mask(any, any) >> (16 * Ch) & 0xFFFFu)) return;
+WIDE_SEPARATION inline void StoreTurnedLanes(const __m512i turned[16], const TurnedTileLines& lines, uint64_t held) {
+    if (lines.ClearPlanes && !(held >> (16 * Ch) & 0xFFFFu)) return;
     BYTE* line = lines.First[Ch];
     for (int j = 0; j < lines.Count; ++j, line += lines.LineStep) {
         // The line that the next column of tiles writes, sixteen lines on, is asked for ahead.
@@ -116,10 +115,13 @@ WIDE_SEPARATION void WideSeparateTile(const SeparationRules& rules, const BYTE* 
     }
     // A tile of zeros turned is itself.
     if (_mm512_test_epi8_mask(any, any)) TransposeLanes(turned);
-    StoreTurnedLanes<0>(turned, lines);
-    if (channels > 1) StoreTurnedLanes<1>(turned, lines);
-    if (channels > 2) StoreTurnedLanes<2>(turned, lines);
-    if (channels > 3) StoreTurnedLanes<3>(turned, lines);
+    __m512i held = _mm512_setzero_si512();
+    for (int j = 0; j < lines.Count; ++j) held = _mm512_or_si512(held, turned[j]);
+    const uint64_t heldBytes = _mm512_test_epi8_mask(held, held);
+    StoreTurnedLanes<0>(turned, lines, heldBytes);
+    if (channels > 1) StoreTurnedLanes<1>(turned, lines, heldBytes);
+    if (channels > 2) StoreTurnedLanes<2>(turned, lines, heldBytes);
+    if (channels > 3) StoreTurnedLanes<3>(turned, lines, heldBytes);
 }
 
 #else
