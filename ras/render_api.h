@@ -51,7 +51,7 @@ void PackColourSide(RenderPdev* pdev);
 // Packs one line of a colour plane (plane PLANE_YELLOW..PLANE_CYAN; stride 1 for a page plane,
 // 4 for the work bitmap) and appends it to the current side's plane.
 void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride);
-// The lines of a side in 512-bit vectors (sharpening_wide.h). PrepareWideColourLines works out
+// The lines of a side in 512-bit vectors (sharpening_wide.h). PrepareWideSideLines works out
 // the side's steps (after BeginSidePacking), FALSE when the side, its buffers or the processor do
 // not allow them; it tells whether the colour lines (colour: sharpened with kernel {4, 1, 2} when
 // sharpen, or not at all) and the resin lines take them. AppendWideColourLine sharpens a colour
@@ -60,12 +60,12 @@ void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride)
 // (none 0) or of a K-only side's K surface (none 255; PrepareWideKLines works out that side's
 // steps); for families 1 and 3 none is the value of a dot without resin, the second family's
 // lines travel as they are.
-struct WideColourLines;
-BOOL PrepareWideColourLines(RenderPdev* pdev, BOOL colour, BOOL sharpen, int limit, WideColourLines* lines);
-void AppendWideColourLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* above, const BYTE* line,
+struct WideSideLines;
+BOOL PrepareWideSideLines(RenderPdev* pdev, BOOL colour, BOOL sharpen, int limit, WideSideLines* lines);
+void AppendWideColourLine(RenderPdev* pdev, WideSideLines* lines, const BYTE* above, const BYTE* line,
                           const BYTE* below, int plane);
-BOOL PrepareWideKLines(RenderPdev* pdev, const SURFOBJ* k, WideColourLines* lines);
-void AppendWideResinLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* resin, BYTE none);
+BOOL PrepareWideKLines(RenderPdev* pdev, const SURFOBJ* k, WideSideLines* lines);
+void AppendWideResinLine(RenderPdev* pdev, WideSideLines* lines, const BYTE* resin, BYTE none);
 // Packs one resin line and appends it (source null for K-only sides: line of the K surface).
 void PackKLine(RenderPdev* pdev, const BYTE* source, SURFOBJ* kSurface, int line);
 // Appends bytes to plane index 0..3 of the current side (FrontSide chooses the set).

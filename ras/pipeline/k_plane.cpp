@@ -58,7 +58,7 @@ void HalftoneK(RenderPdev* pdev, SURFOBJ* card, SURFOBJ* k) {
     }
     BeginSidePacking(pdev);
     // The K surface holds lightness (255 no resin); the second family's dots travel as they are.
-    WideColourLines wide;
+    WideSideLines wide;
     const BOOL onWide = PrepareWideKLines(pdev, k, &wide);
     for (int line = 0; line < k->sizlBitmap.cy; ++line)
         if (onWide)
@@ -102,8 +102,8 @@ void SharpenAndPackLines(RenderPdev* pdev, BOOL withResin) {
     const int limit = ps.PrinterFamily != PRINTER_FAMILY_SARNET ? 64 : 256;
     SharpenKernel kernel;
     const BOOL sharpen = SharpenKernelOf(ps.Sharpness, &kernel);
-    WideColourLines wide;
-    const BOOL onWide = PrepareWideColourLines(pdev, !sharpen || IsUsualKernel(kernel), sharpen, limit, &wide);
+    WideSideLines wide;
+    const BOOL onWide = PrepareWideSideLines(pdev, !sharpen || IsUsualKernel(kernel), sharpen, limit, &wide);
     const BOOL colourWide = onWide && wide.Colour, resinWide = onWide && wide.Resin;
     HANDLE heap = GetProcessHeap();
     BYTE* scratch = sharpen && !colourWide ? static_cast<BYTE*>(HeapAlloc(heap, 0, static_cast<size_t>(width))) : nullptr;

@@ -40,14 +40,14 @@ void ResinBits(const BYTE* dots, int count, BYTE* bits) {
         if (dots[x] != 255) bits[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
 }
 
-// The room for the plane's next line of length bytes, taken (the line counts as appended, and the
-// plane as carrying ink when hasInk): null when there is no plane or the line would pass the
-// WorkHeight lines the plane was sized for. The caller fills the room.
 // Plane index 0..3 of the current side.
 PlaneBuffer* SidePlane(RenderPdev* pdev, int plane) {
     return &pdev->Planes[(pdev->FrontSide ? FRONT_PLANES : BACK_PLANES) + plane];
 }
 
+// The room for the plane's next line of length bytes, taken (the line counts as appended, and the
+// plane as carrying ink when hasInk): null when there is no plane or the line would pass the
+// WorkHeight lines the plane was sized for. The caller fills the room.
 BYTE* TakePlaneLine(RenderPdev* pdev, DWORD length, int plane, BOOL hasInk) {
     if (plane < 0 || plane >= PLANES_PER_SIDE) return nullptr;
     PlaneBuffer& buffer = *SidePlane(pdev, plane);
@@ -81,7 +81,7 @@ BYTE* PackedColourRoom(RenderPdev* pdev, int plane, BOOL ink) {
 
 // The steps of the side's lines of width dots: placed on the head for families 1 and 3, the
 // plane's own line for the second family (whose lines without ink are as long).
-BOOL PrepareSideSteps(RenderPdev* pdev, int width, WideColourLines* lines) {
+BOOL PrepareSideSteps(RenderPdev* pdev, int width, WideSideLines* lines) {
     const int family = pdev->Devmode.Private.PrinterFamily;
     if (family == PRINTER_FAMILY_SARNET)
         return width == SARNET_LINE_BYTES && PrepareWideLineSteps(0, width, width, width, &lines->Steps);
@@ -130,7 +130,7 @@ void PackColourLine(RenderPdev* pdev, const BYTE* source, int plane, int stride)
     if (BYTE* room = PackedColourRoom(pdev, plane, ink)) PackHeadColour(family, PlacementOf(pdev, width), levels, room);
 }
 
-BOOL PrepareWideColourLines(RenderPdev* pdev, BOOL colour, BOOL sharpen, int limit, WideColourLines* lines) {
+BOOL PrepareWideSideLines(RenderPdev* pdev, BOOL colour, BOOL sharpen, int limit, WideSideLines* lines) {
     const int width = pdev->LineWidth;
     if (width <= 0) return FALSE;
     for (int plane = PLANE_YELLOW; plane <= PLANE_CYAN; ++plane)
@@ -142,14 +142,14 @@ BOOL PrepareWideColourLines(RenderPdev* pdev, BOOL colour, BOOL sharpen, int lim
     return PrepareSideSteps(pdev, width, lines);
 }
 
-BOOL PrepareWideKLines(RenderPdev* pdev, const SURFOBJ* k, WideColourLines* lines) {
+BOOL PrepareWideKLines(RenderPdev* pdev, const SURFOBJ* k, WideSideLines* lines) {
     if (!k || !ResinLinesFit(pdev, k, k->sizlBitmap.cx)) return FALSE;
     lines->Colour = FALSE;
     lines->Resin = TRUE;
     return PrepareSideSteps(pdev, k->sizlBitmap.cx, lines);
 }
 
-void AppendWideColourLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* above, const BYTE* line,
+void AppendWideColourLine(RenderPdev* pdev, WideSideLines* lines, const BYTE* above, const BYTE* line,
                           const BYTE* below, int plane) {
     if (plane < PLANE_YELLOW || plane > PLANE_CYAN) return;
     const int family = pdev->Devmode.Private.PrinterFamily;
@@ -166,7 +166,7 @@ void AppendWideColourLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* 
     if (BYTE* room = PackedColourRoom(pdev, plane, ink)) WidePackHeadLine(family, positions, room);
 }
 
-void AppendWideResinLine(RenderPdev* pdev, WideColourLines* lines, const BYTE* resin, BYTE none) {
+void AppendWideResinLine(RenderPdev* pdev, WideSideLines* lines, const BYTE* resin, BYTE none) {
     const int family = pdev->Devmode.Private.PrinterFamily;
     if (family == PRINTER_FAMILY_SARNET) {
         // The line as it is, straight into the plane (a line without resin is all zero bytes).

@@ -2,8 +2,9 @@
 // to where they go: for families 1 and 3 onto the head's positions, where the wide packing reads
 // them, for the second family into the plane's line. One pass over a line gives both passes of
 // the usual kernel {4, 1, 2} (or none) and the line's ink, instead of a vertical pass, a
-// horizontal pass, an ink check and a copy or a masked gather. Other processors and kernels take
-// SharpenLine and PackColourLine; both give the same bytes.
+// horizontal pass, an ink check and a copy or a masked gather. Resin lines are laid on the head
+// the same way. Other processors and kernels take SharpenLine, PackColourLine and PackKLine; both
+// give the same bytes.
 #pragma once
 
 #include <cstdint>
@@ -46,11 +47,10 @@ BOOL WideSharpenLine(const WideLineSteps& steps, const BYTE* above, const BYTE* 
 // dots, 0 at the others. TRUE when any of the line's dots is resin.
 BOOL WideResinLine(const WideLineSteps& steps, const BYTE* resin, BYTE none, BYTE* out);
 
-// A side's colour lines through the wide form (PrepareWideColourLines and AppendWideColourLine,
-// render_api.h).
-// Colour: the colour lines take it (sharpened with kernel {4, 1, 2} or not at all); Resin: the
-// resin lines of a YMCK side take it.
-struct WideColourLines {
+// A side's lines through the wide form (PrepareWideSideLines, PrepareWideKLines and the appends
+// of render_api.h). Colour: the colour lines take it (sharpened with kernel {4, 1, 2} or not at
+// all); Resin: the resin lines take it.
+struct WideSideLines {
     WideLineSteps Steps;
     WideHeadLine Head;
     BOOL Colour, Resin, Sharpen;
