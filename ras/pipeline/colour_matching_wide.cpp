@@ -13,8 +13,10 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
 // The functions below are built for AVX-512 only; the library stays baseline x86-64 and calls them
-// after the processor check. The float steps are written one operation at a time and the library is
-// built without contraction into fused multiply-adds, so each rounds as the one-pixel form does.
+// after the processor check. The float steps that stand for the one-pixel form's are written one
+// operation at a time and the library is built without contraction into fused multiply-adds, so
+// each rounds as the one-pixel form does; the quotients' fused multiply-adds are shown exact
+// beside them.
 #define WIDE_MATCH __attribute__((target("avx512f,avx512bw,avx512vl")))
 
 namespace {

@@ -1,7 +1,8 @@
 // The colour matching of sixteen page pixels at once in 512-bit vectors, for processors with
 // AVX-512 (F, BW and VL): the grid entries of all sixteen pixels are gathered in one go and worked
-// on side by side, with the same whole-number and float steps as the one-pixel forms, so that the
-// results are the same. Other processors match one pixel at a time (colour_matching.cpp).
+// on side by side, in whole numbers where the one-pixel forms' float steps are exact and in their
+// float steps elsewhere, so that the results are the same. Other processors match one pixel at a
+// time (colour_matching.cpp).
 #pragma once
 
 #include <cstdint>
