@@ -5,25 +5,17 @@
 #include "ras/render_api.h"
 
 #if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
+#include "ras/pipeline/avx512_forms.h"
 
-// GCC 12's AVX-512 intrinsics start their "undefined" vectors from themselves, which its own
-// uninitialised-value check reports at every use.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-
-// The functions below are built for AVX-512 only; the library stays baseline x86-64 and calls them
-// after the processor check. The float steps that stand for the one-pixel form's are written one
-// operation at a time and the library is built without contraction into fused multiply-adds, so
-// each rounds as the one-pixel form does; the quotients' fused multiply-adds are shown exact
-// beside them.
-#define WIDE_MATCH __attribute__((target("avx512f,avx512bw,avx512vl")))
+// The float steps that stand for the one-pixel form's are written one operation at a time and the
+// library is built without contraction into fused multiply-adds, so each rounds as the one-pixel
+// form does; the quotients' fused multiply-adds are shown exact beside them.
 
 namespace {
 
 // Sixteen pixels (48 bytes), each pixel's three bytes at the bottom of its 32-bit lane: lane i
 // takes the two 16-bit words that hold bytes 3i to 3i + 2, which start one byte in for an odd i.
-WIDE_MATCH inline __m512i PixelDwords(const BYTE* pixels) {
+AVX512_VL_FORM inline __m512i PixelDwords(const BYTE* pixels) {
     const __m512i bytes = _mm512_maskz_loadu_epi8(0xFFFFFFFFFFFFull, pixels);
     alignas(64) static constexpr uint16_t kWords[32] = {0,  1,  1,  2,  3,  4,  4,  5,  6,  7,  7,  8,  9,  10, 10, 11,
                                                         12, 13, 13, 14, 15, 16, 16, 17, 18, 19, 19, 20, 21, 22, 22, 23};
@@ -36,13 +28,13 @@ struct PixelLanes {
     __m512i Red, Green, Blue;
 };
 
-WIDE_MATCH inline PixelLanes LanesOf(const BYTE* pixels) {
+AVX512_VL_FORM inline PixelLanes LanesOf(const BYTE* pixels) {
     const __m512i pixel = PixelDwords(pixels), byte = _mm512_set1_epi32(0xFF);
     return {_mm512_and_si512(pixel, byte), _mm512_and_si512(_mm512_srli_epi32(pixel, 8), byte), _mm512_and_si512(_mm512_srli_epi32(pixel, 16), byte)};
 }
 
 // The lanes' low bytes where keep has its bit, else the bytes of levels.
-WIDE_MATCH inline void KeepMatched(__m512i lanes, unsigned keep, Bytes16* levels) {
+AVX512_VL_FORM inline void KeepMatched(__m512i lanes, unsigned keep, Bytes16* levels) {
     levels->V = _mm_mask_mov_epi8(levels->V, static_cast<__mmask16>(keep), _mm512_cvtepi32_epi8(lanes));
 }
 
@@ -51,7 +43,7 @@ WIDE_MATCH inline void KeepMatched(__m512i lanes, unsigned keep, Bytes16* levels
 // 4k + 1, or 4k + 2 and 4k + 3, then share a 128-bit lane with those pixels' 32-bit lanes
 // unpacked (unpacklo / unpackhi), and the 16-bit sums of the two halves packed into bytes come
 // out in pixel order, each pixel's three dyes in its own 32-bit lane.
-WIDE_MATCH inline __m512i PairOrder(__m512i lanes) {
+AVX512_VL_FORM inline __m512i PairOrder(__m512i lanes) {
     return _mm512_permutexvar_epi32(_mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15), lanes);
 }
 
@@ -60,7 +52,7 @@ WIDE_MATCH inline __m512i PairOrder(__m512i lanes) {
 // one Newton step is within a few units of the float's last place, so n x r lies within 1 / 4096
 // of n / d (at most 256 in size). The bias of 1 / 512 lifts a whole quotient clear of the whole
 // number below it, while a quotient that is not whole lies at least 1 / 255 below the next one.
-WIDE_MATCH inline __m512i FloorQuotientLanes(__m512i n, __m512i d) {
+AVX512_VL_FORM inline __m512i FloorQuotientLanes(__m512i n, __m512i d) {
     const __m512 divisor = _mm512_cvtepi32_ps(d);
     const __m512 estimate = _mm512_rcp14_ps(divisor);
     const __m512 reciprocal = _mm512_fmadd_ps(estimate, _mm512_fnmadd_ps(divisor, estimate, _mm512_set1_ps(1.0f)), estimate);
@@ -74,7 +66,7 @@ struct HsvLanes {
 
 // WholeRgbToHsv of every lane. A grey (no spread) has red as its largest channel and green - blue
 // = 0 over the divisor 1: hue 0.
-WIDE_MATCH inline HsvLanes HsvOf(const PixelLanes& p) {
+AVX512_VL_FORM inline HsvLanes HsvOf(const PixelLanes& p) {
     const __m512i zero = _mm512_setzero_si512(), one = _mm512_set1_epi32(1);
     const __m512i max = _mm512_max_epi32(p.Red, _mm512_max_epi32(p.Green, p.Blue));
     const __m512i min = _mm512_min_epi32(p.Red, _mm512_min_epi32(p.Green, p.Blue));
@@ -105,7 +97,7 @@ struct LevelAxis {
     __mmask16 Fifteen;
 };
 
-WIDE_MATCH inline LevelAxis LevelAxisOf(__m512i level, int stride) {
+AVX512_VL_FORM inline LevelAxis LevelAxisOf(__m512i level, int stride) {
     const __m512i zero = _mm512_setzero_si512();
     LevelAxis axis;
     axis.Step = _mm512_srli_epi32(_mm512_add_epi32(level, _mm512_set1_epi32(8)), 4);
@@ -132,7 +124,7 @@ struct HsvPlace {
     LevelAxis Saturation, Value;
 };
 
-WIDE_MATCH inline HsvPlace PlaceOf(const HsvLanes& hsv) {
+AVX512_VL_FORM inline HsvPlace PlaceOf(const HsvLanes& hsv) {
     HsvPlace place;
     place.Within = _mm512_and_si512(hsv.Hue, _mm512_set1_epi32(31));
     place.UpperBase = _mm512_cmpge_epi32_mask(place.Within, _mm512_set1_epi32(16));
@@ -151,7 +143,7 @@ WIDE_MATCH inline HsvPlace PlaceOf(const HsvLanes& hsv) {
 
 // The weights of a pixel's four points as signed bytes: lower end, upper end, saturation
 // neighbour, value neighbour.
-WIDE_MATCH inline __m512i WeightBytes(const HsvPlace& place) {
+AVX512_VL_FORM inline __m512i WeightBytes(const HsvPlace& place) {
     const __m512i byte = _mm512_set1_epi32(0xFF);
     const __m512i aside = _mm512_add_epi32(place.Saturation.Weight, place.Value.Weight);
     const __m512i lower = _mm512_mask_sub_epi32(_mm512_sub_epi32(_mm512_set1_epi32(32), place.Within), _mm512_knot(place.UpperBase),
@@ -162,14 +154,13 @@ WIDE_MATCH inline __m512i WeightBytes(const HsvPlace& place) {
 }
 
 // One dye (bits Shift to Shift + 7) of grid entries.
-template <int Shift>
-WIDE_MATCH inline __m512i DyeOf(__m512i entries) {
+template <int Shift> AVX512_VL_FORM inline __m512i DyeOf(__m512i entries) {
     return _mm512_and_si512(_mm512_srli_epi32(entries, Shift), _mm512_set1_epi32(0xFF));
 }
 
 // One axis's step in the one-pixel form's float, from the neighbour's difference to the base: the
 // difference x 2 |offset| / 32, or x offset / 15 in the lanes 15 away.
-WIDE_MATCH inline __m512 LevelStepFloats(const LevelAxis& axis, __m512i difference) {
+AVX512_VL_FORM inline __m512 LevelStepFloats(const LevelAxis& axis, __m512i difference) {
     const __m512i offset = _mm512_srli_epi32(axis.Weight, 1);
     const __m512 product = _mm512_cvtepi32_ps(_mm512_mullo_epi32(difference, _mm512_mask_mov_epi32(axis.Weight, axis.Fifteen, offset)));
     const __m512 step = _mm512_mul_ps(product, _mm512_set1_ps(1.0f / 32));
@@ -179,8 +170,9 @@ WIDE_MATCH inline __m512 LevelStepFloats(const LevelAxis& axis, __m512i differen
 // One dye's level in the one-pixel form's float steps, rounded in the order it takes them; for the
 // lanes that divide by 15, where the float sum is not exact.
 template <int Shift>
-WIDE_MATCH inline __m512i FloatDyeLevels(const HsvPlace& place, __m512i lowerEnds, __m512i upperEnds, __m512i alongSaturation,
-                                         __m512i alongValue) {
+AVX512_VL_FORM inline __m512i FloatDyeLevels(const HsvPlace& place, __m512i lowerEnds,
+                                             __m512i upperEnds, __m512i alongSaturation,
+                                             __m512i alongValue) {
     const __m512i lower = DyeOf<Shift>(lowerEnds), upper = DyeOf<Shift>(upperEnds);
     const __m512i base = _mm512_mask_mov_epi32(lower, place.UpperBase, upper);
     const __m512i alongHue = _mm512_mask_mov_epi32(upper, place.UpperBase, lower);
@@ -195,7 +187,7 @@ WIDE_MATCH inline __m512i FloatDyeLevels(const HsvPlace& place, __m512i lowerEnd
 }
 
 // A dye's levels scaled by its adjust percentage as MatchRgbHsv's Adjusted does.
-WIDE_MATCH inline __m512i AdjustedLanes(__m512i level, SHORT percent) {
+AVX512_VL_FORM inline __m512i AdjustedLanes(__m512i level, SHORT percent) {
     if (percent == 100) return level;
     const __m512 scaled = _mm512_div_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(level), _mm512_set1_ps(static_cast<float>(percent))),
                                         _mm512_set1_ps(100.0f));
@@ -233,8 +225,9 @@ const uint64_t* WideHsvGrid(int table) {
     return other.Of;
 }
 
-WIDE_MATCH void WideTableMatch16(const BYTE* cells, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
-                                 Bytes16* magenta, Bytes16* yellow) {
+AVX512_VL_FORM void WideTableMatch16(const BYTE* cells, const BYTE* pixels, BOOL rounded,
+                                     unsigned keep, Bytes16* cyan, Bytes16* magenta,
+                                     Bytes16* yellow) {
     const __m512i pixel = PixelDwords(pixels);
     // GridCell of every pixel: its brick from the channels / 8 (bytes times byte weights summed
     // in pairs, then the pairs weighted and summed) and its place in the brick from bit 2 of each.
@@ -256,7 +249,7 @@ WIDE_MATCH void WideTableMatch16(const BYTE* cells, const BYTE* pixels, BOOL rou
     const __m512i byChannel = _mm512_set4_epi32(static_cast<int>(0x80800E0A), 0x0D090C08, static_cast<int>(0x80800602), 0x05010400);
     const __m512i towardDiagonal = _mm512_set1_epi64(0x000001FF01FF01FF); // (-1, 1) per channel: diagonal - base
     const __m512i bias = _mm512_set1_epi16(rounded ? 2 : 0), negativeBias = _mm512_set1_epi16(rounded ? -1 : 3);
-    auto levels = [&](__m512i cellBytes, __m512i weights) WIDE_MATCH {
+    auto levels = [&](__m512i cellBytes, __m512i weights) AVX512_VL_FORM {
         const __m512i pairs = _mm512_shuffle_epi8(cellBytes, byChannel);
         const __m512i fourfold = _mm512_maddubs_epi16(pairs, weights);
         const __m512i negative = _mm512_srai_epi16(_mm512_maddubs_epi16(pairs, towardDiagonal), 15);
@@ -269,8 +262,8 @@ WIDE_MATCH void WideTableMatch16(const BYTE* cells, const BYTE* pixels, BOOL rou
     KeepMatched(_mm512_srli_epi32(matched, 16), keep, yellow);
 }
 
-WIDE_MATCH void WideHsvMatch16(const uint64_t* grid, const BYTE* pixels, unsigned keep, Bytes16* cyan,
-                               Bytes16* magenta, Bytes16* yellow) {
+AVX512_VL_FORM void WideHsvMatch16(const uint64_t* grid, const BYTE* pixels, unsigned keep,
+                                   Bytes16* cyan, Bytes16* magenta, Bytes16* yellow) {
     const HsvPlace place = PlaceOf(HsvOf(LanesOf(pixels)));
     // The hue intervals' entries (their lower end's dyes, then their upper end's) in pair order;
     // the saturation and value neighbours' dyes are the low halves of their points' entries.
@@ -289,7 +282,8 @@ WIDE_MATCH void WideHsvMatch16(const uint64_t* grid, const BYTE* pixels, unsigne
     const __m512i oddEndWeights = _mm512_set4_epi32(0x0D0C0D0C, 0x0D0C0D0C, 0x09080908, 0x09080908);
     const __m512i oddAsideWeights = _mm512_set4_epi32(0x0F0E0F0E, 0x0F0E0F0E, 0x0B0A0B0A, 0x0B0A0B0A);
     const __m512i half = _mm512_set1_epi16(16);
-    auto sums = [&](__m512i ends, __m512i aside, __m512i endWeights, __m512i asideWeights) WIDE_MATCH {
+    auto sums = [&](__m512i ends, __m512i aside, __m512i endWeights,
+                    __m512i asideWeights) AVX512_VL_FORM {
         const __m512i sum = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_shuffle_epi8(ends, endsByDye), _mm512_shuffle_epi8(weights, endWeights)),
                                              _mm512_maddubs_epi16(aside, _mm512_shuffle_epi8(weights, asideWeights)));
         return _mm512_srai_epi16(_mm512_add_epi16(sum, half), 5);

@@ -8,15 +8,7 @@
 #include "ras/pipeline/wide_forms.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-
-// GCC 12's AVX-512 intrinsics start their "undefined" vectors from themselves, which its own
-// uninitialised-value check reports at every use.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-
-// Built for AVX-512 only; the library stays baseline x86-64 and calls these after the processor
-// check.
-#define WIDE_PACK __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+#include "ras/pipeline/avx512_forms.h"
 
 namespace {
 
@@ -45,7 +37,7 @@ inline uint64_t LowBits(int n) { return n >= 64 ? ~0ull : (1ull << n) - 1; }
 
 // Head positions p to p + n - 1 (n at most 64) of a line whose levels sit on positions first to
 // end - 1; all other positions read 0. The masked load touches only the levels' own bytes.
-WIDE_PACK inline __m512i PositionsAt(const BYTE* levels, int first, int end, int p, int n) {
+AVX512_VBMI_FORM inline __m512i PositionsAt(const BYTE* levels, int first, int end, int p, int n) {
     const int from = std::clamp(first - p, 0, n), to = std::clamp(end - p, from, n);
     const uintptr_t at = reinterpret_cast<uintptr_t>(levels) + static_cast<uintptr_t>(static_cast<intptr_t>(p - first));
     return _mm512_maskz_loadu_epi8(LowBits(to) & ~LowBits(from), reinterpret_cast<const void*>(at));
@@ -54,7 +46,7 @@ WIDE_PACK inline __m512i PositionsAt(const BYTE* levels, int first, int end, int
 // Bit j of the 64 bytes as the first Bytes (at most eight) bytes of bit plane j, for each of the
 // first Planes planes.
 template <int Bytes, int Planes>
-WIDE_PACK inline void PutPlanes(__m512i ordered, BYTE* out, int planeBytes) {
+AVX512_VBMI_FORM inline void PutPlanes(__m512i ordered, BYTE* out, int planeBytes) {
     for (int j = 0; j < Planes; ++j) {
         const uint64_t bits = _mm512_test_epi8_mask(ordered, _mm512_set1_epi8(static_cast<char>(1 << j)));
         memcpy(out + j * planeBytes, &bits, Bytes);
@@ -65,7 +57,7 @@ WIDE_PACK inline void PutPlanes(__m512i ordered, BYTE* out, int planeBytes) {
 // (n is 64, or 32 for the interleaved head's halves and the 672-dot head's last step), into the
 // first Planes bit planes.
 template <int Planes, class Positions>
-WIDE_PACK inline void PackSteps(int family, const Positions& at, BYTE* out) {
+AVX512_VBMI_FORM inline void PackSteps(int family, const Positions& at, BYTE* out) {
     const int planeBytes = HeadBitPlaneBytes(family);
     if (family == PRINTER_FAMILY_OLDER) {
         // Output byte n holds positions 8n to 8n + 7; the last step has 32 positions.
@@ -86,13 +78,15 @@ WIDE_PACK inline void PackSteps(int family, const Positions& at, BYTE* out) {
 struct LevelsFrom {
     const BYTE* Levels;
     int First, End;
-    WIDE_PACK __m512i operator()(int p, int n) const { return PositionsAt(Levels, First, End, p, n); }
+    AVX512_VBMI_FORM __m512i operator()(int p, int n) const {
+        return PositionsAt(Levels, First, End, p, n);
+    }
 };
 
 // A line laid on the head's positions (WideHeadLine), read by aligned loads.
 struct LaidOnHead {
     const BYTE* Positions;
-    WIDE_PACK __m512i operator()(int p, int n) const {
+    AVX512_VBMI_FORM __m512i operator()(int p, int n) const {
         return n == 64 ? _mm512_load_si512(Positions + p)
                        : _mm512_castsi256_si512(_mm256_load_si256(reinterpret_cast<const __m256i*>(Positions + p)));
     }
@@ -100,15 +94,16 @@ struct LaidOnHead {
 
 } // namespace
 
-WIDE_PACK void WidePackHeadColour(int family, int first, const BYTE* levels, int count, BYTE* out) {
+AVX512_VBMI_FORM void WidePackHeadColour(int family, int first, const BYTE* levels, int count,
+                                         BYTE* out) {
     PackSteps<COLOUR_BIT_PLANES>(family, LevelsFrom{levels, first, std::min(first + std::max(count, 0), HEAD_POSITIONS)}, out);
 }
 
-WIDE_PACK void WidePackHeadLine(int family, const BYTE* positions, BYTE* out) {
+AVX512_VBMI_FORM void WidePackHeadLine(int family, const BYTE* positions, BYTE* out) {
     PackSteps<COLOUR_BIT_PLANES>(family, LaidOnHead{positions}, out);
 }
 
-WIDE_PACK void WidePackHeadResinLine(int family, const BYTE* positions, BYTE* out) {
+AVX512_VBMI_FORM void WidePackHeadResinLine(int family, const BYTE* positions, BYTE* out) {
     PackSteps<1>(family, LaidOnHead{positions}, out);
 }
 

@@ -4,11 +4,11 @@
 #pragma once
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
+#include "ras/pipeline/avx512_forms.h"
 
 // Rows become columns within each 128-bit lane: byte j of lane k of row i goes to byte i of lane
 // k of row j; the steps of Transpose16x16, four lanes at once.
-__attribute__((target("avx512f,avx512bw"))) inline void TransposeLanes(__m512i rows[16]) {
+AVX512_BW_FORM inline void TransposeLanes(__m512i rows[16]) {
     __m512i a[16], b[16], c[16];
     for (int k = 0; k < 8; ++k) {
         a[k] = _mm512_unpacklo_epi8(rows[2 * k], rows[2 * k + 1]);

@@ -3,21 +3,13 @@
 #include "ras/pipeline/wide_forms.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// GCC 12's AVX-512 intrinsics start their "undefined" vectors from themselves, which its own
-// uninitialised-value checks report at every use.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
+#include "ras/pipeline/avx512_forms.h"
 
 #include "ras/pipeline/page_tiles_lanes.h"
 
-// Built for AVX-512 only; the library stays baseline x86-64 and calls these after the processor
-// check.
-#define WIDE_TILES __attribute__((target("avx512f,avx512bw")))
-
 BOOL WidePageTiles(void) { return WideFormRuns(WIDE_AVX512_BW); }
 
-WIDE_TILES BOOL WideTurnPixelRows(const BYTE* const rows[16], BOOL backward, Bytes16* bytes) {
+AVX512_BW_FORM BOOL WideTurnPixelRows(const BYTE* const rows[16], BOOL backward, Bytes16* bytes) {
     // The three 16-byte blocks of a row in lanes 0 to 2; the masked load reads only the row's 48
     // bytes, lane 3 is 0 and never stored.
     constexpr __mmask64 kRowBytes = (1ull << 48) - 1;

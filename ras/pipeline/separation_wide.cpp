@@ -6,17 +6,9 @@
 #include "ras/pipeline/wide_forms.h"
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-// GCC 12's AVX-512 intrinsics start their "undefined" vectors from themselves, which its own
-// uninitialised-value checks report at every use.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <immintrin.h>
+#include "ras/pipeline/avx512_forms.h"
 
 #include "ras/pipeline/page_tiles_lanes.h"
-
-// Built for AVX-512 only; the library stays baseline x86-64 and calls these after the processor
-// check.
-#define WIDE_SEPARATION __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
 
 namespace {
 
@@ -38,8 +30,8 @@ constexpr LaneIndex kChannelIndex = ChannelIndex();
 // The levels of sixteen pixels before matching, in the lanes of Bytes16 levels[4]: cyan, magenta
 // and yellow (255 - red, green, blue; 0 where the pixel is K only or prints no ink) in lanes 0 to
 // 2, 255 in lane 3 where it is K only; *kOnly gets bit i set where pixel i is K only.
-WIDE_SEPARATION inline __m512i SeparateLanes(const SeparationRules& rules, const BYTE* pixels, unsigned area,
-                                             unsigned* kOnly) {
+AVX512_VBMI_FORM inline __m512i SeparateLanes(const SeparationRules& rules, const BYTE* pixels,
+                                              unsigned area, unsigned* kOnly) {
     const __m512i rgb = _mm512_permutexvar_epi8(_mm512_load_si512(kChannelIndex.B), _mm512_maskz_loadu_epi8(kRowBytes, pixels));
     const __m512i cmy = _mm512_maskz_xor_epi64(0x3F, rgb, _mm512_set1_epi8(-1));
     *kOnly = 0;
@@ -65,14 +57,15 @@ WIDE_SEPARATION inline __m512i SeparateLanes(const SeparationRules& rules, const
 }
 
 // The levels as the family prints them: six bits for families 1 and 3 (a K-only 255 gives 63).
-WIDE_SEPARATION inline __m512i WorkLevelLanes(const SeparationRules& rules, __m512i levels) {
+AVX512_VBMI_FORM inline __m512i WorkLevelLanes(const SeparationRules& rules, __m512i levels) {
     return rules.SixBit ? _mm512_and_si512(_mm512_srli_epi16(levels, 2), _mm512_set1_epi8(0x3F)) : levels;
 }
 
 // Lane Ch of the turned lines stored as StoreTurnedTile stores channel Ch (page_tiles.h); held:
 // bit i set where byte i of any of the lines is not 0.
 template <int Ch>
-WIDE_SEPARATION inline void StoreTurnedLanes(const __m512i turned[16], const TurnedTileLines& lines, uint64_t held) {
+AVX512_VBMI_FORM inline void StoreTurnedLanes(const __m512i turned[16],
+                                              const TurnedTileLines& lines, uint64_t held) {
     if (lines.ClearPlanes && !(held >> (16 * Ch) & 0xFFFFu)) return;
     BYTE* line = lines.First[Ch];
     for (int j = 0; j < lines.Count; ++j, line += lines.LineStep) {
@@ -93,8 +86,9 @@ WIDE_SEPARATION inline void StoreTurnedLanes(const __m512i turned[16], const Tur
 
 BOOL WideSeparation(void) { return WideFormRuns(WIDE_AVX512_VBMI); }
 
-WIDE_SEPARATION void WideSeparateTile(const SeparationRules& rules, const BYTE* const rows[16], const unsigned area[16],
-                                      int tileRows, int count, BOOL backward, int channels, const TurnedTileLines& lines) {
+AVX512_VBMI_FORM void WideSeparateTile(const SeparationRules& rules, const BYTE* const rows[16],
+                                       const unsigned area[16], int tileRows, int count,
+                                       BOOL backward, int channels, const TurnedTileLines& lines) {
     alignas(64) Bytes16 levels[16][4];
     // All rows first, then their matching: the rows' pixels (sixteen rows far apart) are asked
     // for together rather than one at a time between the matches.

@@ -27,15 +27,7 @@ BOOL PrepareWideLineSteps(int first, int width, int dots, int end, WideLineSteps
 void ClearWideHeadLine(WideHeadLine* head) { memset(head->Bytes, 0, sizeof head->Bytes); }
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-
-// GCC 12's AVX-512 intrinsics start their "undefined" vectors from themselves, which its own
-// uninitialised-value check reports at every use.
-#pragma GCC diagnostic ignored "-Wuninitialized"
-
-// Built for AVX-512 only; the library stays baseline x86-64 and calls these after the processor
-// check.
-#define WIDE_SHARPEN __attribute__((target("avx512f,avx512bw,avx512vl,avx512vbmi")))
+#include "ras/pipeline/avx512_forms.h"
 
 namespace {
 
@@ -55,21 +47,21 @@ constexpr NeighbourOrders kNeighbours;
 
 // Kernel {4, 1, 2} in bytes, as SharpenLineInBytes works it (sharpening.cpp): 2 v - m with
 // m = (a + b + 1) / 2, negatives 0, held to top.
-WIDE_SHARPEN inline __m512i Sharpened(__m512i v, __m512i a, __m512i b, __m512i top) {
+AVX512_VBMI_FORM inline __m512i Sharpened(__m512i v, __m512i a, __m512i b, __m512i top) {
     const __m512i m = _mm512_avg_epu8(a, b);
     return _mm512_min_epu8(_mm512_adds_epu8(_mm512_subs_epu8(v, _mm512_subs_epu8(m, v)), _mm512_subs_epu8(v, m)), top);
 }
 
 // The 64 dots of a line under step k's lanes; lanes off the line read 0 and touch no memory.
-WIDE_SHARPEN inline __m512i DotsAt(const WideLineSteps& steps, int k, const BYTE* line) {
+AVX512_VBMI_FORM inline __m512i DotsAt(const WideLineSteps& steps, int k, const BYTE* line) {
     const intptr_t dot = 64 * k - steps.First;
     const uintptr_t at = reinterpret_cast<uintptr_t>(line) + static_cast<uintptr_t>(dot);
     return _mm512_maskz_loadu_epi8(steps.OnLine[k], reinterpret_cast<const void*>(at));
 }
 
 // Step k's dots after the vertical pass (as they are without above); 0 past the last step.
-WIDE_SHARPEN inline __m512i Column(const WideLineSteps& steps, int k, const BYTE* above, const BYTE* line,
-                                   const BYTE* below, __m512i top) {
+AVX512_VBMI_FORM inline __m512i Column(const WideLineSteps& steps, int k, const BYTE* above,
+                                       const BYTE* line, const BYTE* below, __m512i top) {
     if (k >= steps.Count) return _mm512_setzero_si512();
     const __m512i v = DotsAt(steps, k, line);
     return above ? Sharpened(v, DotsAt(steps, k, above), DotsAt(steps, k, below), top) : v;
@@ -77,8 +69,9 @@ WIDE_SHARPEN inline __m512i Column(const WideLineSteps& steps, int k, const BYTE
 
 } // namespace
 
-WIDE_SHARPEN BOOL WideSharpenLine(const WideLineSteps& steps, const BYTE* above, const BYTE* line, const BYTE* below,
-                                  BOOL sharpen, int limit, BYTE* out) {
+AVX512_VBMI_FORM BOOL WideSharpenLine(const WideLineSteps& steps, const BYTE* above,
+                                      const BYTE* line, const BYTE* below, BOOL sharpen, int limit,
+                                      BYTE* out) {
     const __m512i top = _mm512_set1_epi8(static_cast<char>(limit - 1));
     // The vertical pass only for inner lines.
     if (!sharpen || !below) above = nullptr;
@@ -105,7 +98,8 @@ WIDE_SHARPEN BOOL WideSharpenLine(const WideLineSteps& steps, const BYTE* above,
     return _mm512_test_epi8_mask(ink, ink) != 0;
 }
 
-WIDE_SHARPEN BOOL WideResinLine(const WideLineSteps& steps, const BYTE* resin, BYTE none, BYTE* out) {
+AVX512_VBMI_FORM BOOL WideResinLine(const WideLineSteps& steps, const BYTE* resin, BYTE none,
+                                    BYTE* out) {
     const __m512i one = _mm512_set1_epi8(1), without = _mm512_set1_epi8(static_cast<char>(none));
     uint64_t ink = 0;
     for (int k = 0; k < steps.Count; ++k) {
