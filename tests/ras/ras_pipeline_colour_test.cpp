@@ -393,6 +393,15 @@ TEST(ras_pipeline_colour, SixteenPixelsTakeTheBuiltInFormula) {
     CyanAdjustPercent = MagentaAdjustPercent = YellowAdjustPercent = 100;
 }
 
+// Sixteen pixels of the colours first to first + 15, red in the top byte of a colour number.
+void SixteenColoursFrom(uint32_t first, BYTE pixels[48]) {
+    for (uint32_t i = 0; i < 16; ++i) {
+        pixels[3 * i] = BYTE((first + i) >> 16);
+        pixels[3 * i + 1] = BYTE((first + i) >> 8);
+        pixels[3 * i + 2] = BYTE(first + i);
+    }
+}
+
 TEST(ras_pipeline_colour, EveryColourTakesTheBuiltInFormulaInSixteens) {
     // The wide form's whole-number quotients (through a refined reciprocal) and its sums in 32nds of
     // a level hold for the numbers that occur: every colour, through both grids.
@@ -402,11 +411,7 @@ TEST(ras_pipeline_colour, EveryColourTakesTheBuiltInFormulaInSixteens) {
         int wrong = 0;
         for (uint32_t first = 0; first < 1u << 24; first += 16) {
             BYTE pixels[48];
-            for (uint32_t i = 0; i < 16; ++i) {
-                pixels[3 * i] = BYTE((first + i) >> 16);
-                pixels[3 * i + 1] = BYTE((first + i) >> 8);
-                pixels[3 * i + 2] = BYTE(first + i);
-            }
+            SixteenColoursFrom(first, pixels);
             Bytes16 levels[3] = {Zero16(), Zero16(), Zero16()};
             WideHsvMatch16(grid, pixels, 0xFFFF, &levels[0], &levels[1], &levels[2]);
             BYTE got[3][16];
@@ -461,11 +466,7 @@ TEST(ras_pipeline_colour, CellsTakeEveryStepOfTheTablesFormula) {
         int wrong = 0;
         for (uint32_t first = 0; first < 1u << 22; first += 16) {
             BYTE pixels[48];
-            for (uint32_t i = 0; i < 16; ++i) {
-                pixels[3 * i] = BYTE((first + i) >> 16);
-                pixels[3 * i + 1] = BYTE((first + i) >> 8);
-                pixels[3 * i + 2] = BYTE(first + i);
-            }
+            SixteenColoursFrom(first, pixels);
             BYTE wide[3][16] = {};
             if (WideColourMatching()) {
                 Bytes16 levels[3] = {Zero16(), Zero16(), Zero16()};
