@@ -36,8 +36,6 @@ inline Bytes16 And16(Bytes16 a, Bytes16 b) { return {_mm_and_si128(a.V, b.V)}; }
 // a without the bits of b.
 inline Bytes16 AndNot16(Bytes16 a, Bytes16 b) { return {_mm_andnot_si128(b.V, a.V)}; }
 inline Bytes16 Splat16(BYTE value) { return {_mm_set1_epi8(static_cast<char>(value))}; }
-// Four copies of a 32-bit value.
-inline Bytes16 SplatWords16(uint32_t value) { return {_mm_set1_epi32(static_cast<int>(value))}; }
 // 255 - every byte.
 inline Bytes16 Invert16(Bytes16 a) { return {_mm_xor_si128(a.V, _mm_set1_epi8(-1))}; }
 // Every byte shifted right by N.
@@ -124,8 +122,6 @@ inline Bytes16 AverageUp16(Bytes16 a, Bytes16 b) { return {_mm_avg_epu8(a.V, b.V
 inline Bytes16 AddSat16(Bytes16 a, Bytes16 b) { return {_mm_adds_epu8(a.V, b.V)}; }
 inline Bytes16 SubSat16(Bytes16 a, Bytes16 b) { return {_mm_subs_epu8(a.V, b.V)}; }
 inline Bytes16 Min16(Bytes16 a, Bytes16 b) { return {_mm_min_epu8(a.V, b.V)}; }
-// Bit i set where byte i of a and b are equal.
-inline unsigned ByteIs16Of(Bytes16 a, Bytes16 b) { return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a.V, b.V))); }
 // Bytes 0 to 7 (low) or 8 to 15 (high) of a and b, taken in turn: a0, b0, a1, b1, ...
 inline Bytes16 InterleaveLow16(Bytes16 a, Bytes16 b) { return {_mm_unpacklo_epi8(a.V, b.V)}; }
 inline Bytes16 InterleaveHigh16(Bytes16 a, Bytes16 b) { return {_mm_unpackhi_epi8(a.V, b.V)}; }
@@ -170,11 +166,6 @@ inline unsigned ByteIs16(Bytes16 a, BYTE value) {
     for (int i = 0; i < 16; ++i) bits |= (a.B[i] == value ? 1u : 0u) << i;
     return bits;
 }
-inline unsigned ByteIs16Of(Bytes16 a, Bytes16 b) {
-    unsigned bits = 0;
-    for (int i = 0; i < 16; ++i) bits |= (a.B[i] == b.B[i] ? 1u : 0u) << i;
-    return bits;
-}
 template <class F>
 inline Bytes16 EachByte16(Bytes16 a, Bytes16 b, F f) {
     for (int i = 0; i < 16; ++i) a.B[i] = static_cast<BYTE>(f(a.B[i], b.B[i]));
@@ -191,11 +182,6 @@ inline Bytes16 Min16(Bytes16 a, Bytes16 b) { return EachByte16(a, b, [](BYTE x, 
 inline Bytes16 Splat16(BYTE value) {
     Bytes16 a;
     memset(a.B, value, 16);
-    return a;
-}
-inline Bytes16 SplatWords16(uint32_t value) {
-    Bytes16 a;
-    for (int i = 0; i < 4; ++i) memcpy(a.B + 4 * i, &value, 4);
     return a;
 }
 inline Bytes16 Invert16(Bytes16 a) { return EachByte16(a, a, [](BYTE x, BYTE) { return 255 - x; }); }

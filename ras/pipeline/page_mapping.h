@@ -85,30 +85,3 @@ inline BYTE* SurfaceRow(const SURFOBJ* s, int row) {
 inline BYTE* SpanStart(const PageRowSpan& s, const SURFOBJ* surface, int bytesPerDot) {
     return SurfaceRow(surface, s.Y0 + s.DY * s.First) + static_cast<ptrdiff_t>(s.X0 + s.DX * s.First) * bytesPerDot;
 }
-
-// Visits the page pixels of rows 0 to rows - 1 that land inside a surface of limitWidth x
-// limitHeight, as visit(r, span, first, last) for columns first to last - 1 of row r. The pixels
-// come in blocks of 16 rows by 64 columns: when a page row runs down a work column, the block's
-// rows fill whole cache lines of the work surface before it moves on.
-template <class Visit>
-void ForEachPageBlock(const PageMapping& m, int rows, int limitWidth, int limitHeight, Visit visit) {
-    constexpr int kBlockRows = 16, kBlockColumns = 64;
-    PageRowSpan spans[kBlockRows];
-    for (int top = 0; top < rows; top += kBlockRows) {
-        const int count = rows - top < kBlockRows ? rows - top : kBlockRows;
-        int first = m.Columns, last = 0;
-        for (int i = 0; i < count; ++i) {
-            spans[i] = MapPageRow(m, top + i, limitWidth, limitHeight);
-            if (spans[i].First < spans[i].Last) {
-                first = spans[i].First < first ? spans[i].First : first;
-                last = spans[i].Last > last ? spans[i].Last : last;
-            }
-        }
-        for (int left = first; left < last; left += kBlockColumns)
-            for (int i = 0; i < count; ++i) {
-                const int from = spans[i].First > left ? spans[i].First : left;
-                const int to = spans[i].Last < left + kBlockColumns ? spans[i].Last : left + kBlockColumns;
-                if (from < to) visit(top + i, spans[i], from, to);
-            }
-    }
-}
