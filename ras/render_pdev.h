@@ -156,6 +156,7 @@ struct RenderPdev {
     DWORD ResinRulesActive;
     DWORD PicturesYmcOnly;
     DWORD MonoBitmapK;
+    RECTL KGreyArea; // where the resin extraction put K dots other than 0 and 255; all 0: not known
     DWORD SarnetEncodeOnly;
     MagTrackRecord MagTracks[MAG_SLOT_COUNT];
     LONG MagCaptureLineY; // -1 for none

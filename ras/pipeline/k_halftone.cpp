@@ -97,13 +97,27 @@ int FirstGreyDot(const BYTE* dots, int x, int end) {
     return end;
 }
 
+// Where the dots may be other than 0 and 255: rows Top to Bottom - 1, columns Left to Right - 1.
+struct GreyArea {
+    int Left, Top, Right, Bottom;
+};
+
+// FirstGreyDot of row y, looked for only within the grey area.
+int FirstGreyDotIn(const GreyArea& area, const BYTE* dots, int y, int x, int end) {
+    if (y < area.Top || y >= area.Bottom) return end;
+    const int to = std::min(end, area.Right);
+    const int found = FirstGreyDot(dots, std::max(x, area.Left), to);
+    return found < to ? found : end;
+}
+
 // Where the row above hands on one and the same error e (-128 < e <= 127) up to a column, and so
 // do the band's left edge dots, the dots of a row up to it that are only 0 and 255 pass through
 // the diffusion unchanged: each gets (9e + 7e) / 16 = e added, prints as it is and hands on e
 // again. Most of a K image with text and shapes is such dots, with the steady error that the
 // edges left. Returns the first column that some row of the band has to diffuse: 1 when none
-// passes, Last + 1 when the whole band does (its right edge dots hand on e as well).
-int FirstUnsteadyColumn(const DiffusionBand& b, const int16_t* above) {
+// passes, Last + 1 when the whole band does (its right edge dots hand on e as well). The band's
+// first row is row y of the grey area's image.
+int FirstUnsteadyColumn(const DiffusionBand& b, const int16_t* above, const GreyArea& area, int y) {
     const int e = above[0];
     if (e <= -128 || e > 127) return 1;
     for (int i = 0; i < b.Count; ++i)
@@ -112,7 +126,7 @@ int FirstUnsteadyColumn(const DiffusionBand& b, const int16_t* above) {
     while (aboveSteady <= b.Last && above[aboveSteady] == e) ++aboveSteady;
     int steady = aboveSteady, grey = b.Last;
     for (int i = 0; i < b.Count; ++i) {
-        const int rowGrey = FirstGreyDot(b.Rows + static_cast<ptrdiff_t>(i) * b.Stride, 1, b.Last);
+        const int rowGrey = FirstGreyDotIn(area, b.Rows + static_cast<ptrdiff_t>(i) * b.Stride, y + i, 1, b.Last);
         grey = std::min(grey, rowGrey);
         // Row i hands on e up to the column before steady: its dots there are 0 and 255 and
         // read the row above up to the column to their right.
@@ -149,13 +163,14 @@ void DiffuseBandAfter(const DiffusionBand& b, int v) {
 // edge dots hand on errors in that range. Each dot then gets an error in that range added (a
 // weighted mean of such errors), prints as it is and hands that error on, row after row. Below a
 // grey picture the errors seldom settle to one steady value again, but they stay in that range.
-int FirstRowOfPassingRest(BYTE* bits, LONG stride, int height, int last, const BYTE* leftOut, const BYTE* rightOut) {
+int FirstRowOfPassingRest(BYTE* bits, LONG stride, int height, int last, const BYTE* leftOut, const BYTE* rightOut,
+                          const GreyArea& area) {
     auto within = [](int e) { return e > -128 && e <= 127; };
     int y = height;
     for (; y > 1; --y) {
         const BYTE* dots = Row(bits, stride, y - 1);
         if (!within(EdgeError(dots[0], leftOut[y - 1])) || !within(EdgeError(dots[last], rightOut[y - 1])) ||
-            FirstGreyDot(dots, 1, last) < last)
+            FirstGreyDotIn(area, dots, y - 1, 1, last) < last)
             break;
     }
     return y;
@@ -170,8 +185,12 @@ void TakeFromAbove(const int16_t* __restrict errors, int last, int16_t* __restri
 
 } // namespace
 
-BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
+BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height, const RECTL* greyArea) {
     if (width <= 0 || height <= 0) return TRUE;
+    GreyArea area = {0, 0, width, height};
+    if (greyArea)
+        area = {std::max<int>(greyArea->left, 0), std::max<int>(greyArea->top, 0), std::min<int>(greyArea->right, width),
+                std::min<int>(greyArea->bottom, height)};
     HANDLE heap = GetProcessHeap();
     const int last = width - 1;
     const size_t w = static_cast<size_t>(width), h = static_cast<size_t>(height);
@@ -209,7 +228,7 @@ BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
         errors[x] = static_cast<int16_t>(EdgeError(p, out));
         row[x] = static_cast<BYTE>(out);
     }
-    const int passingRest = FirstRowOfPassingRest(bits, stride, height, last, leftOut, rightOut);
+    const int passingRest = FirstRowOfPassingRest(bits, stride, height, last, leftOut, rightOut, area);
     for (int y = 1; y < height; y += kDiffusionBandRows) {
         if (y >= passingRest && std::all_of(errors, errors + width, [](int16_t e) { return e > -128 && e <= 127; })) {
             for (; y < height; ++y) {
@@ -227,7 +246,7 @@ BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
             rightErrors[i] = static_cast<int16_t>(EdgeError(dots[last], rightOut[y + i]));
         }
         // Rows of one or two dots are all edge.
-        const int unsteady = last >= 2 ? FirstUnsteadyColumn(band, errors) : last + 1;
+        const int unsteady = last >= 2 ? FirstUnsteadyColumn(band, errors, area, y) : last + 1;
         if (unsteady <= last) {
             TakeFromAbove(errors, last, fromAbove);
             DiffuseBandAfter(band, std::min(unsteady - 1, last - 2));
@@ -242,10 +261,10 @@ BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height) {
     return TRUE;
 }
 
-BOOL DiffuseK(SURFOBJ* surface) {
+BOOL DiffuseK(SURFOBJ* surface, const RECTL* greyArea) {
     if (!surface || !surface->pvScan0) return FALSE;
     return DiffuseKBits(static_cast<BYTE*>(surface->pvScan0), surface->lDelta,
-                        surface->sizlBitmap.cx, surface->sizlBitmap.cy);
+                        surface->sizlBitmap.cx, surface->sizlBitmap.cy, greyArea);
 }
 
 void OrderedDitherK(const PageMapping& mapping, const SURFOBJ* card, SURFOBJ* kSurface) {

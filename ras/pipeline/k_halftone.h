@@ -13,8 +13,10 @@ inline int PatternLuminance(const BYTE* rgb) { return (5 * rgb[0] + 9 * rgb[1] +
 // Error diffusion in place over width x height dots of 8 bits (rows stride bytes apart): the
 // result holds only 0 and 255. The threshold sequence restarts for every call, so the same input
 // always gives the same dots. FALSE (nothing changed) when its two error rows cannot be allocated.
-BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height);
-BOOL DiffuseK(SURFOBJ* surface);
+// greyArea (right and bottom exclusive; null: the whole image), where the caller knows that all
+// dots outside it are 0 or 255, spares the diffusion looking for grey dots elsewhere.
+BOOL DiffuseKBits(BYTE* bits, LONG stride, int width, int height, const RECTL* greyArea = nullptr);
+BOOL DiffuseK(SURFOBJ* surface, const RECTL* greyArea = nullptr);
 
 // Ordered dither of the page into the K surface, through the page mapping: the second family sets
 // 255 where the pattern bit is set and 0 elsewhere; families 1 and 3 keep 255 and 0 and turn every

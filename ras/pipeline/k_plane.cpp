@@ -41,7 +41,11 @@ void MergeResin(RenderPdev* pdev, SURFOBJ* kSource) {
 void KFromObjectMap(RenderPdev* pdev) {
     SURFOBJ* kSource = pdev->KImage && pdev->KImage->pvScan0 ? pdev->KImage : nullptr;
     if (!kSource) return;
-    if (pdev->MonoBitmapK && !DiffuseK(kSource)) MarkAllocFailed(pdev);
+    // The resin extraction's word on where the grey dots are holds for this K image only.
+    const RECTL greyArea = pdev->KGreyArea;
+    pdev->KGreyArea = {};
+    const BOOL known = greyArea.right > greyArea.left;
+    if (pdev->MonoBitmapK && !DiffuseK(kSource, known ? &greyArea : nullptr)) MarkAllocFailed(pdev);
     MergeResin(pdev, kSource);
 }
 

@@ -3,6 +3,8 @@
 // levels, and pure black inside colour pictures is kept out of resin when pictures print in
 // colour only. The side's K image collects the resin; the page pixels that went to resin turn
 // white so that the separation leaves them out of the colour planes.
+#include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -62,8 +64,9 @@ struct ResinSteps {
 };
 
 // The resin steps of count (1 to 16) page pixels with their marks (0 past count): the pixels
-// changed in place; returns bit i set where pixel i moved to resin, with its K dot in dots[i].
-unsigned MoveSixteen(const ResinSteps& steps, Bytes16 marks, BYTE* pixels, int count, BYTE* dots, BOOL* greyMoved) {
+// changed in place; returns bit i set where pixel i moved to resin, with its K dot in dots[i], and
+// in grey bit i set where it moved as a grey pixel.
+unsigned MoveSixteen(const ResinSteps& steps, Bytes16 marks, BYTE* pixels, int count, BYTE* dots, unsigned* grey) {
     BYTE padded[3 * TILE_SIZE];
     BYTE* const bytes = count == TILE_SIZE ? pixels : padded;
     if (count < TILE_SIZE) {
@@ -81,19 +84,36 @@ unsigned MoveSixteen(const ResinSteps& steps, Bytes16 marks, BYTE* pixels, int c
     green = Or16(green, one);
     blue = Or16(blue, one);
     const Bytes16 black = AnyKind(marks, steps.Black);
-    const Bytes16 grey = And16(AndNot16(AnyKind(marks, steps.Grey), black), And16(Equal16(red, green), Equal16(green, blue)));
-    const Bytes16 moved = Or16(black, grey);
+    const Bytes16 greyMoved = And16(AndNot16(AnyKind(marks, steps.Grey), black), And16(Equal16(red, green), Equal16(green, blue)));
+    const Bytes16 moved = Or16(black, greyMoved);
     if (IsZero16(Or16(protect, moved))) return 0;
-    if (!IsZero16(grey)) *greyMoved = TRUE;
-    Store16(dots, Or16(black, And16(grey, Invert16(red))));
+    *grey = TopBits16(greyMoved);
+    Store16(dots, Or16(black, And16(greyMoved, Invert16(red))));
     Interleave3x16(Or16(red, moved), Or16(green, moved), Or16(blue, moved), bytes);
     if (bytes == padded) memcpy(pixels, padded, static_cast<size_t>(3 * count));
     return TopBits16(moved);
 }
 
+// The K dots that the grey steps wrote: the rectangle around them, grown one span's stretch at a
+// time (a span's dots lie on one row or one column of the K image).
+struct GreyArea {
+    int Left = INT_MAX, Top = INT_MAX, Right = -1, Bottom = -1; // Right and Bottom inclusive
+
+    void Take(const PageRowSpan& span, int c) {
+        const int x = span.X0 + span.DX * c, y = span.Y0 + span.DY * c;
+        Left = std::min(Left, x);
+        Right = std::max(Right, x);
+        Top = std::min(Top, y);
+        Bottom = std::max(Bottom, y);
+    }
+    bool Empty() const { return Right < 0; }
+};
+
 } // namespace
 
 BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
+    // Said again below only when this side's grey dots are known.
+    pdev->KGreyArea = {};
     if (!Usable(card)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -144,7 +164,7 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
     steps.Black = Splat16(blackKinds);
     steps.Grey = Splat16(greyToResin ? OBJECT_GREY_PICTURE : 0);
     const Bytes16 anyStep = Or16(Or16(steps.Protect, steps.Black), steps.Grey);
-    BOOL greyMoved = FALSE;
+    GreyArea greyArea;
     const int rows = m.Rows < mapRows ? m.Rows : mapRows;
     for (int r = 0; r < rows; ++r) {
         const PageRowSpan span = MapPageRow(m, r, markWidth, markHeight);
@@ -165,12 +185,21 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
             // page at the start of every marked stretch; the same pixels two rows down are asked
             // for ahead (a picture's rows are marked alike).
             if (r + 2 < rows) __builtin_prefetch(SurfaceRow(card, r + 2) + 3 * c0);
-            for (unsigned moved = MoveSixteen(steps, marks, row + 3 * c0, count, dots, &greyMoved); moved; moved &= moved - 1) {
+            unsigned grey = 0;
+            for (unsigned moved = MoveSixteen(steps, marks, row + 3 * c0, count, dots, &grey); moved; moved &= moved - 1) {
                 const int i = __builtin_ctz(moved);
                 dot[i * step] = dots[i];
             }
+            if (grey) {
+                greyArea.Take(span, c0 + __builtin_ctz(grey));
+                greyArea.Take(span, c0 + 31 - __builtin_clz(grey));
+            }
         }
     }
-    if (greyMoved) pdev->MonoBitmapK = 1;
+    // The diffusion looks for grey dots only where these went.
+    if (!greyArea.Empty()) {
+        pdev->MonoBitmapK = 1;
+        pdev->KGreyArea = {greyArea.Left, greyArea.Top, greyArea.Right + 1, greyArea.Bottom + 1};
+    }
     return TRUE;
 }

@@ -267,7 +267,8 @@ const SideCase kCases[] = {
 // it leaves as they are; both builds of the lanes (the baseline processor's and the wider one, where
 // this processor has it) against the dot-by-dot reference. Sizes around the band's rows and the
 // rows' lag behind each other, narrow rows that a band's steps overrun at both ends, rows padded
-// to whole words, and pictures whose bands pass over or break off passing over.
+// to whole words, and pictures whose bands pass over or break off passing over; each run also told
+// the rectangle of the picture's grey dots, as the resin extraction tells it.
 TEST(ResinDiffusion, BothLaneBuildsGiveTheReferencesDots) {
     struct Picture {
         const char* what;
@@ -312,18 +313,30 @@ TEST(ResinDiffusion, BothLaneBuildsGiveTheReferencesDots) {
          [](int x, int y, Random&) { return BYTE((x == 0 && y > 34 && y < 46) || (x < 12 && y > 65 && y < 80) ? 200 : 0); }},
     };
     for (const Picture& p : pictures) {
-        TestSurface plain(p.width, p.height, 8), baseline(p.width, p.height, 8), wide(p.width, p.height, 8);
+        TestSurface plain(p.width, p.height, 8);
         Random random(77);
+        // The picture's grey dots' rectangle, which the resin extraction hands on for its K image.
+        RECTL area = {p.width, p.height, 0, 0};
         for (int y = 0; y < p.height; ++y)
-            for (int x = 0; x < p.width; ++x) plain.Row(y)[x] = p.dot(x, y, random);
-        baseline.bits = wide.bits = plain.bits;
+            for (int x = 0; x < p.width; ++x) {
+                const BYTE dot = plain.Row(y)[x] = p.dot(x, y, random);
+                if (dot == 0 || dot == 255) continue;
+                area = {std::min<LONG>(area.left, x), std::min<LONG>(area.top, y), std::max<LONG>(area.right, x + 1),
+                        std::max<LONG>(area.bottom, y + 1)};
+            }
+        const std::vector<BYTE> picture = plain.bits;
         reference::Diffuse(&plain.so);
-        AllowWideForms(FALSE);
-        ASSERT_TRUE(DiffuseK(&baseline.so)) << p.what;
-        AllowWideForms(TRUE);
-        ASSERT_TRUE(DiffuseK(&wide.so)) << p.what;
-        EXPECT_EQ(baseline.bits, plain.bits) << p.what << " (baseline lanes)";
-        EXPECT_EQ(wide.bits, plain.bits) << p.what;
+        for (const RECTL* grey : {static_cast<const RECTL*>(nullptr), static_cast<const RECTL*>(&area)})
+            for (BOOL wide : {FALSE, TRUE}) {
+                TestSurface fast(p.width, p.height, 8);
+                fast.bits = picture;
+                AllowWideForms(wide);
+                const BOOL done = DiffuseK(&fast.so, grey);
+                AllowWideForms(TRUE);
+                ASSERT_TRUE(done) << p.what;
+                EXPECT_EQ(fast.bits, plain.bits) << p.what << (wide ? "" : " (baseline lanes)")
+                                                 << (grey ? ", told where the grey dots are" : "");
+            }
     }
 }
 
