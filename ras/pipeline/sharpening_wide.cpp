@@ -52,6 +52,13 @@ AVX512_VBMI_FORM inline __m512i Sharpened(__m512i v, __m512i a, __m512i b, __m51
     return _mm512_min_epu8(_mm512_adds_epu8(_mm512_subs_epu8(v, _mm512_subs_epu8(m, v)), _mm512_subs_epu8(v, m)), top);
 }
 
+// The same where v, a and b are at most 127, as the horizontal pass finds them after a vertical
+// pass held below a limit of at most 128: 2 v is then a byte, and the saturating subtraction of m
+// gives 0 for the negatives.
+AVX512_VBMI_FORM inline __m512i SharpenedBelow128(__m512i v, __m512i a, __m512i b, __m512i top) {
+    return _mm512_min_epu8(_mm512_subs_epu8(_mm512_add_epi8(v, v), _mm512_avg_epu8(a, b)), top);
+}
+
 // The 64 dots of a line under step k's lanes; lanes off the line read 0 and touch no memory.
 AVX512_VBMI_FORM inline __m512i DotsAt(const WideLineSteps& steps, int k, const BYTE* line) {
     const intptr_t dot = 64 * k - steps.First;
@@ -67,14 +74,11 @@ AVX512_VBMI_FORM inline __m512i Column(const WideLineSteps& steps, int k, const 
     return above ? Sharpened(v, DotsAt(steps, k, above), DotsAt(steps, k, below), top) : v;
 }
 
-} // namespace
-
-AVX512_VBMI_FORM BOOL WideSharpenLine(const WideLineSteps& steps, const BYTE* above,
-                                      const BYTE* line, const BYTE* below, BOOL sharpen, int limit,
-                                      BYTE* out) {
-    const __m512i top = _mm512_set1_epi8(static_cast<char>(limit - 1));
-    // The vertical pass only for inner lines.
-    if (!sharpen || !below) above = nullptr;
+// WideSharpenLine's steps; Below128: the horizontal pass may take SharpenedBelow128.
+template <bool Below128>
+AVX512_VBMI_FORM __attribute__((always_inline)) inline BOOL SharpenSteps(const WideLineSteps& steps, const BYTE* above,
+                                                                       const BYTE* line, const BYTE* below, BOOL sharpen,
+                                                                       __m512i top, BYTE* out) {
     const __m512i left = _mm512_load_si512(kNeighbours.Left), right = _mm512_load_si512(kNeighbours.Right);
     __m512i previous = _mm512_setzero_si512(), current = Column(steps, 0, above, line, below, top);
     __m512i ink = _mm512_setzero_si512();
@@ -82,12 +86,14 @@ AVX512_VBMI_FORM BOOL WideSharpenLine(const WideLineSteps& steps, const BYTE* ab
         const __m512i next = Column(steps, k + 1, above, line, below, top);
         __m512i dots = current;
         if (sharpen) {
+            const __m512i a = _mm512_permutex2var_epi8(previous, left, current);
+            const __m512i b = _mm512_permutex2var_epi8(current, right, next);
+            dots = Below128 ? SharpenedBelow128(current, a, b, top) : Sharpened(current, a, b, top);
             // The horizontal pass leaves the line's first and last dot as the vertical pass left them.
-            const __m512i sharpened = Sharpened(current, _mm512_permutex2var_epi8(previous, left, current),
-                                                _mm512_permutex2var_epi8(current, right, next), top);
-            dots = _mm512_mask_blend_epi8(steps.Ends[k], sharpened, current);
+            if (steps.Ends[k]) dots = _mm512_mask_blend_epi8(steps.Ends[k], dots, current);
         }
-        ink = _mm512_or_si512(ink, _mm512_maskz_mov_epi8(steps.OnLine[k], dots));
+        // Lanes off the line read 0 and stay 0 through both passes.
+        ink = _mm512_or_si512(ink, dots);
         if (~steps.Written[k] == 0)
             _mm512_storeu_si512(out + 64 * k, dots);
         else
@@ -96,6 +102,18 @@ AVX512_VBMI_FORM BOOL WideSharpenLine(const WideLineSteps& steps, const BYTE* ab
         current = next;
     }
     return _mm512_test_epi8_mask(ink, ink) != 0;
+}
+
+} // namespace
+
+AVX512_VBMI_FORM BOOL WideSharpenLine(const WideLineSteps& steps, const BYTE* above,
+                                      const BYTE* line, const BYTE* below, BOOL sharpen, int limit,
+                                      BYTE* out) {
+    const __m512i top = _mm512_set1_epi8(static_cast<char>(limit - 1));
+    // The vertical pass only for inner lines; it holds their dots below the limit.
+    if (!sharpen || !below) above = nullptr;
+    if (above && limit <= 128) return SharpenSteps<true>(steps, above, line, below, sharpen, top, out);
+    return SharpenSteps<false>(steps, above, line, below, sharpen, top, out);
 }
 
 AVX512_VBMI_FORM BOOL WideResinLine(const WideLineSteps& steps, const BYTE* resin, BYTE none,
