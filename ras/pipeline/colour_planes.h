@@ -27,6 +27,12 @@ void FillUnderK(BYTE* plane, const BYTE* mask, int width, int height);
 void FillUnderKPlanes(BYTE* const* planes, int count, const BYTE* mask, int width, int height,
                       const MaskStretch* stretches = nullptr);
 
+// Colour under resin in one pass over the lines, bottom line first: each mask line built as
+// BuildUnderKMask builds it and the count planes filled under it as FillUnderKPlanes fills them,
+// while the lines are at hand; no mask plane is written. FALSE (nothing changed) when its mask
+// line cannot be allocated.
+BOOL ColourUnderResin(const BYTE* resin, BYTE* const* planes, int count, int width, int height, int radius);
+
 // The integer mean of the non-zero values of above and below; current when both are 0.
 inline BYTE AverageNeighbours(BYTE above, BYTE below, BYTE current) {
     if (above && below) return static_cast<BYTE>((above + below) / 2);

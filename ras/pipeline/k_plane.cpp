@@ -143,13 +143,12 @@ void ColourUnderK(RenderPdev* pdev) {
     if (!PagePlanesReady(pdev)) return;
     const int width = pdev->LineWidth, height = pdev->WorkHeight;
     const int radius = pdev->UnderKRadius > 0 ? pdev->UnderKRadius : UNDER_K_RADIUS;
-    // The mask lines' stretches spare the fill a look at every mask line; without them it looks.
-    HANDLE heap = GetProcessHeap();
-    MaskStretch* stretches = static_cast<MaskStretch*>(HeapAlloc(heap, 0, sizeof(MaskStretch) * static_cast<size_t>(height)));
-    BuildUnderKMask(pdev->PagePlanes[PLANE_RESIN], pdev->PagePlanes[PAGE_PLANE_MASK], width, height, radius, stretches);
     BYTE* const colours[] = {pdev->PagePlanes[PLANE_YELLOW], pdev->PagePlanes[PLANE_MAGENTA], pdev->PagePlanes[PLANE_CYAN]};
-    FillUnderKPlanes(colours, 3, pdev->PagePlanes[PAGE_PLANE_MASK], width, height, stretches);
-    if (stretches) HeapFree(heap, 0, stretches);
+    // Without a line for the mask, the mask goes in its page plane and the fill follows.
+    if (!ColourUnderResin(pdev->PagePlanes[PLANE_RESIN], colours, 3, width, height, radius)) {
+        BuildUnderKMask(pdev->PagePlanes[PLANE_RESIN], pdev->PagePlanes[PAGE_PLANE_MASK], width, height, radius);
+        FillUnderKPlanes(colours, 3, pdev->PagePlanes[PAGE_PLANE_MASK], width, height);
+    }
     SharpenAndPackLines(pdev, TRUE);
 }
 

@@ -344,7 +344,7 @@ TEST(ResinDiffusion, BothLaneBuildsGiveTheReferencesDots) {
 // (the mask) and between its first and last masked positions (the fill), for three planes at once;
 // against the dot-by-dot reference, one plane at a time. Resin at the lines' ends and the first
 // and last lines, lines whose resin is narrower than the line before, radii from none to more
-// than the side.
+// than the side; also in one pass, each mask line built as the fill reaches it.
 TEST(ColourUnderResin, MaskAndFillGiveTheReferencesPlanes) {
     struct Resin {
         const char* what;
@@ -380,7 +380,9 @@ TEST(ColourUnderResin, MaskAndFillGiveTheReferencesPlanes) {
         // With the mask lines' stretches from the mask, as the page does, and without them.
         std::vector<MaskStretch> stretches(size_t(c.height));
         BuildUnderKMask(resin.data(), mask.data(), c.width, c.height, c.radius, stretches.data());
-        std::vector<BYTE> looked[3] = {planes[0], planes[1], planes[2]};
+        std::vector<BYTE> looked[3] = {planes[0], planes[1], planes[2]}, fused[3] = {planes[0], planes[1], planes[2]};
+        BYTE* const fusedColours[] = {fused[0].data(), fused[1].data(), fused[2].data()};
+        ASSERT_TRUE(ColourUnderResin(resin.data(), fusedColours, 3, c.width, c.height, c.radius)) << c.what;
         BYTE* const colours[] = {planes[0].data(), planes[1].data(), planes[2].data()};
         FillUnderKPlanes(colours, 3, mask.data(), c.width, c.height, stretches.data());
         BYTE* const lookedColours[] = {looked[0].data(), looked[1].data(), looked[2].data()};
@@ -388,6 +390,7 @@ TEST(ColourUnderResin, MaskAndFillGiveTheReferencesPlanes) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(planes[i], plain[i]) << c.what << ", plane " << i;
             EXPECT_EQ(looked[i], plain[i]) << c.what << ", plane " << i << ", mask lines looked at";
+            EXPECT_EQ(fused[i], plain[i]) << c.what << ", plane " << i << ", mask built line by line as the fill goes";
         }
     }
 }
