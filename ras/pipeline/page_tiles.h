@@ -60,6 +60,16 @@ struct TurnedTileLines {
     BOOL ClearPlanes;
 };
 
+// Where the page rows run along work lines, a run of up to RUN_PIXELS page columns of one page
+// row: column c0 + j lands at First[ch] + Step x j of plane ch (Step 1 or -1). With ClearPlanes
+// (the planes hold zeros where nothing was put yet) zero levels are left out.
+#define RUN_PIXELS 64
+struct LineRun {
+    BYTE* First[4];
+    int Step;
+    BOOL ClearPlanes;
+};
+
 // Stores the lines tile[ch][j] of a turned tile.
 template <int Channels>
 void StoreTurnedTile(const Bytes16 (*tile)[TILE_SIZE], const TurnedTileLines& lines) {
@@ -118,10 +128,13 @@ void TurnRowLevels(Levels& levels, int r, int tileRows, int c0, int count, BOOL 
 // Where the page rows run down work columns, turned(r, tileRows, c0, count, backward, tile) gives
 // the levels of a tile of rows already turned, as TurnRowLevels does (bytes of rows past tileRows
 // and lines past count are not stored); a turned(r, tileRows, c0, count, backward, lines) that
-// takes the tile's TurnedTileLines stores them itself, as StoreTurnedTile does.
+// takes the tile's TurnedTileLines stores them itself, as StoreTurnedTile does. Where the page
+// rows run along work lines, a turned that also takes turned(r, c0, count, run) (count up to
+// RUN_PIXELS) separates and stores the runs of each row itself, in place of levels.
 template <int Channels, class Levels, class TurnedLevels>
 void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth, int limitHeight, const WorkPlane* planes,
                      BOOL clearPlanes, Levels levels, TurnedLevels turned) {
+    constexpr bool kStoresRuns = std::is_invocable_v<TurnedLevels&, int, int, int, const LineRun&>;
     // Where the page rows run down work columns, four tiles of rows are worked on side by side,
     // so that each work line receives 64 bytes, a whole cache line, at once.
     constexpr int kBandRows = 4 * TILE_SIZE;
@@ -148,6 +161,20 @@ void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth
         // How the work position moves from one page row to the next.
         const PageRowSpan below = MapPageRow(m, r + 1, limitWidth, limitHeight);
         const int rowStepX = below.X0 - span.X0, rowStepY = below.Y0 - span.Y0;
+        if (span.DY == 0 && kStoresRuns) {
+            // The page rows run along work lines, a run of a row at a time.
+            for (int i = 0; i < band; ++i) {
+                LineRun run = {};
+                run.Step = span.DX;
+                run.ClearPlanes = clearPlanes;
+                for (int c0 = span.First; c0 < span.Last; c0 += RUN_PIXELS) {
+                    for (int ch = 0; ch < Channels; ++ch) run.First[ch] = planes[ch].Line(span.Y0 + rowStepY * i) + span.X0 + span.DX * c0;
+                    if constexpr (kStoresRuns) turned(r + i, c0, span.Last - c0 < RUN_PIXELS ? span.Last - c0 : RUN_PIXELS, run);
+                }
+            }
+            r += band;
+            continue;
+        }
         if (span.DY == 0) {
             // The page rows run along work lines.
             for (int i = 0; i < band; ++i)

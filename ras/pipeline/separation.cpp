@@ -148,6 +148,21 @@ class ColourSeparator {
         WideSeparateTile(rules_, rows, area, tileRows, count, backward, Channels, lines);
     }
 
+    // A run of a page row along a work line (see ForEachPageTile), separated in 512-bit vectors
+    // and stored; only where SeparatesWideRows.
+    template <int Channels>
+    void WideRun(int r, int c0, int count, const LineRun& run) {
+        BYTE padded[RUN_PIXELS / TILE_SIZE][3 * TILE_SIZE];
+        const BYTE* groups[RUN_PIXELS / TILE_SIZE];
+        unsigned area[RUN_PIXELS / TILE_SIZE];
+        for (int g = 0; TILE_SIZE * g < count; ++g) {
+            const int at = c0 + TILE_SIZE * g, n = std::min(count - TILE_SIZE * g, TILE_SIZE);
+            groups[g] = SixteenPixels(card_, r, at, n, padded[g]);
+            area[g] = areas_ ? ResinAreaBits(pdev_, r, at, n) : 0;
+        }
+        WideSeparateRun(rules_, groups, area, count, Channels, run);
+    }
+
     // A tile of rows turned (see ForEachPageTile), separated column by column from its turned
     // pixels into the first Channels levels; only where SeparatesTurnedPixels.
     template <int Channels>
@@ -239,8 +254,9 @@ void SeparateKOnly(RenderPdev* pdev, const PageMapping& m, SURFOBJ* card, SURFOB
 }
 
 // The separation of the page into the first Channels page planes (the resin plane only where
-// the side has resin tests): turned tiles in 512-bit vectors where the processor has them, else
-// from their turned pixels where that gives the same.
+// the side has resin tests): in 512-bit vectors where the processor has them, else turned tiles
+// from their turned pixels where that gives the same and page rows along work lines sixteen
+// pixels at a time.
 template <int Channels>
 void SeparatePage(ColourSeparator& separator, const PageMapping& m, RenderPdev* pdev, const WorkPlane* planes) {
     auto rowLevels = [&](int r, int c0, int count, Bytes16* out) {
@@ -249,10 +265,16 @@ void SeparatePage(ColourSeparator& separator, const PageMapping& m, RenderPdev* 
         for (int ch = 0; ch < Channels; ++ch) out[ch] = all[ch];
     };
     if (separator.SeparatesWideRows()) {
+        // Turned tiles and runs along work lines, both separated and stored in the wide forms.
+        struct WideStores {
+            ColourSeparator& separator;
+            void operator()(int r, int tileRows, int c0, int count, BOOL backward, const TurnedTileLines& lines) const {
+                separator.WideRows<Channels>(r, tileRows, c0, count, backward, lines);
+            }
+            void operator()(int r, int c0, int count, const LineRun& run) const { separator.WideRun<Channels>(r, c0, count, run); }
+        };
         ForEachPageTile<Channels>(m, m.Rows, m.Columns, pdev->LineWidth, pdev->WorkHeight, planes, TRUE, rowLevels,
-                                  [&](int r, int tileRows, int c0, int count, BOOL backward, const TurnedTileLines& lines) {
-                                      separator.WideRows<Channels>(r, tileRows, c0, count, backward, lines);
-                                  });
+                                  WideStores{separator});
         return;
     }
     if (!separator.SeparatesTurnedPixels()) {

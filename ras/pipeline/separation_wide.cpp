@@ -26,6 +26,13 @@ constexpr LaneIndex ChannelIndex() {
     return index;
 }
 constexpr LaneIndex kChannelIndex = ChannelIndex();
+// Byte i takes byte 63 - i.
+constexpr LaneIndex ReverseIndex() {
+    LaneIndex index = {};
+    for (int i = 0; i < 64; ++i) index.B[i] = static_cast<BYTE>(63 - i);
+    return index;
+}
+constexpr LaneIndex kReverseIndex = ReverseIndex();
 
 // The levels of sixteen pixels before matching, in the lanes of Bytes16 levels[4]: cyan, magenta
 // and yellow (255 - red, green, blue; 0 where the pixel is K only or prints no ink) in lanes 0 to
@@ -61,6 +68,31 @@ AVX512_VBMI_FORM inline __m512i WorkLevelLanes(const SeparationRules& rules, __m
     return rules.SixBit ? _mm512_and_si512(_mm512_srli_epi16(levels, 2), _mm512_set1_epi8(0x3F)) : levels;
 }
 
+// The levels of n rows of sixteen pixels before the family's work levels (rows[i], area[i] as
+// WideSeparateTile takes them, count pixels on the page in every row but the last, which has
+// lastCount): all rows separated first, then their matching, so that the rows' pixels are asked
+// for together rather than one at a time between the matches.
+AVX512_VBMI_FORM inline void SeparateRows(const SeparationRules& rules, const BYTE* const rows[16], const unsigned area[16],
+                                          int n, int count, int lastCount, Bytes16 (*levels)[4]) {
+    unsigned kOnly[16];
+    for (int i = 0; i < n; ++i) _mm512_store_si512(levels[i], SeparateLanes(rules, rows[i], area[i], &kOnly[i]));
+    // The matched colour of the pixels that are not K only, in place of their cyan, magenta and
+    // yellow.
+    if (rules.Match)
+        for (int i = 0; i < n; ++i)
+            rules.Memo->MatchSixteen(*rules.Match, rows[i], i == n - 1 ? lastCount : count, kOnly[i], &levels[i][0], &levels[i][1],
+                                     &levels[i][2]);
+}
+
+// Four sixteen-byte lanes read one by one into a vector: the matching writes its lanes sixteen
+// bytes at a time, and one wider read of them would wait for those stores to reach the cache.
+AVX512_VBMI_FORM inline __m512i LoadLanes(const Bytes16& a, const Bytes16& b, const Bytes16& c, const Bytes16& d) {
+    __m512i v = _mm512_castsi128_si512(_mm_load_si128(&a.V));
+    v = _mm512_inserti32x4(v, _mm_load_si128(&b.V), 1);
+    v = _mm512_inserti32x4(v, _mm_load_si128(&c.V), 2);
+    return _mm512_inserti32x4(v, _mm_load_si128(&d.V), 3);
+}
+
 // Lane Ch of the turned lines stored as StoreTurnedTile stores channel Ch (page_tiles.h); held:
 // bit i set where byte i of any of the lines is not 0.
 template <int Ch>
@@ -90,15 +122,7 @@ AVX512_VBMI_FORM void WideSeparateTile(const SeparationRules& rules, const BYTE*
                                        const unsigned area[16], int tileRows, int count,
                                        BOOL backward, int channels, const TurnedTileLines& lines) {
     alignas(64) Bytes16 levels[16][4];
-    // All rows first, then their matching: the rows' pixels (sixteen rows far apart) are asked
-    // for together rather than one at a time between the matches.
-    unsigned kOnly[16];
-    for (int i = 0; i < tileRows; ++i) _mm512_store_si512(levels[i], SeparateLanes(rules, rows[i], area[i], &kOnly[i]));
-    // The matched colour of the pixels that are not K only, in place of their cyan, magenta and
-    // yellow.
-    if (rules.Match)
-        for (int i = 0; i < tileRows; ++i)
-            rules.Memo->MatchSixteen(*rules.Match, rows[i], count, kOnly[i], &levels[i][0], &levels[i][1], &levels[i][2]);
+    SeparateRows(rules, rows, area, tileRows, count, count, levels);
     // Page row i in slot i, or 15 - i where the rows run backward; rows past the tile's are 0.
     __m512i turned[16];
     __m512i any = _mm512_setzero_si512();
@@ -118,9 +142,35 @@ AVX512_VBMI_FORM void WideSeparateTile(const SeparationRules& rules, const BYTE*
     if (channels > 3) StoreTurnedLanes<3>(turned, lines, heldBytes);
 }
 
+AVX512_VBMI_FORM void WideSeparateRun(const SeparationRules& rules, const BYTE* const groups[4], const unsigned area[4],
+                                      int count, int channels, const LineRun& run) {
+    const int n = (count + 15) / 16;
+    alignas(64) Bytes16 levels[4][4];
+    SeparateRows(rules, groups, area, n, 16, count - 16 * (n - 1), levels);
+    // Each channel's levels of the four groups side by side (groups past the run's are 0).
+    for (int g = n; g < 4; ++g)
+        for (int ch = 0; ch < 4; ++ch) levels[g][ch] = Zero16();
+    __m512i channel[4];
+    for (int ch = 0; ch < 4; ++ch) channel[ch] = LoadLanes(levels[0][ch], levels[1][ch], levels[2][ch], levels[3][ch]);
+    // Where the columns run toward the line's start the run is reversed and ends at First.
+    const uint64_t onPage = count == RUN_PIXELS ? ~0ull : (1ull << count) - 1;
+    const uint64_t stored = run.Step < 0 ? onPage << (RUN_PIXELS - count) : onPage;
+    for (int ch = 0; ch < channels; ++ch) {
+        __m512i v = WorkLevelLanes(rules, channel[ch]);
+        if (run.Step < 0) v = _mm512_permutexvar_epi8(_mm512_load_si512(kReverseIndex.B), v);
+        if (run.ClearPlanes && !(_mm512_test_epi8_mask(v, v) & stored)) continue;
+        BYTE* at = run.Step < 0 ? run.First[ch] - (RUN_PIXELS - 1) : run.First[ch];
+        if (count == RUN_PIXELS)
+            _mm512_storeu_si512(at, v);
+        else
+            _mm512_mask_storeu_epi8(at, stored, v);
+    }
+}
+
 #else
 
 BOOL WideSeparation(void) { return FALSE; }
 void WideSeparateTile(const SeparationRules&, const BYTE* const*, const unsigned*, int, int, BOOL, int, const TurnedTileLines&) {}
+void WideSeparateRun(const SeparationRules&, const BYTE* const*, const unsigned*, int, int, const LineRun&) {}
 
 #endif

@@ -35,9 +35,9 @@ struct SideCase {
 
 // Printable length and width of the sides: small cards, so that the reference is quick; the
 // second family keeps its full line of 1036 dots. Model 1's cards end in a part of a tile of
-// sixteen page columns.
+// sixteen page columns, and their rows in a part of a run of sixty-four.
 int Length(SHORT model) { return model >= 53 ? 1036 : model == 1 ? 312 : 320; }
-int Width(SHORT model) { return model >= 53 ? 90 : 200; }
+int Width(SHORT model) { return model >= 53 ? 90 : model == 1 ? 184 : 200; }
 
 // Deterministic pseudo-random numbers.
 struct Random {
