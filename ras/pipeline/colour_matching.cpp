@@ -80,24 +80,32 @@ BOOL MatchMemo::RecentHsvMatch(const BYTE* rgb, BYTE* out) {
     return TRUE;
 }
 
+BOOL MatchMemo::MatchesOneColour(const ColourMatchChoice& match, const BYTE* pixels, int count, unsigned kOnly, Bytes16* cyan,
+                                 Bytes16* magenta, Bytes16* yellow) {
+    if (count != TILE_SIZE || kOnly || !SameColour16(pixels)) return FALSE;
+    // Sixteen pixels of one colour (white, a filled shape, a flat part of a picture).
+    BYTE cmy[3];
+    if (Match(match, pixels, cmy)) {
+        *cyan = Splat16(cmy[0]);
+        *magenta = Splat16(cmy[1]);
+        *yellow = Splat16(cmy[2]);
+    }
+    return TRUE;
+}
+
+void MatchMemo::MatchWide(const WideMatchRow* rows, int n) const {
+    if (cells_)
+        WideTableMatchRows(cells_, rounded_, rows, n);
+    else
+        WideHsvMatchRows(hsvPairs_, rows, n);
+}
+
 void MatchMemo::MatchSixteen(const ColourMatchChoice& match, const BYTE* pixels, int count, unsigned kOnly, Bytes16* cyan,
                              Bytes16* magenta, Bytes16* yellow) {
-    if (count == TILE_SIZE && !kOnly && SameColour16(pixels)) {
-        // Sixteen pixels of one colour (white, a filled shape, a flat part of a picture).
-        BYTE cmy[3];
-        if (Match(match, pixels, cmy)) {
-            *cyan = Splat16(cmy[0]);
-            *magenta = Splat16(cmy[1]);
-            *yellow = Splat16(cmy[2]);
-        }
-        return;
-    }
+    if (MatchesOneColour(match, pixels, count, kOnly, cyan, magenta, yellow)) return;
     if (wide_ && (cells_ || hsvPairs_)) {
-        const unsigned keep = ~kOnly & ((1u << count) - 1);
-        if (cells_)
-            WideTableMatch16(cells_, pixels, rounded_, keep, cyan, magenta, yellow);
-        else
-            WideHsvMatch16(hsvPairs_, pixels, keep, cyan, magenta, yellow);
+        const WideMatchRow row = {pixels, ~kOnly & ((1u << count) - 1), cyan, magenta, yellow};
+        MatchWide(&row, 1);
         return;
     }
     BYTE c[TILE_SIZE], m[TILE_SIZE], y[TILE_SIZE];
@@ -114,4 +122,18 @@ void MatchMemo::MatchSixteen(const ColourMatchChoice& match, const BYTE* pixels,
     *cyan = Load16(c);
     *magenta = Load16(m);
     *yellow = Load16(y);
+}
+
+void MatchMemo::MatchRows(const ColourMatchChoice& match, const BYTE* const rows[], int n, int count, int lastCount,
+                          const unsigned kOnly[], Bytes16 (*levels)[4]) {
+    WideMatchRow wide[TILE_SIZE];
+    int w = 0;
+    for (int i = 0; i < n; ++i) {
+        const int pixels = i == n - 1 ? lastCount : count;
+        if (!wide_ || !(cells_ || hsvPairs_))
+            MatchSixteen(match, rows[i], pixels, kOnly[i], &levels[i][0], &levels[i][1], &levels[i][2]);
+        else if (!MatchesOneColour(match, rows[i], pixels, kOnly[i], &levels[i][0], &levels[i][1], &levels[i][2]))
+            wide[w++] = {rows[i], ~kOnly[i] & ((1u << pixels) - 1), &levels[i][0], &levels[i][1], &levels[i][2]};
+    }
+    if (w) MatchWide(wide, w);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "ras/pipeline/byte_vectors.h"
+#include "ras/pipeline/colour_matching_wide.h"
 #include "ras/pipeline/hsv_match.h"
 #include "ras/pipeline/separation.h"
 
@@ -27,9 +28,17 @@ class MatchMemo {
     // kOnly); the others keep their levels.
     void MatchSixteen(const ColourMatchChoice& match, const BYTE* pixels, int count, unsigned kOnly, Bytes16* cyan,
                       Bytes16* magenta, Bytes16* yellow);
+    // MatchSixteen of n rows (at most TILE_SIZE), count pixels in every row but the last, which
+    // has lastCount; row i with the K-only pixels of kOnly[i] and its cyan, magenta and yellow in
+    // levels[i][0] to levels[i][2]. The wide form takes the rows in one call.
+    void MatchRows(const ColourMatchChoice& match, const BYTE* const rows[], int n, int count, int lastCount,
+                   const unsigned kOnly[], Bytes16 (*levels)[4]);
 
   private:
     BOOL RecentHsvMatch(const BYTE* rgb, BYTE* out);
+    BOOL MatchesOneColour(const ColourMatchChoice& match, const BYTE* pixels, int count, unsigned kOnly, Bytes16* cyan,
+                          Bytes16* magenta, Bytes16* yellow);
+    void MatchWide(const WideMatchRow* rows, int n) const;
 
     BOOL wide_;
     const BYTE* cells_ = nullptr;

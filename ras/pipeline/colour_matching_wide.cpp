@@ -225,10 +225,10 @@ const uint64_t* WideHsvGrid(int table) {
     return other.Of;
 }
 
-AVX512_VL_FORM void WideTableMatch16(const BYTE* cells, const BYTE* pixels, BOOL rounded,
-                                     unsigned keep, Bytes16* cyan, Bytes16* magenta,
-                                     Bytes16* yellow) {
-    const __m512i pixel = PixelDwords(pixels);
+namespace {
+
+[[gnu::always_inline]] AVX512_VL_FORM inline void TableMatchRow(const BYTE* cells, BOOL rounded, const WideMatchRow& row) {
+    const __m512i pixel = PixelDwords(row.Pixels);
     // GridCell of every pixel: its brick from the channels / 8 (bytes times byte weights summed
     // in pairs, then the pairs weighted and summed) and its place in the brick from bit 2 of each.
     const __m512i eighths = _mm512_and_si512(_mm512_srli_epi32(pixel, 3), _mm512_set1_epi32(0x001F1F1F));
@@ -257,64 +257,91 @@ AVX512_VL_FORM void WideTableMatch16(const BYTE* cells, const BYTE* pixels, BOOL
     };
     const __m512i matched = _mm512_packus_epi16(levels(evenCells, _mm512_unpacklo_epi8(rests, remainders)),
                                                 levels(oddCells, _mm512_unpackhi_epi8(rests, remainders)));
-    KeepMatched(matched, keep, cyan);
-    KeepMatched(_mm512_srli_epi32(matched, 8), keep, magenta);
-    KeepMatched(_mm512_srli_epi32(matched, 16), keep, yellow);
+    KeepMatched(matched, row.Keep, row.Cyan);
+    KeepMatched(_mm512_srli_epi32(matched, 8), row.Keep, row.Magenta);
+    KeepMatched(_mm512_srli_epi32(matched, 16), row.Keep, row.Yellow);
 }
 
-AVX512_VL_FORM void WideHsvMatch16(const uint64_t* grid, const BYTE* pixels, unsigned keep,
-                                   Bytes16* cyan, Bytes16* magenta, Bytes16* yellow) {
-    const HsvPlace place = PlaceOf(HsvOf(LanesOf(pixels)));
+} // namespace
+
+AVX512_VL_FORM void WideTableMatchRows(const BYTE* cells, BOOL rounded, const WideMatchRow* rows, int n) {
+    // One call for the rows of a tile: the constants stay in registers from row to row.
+    for (int i = 0; i < n; ++i) TableMatchRow(cells, rounded, rows[i]);
+}
+
+namespace {
+
+// The built-in match of N rows (one or two), taken stage by stage: the grid points of both rows,
+// then their entries, then the sums, so that the processor works on one row while it waits for the
+// other's entries.
+template <int N> [[gnu::always_inline]] AVX512_VL_FORM inline void HsvMatchRows(const uint64_t* grid, const WideMatchRow* rows) {
+    HsvPlace place[N];
+    for (int k = 0; k < N; ++k) place[k] = PlaceOf(HsvOf(LanesOf(rows[k].Pixels)));
     // The hue intervals' entries (their lower end's dyes, then their upper end's) in pair order;
     // the saturation and value neighbours' dyes are the low halves of their points' entries.
-    const __m512i intervals = PairOrder(place.LowerPoint);
-    const __m512i evenEnds = _mm512_i32gather_epi64(_mm512_castsi512_si256(intervals), grid, 8);
-    const __m512i oddEnds = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(intervals, 1), grid, 8);
-    const __m512i alongSaturation = _mm512_i32gather_epi32(_mm512_add_epi32(place.BasePoint, place.Saturation.ToNeighbour), grid, 8);
-    const __m512i alongValue = _mm512_i32gather_epi32(_mm512_add_epi32(place.BasePoint, place.Value.ToNeighbour), grid, 8);
+    __m512i evenEnds[N], oddEnds[N], alongSaturation[N], alongValue[N];
+    for (int k = 0; k < N; ++k) {
+        const __m512i intervals = PairOrder(place[k].LowerPoint);
+        evenEnds[k] = _mm512_i32gather_epi64(_mm512_castsi512_si256(intervals), grid, 8);
+        oddEnds[k] = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(intervals, 1), grid, 8);
+        alongSaturation[k] = _mm512_i32gather_epi32(_mm512_add_epi32(place[k].BasePoint, place[k].Saturation.ToNeighbour), grid, 8);
+        alongValue[k] = _mm512_i32gather_epi32(_mm512_add_epi32(place[k].BasePoint, place[k].Value.ToNeighbour), grid, 8);
+    }
     // Per pixel eight bytes of dye pairs (cyan, magenta, yellow, none) times the byte pairs of
     // weights, summed pairwise in 16-bit lanes: the interval's ends, and the saturation and value
     // neighbours (each dye pair unpacked from two entries of four pixels).
-    const __m512i weights = WeightBytes(place);
     const __m512i endsByDye = _mm512_set4_epi32(0x0F0B0E0A, 0x0D090C08, 0x07030602, 0x05010400);
     const __m512i evenEndWeights = _mm512_set4_epi32(0x05040504, 0x05040504, 0x01000100, 0x01000100);
     const __m512i evenAsideWeights = _mm512_set4_epi32(0x07060706, 0x07060706, 0x03020302, 0x03020302);
     const __m512i oddEndWeights = _mm512_set4_epi32(0x0D0C0D0C, 0x0D0C0D0C, 0x09080908, 0x09080908);
     const __m512i oddAsideWeights = _mm512_set4_epi32(0x0F0E0F0E, 0x0F0E0F0E, 0x0B0A0B0A, 0x0B0A0B0A);
     const __m512i half = _mm512_set1_epi16(16);
-    auto sums = [&](__m512i ends, __m512i aside, __m512i endWeights,
-                    __m512i asideWeights) AVX512_VL_FORM {
-        const __m512i sum = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_shuffle_epi8(ends, endsByDye), _mm512_shuffle_epi8(weights, endWeights)),
-                                             _mm512_maddubs_epi16(aside, _mm512_shuffle_epi8(weights, asideWeights)));
-        return _mm512_srai_epi16(_mm512_add_epi16(sum, half), 5);
-    };
-    // 32 x the sum, plus 16, over 32 rounds the sum half up; the pack clamps to 0..255 and puts
-    // each pixel's cyan, magenta and yellow back into its own 32-bit lane.
-    __m512i levels = _mm512_packus_epi16(sums(evenEnds, _mm512_unpacklo_epi8(alongSaturation, alongValue), evenEndWeights, evenAsideWeights),
-                                         sums(oddEnds, _mm512_unpackhi_epi8(alongSaturation, alongValue), oddEndWeights, oddAsideWeights));
-    const __mmask16 fifteen = _mm512_kor(place.Saturation.Fifteen, place.Value.Fifteen);
-    if (fifteen) {
-        // Where a neighbour is 15 away the float sum rounds: those lanes take the float steps.
-        const __m512i lowerEnds = _mm512_setr_epi32(0, 2, 16, 18, 4, 6, 20, 22, 8, 10, 24, 26, 12, 14, 28, 30);
-        const __m512i lower = _mm512_permutex2var_epi32(evenEnds, lowerEnds, oddEnds);
-        const __m512i upper = _mm512_permutex2var_epi32(evenEnds, _mm512_add_epi32(lowerEnds, _mm512_set1_epi32(1)), oddEnds);
-        const __m512i floats = _mm512_or_si512(
-            _mm512_or_si512(FloatDyeLevels<0>(place, lower, upper, alongSaturation, alongValue),
-                            _mm512_slli_epi32(FloatDyeLevels<8>(place, lower, upper, alongSaturation, alongValue), 8)),
-            _mm512_slli_epi32(FloatDyeLevels<16>(place, lower, upper, alongSaturation, alongValue), 16));
-        levels = _mm512_mask_mov_epi32(levels, fifteen, floats);
+    for (int k = 0; k < N; ++k) {
+        const __m512i weights = WeightBytes(place[k]);
+        auto sums = [&](__m512i ends, __m512i aside, __m512i endWeights,
+                        __m512i asideWeights) AVX512_VL_FORM {
+            const __m512i sum = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_shuffle_epi8(ends, endsByDye), _mm512_shuffle_epi8(weights, endWeights)),
+                                                 _mm512_maddubs_epi16(aside, _mm512_shuffle_epi8(weights, asideWeights)));
+            return _mm512_srai_epi16(_mm512_add_epi16(sum, half), 5);
+        };
+        // 32 x the sum, plus 16, over 32 rounds the sum half up; the pack clamps to 0..255 and
+        // puts each pixel's cyan, magenta and yellow back into its own 32-bit lane.
+        __m512i levels = _mm512_packus_epi16(sums(evenEnds[k], _mm512_unpacklo_epi8(alongSaturation[k], alongValue[k]), evenEndWeights, evenAsideWeights),
+                                             sums(oddEnds[k], _mm512_unpackhi_epi8(alongSaturation[k], alongValue[k]), oddEndWeights, oddAsideWeights));
+        const __mmask16 fifteen = _mm512_kor(place[k].Saturation.Fifteen, place[k].Value.Fifteen);
+        if (fifteen) {
+            // Where a neighbour is 15 away the float sum rounds: those lanes take the float steps.
+            const __m512i lowerEnds = _mm512_setr_epi32(0, 2, 16, 18, 4, 6, 20, 22, 8, 10, 24, 26, 12, 14, 28, 30);
+            const __m512i lower = _mm512_permutex2var_epi32(evenEnds[k], lowerEnds, oddEnds[k]);
+            const __m512i upper = _mm512_permutex2var_epi32(evenEnds[k], _mm512_add_epi32(lowerEnds, _mm512_set1_epi32(1)), oddEnds[k]);
+            const __m512i floats = _mm512_or_si512(
+                _mm512_or_si512(FloatDyeLevels<0>(place[k], lower, upper, alongSaturation[k], alongValue[k]),
+                                _mm512_slli_epi32(FloatDyeLevels<8>(place[k], lower, upper, alongSaturation[k], alongValue[k]), 8)),
+                _mm512_slli_epi32(FloatDyeLevels<16>(place[k], lower, upper, alongSaturation[k], alongValue[k]), 16));
+            levels = _mm512_mask_mov_epi32(levels, fifteen, floats);
+        }
+        const WideMatchRow& row = rows[k];
+        KeepMatched(AdjustedLanes(_mm512_and_si512(levels, _mm512_set1_epi32(0xFF)), CyanAdjustPercent), row.Keep, row.Cyan);
+        KeepMatched(AdjustedLanes(_mm512_and_si512(_mm512_srli_epi32(levels, 8), _mm512_set1_epi32(0xFF)), MagentaAdjustPercent), row.Keep, row.Magenta);
+        KeepMatched(AdjustedLanes(_mm512_srli_epi32(levels, 16), YellowAdjustPercent), row.Keep, row.Yellow);
     }
-    KeepMatched(AdjustedLanes(_mm512_and_si512(levels, _mm512_set1_epi32(0xFF)), CyanAdjustPercent), keep, cyan);
-    KeepMatched(AdjustedLanes(_mm512_and_si512(_mm512_srli_epi32(levels, 8), _mm512_set1_epi32(0xFF)), MagentaAdjustPercent), keep, magenta);
-    KeepMatched(AdjustedLanes(_mm512_srli_epi32(levels, 16), YellowAdjustPercent), keep, yellow);
+}
+
+} // namespace
+
+AVX512_VL_FORM void WideHsvMatchRows(const uint64_t* grid, const WideMatchRow* rows, int n) {
+    // The rows two by two (the constants stay in registers), the last one alone.
+    int i = 0;
+    for (; i + 2 <= n; i += 2) HsvMatchRows<2>(grid, rows + i);
+    if (i < n) HsvMatchRows<1>(grid, rows + i);
 }
 
 #else
 
 // Without the x86-64 vectors every matching takes the one-pixel forms; these are never called.
 BOOL WideColourMatching(void) { return FALSE; }
-void WideTableMatch16(const BYTE*, const BYTE*, BOOL, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
+void WideTableMatchRows(const BYTE*, BOOL, const WideMatchRow*, int) {}
 const uint64_t* WideHsvGrid(int) { return nullptr; }
-void WideHsvMatch16(const uint64_t*, const BYTE*, unsigned, Bytes16*, Bytes16*, Bytes16*) {}
+void WideHsvMatchRows(const uint64_t*, const WideMatchRow*, int) {}
 
 #endif

@@ -13,16 +13,21 @@
 // TRUE when the processor runs the wide forms and they are allowed (wide_forms.h).
 BOOL WideColourMatching(void);
 
-// The outside table's match of sixteen pixels (48 bytes) through the cells of a variant, as
-// CellTableColour gives it pixel by pixel; pixel i gets its match only where bit i of keep is set,
-// the others keep their levels.
-void WideTableMatch16(const BYTE* cells, const BYTE* pixels, BOOL rounded, unsigned keep, Bytes16* cyan,
-                      Bytes16* magenta, Bytes16* yellow);
+// A row of sixteen pixels (48 bytes) to match: pixel i gets its match only where bit i of Keep is
+// set, the others keep their levels.
+struct WideMatchRow {
+    const BYTE* Pixels;
+    unsigned Keep;
+    Bytes16 *Cyan, *Magenta, *Yellow;
+};
+
+// The outside table's match of n rows through the cells of a variant, as CellTableColour gives it
+// pixel by pixel.
+void WideTableMatchRows(const BYTE* cells, BOOL rounded, const WideMatchRow* rows, int n);
 // A built-in grid (table 1 or 2, any other number table 2) laid out for the wide form: per grid
 // point its cyan, magenta and yellow in bits 0-23 and those of the next hue point (the last hue
 // followed by the first) in bits 32-55.
 const uint64_t* WideHsvGrid(int table);
-// The built-in match of sixteen pixels through a grid of WideHsvGrid, as MatchRgbHsv gives it
-// pixel by pixel (with the adjust percentages of the moment); keep as above.
-void WideHsvMatch16(const uint64_t* grid, const BYTE* pixels, unsigned keep, Bytes16* cyan, Bytes16* magenta,
-                    Bytes16* yellow);
+// The built-in match of n rows through a grid of WideHsvGrid, as MatchRgbHsv gives it pixel by
+// pixel (with the adjust percentages of the moment).
+void WideHsvMatchRows(const uint64_t* grid, const WideMatchRow* rows, int n);

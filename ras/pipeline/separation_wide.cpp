@@ -78,10 +78,7 @@ AVX512_VBMI_FORM inline void SeparateRows(const SeparationRules& rules, const BY
     for (int i = 0; i < n; ++i) _mm512_store_si512(levels[i], SeparateLanes(rules, rows[i], area[i], &kOnly[i]));
     // The matched colour of the pixels that are not K only, in place of their cyan, magenta and
     // yellow.
-    if (rules.Match)
-        for (int i = 0; i < n; ++i)
-            rules.Memo->MatchSixteen(*rules.Match, rows[i], i == n - 1 ? lastCount : count, kOnly[i], &levels[i][0], &levels[i][1],
-                                     &levels[i][2]);
+    if (rules.Match) rules.Memo->MatchRows(*rules.Match, rows, n, count, lastCount, kOnly, levels);
 }
 
 // Four sixteen-byte lanes read one by one into a vector: the matching writes its lanes sixteen

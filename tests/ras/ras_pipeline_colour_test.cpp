@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cfenv>
 #include <cmath>
@@ -17,6 +18,7 @@
 #include "ras/pipeline/colour_matching_wide.h"
 #include "ras/pipeline/external_colour_table.h"
 #include "ras/pipeline/hsv_match.h"
+#include "ras/pipeline/page_tiles.h"
 #include "ras/pipeline/wide_forms.h"
 #include "ras/render_api.h"
 
@@ -346,32 +348,52 @@ std::vector<std::array<BYTE, 48>> PixelGroups() {
 }
 
 // The page's matching of sixteen pixels against the documented formula of one pixel, on every
-// path the processor has and on the one-pixel path: some pixels are K only and some groups are
-// cut short at the card's edge, and those pixels keep their levels.
+// path the processor has and on the one-pixel path, a row at a time and a tile of rows at once:
+// some pixels are K only, some tiles are cut short at the card's edge or end in a row cut short
+// (those pixels keep their levels) and some have an odd number of rows.
 void ExpectSixteenFollowTheFormula(const ColourMatchChoice& match, const std::function<void(const BYTE*, BYTE*)>& formula) {
     const std::vector<std::array<BYTE, 48>> groups = PixelGroups();
-    for (BOOL wide : {TRUE, FALSE}) {
-        AllowWideForms(wide);
-        MatchMemo memo(match);
-        int wrong = 0;
-        for (size_t g = 0; g < groups.size(); ++g) {
-            const int count = g % 7 == 3 ? int(1 + g % 16) : 16;
-            const unsigned kOnly = g % 3 == 1 ? unsigned(g * 2654435761u) >> 16 : 0;
-            Bytes16 levels[3] = {Splat16(0x11), Splat16(0x22), Splat16(0x33)};
-            memo.MatchSixteen(match, groups[g].data(), count, kOnly, &levels[0], &levels[1], &levels[2]);
-            BYTE got[3][16];
-            for (int c = 0; c < 3; ++c) Store16(got[c], levels[c]);
-            for (int i = 0; i < 16; ++i) {
-                BYTE expected[3] = {0x11, 0x22, 0x33};
-                if (i < count && !(kOnly >> i & 1)) formula(&groups[g][size_t(3 * i)], expected);
-                for (int c = 0; c < 3; ++c)
-                    if (got[c][i] != expected[c] && ++wrong <= 5)
-                        ADD_FAILURE() << (wide ? "wide" : "one-pixel") << " path, group " << g << " pixel " << i << " channel " << c << ": "
-                                      << int(got[c][i]) << " for " << int(expected[c]);
+    for (BOOL wide : {TRUE, FALSE})
+        for (BOOL byTile : {FALSE, TRUE}) {
+            const char* path = wide ? (byTile ? "wide path by tile" : "wide path by row") : (byTile ? "one-pixel path by tile" : "one-pixel path by row");
+            AllowWideForms(wide);
+            MatchMemo memo(match);
+            int wrong = 0;
+            for (size_t first = 0, t = 0; first < groups.size(); ++t) {
+                const int rows = int(std::min<size_t>(t % 4 == 2 ? 7 : TILE_SIZE, groups.size() - first));
+                const int count = t % 5 == 3 ? int(1 + t % 16) : TILE_SIZE;
+                const int lastCount = t % 3 == 2 ? int(1 + t % 13) : count;
+                auto pixelsIn = [&](int r) { return r == rows - 1 ? lastCount : count; };
+                const BYTE* pixels[TILE_SIZE];
+                unsigned kOnly[TILE_SIZE];
+                alignas(64) Bytes16 levels[TILE_SIZE][4];
+                for (int r = 0; r < rows; ++r) {
+                    const size_t g = first + size_t(r);
+                    pixels[r] = groups[g].data();
+                    kOnly[r] = g % 3 == 1 ? unsigned(g * 2654435761u) >> 16 : 0;
+                    levels[r][0] = Splat16(0x11), levels[r][1] = Splat16(0x22), levels[r][2] = Splat16(0x33);
+                }
+                if (byTile)
+                    memo.MatchRows(match, pixels, rows, count, lastCount, kOnly, levels);
+                else
+                    for (int r = 0; r < rows; ++r)
+                        memo.MatchSixteen(match, pixels[r], pixelsIn(r), kOnly[r], &levels[r][0], &levels[r][1], &levels[r][2]);
+                for (int r = 0; r < rows; ++r) {
+                    BYTE got[3][16];
+                    for (int c = 0; c < 3; ++c) Store16(got[c], levels[r][c]);
+                    for (int i = 0; i < 16; ++i) {
+                        BYTE expected[3] = {0x11, 0x22, 0x33};
+                        if (i < pixelsIn(r) && !(kOnly[r] >> i & 1)) formula(pixels[r] + 3 * i, expected);
+                        for (int c = 0; c < 3; ++c)
+                            if (got[c][i] != expected[c] && ++wrong <= 5)
+                                ADD_FAILURE() << path << ", group " << first + size_t(r) << " pixel " << i << " channel " << c << ": " << int(got[c][i])
+                                              << " for " << int(expected[c]);
+                    }
+                }
+                first += size_t(rows);
             }
+            EXPECT_EQ(wrong, 0) << path;
         }
-        EXPECT_EQ(wrong, 0) << (wide ? "wide" : "one-pixel") << " path";
-    }
     AllowWideForms(TRUE);
 }
 
@@ -404,25 +426,36 @@ void SixteenColoursFrom(uint32_t first, BYTE pixels[48]) {
 
 TEST(ras_pipeline_colour, EveryColourTakesTheBuiltInFormulaInSixteens) {
     // The wide form's whole-number quotients (through a refined reciprocal) and its sums in 32nds of
-    // a level hold for the numbers that occur: every colour, through both grids.
+    // a level hold for the numbers that occur: every colour, through both grids. The rows go in
+    // runs of fifteen, which the wide form takes two by two and the last one alone.
     if (!WideColourMatching()) GTEST_SKIP() << "no wide matching on this processor";
+    constexpr uint32_t kRun = 15, kRows = (1u << 24) / 16;
     for (int table : {HSV_TABLE_GDQ, HSV_TABLE_OTHER}) {
         const uint64_t* grid = WideHsvGrid(table);
         int wrong = 0;
-        for (uint32_t first = 0; first < 1u << 24; first += 16) {
-            BYTE pixels[48];
-            SixteenColoursFrom(first, pixels);
-            Bytes16 levels[3] = {Zero16(), Zero16(), Zero16()};
-            WideHsvMatch16(grid, pixels, 0xFFFF, &levels[0], &levels[1], &levels[2]);
-            BYTE got[3][16];
-            for (int c = 0; c < 3; ++c) Store16(got[c], levels[c]);
-            for (int i = 0; i < 16; ++i) {
-                double h, s, v;
-                RgbToHsv(pixels[3 * i], pixels[3 * i + 1], pixels[3 * i + 2], &h, &s, &v);
-                const DWORD expected = MatchColourHsv(int(h), int(s), int(v), HsvMatchTable(table));
-                for (int c = 0; c < 3; ++c)
-                    if (got[c][i] != BYTE(expected >> (24 - 8 * c)) && ++wrong <= 5)
-                        ADD_FAILURE() << "table " << table << ", colour " << std::hex << first + unsigned(i) << " channel " << c;
+        for (uint32_t row = 0; row < kRows; row += kRun) {
+            const int n = int(std::min(kRun, kRows - row));
+            BYTE pixels[kRun][48];
+            Bytes16 levels[kRun][3];
+            WideMatchRow rows[kRun];
+            for (int r = 0; r < n; ++r) {
+                SixteenColoursFrom(16 * (row + uint32_t(r)), pixels[r]);
+                levels[r][0] = levels[r][1] = levels[r][2] = Zero16();
+                rows[r] = {pixels[r], 0xFFFF, &levels[r][0], &levels[r][1], &levels[r][2]};
+            }
+            WideHsvMatchRows(grid, rows, n);
+            for (int r = 0; r < n; ++r) {
+                BYTE got[3][16];
+                for (int c = 0; c < 3; ++c) Store16(got[c], levels[r][c]);
+                for (int i = 0; i < 16; ++i) {
+                    const BYTE* rgb = pixels[r] + 3 * i;
+                    double h, s, v;
+                    RgbToHsv(rgb[0], rgb[1], rgb[2], &h, &s, &v);
+                    const DWORD expected = MatchColourHsv(int(h), int(s), int(v), HsvMatchTable(table));
+                    for (int c = 0; c < 3; ++c)
+                        if (got[c][i] != BYTE(expected >> (24 - 8 * c)) && ++wrong <= 5)
+                            ADD_FAILURE() << "table " << table << ", colour " << std::hex << 16 * (row + uint32_t(r)) + unsigned(i) << " channel " << c;
+                }
             }
         }
         EXPECT_EQ(wrong, 0) << "table " << table;
@@ -470,7 +503,8 @@ TEST(ras_pipeline_colour, CellsTakeEveryStepOfTheTablesFormula) {
             BYTE wide[3][16] = {};
             if (WideColourMatching()) {
                 Bytes16 levels[3] = {Zero16(), Zero16(), Zero16()};
-                WideTableMatch16(cells.data(), pixels, rounded, 0xFFFF, &levels[0], &levels[1], &levels[2]);
+                const WideMatchRow row = {pixels, 0xFFFF, &levels[0], &levels[1], &levels[2]};
+                WideTableMatchRows(cells.data(), rounded, &row, 1);
                 for (int c = 0; c < 3; ++c) Store16(wide[c], levels[c]);
             }
             for (int i = 0; i < 16; ++i) {
