@@ -87,29 +87,39 @@ AVX512_VL_FORM inline HsvLanes HsvOf(const PixelLanes& p) {
     return {hue, saturation, max};
 }
 
-// A saturation or value against its grid as MatchRgbHsv takes it: the grid step (the level / 16
-// rounded half up; 255, step 16, stands for 256), the weight 2 x |offset from the grid point| of
-// the neighbour's difference in 32nds, and the index distance to the neighbour's step times the
-// axis's stride: one step up or down, two down from 255 (its neighbour 239 is on step 14), none on
-// the grid point. Between 240 and 255 the neighbour is 15 away: those lanes divide by 15.
-struct LevelAxis {
+// Saturation and value against their grids as MatchRgbHsv takes them, side by side in each
+// pixel's lane (saturation in the low 16 bits, value in the high 16), so that one set of steps
+// serves both: the grid step (the level / 16 rounded half up; 255, step 16, stands for 256), the
+// weight 2 x |offset from the grid point| of the neighbour's difference in 32nds, and the index
+// distance to the neighbour's step times the axis's stride: one step up or down, two down from 255
+// (its neighbour 239 is on step 14), none on the grid point. Between 240 and 255 the neighbour is
+// 15 away: those halves divide by 15.
+struct LevelAxes {
     __m512i Step, Weight, ToNeighbour;
-    __mmask16 Fifteen;
+    __mmask32 Fifteen;
 };
 
-AVX512_VL_FORM inline LevelAxis LevelAxisOf(__m512i level, int stride) {
-    const __m512i zero = _mm512_setzero_si512();
-    LevelAxis axis;
-    axis.Step = _mm512_srli_epi32(_mm512_add_epi32(level, _mm512_set1_epi32(8)), 4);
-    const __m512i offset = _mm512_sub_epi32(level, _mm512_min_epi32(_mm512_slli_epi32(axis.Step, 4), _mm512_set1_epi32(255)));
-    axis.Weight = _mm512_slli_epi32(_mm512_abs_epi32(offset), 1);
-    const __mmask16 up = _mm512_cmpgt_epi32_mask(offset, zero), down = _mm512_cmplt_epi32_mask(offset, zero);
-    const __mmask16 last = _mm512_cmpeq_epi32_mask(axis.Step, _mm512_set1_epi32(16));
-    axis.ToNeighbour = _mm512_maskz_mov_epi32(up, _mm512_set1_epi32(stride));
-    axis.ToNeighbour = _mm512_mask_mov_epi32(axis.ToNeighbour, down, _mm512_set1_epi32(-stride));
-    axis.ToNeighbour = _mm512_mask_mov_epi32(axis.ToNeighbour, _mm512_kand(down, last), _mm512_set1_epi32(-2 * stride));
-    axis.Fifteen = _mm512_kand(up, _mm512_cmpeq_epi32_mask(axis.Step, _mm512_set1_epi32(15)));
-    return axis;
+AVX512_VL_FORM inline __m512i AxisStrides() { return _mm512_set1_epi32(HSV_HUE_STEPS | HSV_VALUE_STRIDE << 16); }
+
+AVX512_VL_FORM inline LevelAxes LevelAxesOf(__m512i levels) {
+    const __m512i zero = _mm512_setzero_si512(), stride = AxisStrides();
+    LevelAxes axes;
+    axes.Step = _mm512_srli_epi16(_mm512_add_epi16(levels, _mm512_set1_epi16(8)), 4);
+    const __m512i offset = _mm512_sub_epi16(levels, _mm512_min_epi16(_mm512_slli_epi16(axes.Step, 4), _mm512_set1_epi16(255)));
+    axes.Weight = _mm512_slli_epi16(_mm512_abs_epi16(offset), 1);
+    const __mmask32 up = _mm512_cmpgt_epi16_mask(offset, zero), down = _mm512_cmplt_epi16_mask(offset, zero);
+    const __mmask32 last = _mm512_cmpeq_epi16_mask(axes.Step, _mm512_set1_epi16(16));
+    axes.ToNeighbour = _mm512_maskz_mov_epi16(up, stride);
+    axes.ToNeighbour = _mm512_mask_sub_epi16(axes.ToNeighbour, down, zero, stride);
+    axes.ToNeighbour = _mm512_mask_sub_epi16(axes.ToNeighbour, _kand_mask32(down, last), axes.ToNeighbour, stride);
+    axes.Fifteen = _kand_mask32(up, _mm512_cmpeq_epi16_mask(axes.Step, _mm512_set1_epi16(15)));
+    return axes;
+}
+
+// The pixels (lanes) whose 16-bit halves are set in halves.
+AVX512_VL_FORM inline __mmask16 LanesOfHalves(__mmask32 halves) {
+    const __m512i set = _mm512_maskz_mov_epi16(halves, _mm512_set1_epi16(-1));
+    return _mm512_test_epi32_mask(set, set);
 }
 
 // A pixel's place on the grid. Along the hue the base point and its neighbour are the two ends of
@@ -119,25 +129,28 @@ AVX512_VL_FORM inline LevelAxis LevelAxisOf(__m512i level, int stride) {
 // one-pixel form's sum: (32 - within) and within for the interval's ends, Weight for the
 // saturation and value neighbours, less their two weights on the base point.
 struct HsvPlace {
-    __m512i Within, LowerPoint, BasePoint;
-    __mmask16 UpperBase;
-    LevelAxis Saturation, Value;
+    __m512i Within, LowerPoint, BasePoint, SaturationNeighbour, ValueNeighbour;
+    __mmask16 UpperBase, Fifteen;
+    LevelAxes Axes;
 };
 
 AVX512_VL_FORM inline HsvPlace PlaceOf(const HsvLanes& hsv) {
     HsvPlace place;
     place.Within = _mm512_and_si512(hsv.Hue, _mm512_set1_epi32(31));
     place.UpperBase = _mm512_cmpge_epi32_mask(place.Within, _mm512_set1_epi32(16));
-    place.Saturation = LevelAxisOf(hsv.Saturation, HSV_HUE_STEPS);
-    place.Value = LevelAxisOf(hsv.Value, HSV_VALUE_STRIDE);
-    const __m512i levels = _mm512_add_epi32(_mm512_mullo_epi32(place.Saturation.Step, _mm512_set1_epi32(HSV_HUE_STEPS)),
-                                            _mm512_mullo_epi32(place.Value.Step, _mm512_set1_epi32(HSV_VALUE_STRIDE)));
+    place.Axes = LevelAxesOf(_mm512_or_si512(hsv.Saturation, _mm512_slli_epi32(hsv.Value, 16)));
+    place.Fifteen = LanesOfHalves(place.Axes.Fifteen);
+    // Saturation step x its stride + value step x its stride.
+    const __m512i levels = _mm512_madd_epi16(place.Axes.Step, AxisStrides());
     const __m512i lowerStep = _mm512_srli_epi32(hsv.Hue, 5);
     __m512i baseStep = _mm512_mask_add_epi32(lowerStep, place.UpperBase, lowerStep, _mm512_set1_epi32(1));
     baseStep = _mm512_mask_mov_epi32(baseStep, _mm512_cmpeq_epi32_mask(baseStep, _mm512_set1_epi32(HSV_HUE_STEPS)),
                                      _mm512_setzero_si512());
     place.LowerPoint = _mm512_add_epi32(levels, lowerStep);
     place.BasePoint = _mm512_add_epi32(levels, baseStep);
+    // The neighbours' distances, signed 16-bit halves, widened.
+    place.SaturationNeighbour = _mm512_add_epi32(place.BasePoint, _mm512_srai_epi32(_mm512_slli_epi32(place.Axes.ToNeighbour, 16), 16));
+    place.ValueNeighbour = _mm512_add_epi32(place.BasePoint, _mm512_srai_epi32(place.Axes.ToNeighbour, 16));
     return place;
 }
 
@@ -145,12 +158,25 @@ AVX512_VL_FORM inline HsvPlace PlaceOf(const HsvLanes& hsv) {
 // neighbour, value neighbour.
 AVX512_VL_FORM inline __m512i WeightBytes(const HsvPlace& place) {
     const __m512i byte = _mm512_set1_epi32(0xFF);
-    const __m512i aside = _mm512_add_epi32(place.Saturation.Weight, place.Value.Weight);
+    const __m512i aside = _mm512_madd_epi16(place.Axes.Weight, _mm512_set1_epi16(1));
     const __m512i lower = _mm512_mask_sub_epi32(_mm512_sub_epi32(_mm512_set1_epi32(32), place.Within), _mm512_knot(place.UpperBase),
                                                 _mm512_sub_epi32(_mm512_set1_epi32(32), place.Within), aside);
     const __m512i upper = _mm512_mask_sub_epi32(place.Within, place.UpperBase, place.Within, aside);
-    return _mm512_or_si512(_mm512_or_si512(_mm512_and_si512(lower, byte), _mm512_slli_epi32(_mm512_and_si512(upper, byte), 8)),
-                           _mm512_or_si512(_mm512_slli_epi32(place.Saturation.Weight, 16), _mm512_slli_epi32(place.Value.Weight, 24)));
+    // The two weights (bytes 0 and 2 of the lane) into bytes 2 and 3.
+    const __m512i asideBytes = _mm512_shuffle_epi8(place.Axes.Weight, _mm512_set4_epi32(0x0E0C8080, 0x0A088080, 0x06048080, 0x02008080));
+    return _mm512_or_si512(_mm512_or_si512(_mm512_and_si512(lower, byte), _mm512_slli_epi32(_mm512_and_si512(upper, byte), 8)), asideBytes);
+}
+
+// One axis's weight and its lanes 15 away, for the float steps (the low or high halves of the axes).
+struct LevelAxis {
+    __m512i Weight;
+    __mmask16 Fifteen;
+};
+
+template <int High> AVX512_VL_FORM inline LevelAxis AxisOf(const LevelAxes& axes) {
+    const __mmask32 halves = High ? 0xAAAAAAAAu : 0x55555555u;
+    return {High ? _mm512_srli_epi32(axes.Weight, 16) : _mm512_and_si512(axes.Weight, _mm512_set1_epi32(0xFFFF)),
+            LanesOfHalves(_kand_mask32(axes.Fifteen, halves))};
 }
 
 // One dye (bits Shift to Shift + 7) of grid entries.
@@ -180,8 +206,8 @@ AVX512_VL_FORM inline __m512i FloatDyeLevels(const HsvPlace& place, __m512i lowe
     // The base point's dye and the hue's step are a whole number of 32nds: exact in float.
     const __m512i atHue = _mm512_add_epi32(_mm512_slli_epi32(base, 5), _mm512_mullo_epi32(_mm512_sub_epi32(alongHue, base), hueOffset));
     __m512 sum = _mm512_mul_ps(_mm512_cvtepi32_ps(atHue), _mm512_set1_ps(1.0f / 32));
-    sum = _mm512_add_ps(sum, LevelStepFloats(place.Saturation, _mm512_sub_epi32(DyeOf<Shift>(alongSaturation), base)));
-    sum = _mm512_add_ps(sum, LevelStepFloats(place.Value, _mm512_sub_epi32(DyeOf<Shift>(alongValue), base)));
+    sum = _mm512_add_ps(sum, LevelStepFloats(AxisOf<0>(place.Axes), _mm512_sub_epi32(DyeOf<Shift>(alongSaturation), base)));
+    sum = _mm512_add_ps(sum, LevelStepFloats(AxisOf<1>(place.Axes), _mm512_sub_epi32(DyeOf<Shift>(alongValue), base)));
     const __m512i level = _mm512_cvttps_epi32(_mm512_add_ps(sum, _mm512_set1_ps(0.5f)));
     return _mm512_min_epi32(_mm512_max_epi32(level, _mm512_setzero_si512()), _mm512_set1_epi32(255));
 }
@@ -284,8 +310,8 @@ template <int N> [[gnu::always_inline]] AVX512_VL_FORM inline void HsvMatchRows(
         const __m512i intervals = PairOrder(place[k].LowerPoint);
         evenEnds[k] = _mm512_i32gather_epi64(_mm512_castsi512_si256(intervals), grid, 8);
         oddEnds[k] = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(intervals, 1), grid, 8);
-        alongSaturation[k] = _mm512_i32gather_epi32(_mm512_add_epi32(place[k].BasePoint, place[k].Saturation.ToNeighbour), grid, 8);
-        alongValue[k] = _mm512_i32gather_epi32(_mm512_add_epi32(place[k].BasePoint, place[k].Value.ToNeighbour), grid, 8);
+        alongSaturation[k] = _mm512_i32gather_epi32(place[k].SaturationNeighbour, grid, 8);
+        alongValue[k] = _mm512_i32gather_epi32(place[k].ValueNeighbour, grid, 8);
     }
     // Per pixel eight bytes of dye pairs (cyan, magenta, yellow, none) times the byte pairs of
     // weights, summed pairwise in 16-bit lanes: the interval's ends, and the saturation and value
@@ -308,7 +334,7 @@ template <int N> [[gnu::always_inline]] AVX512_VL_FORM inline void HsvMatchRows(
         // puts each pixel's cyan, magenta and yellow back into its own 32-bit lane.
         __m512i levels = _mm512_packus_epi16(sums(evenEnds[k], _mm512_unpacklo_epi8(alongSaturation[k], alongValue[k]), evenEndWeights, evenAsideWeights),
                                              sums(oddEnds[k], _mm512_unpackhi_epi8(alongSaturation[k], alongValue[k]), oddEndWeights, oddAsideWeights));
-        const __mmask16 fifteen = _mm512_kor(place[k].Saturation.Fifteen, place[k].Value.Fifteen);
+        const __mmask16 fifteen = place[k].Fifteen;
         if (fifteen) {
             // Where a neighbour is 15 away the float sum rounds: those lanes take the float steps.
             const __m512i lowerEnds = _mm512_setr_epi32(0, 2, 16, 18, 4, 6, 20, 22, 8, 10, 24, 26, 12, 14, 28, 30);
