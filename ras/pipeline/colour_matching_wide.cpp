@@ -9,7 +9,7 @@
 
 // The float steps that stand for the one-pixel form's are written one operation at a time and the
 // library is built without contraction into fused multiply-adds, so each rounds as the one-pixel
-// form does; the quotients' fused multiply-adds are shown exact beside them.
+// form does.
 
 namespace {
 
@@ -48,15 +48,10 @@ AVX512_VL_FORM inline __m512i PairOrder(__m512i lanes) {
 }
 
 // floor(n / d) for the quotients of WholeRgbToHsv (saturation: n = 255 x spread, spread <= d <=
-// 255; hue: n = 256 x num, |num| <= d <= 255) without a division: the reciprocal of d refined by
-// one Newton step is within a few units of the float's last place, so n x r lies within 1 / 4096
-// of n / d (at most 256 in size). The bias of 1 / 512 lifts a whole quotient clear of the whole
-// number below it, while a quotient that is not whole lies at least 1 / 255 below the next one.
+// 255; hue: n = 256 x num, |num| <= d <= 255): n and d are exact in float and the division rounds
+// its quotient down, to a float between floor(n / d) (itself a float) and n / d.
 AVX512_VL_FORM inline __m512i FloorQuotientLanes(__m512i n, __m512i d) {
-    const __m512 divisor = _mm512_cvtepi32_ps(d);
-    const __m512 estimate = _mm512_rcp14_ps(divisor);
-    const __m512 reciprocal = _mm512_fmadd_ps(estimate, _mm512_fnmadd_ps(divisor, estimate, _mm512_set1_ps(1.0f)), estimate);
-    const __m512 quotient = _mm512_fmadd_ps(_mm512_cvtepi32_ps(n), reciprocal, _mm512_set1_ps(1.0f / 512));
+    const __m512 quotient = _mm512_div_round_ps(_mm512_cvtepi32_ps(n), _mm512_cvtepi32_ps(d), _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
     return _mm512_cvt_roundps_epi32(quotient, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
 }
 

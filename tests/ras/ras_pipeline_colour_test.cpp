@@ -425,7 +425,7 @@ void SixteenColoursFrom(uint32_t first, BYTE pixels[48]) {
 }
 
 TEST(ras_pipeline_colour, EveryColourTakesTheBuiltInFormulaInSixteens) {
-    // The wide form's whole-number quotients (through a refined reciprocal) and its sums in 32nds of
+    // The wide form's whole-number quotients (divisions rounded down) and its sums in 32nds of
     // a level hold for the numbers that occur: every colour, through both grids. The rows go in
     // runs of fifteen, which the wide form takes two by two and the last one alone.
     if (!WideColourMatching()) GTEST_SKIP() << "no wide matching on this processor";
