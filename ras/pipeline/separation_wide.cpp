@@ -90,24 +90,31 @@ AVX512_VBMI_FORM inline __m512i LoadLanes(const Bytes16& a, const Bytes16& b, co
     return _mm512_inserti32x4(v, _mm_load_si128(&d.V), 3);
 }
 
-// Lane Ch of the turned lines stored as StoreTurnedTile stores channel Ch (page_tiles.h); held:
-// bit i set where byte i of any of the lines is not 0.
-template <int Ch>
-AVX512_VBMI_FORM inline void StoreTurnedLanes(const __m512i turned[16],
-                                              const TurnedTileLines& lines, uint64_t held) {
-    if (lines.ClearPlanes && !(held >> (16 * Ch) & 0xFFFFu)) return;
-    BYTE* line = lines.First[Ch];
-    for (int j = 0; j < lines.Count; ++j, line += lines.LineStep) {
-        // The line that the next column of tiles writes, sixteen lines on, is asked for ahead.
-        __builtin_prefetch(line + TILE_SIZE * lines.LineStep, 1);
-        const __m128i v = Ch == 0 ? _mm512_castsi512_si128(turned[j]) : _mm512_extracti32x4_epi32(turned[j], Ch);
-        if (lines.Rows == TILE_SIZE) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(line), v);
-        } else {
-            alignas(16) BYTE bytes[TILE_SIZE];
-            _mm_store_si128(reinterpret_cast<__m128i*>(bytes), v);
-            memcpy(line, bytes + lines.Skip, static_cast<size_t>(lines.Rows));
+// Lane ch of the turned lines stored as StoreTurnedTile stores channel ch (page_tiles.h); held:
+// bit i set where byte i of any of the lines is not 0. Where the tile has fewer rows, a line's bytes
+// Skip to Skip + Rows - 1 are put at its address.
+AVX512_VBMI_FORM inline void StoreTurnedLanes(const __m512i turned[16], int ch, const TurnedTileLines& lines,
+                                              uint64_t held) {
+    if (lines.ClearPlanes && !(held >> (16 * ch) & 0xFFFFu)) return;
+    // The line's place, step and lane in registers: the compiler cannot tell the plane stores from
+    // the record and the tile.
+    BYTE* line = lines.First[ch];
+    const ptrdiff_t step = lines.LineStep, ahead = TILE_SIZE * lines.LineStep;
+    const int count = lines.Count;
+    const __m128i* lane = reinterpret_cast<const __m128i*>(turned) + ch;
+    if (lines.Rows == TILE_SIZE) {
+        for (int j = 0; j < count; ++j, line += step, lane += 4) {
+            // The line that the next column of tiles writes, sixteen lines on, is asked for ahead.
+            __builtin_prefetch(line + ahead, 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(line), _mm_load_si128(lane));
         }
+        return;
+    }
+    const __mmask16 rows = static_cast<__mmask16>(((1u << lines.Rows) - 1) << lines.Skip);
+    line -= lines.Skip;
+    for (int j = 0; j < count; ++j, line += step, lane += 4) {
+        __builtin_prefetch(line + ahead, 1);
+        _mm_mask_storeu_epi8(line, rows, _mm_load_si128(lane));
     }
 }
 
@@ -133,10 +140,7 @@ AVX512_VBMI_FORM void WideSeparateTile(const SeparationRules& rules, const BYTE*
     __m512i held = _mm512_setzero_si512();
     for (int j = 0; j < lines.Count; ++j) held = _mm512_or_si512(held, turned[j]);
     const uint64_t heldBytes = _mm512_test_epi8_mask(held, held);
-    StoreTurnedLanes<0>(turned, lines, heldBytes);
-    if (channels > 1) StoreTurnedLanes<1>(turned, lines, heldBytes);
-    if (channels > 2) StoreTurnedLanes<2>(turned, lines, heldBytes);
-    if (channels > 3) StoreTurnedLanes<3>(turned, lines, heldBytes);
+    for (int ch = 0; ch < channels; ++ch) StoreTurnedLanes(turned, ch, lines, heldBytes);
 }
 
 AVX512_VBMI_FORM void WideSeparateRun(const SeparationRules& rules, const BYTE* const groups[4], const unsigned area[4],
