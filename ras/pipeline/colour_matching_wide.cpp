@@ -125,7 +125,7 @@ AVX512_VL_FORM inline __mmask16 LanesOfHalves(__mmask32 halves) {
 // saturation and value neighbours, less their two weights on the base point.
 struct HsvPlace {
     __m512i Within, LowerPoint, BasePoint, SaturationNeighbour, ValueNeighbour;
-    __mmask16 UpperBase, Fifteen;
+    __mmask16 UpperBase;
     LevelAxes Axes;
 };
 
@@ -134,7 +134,6 @@ AVX512_VL_FORM inline HsvPlace PlaceOf(const HsvLanes& hsv) {
     place.Within = _mm512_and_si512(hsv.Hue, _mm512_set1_epi32(31));
     place.UpperBase = _mm512_cmpge_epi32_mask(place.Within, _mm512_set1_epi32(16));
     place.Axes = LevelAxesOf(_mm512_or_si512(hsv.Saturation, _mm512_slli_epi32(hsv.Value, 16)));
-    place.Fifteen = LanesOfHalves(place.Axes.Fifteen);
     // Saturation step x its stride + value step x its stride.
     const __m512i levels = _mm512_madd_epi16(place.Axes.Step, AxisStrides());
     const __m512i lowerStep = _mm512_srli_epi32(hsv.Hue, 5);
@@ -149,17 +148,35 @@ AVX512_VL_FORM inline HsvPlace PlaceOf(const HsvLanes& hsv) {
     return place;
 }
 
-// The weights of a pixel's four points as signed bytes: lower end, upper end, saturation
-// neighbour, value neighbour.
-AVX512_VL_FORM inline __m512i WeightBytes(const HsvPlace& place) {
+// The weights of a pixel's four points as signed bytes (lower end, upper end, saturation
+// neighbour, value neighbour): the neighbours' weights (the 16-bit halves of axisWeights) on them
+// and taken off the base point, and with Hue the interval's (32 - within, within) on its ends.
+template <bool Hue> AVX512_VL_FORM inline __m512i WeightBytes(const HsvPlace& place, __m512i axisWeights) {
     const __m512i byte = _mm512_set1_epi32(0xFF);
-    const __m512i aside = _mm512_madd_epi16(place.Axes.Weight, _mm512_set1_epi16(1));
-    const __m512i lower = _mm512_mask_sub_epi32(_mm512_sub_epi32(_mm512_set1_epi32(32), place.Within), _mm512_knot(place.UpperBase),
-                                                _mm512_sub_epi32(_mm512_set1_epi32(32), place.Within), aside);
-    const __m512i upper = _mm512_mask_sub_epi32(place.Within, place.UpperBase, place.Within, aside);
+    const __m512i aside = _mm512_madd_epi16(axisWeights, _mm512_set1_epi16(1));
+    const __m512i lowerEnd = Hue ? _mm512_sub_epi32(_mm512_set1_epi32(32), place.Within) : _mm512_setzero_si512();
+    const __m512i upperEnd = Hue ? place.Within : _mm512_setzero_si512();
+    const __m512i lower = _mm512_mask_sub_epi32(lowerEnd, _mm512_knot(place.UpperBase), lowerEnd, aside);
+    const __m512i upper = _mm512_mask_sub_epi32(upperEnd, place.UpperBase, upperEnd, aside);
     // The two weights (bytes 0 and 2 of the lane) into bytes 2 and 3.
-    const __m512i asideBytes = _mm512_shuffle_epi8(place.Axes.Weight, _mm512_set4_epi32(0x0E0C8080, 0x0A088080, 0x06048080, 0x02008080));
+    const __m512i asideBytes = _mm512_shuffle_epi8(axisWeights, _mm512_set4_epi32(0x0E0C8080, 0x0A088080, 0x06048080, 0x02008080));
     return _mm512_or_si512(_mm512_or_si512(_mm512_and_si512(lower, byte), _mm512_slli_epi32(_mm512_and_si512(upper, byte), 8)), asideBytes);
+}
+
+// The levels of 16-bit sums of 32nds, rounded half up as the one-pixel form's float steps round
+// them, where a neighbour 15 away adds correction / 480 to the level (its weight 2 x offset times
+// its dye's difference to the base point's: the step x offset / 15 in place of x 2 offset / 32).
+// Exact 480ths round in float as they stand: where 15 x sum + correction + 240 is a multiple of
+// 480 the float step is whole in 16ths, and elsewhere it lies at least 1 / 480 from the next
+// level, far beyond the float steps' rounding. With sum = 32 a + b, floor((15 sum + correction +
+// 240) / 480) = a + floor((15 b + correction + 240) / 480); with one neighbour 15 away the latter
+// numerator lies between -3330 and 4275, and 3360 (7 x 480) more makes it 30 to 7635, where y / 480
+// = (y x 8739) >> 22 rounded down.
+AVX512_VL_FORM inline __m512i LevelsIn480ths(__m512i sum, __m512i correction) {
+    const __m512i b = _mm512_and_si512(sum, _mm512_set1_epi16(31));
+    const __m512i y = _mm512_add_epi16(_mm512_sub_epi16(_mm512_slli_epi16(b, 4), b), _mm512_add_epi16(correction, _mm512_set1_epi16(240 + 3360)));
+    const __m512i over480 = _mm512_srli_epi16(_mm512_mulhi_epu16(y, _mm512_set1_epi16(8739)), 6);
+    return _mm512_add_epi16(_mm512_srai_epi16(sum, 5), _mm512_sub_epi16(over480, _mm512_set1_epi16(7)));
 }
 
 // One axis's weight and its lanes 15 away, for the float steps (the low or high halves of the axes).
@@ -318,20 +335,34 @@ template <int N> [[gnu::always_inline]] AVX512_VL_FORM inline void HsvMatchRows(
     const __m512i oddAsideWeights = _mm512_set4_epi32(0x0F0E0F0E, 0x0F0E0F0E, 0x0B0A0B0A, 0x0B0A0B0A);
     const __m512i half = _mm512_set1_epi16(16);
     for (int k = 0; k < N; ++k) {
-        const __m512i weights = WeightBytes(place[k]);
-        auto sums = [&](__m512i ends, __m512i aside, __m512i endWeights,
-                        __m512i asideWeights) AVX512_VL_FORM {
-            const __m512i sum = _mm512_add_epi16(_mm512_maddubs_epi16(_mm512_shuffle_epi8(ends, endsByDye), _mm512_shuffle_epi8(weights, endWeights)),
-                                                 _mm512_maddubs_epi16(aside, _mm512_shuffle_epi8(weights, asideWeights)));
-            return _mm512_srai_epi16(_mm512_add_epi16(sum, half), 5);
+        const __m512i evenPairs = _mm512_shuffle_epi8(evenEnds[k], endsByDye), oddPairs = _mm512_shuffle_epi8(oddEnds[k], endsByDye);
+        const __m512i evenAside = _mm512_unpacklo_epi8(alongSaturation[k], alongValue[k]);
+        const __m512i oddAside = _mm512_unpackhi_epi8(alongSaturation[k], alongValue[k]);
+        auto sums = [&](__m512i weights, __m512i pairs, __m512i aside, __m512i endWeights, __m512i asideWeights) AVX512_VL_FORM {
+            return _mm512_add_epi16(_mm512_maddubs_epi16(pairs, _mm512_shuffle_epi8(weights, endWeights)),
+                                    _mm512_maddubs_epi16(aside, _mm512_shuffle_epi8(weights, asideWeights)));
         };
-        // 32 x the sum, plus 16, over 32 rounds the sum half up; the pack clamps to 0..255 and
-        // puts each pixel's cyan, magenta and yellow back into its own 32-bit lane.
-        __m512i levels = _mm512_packus_epi16(sums(evenEnds[k], _mm512_unpacklo_epi8(alongSaturation[k], alongValue[k]), evenEndWeights, evenAsideWeights),
-                                             sums(oddEnds[k], _mm512_unpackhi_epi8(alongSaturation[k], alongValue[k]), oddEndWeights, oddAsideWeights));
-        const __mmask16 fifteen = place[k].Fifteen;
-        if (fifteen) {
-            // Where a neighbour is 15 away the float sum rounds: those lanes take the float steps.
+        const __m512i weights = WeightBytes<true>(place[k], place[k].Axes.Weight);
+        __m512i even = sums(weights, evenPairs, evenAside, evenEndWeights, evenAsideWeights);
+        __m512i odd = sums(weights, oddPairs, oddAside, oddEndWeights, oddAsideWeights);
+        const __mmask32 fifteenHalves = place[k].Axes.Fifteen;
+        if (fifteenHalves) {
+            // The neighbours 15 away alone weighted: their corrections in 480ths.
+            const __m512i fifteen = WeightBytes<false>(place[k], _mm512_maskz_mov_epi16(fifteenHalves, place[k].Axes.Weight));
+            even = LevelsIn480ths(even, sums(fifteen, evenPairs, evenAside, evenEndWeights, evenAsideWeights));
+            odd = LevelsIn480ths(odd, sums(fifteen, oddPairs, oddAside, oddEndWeights, oddAsideWeights));
+        } else {
+            // 32 x the sum, plus 16, over 32 rounds the sum half up.
+            even = _mm512_srai_epi16(_mm512_add_epi16(even, half), 5);
+            odd = _mm512_srai_epi16(_mm512_add_epi16(odd, half), 5);
+        }
+        // The pack clamps to 0..255 and puts each pixel's cyan, magenta and yellow back into its
+        // own 32-bit lane.
+        __m512i levels = _mm512_packus_epi16(even, odd);
+        const __mmask16 bothFifteen = LanesOfHalves(_kand_mask32(_kand_mask32(fifteenHalves, _kshiftri_mask32(fifteenHalves, 1)), 0x55555555u));
+        if (bothFifteen) {
+            // Where both neighbours are 15 away the float steps' rounding decides: those lanes
+            // take them.
             const __m512i lowerEnds = _mm512_setr_epi32(0, 2, 16, 18, 4, 6, 20, 22, 8, 10, 24, 26, 12, 14, 28, 30);
             const __m512i lower = _mm512_permutex2var_epi32(evenEnds[k], lowerEnds, oddEnds[k]);
             const __m512i upper = _mm512_permutex2var_epi32(evenEnds[k], _mm512_add_epi32(lowerEnds, _mm512_set1_epi32(1)), oddEnds[k]);
@@ -339,7 +370,7 @@ template <int N> [[gnu::always_inline]] AVX512_VL_FORM inline void HsvMatchRows(
                 _mm512_or_si512(FloatDyeLevels<0>(place[k], lower, upper, alongSaturation[k], alongValue[k]),
                                 _mm512_slli_epi32(FloatDyeLevels<8>(place[k], lower, upper, alongSaturation[k], alongValue[k]), 8)),
                 _mm512_slli_epi32(FloatDyeLevels<16>(place[k], lower, upper, alongSaturation[k], alongValue[k]), 16));
-            levels = _mm512_mask_mov_epi32(levels, fifteen, floats);
+            levels = _mm512_mask_mov_epi32(levels, bothFifteen, floats);
         }
         const WideMatchRow& row = rows[k];
         KeepMatched(AdjustedLanes(_mm512_and_si512(levels, _mm512_set1_epi32(0xFF)), CyanAdjustPercent), row.Keep, row.Cyan);
