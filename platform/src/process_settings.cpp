@@ -1,5 +1,6 @@
 #include "process_settings.hpp"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,7 @@ struct Settings {
     std::mutex lock;
     bool rootSet = false;
     std::filesystem::path root;
+    std::atomic<uint64_t> rootChanges{0}; // counted with the root's change, under the lock
     int identity = 0; // 0: not set yet, taken from TRV_IDENTITY
     std::u16string user;
     UINT codePage = 0; // 0: not set yet, taken from TRV_ACP or 1252
@@ -122,6 +124,8 @@ std::string TrustedCertificatesFile() {
     return s.certificates;
 }
 
+uint64_t RootChanges() { return S().rootChanges.load(std::memory_order_acquire); }
+
 void OnRootChanged(std::function<void()> listener) {
     Settings& s = S();
     std::lock_guard<std::mutex> g(s.lock);
@@ -143,6 +147,7 @@ PLATAPI BOOL TrvSetRoot(LPCSTR hostPath) {
         std::lock_guard<std::mutex> g(s.lock);
         s.root = hostPath;
         s.rootSet = true;
+        s.rootChanges.fetch_add(1, std::memory_order_release);
         listeners = s.rootListeners;
     }
     for (auto& l : listeners) l();

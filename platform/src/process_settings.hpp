@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -10,6 +11,8 @@
 namespace plat {
 
 std::filesystem::path RootPath();
+// Counts the root's changes: what was made of the root while the count stays is still the root's.
+uint64_t RootChanges();
 bool IsAdministrator();
 std::u16string UserName();
 UINT AnsiCodePage();

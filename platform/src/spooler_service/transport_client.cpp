@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "plat/errors.h"
+#include "process_settings.hpp"
 #include "spooler_service/transport.hpp"
 
 namespace plat::spooler {
@@ -17,10 +18,23 @@ namespace {
 // taken as stuck and the caller goes on.
 constexpr long kWakeGuardSeconds = 5;
 
+// The root's service socket path, kept by each thread while the root stays: every printer-data
+// value the store does not hold goes this way, and making the path costs more than the rest of it.
+const std::string& SocketPath() {
+    thread_local uint64_t madeAt = ~uint64_t(0);
+    thread_local std::string path;
+    const uint64_t changes = RootChanges(); // read first: a change while the path is made is seen next time
+    if (changes != madeAt) {
+        path = ServiceSocketPath().string();
+        madeAt = changes;
+    }
+    return path;
+}
+
 class Connection {
 public:
     Connection() {
-        std::string path = ServiceSocketPath().string();
+        const std::string& path = SocketPath();
         sockaddr_un address{};
         if (path.size() >= sizeof address.sun_path) return;
         // No service of this root listens without its socket file (the usual case of a program

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <system_error>
 #include <unordered_map>
 
@@ -12,7 +13,33 @@
 #include "store/schema.hpp"
 
 namespace plat::store {
+
+// One column of a kept row as SQLite gave it: its type, its value as an integer and its bytes
+// (text or blob), so that every accessor answers as it does on the live statement.
+struct KeptValue {
+    int type = SQLITE_NULL;
+    int64_t integer = 0;
+    std::string bytes;
+};
+struct KeptRows {
+    std::vector<std::vector<KeptValue>> rows;
+    bool failed = false; // the read ended in an error after these rows
+    size_t bytes = 0;
+};
+
 namespace {
+
+// The database's change stamp: the header of its write-ahead log index, which every commit of
+// any connection (this process or another) rewrites before the commit's lock is let go. SQLite
+// keeps its own page cache across transactions while this header is unchanged; the kept reads
+// follow the same rule.
+struct WalStamp {
+    uint32_t words[12] = {};
+    bool operator==(const WalStamp& o) const { return std::memcmp(words, o.words, sizeof words) == 0; }
+};
+
+// Kept reads stay within these bounds; past them the kept reads start again from none.
+constexpr size_t kKeptReadsMax = 1024, kKeptBytesMax = size_t(4) << 20;
 
 // Heterogeneous look-up of the statement shelves by the SQL text as the caller has it.
 struct SqlHash {
@@ -32,6 +59,13 @@ struct Connection {
     // more than most of the store's reads. A statement in use is off its shelf, so nested uses
     // of one text get statements of their own.
     std::unordered_map<std::string, std::vector<sqlite3_stmt*>, SqlHash, std::equal_to<>> shelves;
+    // Rows of queries read outside a transaction, by text and parameters, all read while the
+    // database's stamp was `keptStamp`. Only when the database is in WAL mode: `walFile` is then
+    // its main file, whose shared-memory index holds the stamp.
+    sqlite3_file* walFile = nullptr;
+    WalStamp keptStamp;
+    std::unordered_map<std::string, std::shared_ptr<const KeptRows>> kept;
+    size_t keptBytes = 0;
     // Connections inherited across fork() are dropped without closing (closing would touch the
     // parent's files and locks); kept here so that they stay reachable.
     std::vector<sqlite3*> inherited;
@@ -42,7 +76,14 @@ Connection& C() {
     return *c;
 }
 
+void ForgetKeptReads(Connection& c) {
+    c.kept.clear();
+    c.keptBytes = 0;
+}
+
 void CloseLocked(Connection& c) {
+    ForgetKeptReads(c);
+    c.walFile = nullptr;
     const bool own = c.owner == getpid();
     if (own)
         for (auto& [sql, shelf] : c.shelves)
@@ -77,7 +118,14 @@ sqlite3* OpenLocked(Connection& c) {
         return nullptr;
     }
     sqlite3_busy_timeout(db, 5000);
-    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    bool wal = false;
+    sqlite3_exec(
+        db, "PRAGMA journal_mode=WAL",
+        [](void* on, int, char** values, char**) {
+            *static_cast<bool*>(on) = values[0] && sqlite3_stricmp(values[0], "wal") == 0;
+            return 0;
+        },
+        &wal, nullptr);
     // FULL: a committed value survives a crash of the machine, not only of the process.
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
@@ -85,11 +133,48 @@ sqlite3* OpenLocked(Connection& c) {
         sqlite3_close_v2(db);
         return nullptr;
     }
+    sqlite3_file* file = nullptr;
+    if (wal && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
+        file->pMethods && file->pMethods->iVersion >= 2 && file->pMethods->xShmMap)
+        c.walFile = file;
     c.db = db;
     c.owner = getpid();
     c.root = root;
     ++c.opening;
     return db;
+}
+
+// The open connection's change stamp, read without a lock as SQLite reads it: the header's two
+// copies (the second written first by a commit) must agree. False when it cannot be read, or is
+// being rewritten: the read then goes to the database.
+bool ReadWalStamp(const Connection& c, WalStamp* stamp) {
+    sqlite3_file* file = c.walFile;
+    volatile void* region = nullptr;
+    if (!file || file->pMethods->xShmMap(file, 0, 32 * 1024, 0, &region) != SQLITE_OK || !region)
+        return false;
+    const volatile uint32_t* header = static_cast<const volatile uint32_t*>(region);
+    WalStamp second;
+    for (int i = 0; i < 12; ++i) stamp->words[i] = header[i];
+    std::atomic_thread_fence(std::memory_order_acquire);
+    for (int i = 0; i < 12; ++i) second.words[i] = header[12 + i];
+    const bool initialised = reinterpret_cast<const BYTE*>(stamp->words)[12] != 0;
+    return initialised && *stamp == second;
+}
+
+// A copy of the statement's current row.
+std::vector<KeptValue> CopyRow(sqlite3_stmt* stmt, size_t* bytes) {
+    std::vector<KeptValue> row(sqlite3_column_count(stmt));
+    for (int i = 0; i < int(row.size()); ++i) {
+        KeptValue& v = row[i];
+        v.type = sqlite3_column_type(stmt, i);
+        const void* data = v.type == SQLITE_BLOB ? sqlite3_column_blob(stmt, i)
+                           : v.type == SQLITE_NULL ? nullptr
+                                                   : static_cast<const void*>(sqlite3_column_text(stmt, i));
+        if (data) v.bytes.assign(static_cast<const char*>(data), sqlite3_column_bytes(stmt, i));
+        v.integer = sqlite3_column_int64(stmt, i);
+        *bytes += sizeof v + v.bytes.size();
+    }
+    return row;
 }
 
 } // namespace
@@ -110,6 +195,10 @@ Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
         auto it = c.shelves.find(sql);
         if (it == c.shelves.end()) it = c.shelves.try_emplace(std::string(sql)).first;
         shelf_ = &it->second;
+        if (sql.starts_with("SELECT")) { // a query: its key begins with its text's shelf
+            query_ = true;
+            key_.assign(reinterpret_cast<const char*>(&shelf_), sizeof shelf_);
+        }
         if (!shelf_->empty()) {
             stmt_ = shelf_->back();
             shelf_->pop_back();
@@ -138,33 +227,113 @@ Stmt::~Stmt() {
     sqlite3_finalize(stmt_);
 }
 
+// A query's parameter goes into its key, and to SQLite when the query reads from there.
+void Stmt::Keep(char kind, int index, int64_t integer, const void* data, size_t size) {
+    key_ += kind;
+    key_.append(reinterpret_cast<const char*>(&index), sizeof index);
+    key_.append(reinterpret_cast<const char*>(&integer), sizeof integer);
+    key_.append(reinterpret_cast<const char*>(&size), sizeof size);
+    const size_t at = key_.size();
+    if (size) key_.append(static_cast<const char*>(data), size);
+    parameters_.push_back({kind, index, integer, at, size});
+}
+
+bool Stmt::BindKept() {
+    static const BYTE empty = 0;
+    for (const Parameter& p : parameters_) {
+        const BYTE* bytes = reinterpret_cast<const BYTE*>(key_.data()) + p.at;
+        int rc = p.kind == 'i'   ? sqlite3_bind_int64(stmt_, p.index, p.integer)
+                 : p.kind == 't' ? sqlite3_bind_text(stmt_, p.index, reinterpret_cast<const char*>(bytes),
+                                                     static_cast<int>(p.size), SQLITE_TRANSIENT)
+                 : p.kind == 'b' ? sqlite3_bind_blob64(stmt_, p.index, p.size ? bytes : &empty, p.size,
+                                                       SQLITE_TRANSIENT)
+                                 : sqlite3_bind_null(stmt_, p.index);
+        if (rc != SQLITE_OK) failed_ = true;
+    }
+    parameters_.clear();
+    return !failed_;
+}
+
 Stmt& Stmt::Bind(int index, int64_t value) {
-    if (!failed_ && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) failed_ = true;
+    if (query_) Keep('i', index, value, nullptr, 0);
+    else if (!failed_ && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) failed_ = true;
     return *this;
 }
 
 Stmt& Stmt::Bind(int index, std::string_view text) {
-    if (!failed_ && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                                      SQLITE_TRANSIENT) != SQLITE_OK)
+    if (query_) Keep(text.data() ? 't' : 'n', index, 0, text.data(), text.size()); // SQLite's null text
+    else if (!failed_ && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                                           SQLITE_TRANSIENT) != SQLITE_OK)
         failed_ = true;
     return *this;
 }
 
 Stmt& Stmt::BindBlob(int index, const void* data, size_t size) {
     static const BYTE empty = 0;
-    if (!failed_ && sqlite3_bind_blob64(stmt_, index, data ? data : &empty, size,
-                                        SQLITE_TRANSIENT) != SQLITE_OK)
+    if (query_) Keep('b', index, 0, data, size);
+    else if (!failed_ && sqlite3_bind_blob64(stmt_, index, data ? data : &empty, size,
+                                             SQLITE_TRANSIENT) != SQLITE_OK)
         failed_ = true;
     return *this;
 }
 
 Stmt& Stmt::BindNull(int index) {
-    if (!failed_ && sqlite3_bind_null(stmt_, index) != SQLITE_OK) failed_ = true;
+    if (query_) Keep('n', index, 0, nullptr, 0);
+    else if (!failed_ && sqlite3_bind_null(stmt_, index) != SQLITE_OK) failed_ = true;
     return *this;
+}
+
+// A query's first step outside a transaction takes its rows from the kept reads when they were
+// read at the database's present stamp; otherwise it reads them all now and keeps them when the
+// stamp did not move while it read (no commit came between, so they are the rows of that stamp).
+bool Stmt::TakeKeptRows() {
+    Connection& c = C();
+    std::lock_guard<std::recursive_mutex> g(c.lock);
+    if (db_ != c.db || opening_ != c.opening || !sqlite3_get_autocommit(db_)) return false;
+    WalStamp before;
+    if (!ReadWalStamp(c, &before)) return false;
+    if (!(before == c.keptStamp)) {
+        ForgetKeptReads(c);
+        c.keptStamp = before;
+    }
+    if (auto it = c.kept.find(key_); it != c.kept.end()) {
+        rows_ = it->second;
+        return true;
+    }
+    if (!BindKept()) return false;
+    auto read = std::make_shared<KeptRows>();
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) read->rows.push_back(CopyRow(stmt_, &read->bytes));
+    read->failed = rc != SQLITE_DONE;
+    sqlite3_reset(stmt_); // ends the read at once
+    WalStamp after;
+    if (!read->failed && ReadWalStamp(c, &after) && after == before && read->bytes <= kKeptBytesMax) {
+        if (c.kept.size() >= kKeptReadsMax || c.keptBytes + read->bytes > kKeptBytesMax)
+            ForgetKeptReads(c);
+        c.kept.emplace(key_, read);
+        c.keptBytes += read->bytes;
+    }
+    rows_ = std::move(read);
+    return true;
+}
+
+// Steps through kept rows as SQLite steps through a result: false after the last row (with the
+// read's error, if it ended in one), and a step after that starts again from the first row.
+bool Stmt::NextKeptRow() {
+    if (row_ < rows_->rows.size()) {
+        ++row_;
+        return true;
+    }
+    row_ = 0;
+    if (rows_->failed) failed_ = true;
+    return false;
 }
 
 bool Stmt::Step() {
     if (failed_) return false;
+    if (rows_ || (query_ && !stepped_ && TakeKeptRows())) return NextKeptRow();
+    if (!stepped_ && !BindKept()) return false;
+    stepped_ = true;
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE) failed_ = true;
@@ -177,20 +346,41 @@ bool Stmt::Run() {
     return !failed_;
 }
 
-int64_t Stmt::Int(int column) const { return sqlite3_column_int64(stmt_, column); }
+namespace {
+
+// The kept row's column, or null for a column it does not have (or when no row is current).
+const KeptValue& KeptColumn(const KeptRows& rows, size_t row, int column) {
+    static const KeptValue none;
+    if (row == 0 || row > rows.rows.size() || column < 0 || size_t(column) >= rows.rows[row - 1].size())
+        return none;
+    return rows.rows[row - 1][column];
+}
+
+} // namespace
+
+int64_t Stmt::Int(int column) const {
+    if (rows_) return KeptColumn(*rows_, row_, column).integer;
+    return sqlite3_column_int64(stmt_, column);
+}
 
 std::string Stmt::Text(int column) const {
+    if (rows_) return KeptColumn(*rows_, row_, column).bytes;
     auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return text ? std::string(text, sqlite3_column_bytes(stmt_, column)) : std::string();
 }
 
 std::vector<BYTE> Stmt::Blob(int column) const {
+    if (rows_) {
+        const std::string& bytes = KeptColumn(*rows_, row_, column).bytes;
+        return std::vector<BYTE>(bytes.begin(), bytes.end());
+    }
     auto* data = static_cast<const BYTE*>(sqlite3_column_blob(stmt_, column));
     int size = sqlite3_column_bytes(stmt_, column);
     return data ? std::vector<BYTE>(data, data + size) : std::vector<BYTE>();
 }
 
 bool Stmt::IsNull(int column) const {
+    if (rows_) return KeptColumn(*rows_, row_, column).type == SQLITE_NULL;
     return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,8 +18,12 @@ struct sqlite3_stmt;
 
 namespace plat::store {
 
+struct KeptRows;
+
 // A prepared statement of the open connection, kept by the connection between uses (see
-// database.cpp). Errors are kept, not thrown: Failed() tells.
+// database.cpp). A query (SELECT) run outside a transaction gives its rows from the connection's
+// kept reads while the database is unchanged since they were read. Errors are kept, not thrown:
+// Failed() tells.
 class PLATCXX Stmt {
 public:
     Stmt(sqlite3* db, std::string_view sql);
@@ -43,11 +48,30 @@ public:
     bool IsNull(int column) const;
 
 private:
+    struct Parameter {
+        char kind; // 'i' integer, 't' text, 'b' blob, 'n' null
+        int index;
+        int64_t integer;
+        size_t at, size; // the text's or blob's bytes in key_
+    };
+    void Keep(char kind, int index, int64_t integer, const void* data, size_t size);
+    bool BindKept();
+    bool TakeKeptRows();
+    bool NextKeptRow();
+
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     std::vector<sqlite3_stmt*>* shelf_ = nullptr; // where it goes back after use; null: finalized
     uint64_t opening_ = 0;                        // the connection's open it belongs to
     bool failed_ = false;
+    bool stepped_ = false; // stepped through SQLite itself: its rows come from there to the end
+    // A query that may take kept rows: the text's shelf and the parameters as bound, as the key.
+    // Its parameters reach SQLite only when it reads from there.
+    bool query_ = false;
+    std::string key_;
+    std::vector<Parameter> parameters_;
+    std::shared_ptr<const KeptRows> rows_; // the rows it gives, when they are kept ones
+    size_t row_ = 0;                       // rows given so far
 };
 
 // The process's hold on the store: the lock plus the open connection. Holding it serialises the

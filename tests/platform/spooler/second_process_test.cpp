@@ -53,6 +53,15 @@ TEST_F(ServiceProcess, TrvspoolServesTheOtherProcessesOfItsRoot) {
     EXPECT_EQ(out, (std::vector<BYTE>{'E', 'T', 'M', 'L'}));
     EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 3, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
     EXPECT_EQ(needed, 4u);
+    { // this process on another root, which no service serves, does not ask this root's service
+        const std::string first = root_, other = root_ + "/other";
+        ASSERT_TRUE(TrvSetRoot(other.c_str()));
+        AddDriver(kPlain, nullptr);
+        AddPrinter(u"Monitored", u"FILE:", kPlain);
+        EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+        ASSERT_TRUE(TrvSetRoot(first.c_str()));
+        EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_SUCCESS));
+    }
     EXPECT_FALSE(TrvStartSpoolerService());
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SERVICE_ALREADY_RUNNING));
 
