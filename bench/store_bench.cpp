@@ -1,5 +1,6 @@
 // The store's hot paths: registry reads and writes, printer-data reads (every poll of a monitor
-// and every property page does them) and raw job data through WritePrinter.
+// and every property page does them), a printer opened by name (the rendering library reads the
+// film's values so on every side) and raw job data through WritePrinter.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -96,6 +97,16 @@ void BM_GetPrinterData(benchmark::State& state) {
     ClosePrinter(printer);
 }
 BENCHMARK(BM_GetPrinterData);
+
+void BM_OpenPrinterByName(benchmark::State& state) {
+    Root();
+    for (auto _ : state) {
+        HANDLE printer = nullptr;
+        benchmark::DoNotOptimize(OpenPrinterW(const_cast<LPWSTR>(u"Bench Printer"), &printer, nullptr));
+        ClosePrinter(printer);
+    }
+}
+BENCHMARK(BM_OpenPrinterByName);
 
 void BM_WritePrinter(benchmark::State& state) {
     HANDLE printer = OpenBenchPrinter();

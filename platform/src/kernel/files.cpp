@@ -160,8 +160,9 @@ namespace {
 
 std::shared_ptr<FileObject> FileOf(HANDLE h) {
     auto object = LookupHandle(h);
+    // Only file objects (and the streams derived from them) are of the file kind.
     auto file = object && object->Kind() == ObjectKind::File
-                    ? std::dynamic_pointer_cast<FileObject>(object)
+                    ? std::static_pointer_cast<FileObject>(std::move(object))
                     : nullptr;
     if (!file) SetLastError(ERROR_INVALID_HANDLE);
     return file;

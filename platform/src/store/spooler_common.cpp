@@ -106,9 +106,11 @@ std::vector<PrinterRow> LoadAllPrinterRows(Session& s) {
     return rows;
 }
 
-int64_t FindPrinterId(Session& s, std::u16string_view name) {
-    Stmt q(s.Db(), "SELECT id FROM printers WHERE folded = ?1");
-    return q.Bind(1, FoldedUtf8(name)).Step() ? q.Int(0) : 0;
+int64_t FindPrinterId(Session& s, std::u16string_view name, std::u16string* storedName) {
+    Stmt q(s.Db(), "SELECT id, name FROM printers WHERE folded = ?1");
+    if (!q.Bind(1, FoldedUtf8(name)).Step()) return 0;
+    if (storedName) *storedName = Utf8ToUtf16(q.Text(1));
+    return q.Int(0);
 }
 
 bool DriverExists(Session& s, std::u16string_view name) {

@@ -72,8 +72,8 @@ struct PrinterRow {
 };
 bool LoadPrinterRow(Session& s, int64_t id, PrinterRow* row);
 std::vector<PrinterRow> LoadAllPrinterRows(Session& s);
-// The printer id of a name (case-insensitive), or 0.
-int64_t FindPrinterId(Session& s, std::u16string_view name);
+// The printer id of a name (case-insensitive), or 0; with the name as stored when asked.
+int64_t FindPrinterId(Session& s, std::u16string_view name, std::u16string* storedName = nullptr);
 // Whether a driver or port of that name is recorded.
 bool DriverExists(Session& s, std::u16string_view name);
 bool PortExists(Session& s, std::u16string_view name);

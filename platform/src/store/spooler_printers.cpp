@@ -173,10 +173,8 @@ PLATAPI BOOL OpenPrinterW(LPWSTR printerName, LPHANDLE printer, LPPRINTER_DEFAUL
         object->name = StoredPortName(s, std::u16string_view(name).substr(xcvPrefix.size()));
         if (object->name.empty()) return Fail(ERROR_INVALID_PRINTER_NAME);
     } else {
-        object->printerId = FindPrinterId(s, name);
+        object->printerId = FindPrinterId(s, name, &object->name);
         if (!object->printerId) return Fail(ERROR_INVALID_PRINTER_NAME);
-        PrinterRow row;
-        if (LoadPrinterRow(s, object->printerId, &row)) object->name = row.name;
     }
 
     DWORD requested = defaults ? defaults->DesiredAccess : 0;
