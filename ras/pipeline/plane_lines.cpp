@@ -76,7 +76,14 @@ BYTE* PackedColourRoom(RenderPdev* pdev, int plane, BOOL ink) {
         return nullptr;
     }
     if (!pdev->PackedLines[plane] || pdev->PackedLineBytes < lineBytes) return nullptr;
-    return TakePlaneLine(pdev, lineBytes, plane, TRUE);
+    BYTE* room = TakePlaneLine(pdev, lineBytes, plane, TRUE);
+    // The packing writes each bit plane's eight bytes at a time, and every cache line of the room
+    // is first read in for writing: the room of the plane's line after next is asked for now, so
+    // that those reads overlap with the work of the lines before it. A prefetch past the plane's
+    // block touches nothing.
+    if (room)
+        for (DWORD at = 0; at < lineBytes; at += 64) __builtin_prefetch(room + 2 * lineBytes + at, 1);
+    return room;
 }
 
 // The steps of the side's lines of width dots: placed on the head for families 1 and 3, the
