@@ -52,5 +52,5 @@ class MatchMemo {
     static constexpr int kRecentBits = 12;
     uint64_t* recent_ = nullptr;
     const HsvMatchRecord* hsvTable_ = nullptr;
-    const uint64_t* hsvPairs_ = nullptr; // the wide form's grid
+    const WideHsvTable* hsvPairs_ = nullptr; // the wide form's grid
 };

@@ -85,29 +85,24 @@ AVX512_VL_FORM inline HsvLanes HsvOf(const PixelLanes& p) {
 // Saturation and value against their grids as MatchRgbHsv takes them, side by side in each
 // pixel's lane (saturation in the low 16 bits, value in the high 16), so that one set of steps
 // serves both: the grid step (the level / 16 rounded half up; 255, step 16, stands for 256), the
-// weight 2 x |offset from the grid point| of the neighbour's difference in 32nds, and the index
-// distance to the neighbour's step times the axis's stride: one step up or down, two down from 255
-// (its neighbour 239 is on step 14), none on the grid point. Between 240 and 255 the neighbour is
-// 15 away: those halves divide by 15.
+// weight 2 x |offset from the grid point| of the neighbour's difference in 32nds, and whether the
+// neighbour lies a step up (else down; two steps down from 255, its neighbour 239 being on step
+// 14; on the grid point either, weighted 0). Between 240 and 255 the neighbour is 15 away: those
+// halves divide by 15.
 struct LevelAxes {
-    __m512i Step, Weight, ToNeighbour;
-    __mmask32 Fifteen;
+    __m512i Step, Weight;
+    __mmask32 Up, Fifteen;
 };
 
 AVX512_VL_FORM inline __m512i AxisStrides() { return _mm512_set1_epi32(HSV_HUE_STEPS | HSV_VALUE_STRIDE << 16); }
 
 AVX512_VL_FORM inline LevelAxes LevelAxesOf(__m512i levels) {
-    const __m512i zero = _mm512_setzero_si512(), stride = AxisStrides();
     LevelAxes axes;
     axes.Step = _mm512_srli_epi16(_mm512_add_epi16(levels, _mm512_set1_epi16(8)), 4);
     const __m512i offset = _mm512_sub_epi16(levels, _mm512_min_epi16(_mm512_slli_epi16(axes.Step, 4), _mm512_set1_epi16(255)));
     axes.Weight = _mm512_slli_epi16(_mm512_abs_epi16(offset), 1);
-    const __mmask32 up = _mm512_cmpgt_epi16_mask(offset, zero), down = _mm512_cmplt_epi16_mask(offset, zero);
-    const __mmask32 last = _mm512_cmpeq_epi16_mask(axes.Step, _mm512_set1_epi16(16));
-    axes.ToNeighbour = _mm512_maskz_mov_epi16(up, stride);
-    axes.ToNeighbour = _mm512_mask_sub_epi16(axes.ToNeighbour, down, zero, stride);
-    axes.ToNeighbour = _mm512_mask_sub_epi16(axes.ToNeighbour, _kand_mask32(down, last), axes.ToNeighbour, stride);
-    axes.Fifteen = _kand_mask32(up, _mm512_cmpeq_epi16_mask(axes.Step, _mm512_set1_epi16(15)));
+    axes.Up = _mm512_cmpgt_epi16_mask(offset, _mm512_setzero_si512());
+    axes.Fifteen = _kand_mask32(axes.Up, _mm512_cmpeq_epi16_mask(axes.Step, _mm512_set1_epi16(15)));
     return axes;
 }
 
@@ -124,7 +119,7 @@ AVX512_VL_FORM inline __mmask16 LanesOfHalves(__mmask32 halves) {
 // one-pixel form's sum: (32 - within) and within for the interval's ends, Weight for the
 // saturation and value neighbours, less their two weights on the base point.
 struct HsvPlace {
-    __m512i Within, LowerPoint, BasePoint, SaturationNeighbour, ValueNeighbour;
+    __m512i Within, LowerPoint, BasePoint, Neighbours;
     __mmask16 UpperBase;
     LevelAxes Axes;
 };
@@ -142,9 +137,9 @@ AVX512_VL_FORM inline HsvPlace PlaceOf(const HsvLanes& hsv) {
                                      _mm512_setzero_si512());
     place.LowerPoint = _mm512_add_epi32(levels, lowerStep);
     place.BasePoint = _mm512_add_epi32(levels, baseStep);
-    // The neighbours' distances, signed 16-bit halves, widened.
-    place.SaturationNeighbour = _mm512_add_epi32(place.BasePoint, _mm512_srai_epi32(_mm512_slli_epi32(place.Axes.ToNeighbour, 16), 16));
-    place.ValueNeighbour = _mm512_add_epi32(place.BasePoint, _mm512_srai_epi32(place.Axes.ToNeighbour, 16));
+    // The base point's entry of WideHsvTable.Neighbours for the two directions.
+    const __m512i directions = _mm512_maskz_mov_epi16(place.Axes.Up, _mm512_set1_epi32(HSV_RECORDS | 2 * HSV_RECORDS << 16));
+    place.Neighbours = _mm512_add_epi32(place.BasePoint, _mm512_madd_epi16(directions, _mm512_set1_epi16(1)));
     return place;
 }
 
@@ -238,29 +233,38 @@ BOOL WideColourMatching(void) { return WideFormRuns(WIDE_AVX512_VL); }
 
 namespace {
 
-struct HsvDyePairs {
-    uint64_t Of[HSV_RECORDS];
-    explicit HsvDyePairs(const HsvMatchRecord* table) {
+struct HsvWideLayout : WideHsvTable {
+    explicit HsvWideLayout(const HsvMatchRecord* table) {
         auto dyes = [table](int i) {
             return table[i].Cyan | static_cast<uint64_t>(table[i].Magenta) << 8 | static_cast<uint64_t>(table[i].Yellow) << 16;
         };
+        // The neighbour of point i along an axis (stride, step of i on it) a step up or down; two
+        // down from the last step; i itself off the grid, where it is weighted 0.
+        auto neighbour = [](int i, int stride, int step, bool up) {
+            if (up) return step < HSV_LEVEL_STEPS - 1 ? i + stride : i;
+            return step == HSV_LEVEL_STEPS - 1 ? i - 2 * stride : step > 0 ? i - stride : i;
+        };
         for (int i = 0; i < HSV_RECORDS; ++i) {
             const int next = i % HSV_HUE_STEPS == HSV_HUE_STEPS - 1 ? i + 1 - HSV_HUE_STEPS : i + 1;
-            Of[i] = dyes(i) | dyes(next) << 32;
+            Pairs[i] = dyes(i) | dyes(next) << 32;
+            const int saturationStep = i / HSV_HUE_STEPS % HSV_LEVEL_STEPS, valueStep = i / HSV_VALUE_STRIDE;
+            for (int direction = 0; direction < 4; ++direction)
+                Neighbours[direction][i] = dyes(neighbour(i, HSV_HUE_STEPS, saturationStep, direction & 1)) |
+                                           dyes(neighbour(i, HSV_VALUE_STRIDE, valueStep, direction & 2)) << 32;
         }
     }
 };
 
 } // namespace
 
-const uint64_t* WideHsvGrid(int table) {
+const WideHsvTable* WideHsvGrid(int table) {
     // Built on first use, read-only afterwards, as the grids themselves.
     if (table == HSV_TABLE_GDQ) {
-        static const HsvDyePairs gdq(HsvMatchTable(HSV_TABLE_GDQ));
-        return gdq.Of;
+        static const HsvWideLayout gdq(HsvMatchTable(HSV_TABLE_GDQ));
+        return &gdq;
     }
-    static const HsvDyePairs other(HsvMatchTable(HSV_TABLE_OTHER));
-    return other.Of;
+    static const HsvWideLayout other(HsvMatchTable(HSV_TABLE_OTHER));
+    return &other;
 }
 
 namespace {
@@ -312,22 +316,23 @@ namespace {
 // The built-in match of N rows (one or two), taken stage by stage: the grid points of both rows,
 // then their entries, then the sums, so that the processor works on one row while it waits for the
 // other's entries.
-template <int N> [[gnu::always_inline]] AVX512_VL_FORM inline void HsvMatchRows(const uint64_t* grid, const WideMatchRow* rows) {
+template <int N> [[gnu::always_inline]] AVX512_VL_FORM inline void HsvMatchRows(const WideHsvTable* grid, const WideMatchRow* rows) {
     HsvPlace place[N];
     for (int k = 0; k < N; ++k) place[k] = PlaceOf(HsvOf(LanesOf(rows[k].Pixels)));
-    // The hue intervals' entries (their lower end's dyes, then their upper end's) in pair order;
-    // the saturation and value neighbours' dyes are the low halves of their points' entries.
-    __m512i evenEnds[N], oddEnds[N], alongSaturation[N], alongValue[N];
+    // In pair order the hue intervals' entries (their lower end's dyes, then their upper end's)
+    // and the base points' neighbours' entries (the saturation neighbour's dyes, then the value
+    // neighbour's).
+    __m512i evenEnds[N], oddEnds[N], evenNeighbours[N], oddNeighbours[N];
     for (int k = 0; k < N; ++k) {
-        const __m512i intervals = PairOrder(place[k].LowerPoint);
-        evenEnds[k] = _mm512_i32gather_epi64(_mm512_castsi512_si256(intervals), grid, 8);
-        oddEnds[k] = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(intervals, 1), grid, 8);
-        alongSaturation[k] = _mm512_i32gather_epi32(place[k].SaturationNeighbour, grid, 8);
-        alongValue[k] = _mm512_i32gather_epi32(place[k].ValueNeighbour, grid, 8);
+        const __m512i intervals = PairOrder(place[k].LowerPoint), neighbours = PairOrder(place[k].Neighbours);
+        evenEnds[k] = _mm512_i32gather_epi64(_mm512_castsi512_si256(intervals), grid->Pairs, 8);
+        oddEnds[k] = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(intervals, 1), grid->Pairs, 8);
+        evenNeighbours[k] = _mm512_i32gather_epi64(_mm512_castsi512_si256(neighbours), grid->Neighbours, 8);
+        oddNeighbours[k] = _mm512_i32gather_epi64(_mm512_extracti64x4_epi64(neighbours, 1), grid->Neighbours, 8);
     }
     // Per pixel eight bytes of dye pairs (cyan, magenta, yellow, none) times the byte pairs of
     // weights, summed pairwise in 16-bit lanes: the interval's ends, and the saturation and value
-    // neighbours (each dye pair unpacked from two entries of four pixels).
+    // neighbours.
     const __m512i endsByDye = _mm512_set4_epi32(0x0F0B0E0A, 0x0D090C08, 0x07030602, 0x05010400);
     const __m512i evenEndWeights = _mm512_set4_epi32(0x05040504, 0x05040504, 0x01000100, 0x01000100);
     const __m512i evenAsideWeights = _mm512_set4_epi32(0x07060706, 0x07060706, 0x03020302, 0x03020302);
@@ -336,8 +341,8 @@ template <int N> [[gnu::always_inline]] AVX512_VL_FORM inline void HsvMatchRows(
     const __m512i half = _mm512_set1_epi16(16);
     for (int k = 0; k < N; ++k) {
         const __m512i evenPairs = _mm512_shuffle_epi8(evenEnds[k], endsByDye), oddPairs = _mm512_shuffle_epi8(oddEnds[k], endsByDye);
-        const __m512i evenAside = _mm512_unpacklo_epi8(alongSaturation[k], alongValue[k]);
-        const __m512i oddAside = _mm512_unpackhi_epi8(alongSaturation[k], alongValue[k]);
+        const __m512i evenAside = _mm512_shuffle_epi8(evenNeighbours[k], endsByDye);
+        const __m512i oddAside = _mm512_shuffle_epi8(oddNeighbours[k], endsByDye);
         auto sums = [&](__m512i weights, __m512i pairs, __m512i aside, __m512i endWeights, __m512i asideWeights) AVX512_VL_FORM {
             return _mm512_add_epi16(_mm512_maddubs_epi16(pairs, _mm512_shuffle_epi8(weights, endWeights)),
                                     _mm512_maddubs_epi16(aside, _mm512_shuffle_epi8(weights, asideWeights)));
@@ -363,13 +368,17 @@ template <int N> [[gnu::always_inline]] AVX512_VL_FORM inline void HsvMatchRows(
         if (bothFifteen) {
             // Where both neighbours are 15 away the float steps' rounding decides: those lanes
             // take them.
-            const __m512i lowerEnds = _mm512_setr_epi32(0, 2, 16, 18, 4, 6, 20, 22, 8, 10, 24, 26, 12, 14, 28, 30);
-            const __m512i lower = _mm512_permutex2var_epi32(evenEnds[k], lowerEnds, oddEnds[k]);
-            const __m512i upper = _mm512_permutex2var_epi32(evenEnds[k], _mm512_add_epi32(lowerEnds, _mm512_set1_epi32(1)), oddEnds[k]);
+            // The entries' low and high halves back in pixel order.
+            const __m512i lowHalves = _mm512_setr_epi32(0, 2, 16, 18, 4, 6, 20, 22, 8, 10, 24, 26, 12, 14, 28, 30);
+            const __m512i highHalves = _mm512_add_epi32(lowHalves, _mm512_set1_epi32(1));
+            const __m512i lower = _mm512_permutex2var_epi32(evenEnds[k], lowHalves, oddEnds[k]);
+            const __m512i upper = _mm512_permutex2var_epi32(evenEnds[k], highHalves, oddEnds[k]);
+            const __m512i alongSaturation = _mm512_permutex2var_epi32(evenNeighbours[k], lowHalves, oddNeighbours[k]);
+            const __m512i alongValue = _mm512_permutex2var_epi32(evenNeighbours[k], highHalves, oddNeighbours[k]);
             const __m512i floats = _mm512_or_si512(
-                _mm512_or_si512(FloatDyeLevels<0>(place[k], lower, upper, alongSaturation[k], alongValue[k]),
-                                _mm512_slli_epi32(FloatDyeLevels<8>(place[k], lower, upper, alongSaturation[k], alongValue[k]), 8)),
-                _mm512_slli_epi32(FloatDyeLevels<16>(place[k], lower, upper, alongSaturation[k], alongValue[k]), 16));
+                _mm512_or_si512(FloatDyeLevels<0>(place[k], lower, upper, alongSaturation, alongValue),
+                                _mm512_slli_epi32(FloatDyeLevels<8>(place[k], lower, upper, alongSaturation, alongValue), 8)),
+                _mm512_slli_epi32(FloatDyeLevels<16>(place[k], lower, upper, alongSaturation, alongValue), 16));
             levels = _mm512_mask_mov_epi32(levels, bothFifteen, floats);
         }
         const WideMatchRow& row = rows[k];
@@ -381,7 +390,7 @@ template <int N> [[gnu::always_inline]] AVX512_VL_FORM inline void HsvMatchRows(
 
 } // namespace
 
-AVX512_VL_FORM void WideHsvMatchRows(const uint64_t* grid, const WideMatchRow* rows, int n) {
+AVX512_VL_FORM void WideHsvMatchRows(const WideHsvTable* grid, const WideMatchRow* rows, int n) {
     // The rows two by two (the constants stay in registers), the last one alone.
     int i = 0;
     for (; i + 2 <= n; i += 2) HsvMatchRows<2>(grid, rows + i);
@@ -393,7 +402,7 @@ AVX512_VL_FORM void WideHsvMatchRows(const uint64_t* grid, const WideMatchRow* r
 // Without the x86-64 vectors every matching takes the one-pixel forms; these are never called.
 BOOL WideColourMatching(void) { return FALSE; }
 void WideTableMatchRows(const BYTE*, BOOL, const WideMatchRow*, int) {}
-const uint64_t* WideHsvGrid(int) { return nullptr; }
-void WideHsvMatchRows(const uint64_t*, const WideMatchRow*, int) {}
+const WideHsvTable* WideHsvGrid(int) { return nullptr; }
+void WideHsvMatchRows(const WideHsvTable*, const WideMatchRow*, int) {}
 
 #endif

@@ -24,10 +24,18 @@ struct WideMatchRow {
 // The outside table's match of n rows through the cells of a variant, as CellTableColour gives it
 // pixel by pixel.
 void WideTableMatchRows(const BYTE* cells, BOOL rounded, const WideMatchRow* rows, int n);
-// A built-in grid (table 1 or 2, any other number table 2) laid out for the wide form: per grid
-// point its cyan, magenta and yellow in bits 0-23 and those of the next hue point (the last hue
-// followed by the first) in bits 32-55.
-const uint64_t* WideHsvGrid(int table);
+// A built-in grid laid out for the wide form.
+struct WideHsvTable {
+    // Per grid point its cyan, magenta and yellow in bits 0-23 and those of the next hue point
+    // (the last hue followed by the first) in bits 32-55.
+    uint64_t Pairs[HSV_RECORDS];
+    // Per direction (bit 0 set: saturation up, else down; bit 1 the same for value; down from 255
+    // is two steps down) and grid point: the dyes of its saturation neighbour that way in bits
+    // 0-23, those of its value neighbour in bits 32-55 (the point's own where there is none).
+    uint64_t Neighbours[4][HSV_RECORDS];
+};
+// The wide layout of built-in table 1 or 2 (any other number table 2).
+const WideHsvTable* WideHsvGrid(int table);
 // The built-in match of n rows through a grid of WideHsvGrid, as MatchRgbHsv gives it pixel by
 // pixel (with the adjust percentages of the moment).
-void WideHsvMatchRows(const uint64_t* grid, const WideMatchRow* rows, int n);
+void WideHsvMatchRows(const WideHsvTable* grid, const WideMatchRow* rows, int n);

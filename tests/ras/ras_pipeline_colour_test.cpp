@@ -431,7 +431,7 @@ TEST(ras_pipeline_colour, EveryColourTakesTheBuiltInFormulaInSixteens) {
     if (!WideColourMatching()) GTEST_SKIP() << "no wide matching on this processor";
     constexpr uint32_t kRun = 15, kRows = (1u << 24) / 16;
     for (int table : {HSV_TABLE_GDQ, HSV_TABLE_OTHER}) {
-        const uint64_t* grid = WideHsvGrid(table);
+        const WideHsvTable* grid = WideHsvGrid(table);
         int wrong = 0;
         for (uint32_t row = 0; row < kRows; row += kRun) {
             const int n = int(std::min(kRun, kRows - row));
