@@ -37,9 +37,11 @@ constexpr LaneIndex kReverseIndex = ReverseIndex();
 // The levels of sixteen pixels before matching, in the lanes of Bytes16 levels[4]: cyan, magenta
 // and yellow (255 - red, green, blue; 0 where the pixel is K only or prints no ink) in lanes 0 to
 // 2, 255 in lane 3 where it is K only; *kOnly gets bit i set where pixel i is K only.
+// *split gets the row's red, green, blue and red lanes.
 AVX512_VBMI_FORM inline __m512i SeparateLanes(const SeparationRules& rules, const BYTE* pixels,
-                                              unsigned area, unsigned* kOnly) {
+                                              unsigned area, unsigned* kOnly, __m512i* split) {
     const __m512i rgb = _mm512_permutexvar_epi8(_mm512_load_si512(kChannelIndex.B), _mm512_maskz_loadu_epi8(kRowBytes, pixels));
+    *split = rgb;
     const __m512i cmy = _mm512_maskz_xor_epi64(0x3F, rgb, _mm512_set1_epi8(-1));
     *kOnly = 0;
     if (!rules.ResinTests) return cmy;
@@ -71,14 +73,31 @@ AVX512_VBMI_FORM inline __m512i WorkLevelLanes(const SeparationRules& rules, __m
 // The levels of n rows of sixteen pixels before the family's work levels (rows[i], area[i] as
 // WideSeparateTile takes them, count pixels on the page in every row but the last, which has
 // lastCount): all rows separated first, then their matching, so that the rows' pixels are asked
-// for together rather than one at a time between the matches.
-AVX512_VBMI_FORM inline void SeparateRows(const SeparationRules& rules, const BYTE* const rows[16], const unsigned area[16],
+// for together rather than one at a time between the matches. TRUE where the rows are more than
+// one, outside K areas and all of the same sixteen pixels of one colour (white, a filled shape):
+// their levels are then row 0's, matched once, and each lane holds one level where count is 16.
+AVX512_VBMI_FORM inline BOOL SeparateRows(const SeparationRules& rules, const BYTE* const rows[16], const unsigned area[16],
                                           int n, int count, int lastCount, Bytes16 (*levels)[4]) {
     unsigned kOnly[16];
-    for (int i = 0; i < n; ++i) _mm512_store_si512(levels[i], SeparateLanes(rules, rows[i], area[i], &kOnly[i]));
+    __m512i rgb, first = _mm512_setzero_si512(), differ = _mm512_setzero_si512();
+    unsigned areas = 0;
+    for (int i = 0; i < n; ++i) {
+        _mm512_store_si512(levels[i], SeparateLanes(rules, rows[i], area[i], &kOnly[i], &rgb));
+        // Byte 0 of each lane of row 0 in every byte of its lane.
+        if (i == 0) first = _mm512_shuffle_epi8(rgb, _mm512_setzero_si512());
+        differ = _mm512_or_si512(differ, _mm512_xor_si512(rgb, first));
+        areas |= area[i];
+    }
+    const BOOL oneColour = n > 1 && !areas && !_mm512_test_epi8_mask(differ, differ);
     // The matched colour of the pixels that are not K only, in place of their cyan, magenta and
     // yellow.
-    if (rules.Match) rules.Memo->MatchRows(*rules.Match, rows, n, count, lastCount, kOnly, levels);
+    if (oneColour) {
+        if (rules.Match) rules.Memo->MatchRows(*rules.Match, rows, 1, count, count, kOnly, levels);
+        for (int i = 1; i < n; ++i) _mm512_store_si512(levels[i], _mm512_load_si512(levels[0]));
+    } else if (rules.Match) {
+        rules.Memo->MatchRows(*rules.Match, rows, n, count, lastCount, kOnly, levels);
+    }
+    return oneColour;
 }
 
 // Four sixteen-byte lanes read one by one into a vector: the matching writes its lanes sixteen
@@ -126,7 +145,7 @@ AVX512_VBMI_FORM void WideSeparateTile(const SeparationRules& rules, const BYTE*
                                        const unsigned area[16], int tileRows, int count,
                                        BOOL backward, int channels, const TurnedTileLines& lines) {
     alignas(64) Bytes16 levels[16][4];
-    SeparateRows(rules, rows, area, tileRows, count, count, levels);
+    const BOOL oneColour = SeparateRows(rules, rows, area, tileRows, count, count, levels);
     // Page row i in slot i, or 15 - i where the rows run backward; rows past the tile's are 0.
     __m512i turned[16];
     __m512i any = _mm512_setzero_si512();
@@ -135,8 +154,8 @@ AVX512_VBMI_FORM void WideSeparateTile(const SeparationRules& rules, const BYTE*
         turned[slot] = i < tileRows ? WorkLevelLanes(rules, _mm512_load_si512(levels[i])) : _mm512_setzero_si512();
         any = _mm512_or_si512(any, turned[slot]);
     }
-    // A tile of zeros turned is itself.
-    if (_mm512_test_epi8_mask(any, any)) TransposeLanes(turned);
+    // A tile of zeros turned is itself, and so is a whole tile of one level per lane.
+    if (_mm512_test_epi8_mask(any, any) && !(oneColour && tileRows == TILE_SIZE && count == TILE_SIZE)) TransposeLanes(turned);
     __m512i held = _mm512_setzero_si512();
     for (int j = 0; j < lines.Count; ++j) held = _mm512_or_si512(held, turned[j]);
     const uint64_t heldBytes = _mm512_test_epi8_mask(held, held);
