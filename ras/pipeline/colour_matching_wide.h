@@ -1,8 +1,8 @@
-// The colour matching of sixteen page pixels at once in 512-bit vectors, for processors with
-// AVX-512 (F, BW and VL): the grid entries of all sixteen pixels are gathered in one go and worked
-// on side by side, in whole numbers where the one-pixel forms' float steps are exact and in their
-// float steps elsewhere, so that the results are the same. Other processors match one pixel at a
-// time (colour_matching.cpp).
+// The colour matching of rows of sixteen page pixels in 512-bit vectors, for processors with
+// AVX-512 (F, BW and VL), a tile's rows in one call: the grid entries of all sixteen pixels of a
+// row are gathered in one go and worked on side by side, in whole numbers where they give the
+// one-pixel forms' float results and in their float steps elsewhere, so that the results are the
+// same. Other processors match one pixel at a time (colour_matching.cpp).
 #pragma once
 
 #include <cstdint>
