@@ -96,7 +96,7 @@ unsigned MoveSixteen(const ResinSteps& steps, Bytes16 marks, BYTE* pixels, int c
 
 // The K dots that the grey steps wrote: the rectangle around them, grown one span's stretch at a
 // time (a span's dots lie on one row or one column of the K image).
-struct GreyArea {
+struct GreyDotBounds {
     int Left = INT_MAX, Top = INT_MAX, Right = -1, Bottom = -1; // Right and Bottom inclusive
 
     void Take(const PageRowSpan& span, int c) {
@@ -164,7 +164,7 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
     steps.Black = Splat16(blackKinds);
     steps.Grey = Splat16(greyToResin ? OBJECT_GREY_PICTURE : 0);
     const Bytes16 anyStep = Or16(Or16(steps.Protect, steps.Black), steps.Grey);
-    GreyArea greyArea;
+    GreyDotBounds greyDots;
     const int rows = m.Rows < mapRows ? m.Rows : mapRows;
     for (int r = 0; r < rows; ++r) {
         const PageRowSpan span = MapPageRow(m, r, markWidth, markHeight);
@@ -191,15 +191,15 @@ BOOL ExtractResin(RenderPdev* pdev, SURFOBJ* card) {
                 dot[i * step] = dots[i];
             }
             if (grey) {
-                greyArea.Take(span, c0 + __builtin_ctz(grey));
-                greyArea.Take(span, c0 + 31 - __builtin_clz(grey));
+                greyDots.Take(span, c0 + __builtin_ctz(grey));
+                greyDots.Take(span, c0 + 31 - __builtin_clz(grey));
             }
         }
     }
     // The diffusion looks for grey dots only where these went.
-    if (!greyArea.Empty()) {
+    if (!greyDots.Empty()) {
         pdev->MonoBitmapK = 1;
-        pdev->KGreyArea = {greyArea.Left, greyArea.Top, greyArea.Right + 1, greyArea.Bottom + 1};
+        pdev->KGreyArea = {greyDots.Left, greyDots.Top, greyDots.Right + 1, greyDots.Bottom + 1};
     }
     return TRUE;
 }
