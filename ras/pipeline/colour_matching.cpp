@@ -49,7 +49,7 @@ MatchMemo::MatchMemo(const ColourMatchChoice& match) : wide_(WideColourMatching(
         // The wide form matches sixteen pixels in less time than it takes to look them up one by
         // one. Without the room the matches are only kept one at a time.
         if (wide_)
-            hsvPairs_ = WideHsvGrid(match.HsvTable);
+            hsvGrid_ = WideHsvGrid(match.HsvTable);
         else
             recent_ = static_cast<uint64_t*>(HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, sizeof(uint64_t) << kRecentBits));
     }
@@ -97,13 +97,13 @@ void MatchMemo::MatchWide(const WideMatchRow* rows, int n) const {
     if (cells_)
         WideTableMatchRows(cells_, rounded_, rows, n);
     else
-        WideHsvMatchRows(hsvPairs_, rows, n);
+        WideHsvMatchRows(hsvGrid_, rows, n);
 }
 
 void MatchMemo::MatchSixteen(const ColourMatchChoice& match, const BYTE* pixels, int count, unsigned kOnly, Bytes16* cyan,
                              Bytes16* magenta, Bytes16* yellow) {
     if (MatchesOneColour(match, pixels, count, kOnly, cyan, magenta, yellow)) return;
-    if (wide_ && (cells_ || hsvPairs_)) {
+    if (MatchesWide()) {
         const WideMatchRow row = {pixels, ~kOnly & ((1u << count) - 1), cyan, magenta, yellow};
         MatchWide(&row, 1);
         return;
@@ -130,7 +130,7 @@ void MatchMemo::MatchRows(const ColourMatchChoice& match, const BYTE* const rows
     int w = 0;
     for (int i = 0; i < n; ++i) {
         const int pixels = i == n - 1 ? lastCount : count;
-        if (!wide_ || !(cells_ || hsvPairs_))
+        if (!MatchesWide())
             MatchSixteen(match, rows[i], pixels, kOnly[i], &levels[i][0], &levels[i][1], &levels[i][2]);
         else if (!MatchesOneColour(match, rows[i], pixels, kOnly[i], &levels[i][0], &levels[i][1], &levels[i][2]))
             wide[w++] = {rows[i], ~kOnly[i] & ((1u << pixels) - 1), &levels[i][0], &levels[i][1], &levels[i][2]};

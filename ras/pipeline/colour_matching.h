@@ -38,6 +38,9 @@ class MatchMemo {
     BOOL RecentHsvMatch(const BYTE* rgb, BYTE* out);
     BOOL MatchesOneColour(const ColourMatchChoice& match, const BYTE* pixels, int count, unsigned kOnly, Bytes16* cyan,
                           Bytes16* magenta, Bytes16* yellow);
+    // TRUE where the rows go to the wide forms: the processor has them and the choice has a grid
+    // or table laid out for them.
+    BOOL MatchesWide() const { return wide_ && (cells_ || hsvGrid_); }
     void MatchWide(const WideMatchRow* rows, int n) const;
 
     BOOL wide_;
@@ -52,5 +55,5 @@ class MatchMemo {
     static constexpr int kRecentBits = 12;
     uint64_t* recent_ = nullptr;
     const HsvMatchRecord* hsvTable_ = nullptr;
-    const WideHsvTable* hsvPairs_ = nullptr; // the wide form's grid
+    const WideHsvTable* hsvGrid_ = nullptr; // the wide form's grid
 };

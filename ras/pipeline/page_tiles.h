@@ -161,19 +161,21 @@ void ForEachPageTile(const PageMapping& m, int rows, int columns, int limitWidth
         // How the work position moves from one page row to the next.
         const PageRowSpan below = MapPageRow(m, r + 1, limitWidth, limitHeight);
         const int rowStepX = below.X0 - span.X0, rowStepY = below.Y0 - span.Y0;
-        if (span.DY == 0 && kStoresRuns) {
-            // The page rows run along work lines, a run of a row at a time.
-            for (int i = 0; i < band; ++i) {
-                LineRun run = {};
-                run.Step = span.DX;
-                run.ClearPlanes = clearPlanes;
-                for (int c0 = span.First; c0 < span.Last; c0 += RUN_PIXELS) {
-                    for (int ch = 0; ch < Channels; ++ch) run.First[ch] = planes[ch].Line(span.Y0 + rowStepY * i) + span.X0 + span.DX * c0;
-                    if constexpr (kStoresRuns) turned(r + i, c0, span.Last - c0 < RUN_PIXELS ? span.Last - c0 : RUN_PIXELS, run);
+        if constexpr (kStoresRuns) {
+            if (span.DY == 0) {
+                // The page rows run along work lines, a run of a row at a time.
+                for (int i = 0; i < band; ++i) {
+                    LineRun run = {};
+                    run.Step = span.DX;
+                    run.ClearPlanes = clearPlanes;
+                    for (int c0 = span.First; c0 < span.Last; c0 += RUN_PIXELS) {
+                        for (int ch = 0; ch < Channels; ++ch) run.First[ch] = planes[ch].Line(span.Y0 + rowStepY * i) + span.X0 + span.DX * c0;
+                        turned(r + i, c0, span.Last - c0 < RUN_PIXELS ? span.Last - c0 : RUN_PIXELS, run);
+                    }
                 }
+                r += band;
+                continue;
             }
-            r += band;
-            continue;
         }
         if (span.DY == 0) {
             // The page rows run along work lines.
