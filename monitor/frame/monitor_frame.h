@@ -111,7 +111,9 @@ BOOL ReadFromPrinter(PortRecord* port, BYTE* buffer, DWORD size, LPDWORD read);
 // Sets the underlying port's time-outs and remembers them, so that they can be put back.
 BOOL SetUnderlyingTimeouts(PortRecord* port, const COMMTIMEOUTS& timeouts);
 #define RELEASE_ALL_JOBS 0xFFFFFFFFu
-void ReleaseJobs(PortRecord* port, DWORD jobId);
+// Takes the job records out of the list (the oldest with the id and every older one, or all) and
+// lets go of them; with printed, the spooler is told that each job's last page is out.
+void ReleaseJobs(PortRecord* port, DWORD jobId, BOOL printed);
 void ResetPortAndJobs(PortRecord* port);
 BOOL IsFilePort(const PortRecord* port);
 DWORD ClassifyPort(LPCWSTR portName);

@@ -246,19 +246,30 @@ BOOL FrameReadPort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD read) {
 BOOL FrameEndDocPort(HANDLE handle) {
     PortRecord* port = Checked(handle);
     if (!port) return FALSE;
-    if (port->Underlying.pfnEndDocPort) port->Underlying.pfnEndDocPort(port->UnderlyingPort);
+    // The port monitor tells whether the document reached the printer whole. A job that did not
+    // is not reported printed: the spooler keeps it and sends it again.
+    BOOL delivered = TRUE;
+    DWORD error = 0;
+    if (port->Underlying.pfnEndDocPort && !port->Underlying.pfnEndDocPort(port->UnderlyingPort)) {
+        delivered = FALSE;
+        error = GetLastError();
+    }
 
     EnterCriticalSection(&g_Monitor.PortListLock);
     JobRecord* newest = port->Jobs;
     DWORD jobId = newest ? newest->JobId : 0;
     LeaveCriticalSection(&g_Monitor.PortListLock);
-    if (newest) ReleaseJobs(port, jobId);
+    if (newest) ReleaseJobs(port, jobId, delivered);
 
     ClearPortFlag(port, PORT_FLAG_JOB);
     if (PortFlag(port, PORT_FLAG_THREAD_RUNNING)) SetEvent(port->WakeUpEvent);
     SetEvent(port->PortAccessEvent);
     if (g_Monitor.PlugIn->EndDocLogic) g_Monitor.PlugIn->EndDocLogic(port);
-    return TRUE;
+    if (!delivered) {
+        LmDebugP("EndDocPort: the document did not reach the printer (%u) %S\n", error, NameOf(port).Text);
+        SetLastError(error ? error : static_cast<DWORD>(ERROR_WRITE_FAULT));
+    }
+    return delivered;
 }
 
 BOOL FrameClosePort(HANDLE handle) {
@@ -324,7 +335,7 @@ BOOL SetUnderlyingTimeouts(PortRecord* port, const COMMTIMEOUTS& timeouts) {
     return TRUE;
 }
 
-void ReleaseJobs(PortRecord* port, DWORD jobId) {
+void ReleaseJobs(PortRecord* port, DWORD jobId, BOOL printed) {
     EnterCriticalSection(&g_Monitor.PortListLock);
     JobRecord* released = nullptr;
     if (jobId == RELEASE_ALL_JOBS) {
@@ -343,11 +354,11 @@ void ReleaseJobs(PortRecord* port, DWORD jobId) {
     LeaveCriticalSection(&g_Monitor.PortListLock);
     while (released) {
         JobRecord* next = released->Next;
-        SetJobW(released->Printer, released->JobId, 0, nullptr, JOB_CONTROL_LAST_PAGE_EJECTED);
+        if (printed) SetJobW(released->Printer, released->JobId, 0, nullptr, JOB_CONTROL_LAST_PAGE_EJECTED);
         ClosePrinter(released->Printer);
         LocalFree(released);
         released = next;
     }
 }
 
-void ResetPortAndJobs(PortRecord* port) { ReleaseJobs(port, RELEASE_ALL_JOBS); }
+void ResetPortAndJobs(PortRecord* port) { ReleaseJobs(port, RELEASE_ALL_JOBS, TRUE); }

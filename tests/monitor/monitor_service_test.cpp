@@ -30,8 +30,7 @@ protected:
         MonitorTest::SetUp();
         if (HasFatalFailure()) return;
         std::u16string port = u"USB001";
-        network_ = NetworkWanted();
-        sim_ = network_ ? StartNetworkPrinter(&port) : StartUsbPrinter();
+        sim_ = Network() ? StartNetworkPrinter(&port) : StartUsbPrinter();
         ASSERT_NE(sim_, nullptr);
         AddPrinter(kName, port);
         ASSERT_TRUE(TrvStartSpoolerService());
@@ -40,8 +39,7 @@ protected:
         DWORD maker = 0;
         ASSERT_TRUE(WaitFor([&] { return ReadDword(kName, u"RS_FilmManufacturer", &maker); }));
     }
-    virtual bool NetworkWanted() const { return GetParam(); }
-    bool Network() const { return network_; }
+    bool Network() const { return GetParam(); }
     std::string Channel() const { return Network() ? "status " : "device "; }
     bool Control(const std::string& command) {
         return sim_->printer().Control(command).find("OK") != std::string::npos;
@@ -63,14 +61,6 @@ protected:
 
     static constexpr const char16_t* kName = u"Card Printer";
     trvsim::Simulator* sim_ = nullptr;
-    bool network_ = false;
-};
-
-// A printer on a USB port: a printer that goes away there refuses the bytes it is sent. (A network
-// printer that goes away may take a connection's bytes without a word; nothing on the host can tell.)
-class UsbPrinter : public Printer {
-protected:
-    bool NetworkWanted() const override { return false; }
 };
 
 INSTANTIATE_TEST_SUITE_P(Connection, Printer, ::testing::Values(true, false),
@@ -335,28 +325,6 @@ TEST_P(Printer, AnswerWaitsForAVanishedPrinter) {
     ASSERT_TRUE(Control("offline off"));
     EXPECT_TRUE(WaitFor([&] { return Received(sim_, Channel() + "OKY"); }));
     EXPECT_TRUE(WaitFor([&] { return sim_->printer().Snapshot().errorCode == 0; }));
-}
-
-// A card sent while the printer is away arrives whole once it is back.
-TEST_F(UsbPrinter, JobOfAVanishedPrinterArrivesWhenItIsBack) {
-    ASSERT_TRUE(Control("offline on"));
-    HANDLE h = Open(kName);
-    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, const_cast<LPWSTR>(u"RAW")};
-    DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
-    ASSERT_NE(job, 0u);
-    std::vector<BYTE> card = Frame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXOFF,PAG1,IMFK,WID4,HGT642,OVROFF,ICC0,");
-    card.pop_back();
-    card.pop_back();
-    card.push_back(0x1C);
-    card.push_back(0x03);
-    DWORD written = 0;
-    ASSERT_TRUE(WritePrinter(h, card.data(), DWORD(card.size()), &written));
-    ASSERT_TRUE(EndDocPrinter(h));
-    ClosePrinter(h);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a few refused attempts
-    ASSERT_TRUE(Control("offline off"));
-    ASSERT_TRUE(sim_->printer().WaitForJobs(1, 60000));
-    EXPECT_EQ(sim_->printer().Jobs()[0].bytes, card.size());
 }
 
 } // namespace

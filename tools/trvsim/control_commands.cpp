@@ -20,6 +20,9 @@ const char* kHelp =
     "slow MS            wait MS before every answer (0: at once)\n"
     "drop               cut the next answer short and close its connection\n"
     "malformed          scramble the next answer\n"
+    "refuse-jobs on|off refuse (reset) connections to the job port\n"
+    "drop-job N         cut the next job off after N bytes (job connection reset, device gone)\n"
+    "unplugged on|off   the device goes away: its connections close, its document is lost\n"
     "set NAME VALUE     firmware, model, model-name, serial, head-position, density, sta-field2,\n"
     "                   film-capacity, cards-between-cleans, ip-dynamic, ip-address, ip-mask,\n"
     "                   ip-gateway, hostname, watermark-slots, gui-language, mag1, mag2, mag3\n"
@@ -58,6 +61,8 @@ std::string Printer::StateJson() {
         .Field("ready", s.errorCode == 0 && !BusyLocked() && !s.offline)
         .Field("busy", BusyLocked())
         .Field("offline", s.offline)
+        .Field("refuse_jobs", s.refuseJobs)
+        .Field("unplugged", s.unplugged)
         .Field("error", s.errorCode)
         .Field("detail", s.errorDetail)
         .Field("held_cards", uint64_t(s.held.size()))
@@ -140,6 +145,16 @@ std::string Printer::Control(const std::string& line) {
         s_.dropNextReply = true;
     } else if (cmd == "malformed") {
         s_.malformNextReply = true;
+    } else if (cmd == "refuse-jobs") {
+        ok = on(&s_.refuseJobs);
+    } else if (cmd == "drop-job") {
+        ok = args.size() == 1 && ParseU32(args[0], &a);
+        if (ok) {
+            s_.dropNextJob = true;
+            s_.dropJobAfter = a;
+        }
+    } else if (cmd == "unplugged") {
+        ok = on(&s_.unplugged);
     } else if (cmd == "set" && args.size() >= 2) {
         const std::string& name = args[0];
         std::string value = rest(1);

@@ -50,6 +50,24 @@ bool Printer::Offline() {
     return s_.offline;
 }
 
+bool Printer::RefusesJobs() {
+    std::lock_guard lock(mu_);
+    return s_.offline || s_.refuseJobs;
+}
+
+bool Printer::Unplugged() {
+    std::lock_guard lock(mu_);
+    return s_.unplugged;
+}
+
+bool Printer::TakeJobCut(uint64_t* after) {
+    std::lock_guard lock(mu_);
+    if (!s_.dropNextJob) return false;
+    s_.dropNextJob = false;
+    *after = s_.dropJobAfter;
+    return true;
+}
+
 bool Printer::BusyLocked() { return s_.forcedBusy || clock_->NowMs() < s_.busyUntilMs; }
 
 bool Printer::Busy() {

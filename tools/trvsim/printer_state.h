@@ -71,6 +71,11 @@ struct PrinterState {
     bool apiSession = false;
     // Behaviour the control interface sets.
     bool offline = false, forcedBusy = false;
+    // Jobs: connections to the job port are refused (reset); the next job (a job connection or a
+    // device document) is cut off after dropJobAfter bytes, the connection reset; the device has
+    // gone away (its connections are closed at once, a document in progress is lost).
+    bool refuseJobs = false, dropNextJob = false, unplugged = false;
+    uint64_t dropJobAfter = 0;
     uint64_t busyUntilMs = 0;
     uint32_t printTimeMs = 2000;
     uint32_t slowMs = 0;
@@ -122,6 +127,11 @@ public:
 
     ReplyPlan TakeReplyPlan();
     bool Offline();
+    // A connection to the job port is refused (the printer is off line or refuses jobs).
+    bool RefusesJobs();
+    bool Unplugged();
+    // Where the next job is to be cut off: true with the byte count once, when "drop-job" is set.
+    bool TakeJobCut(uint64_t* after);
     bool Busy();
     PrinterState Snapshot();
     std::vector<std::string> Log();

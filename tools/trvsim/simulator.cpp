@@ -96,6 +96,10 @@ void Simulator::AcceptLoop() {
             int fd = accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
             if (fd < 0) continue;
             Kind kind = listeners_[i - 1].kind;
+            if (Refuses(kind)) {
+                ResetConnection(fd);
+                continue;
+            }
             std::lock_guard lock(connMu_);
             // Threads of closed connections are joined here, so that a long run keeps few of them.
             for (auto it = connections_.begin(); it != connections_.end();) {
@@ -110,26 +114,45 @@ void Simulator::AcceptLoop() {
             Connection& c = connections_.emplace_back();
             c.fd = fd;
             c.thread = std::thread([this, &c, kind] {
-                Serve(c.fd, kind);
-                shutdown(c.fd, SHUT_RDWR);
+                if (Serve(c.fd, kind)) {
+                    shutdown(c.fd, SHUT_RDWR);
+                } else {
+                    std::lock_guard reset(connMu_);
+                    ResetConnection(c.fd);
+                    c.fd = -1;
+                }
                 c.done = true;
             });
         }
     }
 }
 
-void Simulator::Serve(int fd, Kind kind) {
-    // An off-line printer drops its network connections at once; the device and control stay up.
-    if ((kind == Kind::Job || kind == Kind::Status) && printer_->Offline()) {
-        printer_->AddLog(std::string(kind == Kind::Job ? "job" : "status") + " connection refused: off line");
-        return;
-    }
+bool Simulator::Refuses(Kind kind) {
+    // An off-line printer refuses its network connections; one that refuses jobs, its job port;
+    // a device that has gone away, its device connections. The control socket always answers.
+    const char* what = nullptr;
+    if (kind == Kind::Job && printer_->RefusesJobs()) what = "job connection refused";
+    if (kind == Kind::Status && printer_->Offline()) what = "status connection refused: off line";
+    if (kind == Kind::Device && printer_->Unplugged()) what = "device connection refused: unplugged";
+    if (what) printer_->AddLog(what);
+    return what != nullptr;
+}
+
+void Simulator::ResetConnection(int fd) {
+    // Closed at once without an orderly end (a reset on TCP), as a printer that is not there.
+    linger now{1, 0};
+    setsockopt(fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    CloseFd(fd);
+}
+
+bool Simulator::Serve(int fd, Kind kind) {
     switch (kind) {
-    case Kind::Job: ServeJob(fd); break;
+    case Kind::Job: return ServeJob(fd);
     case Kind::Status: ServeStatus(fd); break;
     case Kind::Device: ServeDevice(fd); break;
     case Kind::Control: ServeControl(fd); break;
     }
+    return true;
 }
 
 bool Simulator::SendReply(int fd, Bytes reply) {
@@ -146,19 +169,26 @@ bool Simulator::SendReply(int fd, Bytes reply) {
     return SendAll(fd, reply);
 }
 
-void Simulator::ServeJob(int fd) {
+bool Simulator::ServeJob(int fd) {
     Bytes job;
     uint8_t buf[65536];
+    uint64_t cutAt = 0;
+    bool cut = printer_->TakeJobCut(&cutAt);
     for (;;) {
         long n = RecvSome(fd, buf, sizeof buf);
         if (n <= 0) break;
         if (job.size() + size_t(n) > kMaxUnitBytes * 2) {
             printer_->AddLog("job connection closed: more than " + std::to_string(kMaxUnitBytes * 2) + " bytes");
-            return;
+            return true;
         }
         job.insert(job.end(), buf, buf + n);
+        if (cut && job.size() >= cutAt) {
+            printer_->AddLog("job connection cut after " + std::to_string(job.size()) + " bytes, job lost");
+            return false;
+        }
     }
     if (!job.empty() && !stopping_) printer_->HandleJob(ByteView(job), Channel::Job);
+    return true;
 }
 
 void Simulator::ServeStatus(int fd) {
@@ -204,9 +234,15 @@ void Simulator::ServeDevice(int fd) {
         WriteLe32(b.data(), v);
         return b;
     };
+    uint64_t cutAt = 0;
+    bool cut = false;
     for (;;) {
         uint8_t head[kDeviceHeadSize];
         if (!RecvAll(fd, head, sizeof head)) break;
+        if (printer_->Unplugged()) {
+            printer_->AddLog("device unplugged, connection closed");
+            break;
+        }
         uint32_t magic = ReadLe32(head), type = ReadLe32(head + 4), length = ReadLe32(head + 8);
         if (magic != kDeviceMagic || length > kDeviceMaxPayload || type < DEVICE_WRITE || type > DEVICE_END_DOC) {
             printer_->AddLog("device: bad message head, connection closed");
@@ -221,6 +257,10 @@ void Simulator::ServeDevice(int fd) {
             } else if (inDocument) {
                 if (document.size() + payload.size() > kMaxUnitBytes * 2) break;
                 document.insert(document.end(), payload.begin(), payload.end());
+                if (cut && document.size() >= cutAt) {
+                    printer_->AddLog("device gone after " + std::to_string(document.size()) + " bytes of the document");
+                    break;
+                }
                 ok = answer(type, u32(length));
             } else {
                 // Outside a document the bytes are requests; their replies wait for a read.
@@ -288,6 +328,7 @@ void Simulator::ServeDevice(int fd) {
         } else if (type == DEVICE_START_DOC) {
             inDocument = true;
             document.clear();
+            cut = printer_->TakeJobCut(&cutAt);
             printer_->AddLog("device document start " + PrintableText(ByteView(payload)));
             ok = answer(type, u32(1));
         } else {
@@ -298,7 +339,9 @@ void Simulator::ServeDevice(int fd) {
         }
         if (!ok) break;
     }
-    if (inDocument && !document.empty() && !stopping_) printer_->HandleJob(ByteView(document), Channel::Device);
+    // A document whose connection ended before its end never reaches the print engine.
+    if (inDocument && !document.empty())
+        printer_->AddLog("device document lost after " + std::to_string(document.size()) + " bytes");
 }
 
 void Simulator::ServeControl(int fd) {

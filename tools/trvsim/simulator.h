@@ -53,8 +53,12 @@ private:
         Kind kind;
     };
     void AcceptLoop();
-    void Serve(int fd, Kind kind);
-    void ServeJob(int fd);
+    // Whether a new connection of the kind is refused now (and logs it).
+    bool Refuses(Kind kind);
+    static void ResetConnection(int fd);
+    // Serves one connection; false when it is to be reset rather than closed in order.
+    bool Serve(int fd, Kind kind);
+    bool ServeJob(int fd);
     void ServeStatus(int fd);
     void ServeDevice(int fd);
     void ServeControl(int fd);

@@ -2,12 +2,19 @@
 // device framing of plat/device_socket.h (a 12-byte head: magic, type, payload length; then the
 // payload; one answer of the same type per request). The printer simulator includes the same
 // header, so that both sides share one definition.
+//
+// A document lives on one connection to the device: when that connection is lost (the printer
+// went away), the document is lost with it. Its later writes fail without connecting again (a new
+// connection would take the rest of the bytes as requests, not as the document), and so does its
+// end; the spooler sends the job again from its start. A printer that only takes nothing for a
+// while (off line) keeps the document: its writes fail with ERROR_NOT_READY and are tried again.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -56,8 +63,11 @@ public:
     BOOL StartDoc(const std::u16string&, DWORD, const DOC_INFO_1W* doc) override {
         std::string name = doc && doc->pDocName ? Utf16ToUtf8(doc->pDocName) : std::string();
         std::vector<BYTE> answer;
-        return Ask(device_socket::DEVICE_START_DOC, reinterpret_cast<const BYTE*>(name.data()), name.size(),
-                   &answer);
+        std::lock_guard<std::mutex> g(lock_);
+        documentLost_ = false;
+        inDocument_ = Ask(device_socket::DEVICE_START_DOC, reinterpret_cast<const BYTE*>(name.data()),
+                          name.size(), &answer);
+        return inDocument_;
     }
 
     BOOL Write(const BYTE* data, DWORD size, DWORD* written) override {
@@ -65,6 +75,8 @@ public:
         while (*written < size) {
             DWORD chunk = std::min(size - *written, kWriteChunk);
             std::vector<BYTE> answer;
+            std::lock_guard<std::mutex> g(lock_);
+            if (documentLost_) return Broken();
             if (!Ask(device_socket::DEVICE_WRITE, data + *written, chunk, &answer)) return FALSE;
             DWORD accepted = answer.size() >= 4 ? GetLe32(answer.data()) : 0;
             if (accepted > chunk) accepted = chunk;
@@ -92,7 +104,12 @@ public:
             std::vector<BYTE> want;
             PutLe32(want, size);
             std::vector<BYTE> answer;
-            if (!Ask(device_socket::DEVICE_READ, want.data(), want.size(), &answer)) return FALSE;
+            BOOL asked;
+            {
+                std::lock_guard<std::mutex> g(lock_);
+                asked = Ask(device_socket::DEVICE_READ, want.data(), want.size(), &answer);
+            }
+            if (!asked) return FALSE;
             if (!answer.empty()) {
                 DWORD n = static_cast<DWORD>(std::min<size_t>(answer.size(), size));
                 std::memcpy(data, answer.data(), n);
@@ -108,6 +125,10 @@ public:
 
     BOOL EndDoc() override {
         std::vector<BYTE> answer;
+        std::lock_guard<std::mutex> g(lock_);
+        bool lost = documentLost_;
+        inDocument_ = documentLost_ = false;
+        if (lost) return Broken();
         return Ask(device_socket::DEVICE_END_DOC, nullptr, 0, &answer);
     }
 
@@ -119,7 +140,12 @@ public:
         PutLe32(request, outSize);
         if (inSize) request.insert(request.end(), in, in + inSize);
         std::vector<BYTE> answer;
-        if (!Ask(device_socket::DEVICE_CONTROL, request.data(), request.size(), &answer)) return FALSE;
+        BOOL asked;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            asked = Ask(device_socket::DEVICE_CONTROL, request.data(), request.size(), &answer);
+        }
+        if (!asked) return FALSE;
         if (answer.size() < 4 || GetLe32(answer.data()) != 1) {
             SetLastError(ERROR_NOT_READY); // the printer did not answer
             return FALSE;
@@ -140,11 +166,16 @@ public:
         return TRUE;
     }
 
+    void Cancel() override {
+        int fd = fd_;
+        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    }
+
 private:
-    // One request and its answer; the connection opens on demand and closes after any failure,
-    // so that the next request connects again (a printer that was switched off and on).
+    // One request and its answer, under lock_; the connection opens on demand and closes after any
+    // failure, so that the next request connects again (a printer that was switched off and on).
+    // A document open on a connection that is lost is lost with it.
     BOOL Ask(uint32_t type, const BYTE* payload, size_t size, std::vector<BYTE>* answer) {
-        std::lock_guard<std::mutex> g(lock_);
         if (fd_ < 0 && !Connect()) return Broken();
         std::vector<BYTE> message;
         PutLe32(message, device_socket::kDeviceMagic);
@@ -165,6 +196,7 @@ private:
 
     BOOL Broken() {
         Disconnect();
+        if (inDocument_) documentLost_ = true;
         SetLastError(ERROR_DEVICE_NOT_CONNECTED);
         return FALSE;
     }
@@ -227,7 +259,9 @@ private:
 
     PortRecord record_;
     std::mutex lock_;
-    int fd_ = -1;
+    std::atomic<int> fd_{-1};
+    bool inDocument_ = false;   // under lock_: a document is open on the device
+    bool documentLost_ = false; // under lock_: its connection was lost
     COMMTIMEOUTS timeouts_{};
 };
 

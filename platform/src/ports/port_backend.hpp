@@ -33,6 +33,8 @@ public:
     virtual BOOL Control(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize,
                          DWORD* returned);
     virtual BOOL SetTimeouts(const COMMTIMEOUTS& timeouts);
+    // Ends every call in progress on the port at once (the port is being closed); the calls fail.
+    virtual void Cancel() {}
 };
 
 std::unique_ptr<PortBackend> MakeFilePort(const PortRecord& record);

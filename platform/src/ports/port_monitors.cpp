@@ -119,7 +119,9 @@ BOOL ClosePort(HANDLE h) {
         port = std::move(it->second);
         Ports().open.erase(it);
     }
-    // The backend lets go of its file, connection or device when the last call on it ends.
+    // A call still in progress on the port (a read waiting for a printer that does not answer)
+    // ends now; the backend lets go of its file, connection or device when the last call ends.
+    port->backend->Cancel();
     return TRUE;
 }
 

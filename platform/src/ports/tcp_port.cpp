@@ -1,6 +1,14 @@
 // TCP ports: raw jobs to the printer's job port. Each document is one connection, opened at its
 // first write and closed at its end, so that the printer takes every connection as one job.
+//
+// A document whose connection could not be made or was lost is lost as a whole: the rest of its
+// bytes would reach the printer on a new connection as a job of their own, so every later write
+// of the document fails, and so does its end. The spooler then sends the job again from its start.
+// The end of a document counts as delivered only when the printer closes the connection in order
+// after taking the bytes; a printer that resets it has not taken the job.
 #include <arpa/inet.h>
+
+#include <atomic>
 
 #include "ports/port_backend.hpp"
 #include "sockets/fd_wait.hpp"
@@ -20,20 +28,18 @@ public:
 
     BOOL StartDoc(const std::u16string&, DWORD, const DOC_INFO_1W*) override {
         Disconnect();
-        inDocument_ = true;
+        lostError_ = 0;
         return TRUE;
     }
 
     BOOL Write(const BYTE* data, DWORD size, DWORD* written) override {
         *written = 0;
-        if (fd_ < 0 && !Connect()) return FALSE;
+        if (lostError_) return Lost(lostError_);
+        if (fd_ < 0 && !Connect()) return Lost(GetLastError());
         DWORD error = 0;
         long sent = net::SendAll(fd_, data, size, timeouts_.WriteTotalTimeoutConstant, &error);
-        if (sent < 0) {
-            Disconnect();
-            SetLastError(error);
-            return FALSE;
-        }
+        if (sent < 0) return Lost(error);
+        if (PrinterClosed()) return Lost(WSAECONNRESET);
         *written = static_cast<DWORD>(sent);
         return TRUE;
     }
@@ -57,19 +63,15 @@ public:
     }
 
     BOOL EndDoc() override {
-        inDocument_ = false;
-        if (fd_ >= 0) {
-            // The printer takes the job when the connection ends: send the end, then wait for
-            // the printer to close its side (or for the wait to pass).
-            DWORD error = 0;
-            net::ShutdownSocket(fd_, 1, &error);
-            BYTE scratch[1024];
-            while (net::WaitForFd(fd_, net::FdEvent::Readable, kEndOfJobWaitMs) &&
-                   net::ReceiveSome(fd_, scratch, sizeof scratch, false, 0, &error) > 0) {
-            }
-        }
+        DWORD error = lostError_;
+        if (!error && fd_ >= 0) error = Delivered();
         Disconnect();
-        return TRUE;
+        return error ? Lost(error) : TRUE;
+    }
+
+    void Cancel() override {
+        int fd = fd_;
+        if (fd >= 0) net::AbortSocket(fd);
     }
 
     BOOL SetTimeouts(const COMMTIMEOUTS& timeouts) override {
@@ -106,9 +108,42 @@ private:
         fd_ = -1;
     }
 
+    // The document cannot go on: the error that lost it, for every later call until the next one.
+    BOOL Lost(DWORD error) {
+        if (!lostError_) lostError_ = error ? error : static_cast<DWORD>(WSAECONNRESET);
+        SetLastError(lostError_);
+        return FALSE;
+    }
+
+    // The printer has already closed or reset its side, before the document ended: it did not
+    // take what was sent. (Bytes it sends back are left for Read.)
+    bool PrinterClosed() {
+        if (!net::WaitForFd(fd_, net::FdEvent::Readable, 0)) return false;
+        BYTE peek = 0;
+        DWORD error = 0;
+        return net::ReceiveSome(fd_, &peek, 1, true, 0, &error) <= 0;
+    }
+
+    // The end of the document: the printer takes the job when the connection ends. Send the end,
+    // then wait for the printer to close its side in order (or for the wait to pass: a printer that
+    // keeps the connection open has every byte). A reset, or a connection already gone, means the
+    // printer did not take the job. Answers 0 when delivered, else the error.
+    DWORD Delivered() {
+        DWORD error = 0;
+        if (PrinterClosed()) return WSAECONNRESET;
+        if (!net::ShutdownSocket(fd_, 1, &error)) return error ? error : static_cast<DWORD>(WSAECONNRESET);
+        BYTE scratch[1024];
+        while (net::WaitForFd(fd_, net::FdEvent::Readable, kEndOfJobWaitMs)) {
+            long got = net::ReceiveSome(fd_, scratch, sizeof scratch, false, 0, &error);
+            if (got == 0) return 0;
+            if (got < 0) return error ? error : static_cast<DWORD>(WSAECONNRESET);
+        }
+        return 0;
+    }
+
     PortRecord record_;
-    int fd_ = -1;
-    bool inDocument_ = false;
+    std::atomic<int> fd_{-1};
+    DWORD lostError_ = 0; // the error that lost the current document; 0 while it goes on
     COMMTIMEOUTS timeouts_{};
 };
 

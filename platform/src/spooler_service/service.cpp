@@ -24,8 +24,8 @@ namespace {
 
 // Bytes of the spool file handed to WritePort at a time.
 constexpr size_t kChunkSize = 64 * 1024;
-// A write the port refused, or one that took nothing, is tried again after this pause (layer
-// clock), as a spooler does while a printer is briefly off line.
+// A write the printer did not take, or a job whose document the port lost, is tried again after
+// this pause (layer clock), as a spooler does while a printer is off line.
 constexpr DWORD kWriteRetryPauseMs = 1000;
 // Real time between two looks at the store for work that no wake-up announced (jobs of a
 // process that could not reach the service, printers added meanwhile). Real, not the layer's
@@ -280,23 +280,20 @@ bool SpoolerService::PauseBeforeRetry(Worker* worker) {
     return !worker->stop;
 }
 
-void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
-    if (!store::ClaimJob(job.id)) return;
-    ServicePort& port = *worker->port;
-    int fd = ::open(job.spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        store::MarkJobFailed(job.id, u"Error - spool file missing");
-        return;
-    }
-    const MONITOR& table = port.JobTable();
-    bool direct = !port.Monitor();
-    // Calls into a language monitor run as the monitor's own (its printer-data reads stay local).
-    std::optional<MonitorCallScope> monitorCall;
-    if (!direct) monitorCall.emplace();
-    HANDLE handle = port.MonitorHandle();
-    bool failed = false, cancelled = false, stopped = false, retrying = false;
-    std::u16string reason;
-    auto jobGoing = [&] {
+// A job goes through its port as one document from its first byte to its end. A printer that
+// takes nothing for a while keeps the document open, and the same write is tried again; a document
+// the port lost (the connection could not be made or broke, the device went away, the end found
+// the printer gone) makes the whole job go again from its start after a pause, for as long as the
+// user keeps it. Meanwhile the job shows the error.
+struct SpoolerService::JobPass {
+    SpoolerService* service;
+    Worker* worker;
+    const store::QueuedJob& job;
+    bool cancelled = false, stopped = false;
+    bool showsError = false; // the job shows the error of an attempt that did not get through
+    std::u16string reason;   // why the last attempt did not get through
+
+    bool Going() {
         {
             std::lock_guard<std::mutex> l(worker->lock);
             stopped = worker->stop;
@@ -304,73 +301,124 @@ void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
         store::JobState state = store::StateOfJob(job.id);
         cancelled = state == store::JobState::Gone || state == store::JobState::Deleting;
         return !stopped && !cancelled;
-    };
+    }
+
+    // The attempt did not get through: the job shows why and waits before the next one. False
+    // when it is not to be tried again (the service stops, the user deleted the job).
+    bool WaitToTryAgain() {
+        if (!showsError)
+            Say("job " + std::to_string(job.id) + " on " + Utf16ToUtf8(worker->port->Name()) + ": " +
+                Utf16ToUtf8(reason) + ", trying again");
+        store::MarkJobRetrying(job.id, reason);
+        showsError = true;
+        return service->PauseBeforeRetry(worker) && Going();
+    }
+
+    void GotThrough() {
+        if (showsError) store::ClearJobError(job.id);
+        showsError = false;
+    }
+};
+
+SpoolerService::Sent SpoolerService::SendJob(JobPass& pass, int fd) {
+    ServicePort& port = *pass.worker->port;
+    const MONITOR& table = port.JobTable();
+    bool direct = !port.Monitor();
+    HANDLE handle = port.MonitorHandle();
     if (direct) {
         std::u16string name = port.Name();
         if (!table.pfnOpenPort(name.data(), &handle)) {
-            failed = true;
-            reason = FailureText("OpenPort", GetLastError());
-            handle = nullptr;
+            pass.reason = FailureText("OpenPort", GetLastError());
+            return Sent::Lost;
         }
     }
-    if (!failed) {
-        std::u16string printer = job.printer, document = job.document, datatype = job.datatype;
-        DOC_INFO_1W doc{document.data(), nullptr, datatype.data()};
-        if (!table.pfnStartDocPort(handle, printer.data(), job.id, 1, reinterpret_cast<LPBYTE>(&doc))) {
-            failed = true;
-            reason = FailureText("StartDocPort", GetLastError());
-        } else {
-            std::vector<BYTE> chunk(kChunkSize);
-            while (!failed && jobGoing()) {
-                ssize_t n = ::read(fd, chunk.data(), chunk.size());
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) {
-                    failed = true;
-                    reason = FailureText("reading the spool file", ERROR_READ_FAULT);
-                }
-                if (n <= 0) break;
-                for (DWORD done = 0; done < static_cast<DWORD>(n);) {
-                    DWORD written = 0;
-                    BOOL ok = table.pfnWritePort(handle, chunk.data() + done,
-                                                 static_cast<DWORD>(n) - done, &written);
-                    if (ok && written > 0) {
-                        done += written;
-                        if (retrying) store::ClearJobError(job.id);
-                        retrying = false;
-                        continue;
-                    }
-                    DWORD error = ok ? static_cast<DWORD>(ERROR_WRITE_FAULT) : GetLastError();
-                    if (error == ERROR_PRINT_CANCELLED || error == ERROR_CANCELLED) {
-                        failed = true; // the monitor ends the job
-                        reason = FailureText("WritePort", error);
-                        break;
-                    }
-                    // The printer is off line for now: the job shows the error and waits for it
-                    // to come back, unless the user deletes the job meanwhile.
-                    if (!retrying) {
-                        Say("job " + std::to_string(job.id) + " on " + Utf16ToUtf8(port.Name()) +
-                            ": WritePort failed (" + std::to_string(error) + "), trying again");
-                        store::MarkJobRetrying(job.id, FailureText("WritePort", error));
-                        retrying = true;
-                    }
-                    if (!PauseBeforeRetry(worker) || !jobGoing()) break;
-                }
-                if (stopped || cancelled) break;
+    std::u16string printer = pass.job.printer, document = pass.job.document, datatype = pass.job.datatype;
+    DOC_INFO_1W doc{document.data(), nullptr, datatype.data()};
+    if (!table.pfnStartDocPort(handle, printer.data(), pass.job.id, 1, reinterpret_cast<LPBYTE>(&doc))) {
+        pass.reason = FailureText("StartDocPort", GetLastError());
+        if (direct) table.pfnClosePort(handle);
+        return Sent::Lost;
+    }
+    Sent sent = Sent::Whole;
+    std::vector<BYTE> chunk(kChunkSize);
+    while (sent == Sent::Whole) {
+        if (!pass.Going()) {
+            sent = Sent::Stopped;
+            break;
+        }
+        ssize_t n = ::read(fd, chunk.data(), chunk.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            pass.reason = FailureText("reading the spool file", ERROR_READ_FAULT);
+            sent = Sent::Failed;
+        }
+        if (n <= 0) break;
+        for (DWORD done = 0; done < static_cast<DWORD>(n);) {
+            DWORD written = 0;
+            BOOL ok = table.pfnWritePort(handle, chunk.data() + done, static_cast<DWORD>(n) - done, &written);
+            if (ok && written > 0) {
+                done += written;
+                pass.GotThrough();
+                continue;
             }
-            table.pfnEndDocPort(handle);
+            DWORD error = ok ? static_cast<DWORD>(ERROR_NOT_READY) : GetLastError();
+            pass.reason = FailureText("WritePort", error);
+            if (error == ERROR_PRINT_CANCELLED || error == ERROR_CANCELLED) {
+                sent = Sent::Failed; // the monitor ends the job
+                break;
+            }
+            if (error != ERROR_NOT_READY) {
+                sent = Sent::Lost; // the document went with its connection
+                break;
+            }
+            // The printer takes nothing for now: the same bytes again once it does.
+            if (!pass.WaitToTryAgain()) {
+                sent = Sent::Stopped;
+                break;
+            }
         }
     }
-    ::close(fd);
-    if (direct && handle) table.pfnClosePort(handle);
+    if (!table.pfnEndDocPort(handle) && sent == Sent::Whole) {
+        pass.reason = FailureText("EndDocPort", GetLastError());
+        sent = Sent::Lost;
+    }
+    if (direct) table.pfnClosePort(handle);
+    return sent;
+}
+
+void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
+    if (!store::ClaimJob(job.id)) return;
+    // Calls into a language monitor run as the monitor's own (its printer-data reads stay local).
+    std::optional<MonitorCallScope> monitorCall;
+    if (worker->port->Monitor()) monitorCall.emplace();
+    JobPass pass{this, worker, job, false, false, false, {}};
+    Sent sent;
+    for (;;) {
+        int fd = ::open(job.spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            pass.reason = u"Error - spool file missing";
+            sent = Sent::Failed;
+            break;
+        }
+        sent = SendJob(pass, fd);
+        ::close(fd);
+        if (sent != Sent::Lost) break;
+        if (!pass.WaitToTryAgain()) {
+            sent = Sent::Stopped;
+            break;
+        }
+    }
+    if (sent == Sent::Whole) pass.GotThrough();
 
     store::JobState state = store::StateOfJob(job.id);
-    if (state == store::JobState::Gone || state == store::JobState::Deleting || cancelled)
+    if (state == store::JobState::Gone || state == store::JobState::Deleting || pass.cancelled)
         store::RemoveServiceJob(job.id);
-    else if (stopped) store::ReturnJob(job.id);
-    else if (failed) {
-        Say("job " + std::to_string(job.id) + " on " + Utf16ToUtf8(port.Name()) + ": " + Utf16ToUtf8(reason));
-        store::MarkJobFailed(job.id, reason);
-    } else if (state == store::JobState::Printed || direct)
+    else if (sent == Sent::Stopped) store::ReturnJob(job.id);
+    else if (sent == Sent::Failed) {
+        Say("job " + std::to_string(job.id) + " on " + Utf16ToUtf8(worker->port->Name()) + ": " +
+            Utf16ToUtf8(pass.reason));
+        store::MarkJobFailed(job.id, pass.reason);
+    } else if (state == store::JobState::Printed || !worker->port->Monitor())
         store::RemoveServiceJob(job.id); // printed: the monitor saw the last page out
     else
         store::MarkJobSent(job.id); // sent; removed when the monitor reports the last page out

@@ -56,6 +56,12 @@ private:
     void Dispatch();
     void RunWorker(Worker* worker);
     void Print(Worker* worker, const store::QueuedJob& job);
+    // How one attempt at a job ended: the document went whole; the port lost it (the job goes
+    // again from its start); the job cannot be sent (it waits for the user); the service stops or
+    // the user deleted the job.
+    enum class Sent { Whole, Lost, Failed, Stopped };
+    struct JobPass;
+    Sent SendJob(JobPass& pass, int spoolFd);
     // Waits the pause before a write is tried again; false when the worker is to stop.
     bool PauseBeforeRetry(Worker* worker);
     std::shared_ptr<ServicePort> PortOfPrinter(const std::u16string& printer);

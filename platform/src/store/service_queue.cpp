@@ -127,8 +127,9 @@ void ClearJobError(DWORD id) {
 }
 
 void ReturnJob(DWORD id) {
-    Update("UPDATE jobs SET status = status & ~?1 WHERE id = ?2", id,
-           JOB_STATUS_PRINTING | JOB_STATUS_COMPLETE);
+    // The error it may show was its last attempt's: the next service tries it afresh.
+    Update("UPDATE jobs SET status = status & ~?1, status_text = '' WHERE id = ?2", id,
+           JOB_STATUS_PRINTING | JOB_STATUS_COMPLETE | JOB_STATUS_ERROR);
 }
 
 void RemoveServiceJob(DWORD id) {
@@ -164,8 +165,9 @@ void RecoverJobs() {
         .Bind(2, static_cast<int64_t>(JOB_STATUS_PRINTING));
     while (q.Step()) sent.push_back(q.Int(0));
     for (int64_t id : sent) RemoveJob(s, id);
-    Stmt(s.Db(), "UPDATE jobs SET status = status & ~?1 WHERE (status & ?2) != 0")
-        .Bind(1, static_cast<int64_t>(JOB_STATUS_PRINTING | JOB_STATUS_COMPLETE | JOB_STATUS_PRINTED))
+    Stmt(s.Db(), "UPDATE jobs SET status = status & ~?1, status_text = '' WHERE (status & ?2) != 0")
+        .Bind(1, static_cast<int64_t>(JOB_STATUS_PRINTING | JOB_STATUS_COMPLETE | JOB_STATUS_PRINTED |
+                                      JOB_STATUS_ERROR))
         .Bind(2, static_cast<int64_t>(JOB_STATUS_PRINTING))
         .Run();
     t.Commit();

@@ -34,18 +34,20 @@ void MarkJobSent(DWORD id);
 // The job could not be sent: JOB_STATUS_ERROR with the reason as its status text; it waits for
 // the user to restart or delete it.
 void MarkJobFailed(DWORD id, const std::u16string& reason);
-// A write to the port failed and is tried again after a pause: JOB_STATUS_ERROR with the reason
-// beside JOB_STATUS_PRINTING, until the write goes through (ClearJobError) or the user deletes it.
+// An attempt to send the job did not get through and is tried again after a pause: JOB_STATUS_ERROR
+// with the reason beside JOB_STATUS_PRINTING, until an attempt gets through (ClearJobError) or the
+// user deletes the job.
 void MarkJobRetrying(DWORD id, const std::u16string& reason);
 void ClearJobError(DWORD id);
-// A job the service let go of half-way (the service stopped): ready to print again from the start.
+// A job the service let go of half-way (the service stopped): ready to print again from the start,
+// without the error of an attempt that did not get through.
 void ReturnJob(DWORD id);
 // Removes a job and its spool file.
 void RemoveServiceJob(DWORD id);
 // Removes every printed job that is not printing; answers how many went.
 size_t SweepPrintedJobs();
-// At the service's start: jobs that a service left printing are made ready again, and jobs it
-// sent whole are removed.
+// At the service's start: jobs that a service left printing are made ready again (without the
+// error of their last attempt), and jobs it sent whole are removed.
 void RecoverJobs();
 // Whether any scheduled job is ready to print or printing (a job whose writes wait for the
 // printer to come back does not count).

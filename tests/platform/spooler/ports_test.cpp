@@ -1,6 +1,8 @@
 // The layer's port monitors on their own, as a language monitor reaches them through the table
 // of TrvGetPortMonitor: file ports, TCP ports to the simulated printer's job port, and USB and
 // parallel ports on the simulator's device socket.
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 #include "kernel/paths.hpp"
@@ -12,24 +14,40 @@ namespace {
 
 class Ports : public ServiceRoot {
 protected:
-    // One document through a port monitor's table; answers FALSE at the first refused call.
+    // One document through a port monitor's table, in writes of at most `piece` bytes, each piece
+    // written once whatever became of the others (as a spooler that goes on); answers FALSE when a
+    // call was refused, the end included (the port says whether the document reached the printer
+    // whole), with the first refusal's error.
     static BOOL Document(const std::u16string& port, const std::vector<uint8_t>& bytes,
-                         const char16_t* outputFile = nullptr, DWORD job = 7) {
+                         const char16_t* outputFile = nullptr, DWORD job = 7, size_t piece = SIZE_MAX) {
         MONITOR* m = TrvGetPortMonitor(port.c_str());
         if (!m) return FALSE;
         std::u16string name = port, printer = u"P";
         HANDLE h = nullptr;
         if (!m->pfnOpenPort(name.data(), &h)) return FALSE;
         DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), const_cast<LPWSTR>(outputFile), nullptr};
-        BOOL ok = m->pfnStartDocPort(h, printer.data(), job, 1, reinterpret_cast<LPBYTE>(&doc));
-        DWORD written = 0;
-        if (ok) ok = m->pfnWritePort(h, const_cast<uint8_t*>(bytes.data()), static_cast<DWORD>(bytes.size()), &written);
-        if (ok) ok = written == bytes.size();
-        DWORD error = GetLastError();
-        m->pfnEndDocPort(h);
+        BOOL started = m->pfnStartDocPort(h, printer.data(), job, 1, reinterpret_cast<LPBYTE>(&doc));
+        BOOL ok = started;
+        DWORD error = ok ? 0 : GetLastError();
+        for (size_t at = 0; started && at < bytes.size(); at += piece) {
+            DWORD size = static_cast<DWORD>(std::min(piece, bytes.size() - at)), written = 0;
+            if (!m->pfnWritePort(h, const_cast<uint8_t*>(bytes.data()) + at, size, &written) || written != size) {
+                if (!error) error = GetLastError();
+                ok = FALSE;
+            }
+        }
+        BOOL ended = started && m->pfnEndDocPort(h);
+        if (ok && !ended) error = GetLastError();
         m->pfnClosePort(h);
         SetLastError(error);
-        return ok;
+        return ok && ended;
+    }
+
+    // Bytes of a document that no printer takes for a card (the decoder calls them raw).
+    static std::vector<uint8_t> Filler(size_t size) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i) bytes[i] = static_cast<uint8_t>('a' + i % 26);
+        return bytes;
     }
 
     std::unique_ptr<trvsim::Simulator> StartPrinter(bool jobPort, const std::string& device = {}) {
@@ -137,6 +155,52 @@ TEST_F(Ports, TcpDocumentsReachThePrintersJobPortOneJobEach) {
     // Nobody listens any more: the first write of the next document fails.
     EXPECT_FALSE(Document(port, SmallCard()));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(WSAECONNREFUSED));
+}
+
+// A printer that refuses the job connection, or cuts it off in the middle of the job, has not
+// taken the document: the port says so at the write or at the end, never sends the rest on a
+// connection of its own (which the printer would take as a job), and the next document goes whole.
+TEST_F(Ports, TcpDocumentThePrinterDidNotTakeFailsAsAWhole) {
+    auto sim = StartPrinter(true);
+    std::string text = "127.0.0.1:" + std::to_string(sim->JobPort());
+    std::u16string port(text.begin(), text.end());
+    ASSERT_TRUE(TrvAddPortW(port.c_str()));
+    std::vector<uint8_t> job = Filler(256 * 1024);
+
+    ASSERT_NE(sim->printer().Control("refuse-jobs on").find("OK"), std::string::npos);
+    EXPECT_FALSE(Document(port, job));
+    EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_NE(sim->printer().Control("refuse-jobs off").find("OK"), std::string::npos);
+
+    ASSERT_NE(sim->printer().Control("drop-job 1000").find("OK"), std::string::npos);
+    EXPECT_FALSE(Document(port, job, nullptr, 7, 16 * 1024));
+    EXPECT_TRUE(Document(port, job));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
+    ASSERT_EQ(sim->printer().Jobs().size(), 1u) << "no job of the lost document's rest";
+    EXPECT_EQ(sim->printer().Jobs()[0].bytes, job.size());
+}
+
+// A USB printer that goes away in the middle of a document: the document is lost with its
+// connection (its later writes and its end fail, nothing of it reaches the printer as requests on
+// a new connection), and the next document reaches the printer whole.
+TEST_F(Ports, DeviceDocumentIsLostWithItsConnection) {
+    std::filesystem::create_directories(Path("run/devices"));
+    auto sim = StartPrinter(false, Path("run/devices/usb001.sock"));
+    ASSERT_TRUE(TrvAddPortW(u"USB001"));
+    std::vector<uint8_t> job = Filler(256 * 1024);
+    ASSERT_NE(sim->printer().Control("drop-job 1000").find("OK"), std::string::npos);
+    EXPECT_FALSE(Document(u"USB001", job, nullptr, 7, 16 * 1024));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
+    for (const std::string& line : sim->printer().Log())
+        EXPECT_EQ(line.find("unrecognised"), std::string::npos) << line;
+    EXPECT_TRUE(sim->printer().Jobs().empty());
+
+    ASSERT_NE(sim->printer().Control("unplugged on").find("OK"), std::string::npos);
+    EXPECT_FALSE(Document(u"USB001", job));
+    ASSERT_NE(sim->printer().Control("unplugged off").find("OK"), std::string::npos);
+    EXPECT_TRUE(Document(u"USB001", job));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
+    EXPECT_EQ(sim->printer().Jobs()[0].bytes, job.size());
 }
 
 TEST_F(Ports, DevicePortsSpeakToThePrinterThroughItsSocket) {

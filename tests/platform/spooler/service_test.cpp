@@ -173,9 +173,9 @@ TEST_F(Service, UsbPrinterAnswersItsStatusAndPrintsThroughTheDevice) {
     EXPECT_EQ(sim->printer().Jobs()[0].violations, 0u);
 }
 
-// A job whose port cannot take it shows the error and waits for its printer until the user acts;
+// A job whose printer is not there shows the error and is tried again until the user deletes it;
 // the jobs of other ports go on.
-TEST_F(Service, FailedJobWaitsForTheUser) {
+TEST_F(Service, JobOfAPrinterThatIsNotThereShowsTheErrorUntilDeleted) {
     AddPrinter(u"Gone", u"127.0.0.1:1", kPlain);
     AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
     ASSERT_TRUE(TrvStartSpoolerService());
@@ -190,6 +190,40 @@ TEST_F(Service, FailedJobWaitsForTheUser) {
     EXPECT_TRUE(SetJobW(h, failed, 0, nullptr, JOB_CONTROL_DELETE));
     ClosePrinter(h);
     EXPECT_TRUE(WaitFor([&] { return JobCount(u"Gone") == 0; }));
+}
+
+// A network printer that refuses the job, and then cuts the connection off in the middle of it,
+// has not taken it: the job stays queued with the error (also across a restart of the service) and
+// reaches the printer once, whole, when it takes it. Before, the job was reported printed and gone.
+TEST_F(Service, JobThePrinterDidNotTakeIsSentAgainWhole) {
+    auto sim = StartPrinter(0);
+    ASSERT_NE(sim->printer().Control("refuse-jobs on").find("OK"), std::string::npos);
+    std::string port = "127.0.0.1:" + std::to_string(sim->JobPort());
+    AddPrinter(u"Network", std::u16string(port.begin(), port.end()), kPlain);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    DWORD job = PrintRaw(u"Network", SmallCard());
+    ASSERT_TRUE(WaitForJobStatus(u"Network", job, JOB_STATUS_ERROR));
+    EXPECT_EQ(JobStatusText(u"Network", job).rfind(u"Error - ", 0), 0u) << Utf8(JobStatusText(u"Network", job));
+
+    // A service that stops meanwhile leaves the job ready for the next one, without the error.
+    ASSERT_TRUE(TrvStopSpoolerService());
+    std::vector<BYTE> info = JobInfo(u"Network", job);
+    ASSERT_FALSE(info.empty());
+    EXPECT_EQ(reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status & (JOB_STATUS_ERROR | JOB_STATUS_PRINTING), 0u);
+    EXPECT_TRUE(sim->printer().Jobs().empty());
+
+    ASSERT_NE(sim->printer().Control("drop-job 10").find("OK"), std::string::npos);
+    ASSERT_NE(sim->printer().Control("refuse-jobs off").find("OK"), std::string::npos);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Network") == 0; }));
+    auto jobs = sim->printer().Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].bytes, SmallCard().size());
+    EXPECT_EQ(jobs[0].cards, 1u);
+    bool cut = false;
+    for (const std::string& line : sim->printer().Log()) cut |= line.find("job connection cut") != std::string::npos;
+    EXPECT_TRUE(cut);
 }
 
 // A printer that takes nothing for a while (off line) keeps its job: the writes are tried again
