@@ -20,7 +20,9 @@ void PublishReady(PortRecord* port) {
 
 void PollThroughPort(PortRecord* port) {
     PortInstance* inst = port->Instance;
-    if (ReadSmAction(port)) {
+    // The user's answer goes through the port, so it waits while a job's document is open there
+    // (it stays in "SM_Action"); the error read is a control request and goes on meanwhile.
+    if (!PortFlag(port, PORT_FLAG_JOB) && ReadSmAction(port)) {
         SendOkCancel(port);
         PublishReady(port);
         return;

@@ -103,8 +103,10 @@ BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueNam
 // ---- sessions, records and the port --------------------------------------------------------------
 BOOL lmhStartSession(PortRecord* port);
 void lmhEndSession(PortRecord* port);
-// Writes through the underlying WritePort. Clears or sets PORT_FLAG_WRITE_FAILED; a failure wakes
-// the running status thread. A write that takes fewer bytes than asked counts as failed.
+// Writes a request, packet or answer through the underlying WritePort; the caller holds
+// PortInstance.PollBusy. Refused (ERROR_BUSY, nothing written) while a job's document is open.
+// Clears or sets PORT_FLAG_WRITE_FAILED; a failure wakes the running status thread. A write that
+// takes fewer bytes than asked counts as failed.
 BOOL WriteToPrinter(PortRecord* port, const BYTE* bytes, DWORD count);
 // Reads through the underlying ReadPort.
 BOOL ReadFromPrinter(PortRecord* port, BYTE* buffer, DWORD size, LPDWORD read);

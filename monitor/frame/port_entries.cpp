@@ -35,16 +35,6 @@ void Unlink(PortRecord* port) {
     }
 }
 
-// Under the port-list lock: takes the job record out of the port's list.
-void Unlist(PortRecord* port, JobRecord* job) {
-    for (JobRecord** at = &port->Jobs; *at; at = &(*at)->Next) {
-        if (*at == job) {
-            *at = job->Next;
-            return;
-        }
-    }
-}
-
 BOOL HasUnderlyingEntries(const MONITOR* m) {
     return m && m->pfnOpenPort && m->pfnStartDocPort && m->pfnWritePort && m->pfnReadPort &&
            m->pfnClosePort;
@@ -168,29 +158,56 @@ BOOL FrameStartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD lev
     }
     job->PrinterName = reinterpret_cast<LPWSTR>(job + 1);
     lstrcpyW(job->PrinterName, printerName);
+    // A status thread that is not running is started first: its start hands the port over.
+    if (!PortFlag(port, PORT_FLAG_THREAD_WANTED)) StartStatusThread(port);
+
+    // The job owns the port before anything of it reaches the printer, until EndDocPort: a client
+    // request that holds the port ends first, and no request, packet or answer goes out while the
+    // document is open. A port that is never given back fails the start instead of hanging the
+    // spooler (which tries the job again).
+    if (WaitForSingleObject(port->PortAccessEvent, PORT_WAIT_MS) != WAIT_OBJECT_0) {
+        LocalFree(job);
+        LmDebugP("StartDocPort: port held by a request (%S)\n", port->PortName);
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
+    // Then the printer's channel through the port: an exchange of the poll or of a client that is
+    // under way ends first (each is bounded). The status logic runs while the job holds it, so
+    // that no other exchange talks to the printer beside it. On the network the status channel is
+    // not the job's, and polls go on during the job.
+    BOOL ownChannel = port->Instance->ConnectionType != CONN_NETWORK;
+    if (ownChannel && !TakePollBusyWithin(port, PORT_WAIT_MS)) {
+        SetEvent(port->PortAccessEvent);
+        LocalFree(job);
+        LmDebugP("StartDocPort: the printer's channel stays busy (%S)\n", port->PortName);
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
+    auto giveBack = [&](DWORD error) {
+        if (ownChannel) ReleasePollBusy(port->Instance);
+        SetEvent(port->PortAccessEvent);
+        LocalFree(job);
+        SetLastError(error);
+        return FALSE;
+    };
 
     SessionState saved = SaveState(port);
     if (g_Monitor.PlugIn->StartDocLogic) g_Monitor.PlugIn->StartDocLogic(port, printerName, jobId);
 
-    DWORD error = 0;
     if (!OpenPrinterW(job->PrinterName, &job->Printer, nullptr)) {
-        error = GetLastError();
+        DWORD error = GetLastError();
         RestoreState(port, saved);
-        LocalFree(job);
-        SetLastError(error);
-        return FALSE;
+        return giveBack(error);
     }
-    SetPortFlag(port, PORT_FLAG_JOB);
+    SetPortFlag(port, PORT_FLAG_JOB); // the document is open from here to EndDocPort
     if (!port->Underlying.pfnStartDocPort(port->UnderlyingPort, printerName, jobId, 1, docInfo)) {
-        error = GetLastError();
+        DWORD error = GetLastError();
         ClearPortFlag(port, PORT_FLAG_JOB);
         RestoreState(port, saved);
         ClosePrinter(job->Printer);
-        LocalFree(job);
-        SetLastError(error);
-        return FALSE;
+        return giveBack(error);
     }
-    if (!PortFlag(port, PORT_FLAG_THREAD_WANTED)) StartStatusThread(port);
+    if (ownChannel) ReleasePollBusy(port->Instance);
 
     job->Flags |= JOB_FLAG_LISTED;
     job->JobId = jobId;
@@ -198,22 +215,6 @@ BOOL FrameStartDocPort(HANDLE handle, LPWSTR printerName, DWORD jobId, DWORD lev
     job->Next = port->Jobs;
     port->Jobs = job;
     LeaveCriticalSection(&g_Monitor.PortListLock);
-
-    // The job holds the port until EndDocPort: client requests wait meanwhile. A port that a
-    // request never gives back fails the start instead of hanging the spooler.
-    if (WaitForSingleObject(port->PortAccessEvent, PORT_WAIT_MS) != WAIT_OBJECT_0) {
-        EnterCriticalSection(&g_Monitor.PortListLock);
-        Unlist(port, job);
-        LeaveCriticalSection(&g_Monitor.PortListLock);
-        if (port->Underlying.pfnEndDocPort) port->Underlying.pfnEndDocPort(port->UnderlyingPort);
-        ClearPortFlag(port, PORT_FLAG_JOB);
-        RestoreState(port, saved);
-        ClosePrinter(job->Printer);
-        LocalFree(job);
-        LmDebugP("StartDocPort: port held by a request (%S)\n", port->PortName);
-        SetLastError(ERROR_BUSY);
-        return FALSE;
-    }
     return TRUE;
 }
 
@@ -306,6 +307,14 @@ BOOL FrameClosePort(HANDLE handle) {
 }
 
 BOOL WriteToPrinter(PortRecord* port, const BYTE* bytes, DWORD count) {
+    // A request, packet or answer never goes into a job's open document: it waits for the job's
+    // end (its writer keeps it pending). The writers hold PortInstance.PollBusy, which the job
+    // holds while it opens the document, so the flag read here is the job's at that moment.
+    if (PortFlag(port, PORT_FLAG_JOB)) {
+        LmDebugP("A job holds the port: nothing else is written (%S)\n", port->PortName);
+        SetLastError(ERROR_BUSY);
+        return FALSE;
+    }
     DWORD written = 0;
     BOOL ok = port->Underlying.pfnWritePort &&
               port->Underlying.pfnWritePort(port->UnderlyingPort, const_cast<LPBYTE>(bytes), count,

@@ -1,6 +1,8 @@
 // TRVMON's entry points as the spooler calls them, on the layer's own port monitors: the start
 // with its registry time-outs, the table it hands over, ports opened once, jobs started and ended
 // with their checks, and a start that fails leaving the port as it was.
+#include <future>
+
 #include "monitor_fixture.h"
 
 namespace {
@@ -34,6 +36,15 @@ protected:
         EXPECT_TRUE(m->pfnOpenPortEx(portName->data(), const_cast<LPWSTR>(u"Filed"), &port,
                                      TrvGetPortMonitor(portName->c_str())));
         return port;
+    }
+    // A spool job of the printer, whose id a job through the entry points carries.
+    static DWORD SpoolJob(const char16_t* printer) {
+        HANDLE h = Open(printer);
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, const_cast<LPWSTR>(u"RAW")};
+        DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+        EndDocPrinter(h);
+        ClosePrinter(h);
+        return job;
     }
     static DWORD JobStatus(const char16_t* printer, DWORD id) {
         HANDLE h = Open(printer);
@@ -146,6 +157,51 @@ TEST_F(Entry, FailedStartLeavesThePortAsItWas) {
                                     reinterpret_cast<LPBYTE>(&doc)));
     // The start said "printing" before it failed; the polls find the printer ready again.
     EXPECT_TRUE(WaitFor([] { return StatusKeyDword(u"StatusCode") == 1; }));
+    EXPECT_TRUE(m->pfnClosePort(port));
+}
+
+// A printer report that runs through a USB port when a job starts there ends before the job's
+// document opens: no query request lands in the job. Before, the start opened the device's
+// document first and then waited for the port, so the report's later requests went into the card.
+TEST_F(Entry, AReportUnderWayWhenAUsbJobStartsEndsBeforeTheDocumentOpens) {
+    const MONITOR* m = Start();
+    ASSERT_NE(m, nullptr);
+    trvsim::Simulator* sim = StartUsbPrinter();
+    ASSERT_NE(sim, nullptr);
+    AddPrinter(u"Desk", u"USB001");
+    HANDLE port = nullptr;
+    ASSERT_TRUE(m->pfnOpenPortEx(const_cast<LPWSTR>(u"USB001"), const_cast<LPWSTR>(u"Desk"), &port,
+                                 TrvGetPortMonitor(u"USB001")));
+    ASSERT_TRUE(WaitFor([] { return ReadText(u"Desk", u"RS_FWVersion") == u"V3.12"; })); // the full status came
+    ASSERT_NE(sim->printer().Control("slow 100").find("OK"), std::string::npos); // each reply a moment late
+    DWORD job = SpoolJob(u"Desk");
+    ASSERT_NE(job, 0u);
+
+    std::vector<BYTE> report(4096);
+    DWORD reported = 0;
+    auto query = std::async(std::launch::async, [&] {
+        return m->pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(u"PrinterQuery"), nullptr, 0,
+                                            reinterpret_cast<LPWSTR>(report.data()), DWORD(report.size()), &reported);
+    });
+    ASSERT_TRUE(WaitFor([&] { return Received(sim, "device QPR1"); }));
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    auto start = std::async(std::launch::async, [&] {
+        return m->pfnStartDocPort(port, const_cast<LPWSTR>(u"Desk"), job, 1, reinterpret_cast<LPBYTE>(&doc));
+    });
+    ASSERT_TRUE(query.get());
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(report.data()), reported).substr(0, 20), "Model: Trelvo SIM \r\n");
+    ASSERT_TRUE(start.get());
+    std::string card = "\x05\x05\x05\x05\x01NOC1,\x1c\x03";
+    DWORD written = 0;
+    ASSERT_TRUE(m->pfnWritePort(port, reinterpret_cast<LPBYTE>(card.data()), DWORD(card.size()), &written));
+    ASSERT_TRUE(m->pfnEndDocPort(port));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, 60000));
+    EXPECT_EQ(sim->printer().Jobs()[0].bytes, card.size());
+    bool documentOpen = false;
+    for (const std::string& line : sim->printer().Log()) {
+        documentOpen |= line.find("device document start") != std::string::npos;
+        if (documentOpen) EXPECT_EQ(line.find("QPR"), std::string::npos) << line;
+    }
     EXPECT_TRUE(m->pfnClosePort(port));
 }
 

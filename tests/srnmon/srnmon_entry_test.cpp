@@ -71,4 +71,90 @@ TEST_F(SarnetEntry, PacketWaitsWhileAJobHoldsThePort) {
     EXPECT_TRUE(m_->pfnClosePort(port));
 }
 
+// The user's retry, given while a card is being sent to a USB printer, goes to the printer after
+// the job: the polls during the job read the printer's error (a control request) but write nothing
+// through the port, and the answer waits in "SM_Action". Before, the poll wrote the response packet
+// into the job's bytes.
+TEST_F(SarnetEntry, TheUsersAnswerWaitsForTheEndOfAUsbJob) {
+    trvsim::Simulator* sim = StartUsbPrinter();
+    ASSERT_NE(sim, nullptr);
+    AddPrinter(kName, u"USB001", kSarnetDriver);
+    ASSERT_NE(sim->printer().Control("error 1012 7").find("OK"), std::string::npos);
+    HANDLE port = nullptr;
+    ASSERT_TRUE(m_->pfnOpenPortEx(const_cast<LPWSTR>(u"USB001"), const_cast<LPWSTR>(kName), &port,
+                                  TrvGetPortMonitor(u"USB001")));
+    ASSERT_TRUE(WaitFor([] { return StatusKeyDword(u"StatusCode") == 66322439u; }));
+
+    HANDLE h = Open(kName);
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+    EndDocPrinter(h);
+    ClosePrinter(h);
+    ASSERT_TRUE(m_->pfnStartDocPort(port, const_cast<LPWSTR>(kName), job, 1, reinterpret_cast<LPBYTE>(&doc)));
+    std::vector<BYTE> card(4096, 0x41);
+    DWORD written = 0;
+    ASSERT_TRUE(m_->pfnWritePort(port, card.data(), 2048, &written));
+    DWORD retry = 1;
+    Store(kName, u"SM_Action", REG_DWORD, &retry, 4);
+    sim->printer().Control("log-clear");
+    // Two polls read the printer's error while the document is open.
+    ASSERT_TRUE(WaitFor([&] {
+        size_t reads = 0;
+        for (const std::string& line : sim->printer().Log()) reads += line == "device vendor request 170 value 8";
+        return reads >= 2;
+    }));
+    DWORD waiting = 0;
+    EXPECT_TRUE(ReadDword(kName, u"SM_Action", &waiting));
+    EXPECT_EQ(waiting, 1u) << "the answer waits for the job";
+    ASSERT_TRUE(m_->pfnWritePort(port, card.data() + 2048, 2048, &written));
+    ASSERT_TRUE(m_->pfnEndDocPort(port));
+    ASSERT_TRUE(WaitFor([&] { return Received(sim, "device JOB_RESPONSE retry"); }));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, 60000));
+    EXPECT_EQ(sim->printer().Jobs()[0].bytes, card.size()) << "nothing but the job's bytes in its document";
+    EXPECT_TRUE(m_->pfnClosePort(port));
+}
+
+// A job that starts while a client's packet waits for the printer's channel (a slow poll holds it)
+// waits for the packet: the packet goes to the printer as a request, never at the head of the
+// document. Before, the start opened the device's document and only then waited for the port.
+TEST_F(SarnetEntry, APacketUnderWayWhenAJobStartsGoesBeforeTheDocument) {
+    trvsim::Simulator* sim = StartUsbPrinter();
+    ASSERT_NE(sim, nullptr);
+    AddPrinter(kName, u"USB001", kSarnetDriver);
+    DWORD debug = 2;
+    Store(kName, u"bDebug", REG_DWORD, &debug, 4);
+    StorePrepared(Packet(2, 0)); // JOB_CLEAN
+    HANDLE port = nullptr;
+    ASSERT_TRUE(m_->pfnOpenPortEx(const_cast<LPWSTR>(u"USB001"), const_cast<LPWSTR>(kName), &port,
+                                  TrvGetPortMonitor(u"USB001")));
+    ASSERT_TRUE(WaitFor([&] { return Received(sim, "device vendor request 170 value 8"); }));
+    ASSERT_NE(sim->printer().Control("slow 300").find("OK"), std::string::npos); // each error read holds the channel
+    HANDLE h = Open(kName);
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+    EndDocPrinter(h);
+    ClosePrinter(h);
+
+    plat::ClearDebugLines();
+    auto request = std::async(std::launch::async, [&] {
+        DWORD returned = 0;
+        return m_->pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(u"JobCommand"), nullptr, 0, nullptr, 0,
+                                             &returned);
+    });
+    ASSERT_TRUE(WaitFor([] { return DebugLineSeen("SNLM - *** Job Retrieved ***"); }));
+    auto start = std::async(std::launch::async, [&] {
+        return m_->pfnStartDocPort(port, const_cast<LPWSTR>(kName), job, 1, reinterpret_cast<LPBYTE>(&doc));
+    });
+    ASSERT_TRUE(start.get());
+    std::vector<BYTE> card(1000, 0x41);
+    DWORD written = 0;
+    ASSERT_TRUE(m_->pfnWritePort(port, card.data(), DWORD(card.size()), &written));
+    ASSERT_TRUE(m_->pfnEndDocPort(port));
+    EXPECT_TRUE(request.get());
+    EXPECT_TRUE(Received(sim, "device JOB_CLEAN"));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, 60000));
+    EXPECT_EQ(sim->printer().Jobs()[0].bytes, card.size());
+    EXPECT_TRUE(m_->pfnClosePort(port));
+}
+
 } // namespace

@@ -2,6 +2,7 @@
 // line, busy, slow or broken answers), change its settings, and read what it received.
 #include <sstream>
 
+#include "frame_scan.h"
 #include "json_writer.h"
 #include "printer_state.h"
 
@@ -20,6 +21,10 @@ const char* kHelp =
     "slow MS            wait MS before every answer (0: at once)\n"
     "drop               cut the next answer short and close its connection\n"
     "malformed          scramble the next answer\n"
+    "trickle MS         send every answer one byte each MS (0: whole)\n"
+    "long N             make the next answer N bytes too long\n"
+    "shift N            put N bytes of junk ahead of the next answer\n"
+    "endless-query on|off  answer every printer query number with a line to skip\n"
     "refuse-jobs on|off refuse (reset) connections to the job port\n"
     "drop-job N         cut the next job off after N bytes (job connection reset, device gone)\n"
     "unplugged on|off   the device goes away: its connections close, its document is lost\n"
@@ -145,6 +150,14 @@ std::string Printer::Control(const std::string& line) {
         s_.dropNextReply = true;
     } else if (cmd == "malformed") {
         s_.malformNextReply = true;
+    } else if (cmd == "trickle") {
+        ok = args.size() == 1 && ParseU32(args[0], &s_.trickleMs);
+    } else if (cmd == "long") {
+        ok = args.size() == 1 && ParseU32(args[0], &s_.longNextReply) && s_.longNextReply <= kMaxUnitBytes;
+    } else if (cmd == "shift") {
+        ok = args.size() == 1 && ParseU32(args[0], &s_.shiftNextReply) && s_.shiftNextReply <= kMaxUnitBytes;
+    } else if (cmd == "endless-query") {
+        ok = on(&s_.endlessQuery);
     } else if (cmd == "refuse-jobs") {
         ok = on(&s_.refuseJobs);
     } else if (cmd == "drop-job") {

@@ -52,6 +52,12 @@ Bytes Printer::StatusReply() {
 Bytes Printer::QueryReply(uint64_t number) {
     // A busy printer answers its first query number with a line to skip.
     std::vector<std::string> lines;
+    if (s_.endlessQuery) {
+        Bytes skip;
+        AppendText(skip, "@@@ WAIT");
+        skip.push_back(ETX);
+        return skip;
+    }
     if (BusyLocked()) lines.push_back("@@@ BUSY");
     lines.insert(lines.end(), s_.queryLines.begin(), s_.queryLines.end());
     Bytes out;

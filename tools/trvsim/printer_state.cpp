@@ -77,10 +77,25 @@ bool Printer::Busy() {
 
 ReplyPlan Printer::TakeReplyPlan() {
     std::lock_guard lock(mu_);
-    ReplyPlan plan{s_.slowMs, s_.dropNextReply, s_.malformNextReply};
+    ReplyPlan plan{s_.slowMs, s_.dropNextReply, s_.malformNextReply, s_.longNextReply, s_.shiftNextReply,
+                   s_.trickleMs};
     s_.dropNextReply = false;
     s_.malformNextReply = false;
+    s_.longNextReply = 0;
+    s_.shiftNextReply = 0;
     return plan;
+}
+
+Bytes Printer::ShapeReply(Bytes reply, const ReplyPlan& plan) const {
+    if (plan.extraBytes) {
+        Bytes extra(plan.extraBytes, family_ == Family::Main ? uint8_t('#') : uint8_t(0xA5));
+        bool framed = family_ == Family::Main && !reply.empty() && reply.back() == ETX;
+        reply.insert(framed ? reply.end() - 1 : reply.end(), extra.begin(), extra.end());
+    }
+    if (plan.shiftBytes) reply.insert(reply.begin(), plan.shiftBytes, uint8_t(0x5A));
+    if (plan.malformed)
+        for (size_t i = 1; i < reply.size(); ++i) reply[i] ^= 0x5A;
+    return reply;
 }
 
 bool Printer::WaitForJobs(size_t n, uint32_t realTimeoutMs) {

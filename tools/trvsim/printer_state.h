@@ -80,6 +80,11 @@ struct PrinterState {
     uint32_t printTimeMs = 2000;
     uint32_t slowMs = 0;
     bool dropNextReply = false, malformNextReply = false;
+    // Replies: every reply goes out one byte each trickleMs; the next reply is longNextReply bytes
+    // too long, or starts shiftNextReply bytes late (junk ahead of it); every printer query number
+    // is answered with a line to skip, so that the query never ends.
+    uint32_t trickleMs = 0, longNextReply = 0, shiftNextReply = 0;
+    bool endlessQuery = false;
     // Cards held while the printer is in error; OKY or retry prints them, CAN or cancel drops them.
     struct HeldCard {
         uint32_t job = 0;
@@ -99,11 +104,15 @@ struct JobRecord {
     std::string status;  // "printed", "held", "cancelled", "raw"
 };
 
-// How one reply goes out: after a delay, cut short with the connection closed, or scrambled.
+// How one reply goes out: after a delay, cut short with the connection closed, scrambled, longer
+// than it is, behind junk, or one byte at a time.
 struct ReplyPlan {
     uint32_t delayMs = 0;
     bool drop = false;
     bool malformed = false;
+    uint32_t extraBytes = 0; // the reply is this much too long
+    uint32_t shiftBytes = 0; // junk ahead of the reply
+    uint32_t trickleMs = 0;  // one byte each trickleMs
 };
 
 class Printer {
@@ -126,6 +135,9 @@ public:
     std::string Control(const std::string& line);
 
     ReplyPlan TakeReplyPlan();
+    // The reply's bytes as the plan has them go out: too long (a main-range reply inside its frame,
+    // before its closing ETX; a second-family reply behind its end), behind junk, scrambled.
+    Bytes ShapeReply(Bytes reply, const ReplyPlan& plan) const;
     bool Offline();
     // A connection to the job port is refused (the printer is off line or refuses jobs).
     bool RefusesJobs();

@@ -5,6 +5,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "plat/device_socket.h"
 #include "frame_scan.h"
 #include "socket_util.h"
@@ -159,14 +161,19 @@ bool Simulator::SendReply(int fd, Bytes reply) {
     if (reply.empty()) return true;
     ReplyPlan plan = printer_->TakeReplyPlan();
     if (plan.delayMs) options_.clock->SleepMs(plan.delayMs);
-    if (plan.malformed)
-        for (size_t i = 1; i < reply.size(); ++i) reply[i] ^= 0x5A;
+    reply = printer_->ShapeReply(std::move(reply), plan);
     if (plan.drop) {
         SendAll(fd, reply.data(), reply.size() / 2);
         printer_->AddLog("reply cut after " + std::to_string(reply.size() / 2) + " bytes, connection closed");
         return false;
     }
-    return SendAll(fd, reply);
+    if (!plan.trickleMs) return SendAll(fd, reply);
+    // One byte at a time, for as long as the host keeps the connection and the printer runs.
+    for (size_t i = 0; i < reply.size(); ++i) {
+        if (i) options_.clock->SleepMs(plan.trickleMs);
+        if (stopping_ || !SendAll(fd, &reply[i], 1)) return false;
+    }
+    return true;
 }
 
 bool Simulator::ServeJob(int fd) {
@@ -221,6 +228,11 @@ void Simulator::ServeStatus(int fd) {
 void Simulator::ServeDevice(int fd) {
     Bytes document, requests, readQueue;
     bool inDocument = false;
+    // The replies waiting for reads go out as their plan says: late, one byte a time when
+    // trickled, or cut off with the connection.
+    SimClock& clock = *options_.clock;
+    uint32_t delayMs = 0, trickleMs = 0;
+    bool dropOnRead = false;
     auto answer = [&](uint32_t type, const Bytes& payload) {
         Bytes out(kDeviceHeadSize);
         WriteLe32(&out[0], kDeviceMagic);
@@ -276,6 +288,12 @@ void Simulator::ServeDevice(int fd) {
                         continue;
                     }
                     Bytes reply = printer_->HandleRequest(bytes, Channel::Device);
+                    if (reply.empty()) continue;
+                    ReplyPlan plan = printer_->TakeReplyPlan();
+                    reply = printer_->ShapeReply(std::move(reply), plan);
+                    delayMs = plan.delayMs;
+                    trickleMs = plan.trickleMs;
+                    dropOnRead |= plan.drop;
                     readQueue.insert(readQueue.end(), reply.begin(), reply.end());
                 }
                 requests.erase(requests.begin(), requests.begin() + long(pos));
@@ -285,18 +303,18 @@ void Simulator::ServeDevice(int fd) {
         } else if (type == DEVICE_READ) {
             uint32_t want = length >= 4 ? ReadLe32(payload.data()) : 0;
             size_t n = std::min<size_t>(want, readQueue.size());
+            if (n) {
+                if (delayMs) clock.SleepMs(delayMs);
+                delayMs = trickleMs; // the bytes after the first come one each trickleMs
+                if (trickleMs) n = 1;
+            }
+            if (n && dropOnRead) {
+                dropOnRead = false;
+                printer_->AddLog("device read cut, connection closed");
+                break;
+            }
             Bytes data(readQueue.begin(), readQueue.begin() + long(n));
             readQueue.erase(readQueue.begin(), readQueue.begin() + long(n));
-            if (!data.empty()) {
-                ReplyPlan plan = printer_->TakeReplyPlan();
-                if (plan.delayMs) options_.clock->SleepMs(plan.delayMs);
-                if (plan.malformed)
-                    for (size_t i = 1; i < data.size(); ++i) data[i] ^= 0x5A;
-                if (plan.drop) {
-                    printer_->AddLog("device read cut, connection closed");
-                    break;
-                }
-            }
             ok = answer(type, data);
         } else if (type == DEVICE_CONTROL) {
             if (length < 8) break;
