@@ -160,31 +160,25 @@ BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD len
 }
 
 // NET now, and its reply from where it arrives: the status socket of a network port, the port
-// itself otherwise, so that no reply is left behind to spoil the next exchange.
+// itself otherwise, whole and framed, so that no reply is left behind to spoil the next exchange.
+// The request goes out on its own: a command that waits in the command buffer stays there.
 BOOL ReadIpSettings(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PortInstance* inst = port->Instance;
-    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) return FALSE;
+    if (IsFilePort(port) || !TakePollBusyWithin(port, PORT_WAIT_MS)) return FALSE;
     LmDebugP("*** lmhGetPrinterKey *** - Sending REQ,NET Command\n");
-    BOOL ok = QueueCommand(port, ",REQ,NET") && lmhSendCommandBuffer(port, FALSE);
     BYTE reply[STATUS_REPLY_BUFFER] = {};
-    int count = 0;
-    if (ok) {
-        Sleep(100);
-        if (inst->ConnectionType == CONN_NETWORK) {
-            count = recv_data(inst->Socket, reply, FALSE);
-            if (count < 0) CloseStatusSocket(port); // the next use starts on a clean channel
-        } else {
-            DWORD read = 0;
-            count = ReadFromPrinter(port, reply, STATUS_REPLY_BUFFER - 1, &read) ? static_cast<int>(read) : -1;
-        }
-        ok = count >= 0;
-    }
+    DWORD count = 0;
+    BOOL ok;
+    if (inst->ConnectionType == CONN_NETWORK)
+        ok = EnsureSocketOpen(port) && query_printer(port, REQUEST_NET, reply, &count);
+    else
+        ok = WriteRequest(port, REQUEST_NET, 0) &&
+             ReadRequestReply(port, REQUEST_NET, reply, sizeof reply, &count, STATUS_RECEIVE_TIMEOUT);
     ReleasePollBusy(inst);
     if (!ok) return FALSE;
     LmDebugP("%S: %d, %s", NameOf(port).Text, count, reinterpret_cast<const char*>(reply));
-    if (!output || outputSize < static_cast<DWORD>(count))
-        LmDebugP("*** lmhGetPrinterKey *** - Unable to Copy REQ,NET Data\n");
-    AnswerBytes(output, outputSize, length, reply, static_cast<DWORD>(count));
+    if (!output || outputSize < count) LmDebugP("*** lmhGetPrinterKey *** - Unable to Copy REQ,NET Data\n");
+    AnswerBytes(output, outputSize, length, reply, count);
     return TRUE;
 }
 

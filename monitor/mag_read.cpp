@@ -41,9 +41,10 @@ void QueryMagStripe(PortRecord* port) {
             QueryPrinterState(port, &flags);
         } while (flags.Busy && ++waits < MAG_BUSY_WAITS);
         Sleep(MAG_READ_PAUSE_MS);
-        BYTE record[sizeof inst->MagData] = {};
+        BYTE record[sizeof inst->MagData + 1];
         DWORD read = 0;
-        if (ReadFromPrinter(port, record, sizeof record, &read)) KeepMagRecord(port, record, read);
+        if (ReadRequestReply(port, request, record, sizeof record, &read, STATUS_RECEIVE_TIMEOUT))
+            KeepMagRecord(port, record, read);
         return;
     }
     BYTE reply[STATUS_REPLY_BUFFER];

@@ -1,5 +1,7 @@
 // The numbered printer query behind "PrinterQuery": QPR 1, 2, ... until the printer answers
-// "END", each reply a line of the report. Lines that begin "@@@" are skipped.
+// "END", each reply a line of the report. Lines that begin "@@@" are skipped. Each reply has the
+// deadline of a whole reply, and a printer that never answers "END" is asked at most
+// QUERY_MAX_STEPS numbers.
 #include <cstring>
 
 #include "monitor/frame/status_transport.h"
@@ -9,9 +11,10 @@ namespace {
 
 #define QUERY_REPLY_BUFFER 4096
 #define QUERY_LINE_TRIM_FROM 80
-
-// USB and parallel ports wait up to 20 s for each reply.
-const COMMTIMEOUTS QueryTimeouts = {0xFFFFFFFF, 0xFFFFFFFF, 20000, 0, 500};
+// USB and parallel ports wait up to 20 s for the first bytes of each reply.
+#define QUERY_READ_WAIT_MS 20000
+// The most numbers one query asks: far more lines than a printer's report has.
+#define QUERY_MAX_STEPS 256
 
 // The reply's last and second-last ETX become blanks; a long reply loses its trailing NULs.
 DWORD CleanReply(BYTE* reply, DWORD count) {
@@ -31,13 +34,12 @@ BOOL NextReply(PortRecord* port, BOOL network, BYTE* reply, DWORD* count) {
     PortInstance* inst = port->Instance;
     std::memset(reply, 0, QUERY_REPLY_BUFFER);
     if (network) {
-        if (query_printer(port, REQUEST_QPR, reply, count)) return TRUE;
-        CloseStatusSocket(port);
+        if (query_printer(port, REQUEST_QPR, reply, count)) return TRUE; // else the socket is closed
         LmDebugP("REQUEST_QUERY Read Fail %S\n", NameOf(port).Text);
         return FALSE;
     }
-    if (!WriteRequest(port, REQUEST_QPR, inst->QueryCounter++)) return FALSE;
-    return ReadFromPrinter(port, reply, QUERY_REPLY_BUFFER, count);
+    return WriteRequest(port, REQUEST_QPR, inst->QueryCounter++) &&
+           ReadRequestReply(port, REQUEST_QPR, reply, QUERY_REPLY_BUFFER, count, QUERY_READ_WAIT_MS);
 }
 
 } // namespace
@@ -47,12 +49,11 @@ void RequestPrinterQuery(PortRecord* port, BYTE* destination, DWORD room) {
     if (IsFilePort(port)) return;
     inst->QueryCounter = 1;
     BOOL network = inst->ConnectionType == CONN_NETWORK;
-    COMMTIMEOUTS before = inst->PortTimeouts;
-    if (network ? !EnsureSocketOpen(port) : !SetUnderlyingTimeouts(port, QueryTimeouts)) return;
+    if (network ? !EnsureSocketOpen(port) : !port->Underlying.pfnSetPortTimeOuts) return;
 
     BYTE reply[QUERY_REPLY_BUFFER];
     DWORD count = 0;
-    while (NextReply(port, network, reply, &count) && count > 0) {
+    for (int step = 0; step < QUERY_MAX_STEPS && NextReply(port, network, reply, &count) && count > 0; ++step) {
         if (count >= 4 && std::memcmp(reply, "@@@", 3) == 0) continue;
         count = CleanReply(reply, count);
         if (inst->ReplyLength + count + 2 > room) {
@@ -65,6 +66,4 @@ void RequestPrinterQuery(PortRecord* port, BYTE* destination, DWORD room) {
         inst->ReplyLength += count + 2;
         if (std::memcmp(reply, "END", 4) == 0) break; // "END" and the NUL behind it
     }
-    // The port's own time-outs again, for the polls that read through it.
-    if (!network) SetUnderlyingTimeouts(port, before);
 }

@@ -97,23 +97,21 @@ void QueryEthernetStatus(PortRecord* port, PollFlags* flags) {
     }
     BYTE reply[STATUS_REPLY_BUFFER];
     DWORD count = 0;
-    if (!query_printer(port, REQUEST_GPS, reply, &count)) {
-        CloseStatusSocket(port);
+    if (!query_printer(port, REQUEST_GPS, reply, &count)) { // the socket is closed
         PausePort(port);
         flags->Busy = 1;
         flags->Offline = 0;
         LmDebugP("Ethernet: GPS Fail %S\n", NameOf(port).Text);
         return;
     }
-    BOOL gps = count >= 5 && reply[1] == 'G' && reply[2] == 'P' && reply[3] == 'S';
-    if (gps && reply[4] == '0' && !inst->NeedFullStatus) {
+    if (reply[4] == '0' && !inst->NeedFullStatus) {
         flags->Busy = 0;
         flags->Offline = 0;
         ControlSpooler(port, CONTROL_CLEAR_OFFLINE);
         PublishStatus(port, PS_READY);
         return;
     }
-    if (gps && reply[4] == '1') {
+    if (reply[4] == '1') {
         LmDebugP("Ethernet: Busy (%s) %S\n", reinterpret_cast<const char*>(reply), NameOf(port).Text);
         flags->Offline = 0;
         flags->Busy = 1;
@@ -131,8 +129,7 @@ void QueryEthernetStatus(PortRecord* port, PollFlags* flags) {
             LmDebugP("No Error (Rastel OEM)\n");
             ControlSpooler(port, CONTROL_CLEAR_OFFLINE);
         }
-    } else {
-        CloseStatusSocket(port);
+    } else { // the socket is closed
         PausePort(port);
         LmDebugP("Ethernet: REQ,INF Fail %S\n", NameOf(port).Text);
         flags->Offline = 0;

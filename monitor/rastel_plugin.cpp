@@ -22,6 +22,7 @@ const MonitorPlugIn RastelPlugIn = {
     PDC_PRINTHEAD_POSITION,  // FirstPrinterDataCode
     PDC_FILM_MANUFACTURER, // LastPrinterDataCode
     FALSE,                 // Tick64
+    DEFAULT_REPLY_TIME_LIMIT, // ReplyTimeLimit
     RastelDataKeys,
     RastelDataKeyCount,
     lmhGetPrinterKey,

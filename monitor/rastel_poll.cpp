@@ -3,6 +3,7 @@
 // type; and the status logic at the start and end of a job.
 #include "monitor/frame/spooler_calls.h"
 #include "monitor/frame/status_key.h"
+#include "monitor/frame/status_transport.h"
 #include "monitor/trvmon.h"
 
 namespace {
@@ -34,7 +35,10 @@ void ActOnPortState(PortRecord* port, PollFlags* flags) {
     if (flags->Busy) {
         PausePort(port);
     } else if (flags->Error) {
-        if (!inst->Printing && ReadFullStatusThroughPort(port) && StatusRecordHoldsNoError(port))
+        if (inst->Printing) return;
+        if (!ReadFullStatusThroughPort(port))
+            inst->NeedFullStatus = 1; // still owed: the next poll asks again
+        else if (StatusRecordHoldsNoError(port))
             *flags = PollFlags{};
     } else {
         inst->LastState = LAST_STATE_READY;
@@ -70,11 +74,12 @@ void PollThroughPort(PortRecord* port) {
 BOOL ReadFullStatusThroughPort(PortRecord* port) {
     PortInstance* inst = port->Instance;
     if (!WriteRequest(port, REQUEST_INF, 0)) return FALSE;
-    BYTE reply[STATUS_REPLY_BUFFER] = {};
+    BYTE reply[STATUS_REPLY_BUFFER];
     DWORD count = 0;
-    ReadFromPrinter(port, reply, STATUS_REPLY_BUFFER - 1, &count);
+    // Only a whole status reply is taken; anything else is dropped with what follows it.
+    if (!ReadRequestReply(port, REQUEST_INF, reply, sizeof reply, &count, STATUS_RECEIVE_TIMEOUT)) return FALSE;
     inst->ReplyLength = count;
-    return count > 4 && ProcessStatusReply(port, count, reinterpret_cast<const char*>(reply));
+    return ProcessStatusReply(port, count, reinterpret_cast<const char*>(reply));
 }
 
 void QueryPrinterStateNow(PortRecord* port, PollFlags* flags) {

@@ -7,6 +7,49 @@
 #include "monitor/trvmon.h"
 #include "plat/winsock.h"
 
+namespace {
+
+#define QUERY_END "END"
+
+BOOL EndsWithEtx(const BYTE* reply, DWORD count) { return count > 0 && reply[count - 1] == FRAME_ETX; }
+
+// The kind of reply each request has.
+RastelReply ReplyOf(RastelRequest request) {
+    switch (request) {
+    case REQUEST_QPR: return REPLY_QUERY;
+    case REQUEST_MSV_ISO:
+    case REQUEST_MSV_JIS2: return REPLY_MAG_RECORD;
+    default: return REPLY_FRAMED;
+    }
+}
+
+// The whole-reply tests of replies read through the port, by kind.
+BOOL WholeFramedThroughPort(const BYTE* reply, DWORD count) { return ReplyWhole(REPLY_FRAMED, FALSE, reply, count); }
+BOOL WholeQueryThroughPort(const BYTE* reply, DWORD count) { return ReplyWhole(REPLY_QUERY, FALSE, reply, count); }
+
+} // namespace
+
+BOOL ReplyWhole(RastelReply kind, BOOL network, const BYTE* reply, DWORD count) {
+    switch (kind) {
+    case REPLY_FRAMED: return EndsWithEtx(reply, count);
+    case REPLY_QUERY:
+        return EndsWithEtx(reply, count) || (count == 3 && std::memcmp(reply, QUERY_END, 3) == 0);
+    case REPLY_MAG_RECORD:
+        return network ? count == MAG_STRIPE_DATA_SIZE + 1 && EndsWithEtx(reply, count) : count >= MAG_STRIPE_DATA_SIZE;
+    }
+    return FALSE;
+}
+
+BOOL ReplyFramed(RastelRequest request, BOOL network, const BYTE* reply, DWORD count) {
+    if (!ReplyWhole(ReplyOf(request), network, reply, count)) return FALSE;
+    switch (request) {
+    case REQUEST_INF: return count >= 7 && reply[0] == FRAME_SOH && std::memcmp(reply + 1, "STA$$", 5) == 0;
+    case REQUEST_GPS: return count == 6 && reply[0] == FRAME_SOH && std::memcmp(reply + 1, "GPS", 3) == 0;
+    case REQUEST_NET: return count >= 2 && reply[0] == FRAME_SOH;
+    default: return TRUE;
+    }
+}
+
 DWORD BuildRastelRequest(RastelRequest request, DWORD number, BOOL network, BYTE* out, DWORD size) {
     switch (request) {
     case REQUEST_INF: return BuildStatusRequest("INF", out, size);
@@ -16,24 +59,28 @@ DWORD BuildRastelRequest(RastelRequest request, DWORD number, BOOL network, BYTE
     case REQUEST_OKY: return BuildStatusRequest("OKY", out, size);
     case REQUEST_CAN: return BuildStatusRequest("CAN", out, size);
     case REQUEST_QPR: return BuildQueryRequest(number, network, out, size);
+    case REQUEST_NET: return BuildCommandFrame(",REQ,NET", out, size);
     }
     return 0;
 }
 
-int recv_data(ULONGLONG socketValue, BYTE* buffer, BOOL oneReceive) {
-    SOCKET s = static_cast<SOCKET>(socketValue);
+int recv_data(ULONGLONG socketValue, BYTE* buffer, RastelReply kind) {
     std::memset(buffer, 0, STATUS_REPLY_BUFFER);
-    int count = 0, retries = 0;
-    const int retryLimit = oneReceive ? STATUS_RECEIVE_RETRIES_ONE : STATUS_RECEIVE_RETRIES;
-    for (;;) {
-        int n = recv(s, reinterpret_cast<char*>(buffer) + count, STATUS_REPLY_BUFFER - 1 - count, 0);
+    const ULONGLONG deadline = ReplyDeadline();
+    int count = 0, timeouts = 0;
+    const int timeoutLimit = kind == REPLY_QUERY ? STATUS_RECEIVE_RETRIES_ONE : STATUS_RECEIVE_RETRIES;
+    while (!ReplyWhole(kind, TRUE, buffer, static_cast<DWORD>(count))) {
+        if (count >= STATUS_REPLY_BUFFER - 1) {
+            LmDebugF("Reply does not fit: %d bytes without its end\n", count);
+            return -1;
+        }
+        int n = ReceiveBefore(socketValue, buffer + count, STATUS_REPLY_BUFFER - 1 - count, deadline);
         if (n == 0) {
             print_socket_error("RSD recv(): socket has been closed by printer");
             return -1;
         }
         if (n > 0) {
             count += n;
-            if (oneReceive || buffer[count - 1] == FRAME_ETX || count >= STATUS_REPLY_BUFFER - 1) break;
             continue;
         }
         int error = WSAGetLastError();
@@ -49,11 +96,11 @@ int recv_data(ULONGLONG socketValue, BYTE* buffer, BOOL oneReceive) {
             if (DebugSwitch() & DEBUG_SOCKET_ERRORS) LmDebugF("Unhandled receive error: %d\n", error);
             return -1;
         }
-        print_socket_error("Timed out on receive - retrying");
-        if (++retries >= retryLimit) {
+        if (++timeouts >= timeoutLimit || TimeLeft(deadline) == 0) {
             print_socket_error("Timeout Limit Reached - connection aborted");
             return -1;
         }
+        print_socket_error("Timed out on receive - retrying");
     }
     buffer[count] = 0;
     return count;
@@ -62,19 +109,34 @@ int recv_data(ULONGLONG socketValue, BYTE* buffer, BOOL oneReceive) {
 BOOL query_printer(PortRecord* port, RastelRequest request, BYTE* buffer, DWORD* count) {
     PortInstance* inst = port->Instance;
     *count = 0;
-    BYTE bytes[64];
+    BYTE bytes[COMMAND_FRAME_MAX_BYTES];
     DWORD number = 0;
     if (request == REQUEST_QPR) number = inst->QueryCounter++;
     DWORD length = BuildRastelRequest(request, number, TRUE, bytes, sizeof bytes);
-    if (!length || !send_request(inst->Socket, bytes, length)) return FALSE;
-    int received = recv_data(inst->Socket, buffer, request == REQUEST_QPR);
-    if (received < 0) return FALSE;
-    *count = static_cast<DWORD>(received);
-    return TRUE;
+    int received = -1;
+    if (length && send_request(inst->Socket, bytes, length)) received = recv_data(inst->Socket, buffer, ReplyOf(request));
+    if (received >= 0) *count = static_cast<DWORD>(received);
+    if (received >= 0 && ReplyFramed(request, TRUE, buffer, *count)) return TRUE;
+    if (received >= 0) LmDebugP("Reply out of frame: the channel starts again (%S)\n", NameOf(port).Text);
+    CloseStatusSocket(port);
+    return FALSE;
 }
 
 BOOL WriteRequest(PortRecord* port, RastelRequest request, DWORD number) {
-    BYTE bytes[64];
+    BYTE bytes[COMMAND_FRAME_MAX_BYTES];
     DWORD length = BuildRastelRequest(request, number, FALSE, bytes, sizeof bytes);
     return length && WriteToPrinter(port, bytes, length);
+}
+
+BOOL ReadRequestReply(PortRecord* port, RastelRequest request, BYTE* buffer, DWORD size, DWORD* count,
+                      DWORD waitMs) {
+    std::memset(buffer, 0, size);
+    RastelReply kind = ReplyOf(request);
+    ReplyShape shape = {kind == REPLY_MAG_RECORD ? static_cast<DWORD>(MAG_STRIPE_DATA_SIZE) : 0,
+                        kind == REPLY_QUERY ? WholeQueryThroughPort : WholeFramedThroughPort};
+    if (!ReadReplyThroughPort(port, buffer, size - 1, count, shape, waitMs)) return FALSE;
+    if (ReplyFramed(request, FALSE, buffer, *count)) return TRUE;
+    LmDebugP("Reply out of frame: the rest is dropped (%S)\n", NameOf(port).Text);
+    DrainPort(port, ReplyDeadline());
+    return FALSE;
 }

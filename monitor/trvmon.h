@@ -14,21 +14,41 @@ enum RastelRequest {
     REQUEST_OKY,      // the user's OK
     REQUEST_CAN,      // the user's Cancel
     REQUEST_QPR,      // printer query step PortInstance.QueryCounter
+    REQUEST_NET,      // the network settings (a command frame, answered at once)
 };
 // Every reply is received into a buffer of this size: at most 1023 bytes and a NUL.
 #define STATUS_REPLY_BUFFER 1024
 
+// How a reply of each request is whole: framed replies (the status, the quick state, the network
+// settings) end with ETX; a query reply ends with ETX, or is "END" alone; the magnetic record is
+// 548 bytes, on the status channel followed by ETX. A reply that fills the buffer before it is
+// whole does not fit.
+enum RastelReply { REPLY_FRAMED, REPLY_QUERY, REPLY_MAG_RECORD };
+BOOL ReplyWhole(RastelReply kind, BOOL network, const BYTE* reply, DWORD count);
+// The reply of the request arrived whole and framed as that request's reply must be: SOH "STA$$"
+// (INF), SOH "GPS" and the state digit (GPS), SOH ... ETX (NET), the query's and the magnetic
+// read's as ReplyWhole says.
+BOOL ReplyFramed(RastelRequest request, BOOL network, const BYTE* reply, DWORD count);
+
 // The request's bytes (without NUL); 0 when they do not fit.
 DWORD BuildRastelRequest(RastelRequest request, DWORD number, BOOL network, BYTE* out, DWORD size);
-// Receives a reply on the status socket into a zeroed buffer of STATUS_REPLY_BUFFER bytes, up to
-// an ETX at its end or a full buffer (one-receive mode: the first bytes that arrive). Answers the
-// byte count, or -1 when the receive failed.
-int recv_data(ULONGLONG socket, BYTE* buffer, BOOL oneReceive);
-// Sends one request on the port's status socket and receives its reply (the query in
-// one-receive mode; QPR takes PortInstance.QueryCounter and increases it).
+// Receives a reply on the status socket into a zeroed buffer of STATUS_REPLY_BUFFER bytes until it
+// is whole, within the deadline of the whole reply (and at most 15 receive time-outs, 10 for a
+// query reply). Answers the byte count, or -1 when the receive failed, the reply did not come
+// whole or did not fit into 1023 bytes: the caller then closes the socket, since the printer may
+// still send the rest.
+int recv_data(ULONGLONG socket, BYTE* buffer, RastelReply kind);
+// Sends one request on the port's status socket and receives its reply (QPR takes
+// PortInstance.QueryCounter and increases it). FALSE when it failed or its reply is not framed as
+// the request's reply; the socket is then closed, so that the next exchange starts in step.
 BOOL query_printer(PortRecord* port, RastelRequest request, BYTE* buffer, DWORD* count);
 // Writes one request through the port (USB and parallel).
 BOOL WriteRequest(PortRecord* port, RastelRequest request, DWORD number);
+// Reads the reply of a request written through the port into a zeroed buffer (at most size - 1
+// bytes, then a NUL) until it is whole and framed; a reply that is not leaves nothing of it
+// behind (ReadReplyThroughPort). FALSE then.
+BOOL ReadRequestReply(PortRecord* port, RastelRequest request, BYTE* buffer, DWORD size, DWORD* count,
+                      DWORD waitMs);
 
 // ---- the status reply (status_reply.cpp) ---------------------------------------------------------
 // TRUE when the text is all digits 0-9 and not empty; *number then holds their value.

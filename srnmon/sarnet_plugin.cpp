@@ -14,6 +14,7 @@ const MonitorPlugIn SarnetPlugIn = {
     PDC_DEBUG,           // FirstPrinterDataCode: "bDebug" ...
     PDC_DENSITY,         // LastPrinterDataCode: ... to "RS_Density"
     TRUE,                // Tick64
+    SARNET_REPLY_TIME_LIMIT, // ReplyTimeLimit
     SarnetDataKeys,
     SarnetDataKeyCount,
     lmhGetPrinterKey,

@@ -11,8 +11,8 @@ namespace {
 
 // The previews request's value, and the most bytes a USB previews answer may bring.
 constexpr WORD kPreviewsValue = DAT_PREVIEWS;
-// A reply read back through a USB port waits up to 20 s for its bytes.
-const COMMTIMEOUTS ReplyTimeouts = {0xFFFFFFFF, 0xFFFFFFFF, 20000, 0, 500};
+// A reply read back through a USB port waits up to 20 s for each of its reads.
+constexpr DWORD kReplyReadWaitMs = 20000;
 
 BOOL IsNetworkPort(const PortRecord* port) { return port->Instance->ConnectionType == CONN_NETWORK; }
 
@@ -92,6 +92,24 @@ BOOL GetPreviews(PortRecord* port, BYTE* destination, DWORD size) {
     return TRUE;
 }
 
+// The reply of a JOB_GET on the status socket: its 8-byte head, which names the item and its
+// size, then the item. A head that names another item or size means that the channel is out of
+// step (a reply before ran longer or shorter than it said): the socket is closed, so that the next
+// request starts on a clean channel, and nothing of the reply is taken.
+BOOL ReceiveItemReply(PortRecord* port, DWORD item, BYTE* record, DWORD itemSize) {
+    BYTE head[SARNET_REPLY_HEAD_SIZE];
+    if (sarnet_recv(port, head, sizeof head, TRUE) < 0) return FALSE;
+    DWORD named[2];
+    std::memcpy(named, head, sizeof named);
+    if (named[0] != item || named[1] != itemSize) {
+        LmDebugP("Reply head names item %u of %u bytes, not %u of %u: the channel starts again\n", named[0],
+                 named[1], item, itemSize);
+        CloseStatusSocket(port);
+        return FALSE;
+    }
+    return sarnet_recv(port, record, itemSize, TRUE) >= 0;
+}
+
 // One item (0 to 16) read whole into a record of its own size.
 BOOL GetItem(PortRecord* port, DWORD item, BYTE* destination, DWORD size) {
     PortInstance* inst = port->Instance;
@@ -100,10 +118,7 @@ BOOL GetItem(PortRecord* port, DWORD item, BYTE* destination, DWORD size) {
     BOOL ok;
     DWORD received = 0;
     if (IsNetworkPort(port)) {
-        // The reply head is not interpreted; the item's size is known from its number.
-        BYTE head[SARNET_REPLY_HEAD_SIZE];
-        ok = SendRequest(port, JOB_GET, item) && sarnet_recv(port, head, sizeof head, TRUE) >= 0 &&
-             sarnet_recv(port, record, itemSize, TRUE) >= 0;
+        ok = SendRequest(port, JOB_GET, item) && ReceiveItemReply(port, item, record, itemSize);
         if (ok) received = itemSize;
     } else {
         ok = VendorRequest(port, VR_GET_DATA, static_cast<WORD>(item), record, itemSize, &received);
@@ -131,8 +146,7 @@ BOOL sarnet_send(PortRecord* port, const BYTE* bytes, DWORD count) {
     DWORD timeout = STATUS_RECEIVE_TIMEOUT;
     if (setsockopt(static_cast<SOCKET>(inst->Socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
                    sizeof timeout) == SOCKET_ERROR) {
-        close_socket(inst->Socket);
-        inst->SocketOpen = 0;
+        CloseStatusSocket(port);
         OutputDebugStringA("YUK!! PRINTER DROPPED SOCKET!\n");
         return FALSE;
     }
@@ -145,17 +159,19 @@ int sarnet_recv(PortRecord* port, BYTE* buffer, DWORD count, BOOL recordMode) {
     PortInstance* inst = port->Instance;
     std::memset(buffer, 0, count);
     if (!inst->SocketOpen) return -1;
-    SOCKET s = static_cast<SOCKET>(inst->Socket);
+    const ULONGLONG deadline = ReplyDeadline();
     int attempts = recordMode ? STATUS_RECEIVE_RETRIES_ONE : STATUS_RECEIVE_RETRIES;
     DWORD received = 0;
     while (received < count) {
-        int n = recv(s, reinterpret_cast<char*>(buffer + received), static_cast<int>(count - received), 0);
+        int n = ReceiveBefore(inst->Socket, buffer + received, count - received, deadline);
         if (n > 0) {
             received += static_cast<DWORD>(n);
             continue;
         }
-        if (n == SOCKET_ERROR && WSAGetLastError() == WSAETIMEDOUT && --attempts > 0) continue;
-        // Closed by the printer, aborted, reset, any other error, or the retries ran out.
+        if (n == SOCKET_ERROR && WSAGetLastError() == WSAETIMEDOUT && --attempts > 0 && TimeLeft(deadline) > 0)
+            continue;
+        // Closed by the printer, aborted, reset, any other error, the retries ran out or the whole
+        // read took longer than its deadline.
         CloseStatusSocket(port);
         return -1;
     }
@@ -164,14 +180,8 @@ int sarnet_recv(PortRecord* port, BYTE* buffer, DWORD count, BOOL recordMode) {
 
 BOOL ReceivePacketReply(PortRecord* port, BYTE* buffer, DWORD count) {
     if (IsNetworkPort(port)) return sarnet_recv(port, buffer, count, TRUE) >= 0;
-    PortInstance* inst = port->Instance;
-    COMMTIMEOUTS before = inst->PortTimeouts;
-    if (!SetUnderlyingTimeouts(port, ReplyTimeouts)) return FALSE;
-    DWORD received = 0, read = 0;
-    while (received < count && ReadFromPrinter(port, buffer + received, count - received, &read) && read > 0)
-        received += read;
-    SetUnderlyingTimeouts(port, before);
-    return received == count;
+    DWORD received = 0;
+    return ReadReplyThroughPort(port, buffer, count, &received, ReplyShape{count, nullptr}, kReplyReadWaitMs);
 }
 
 BOOL SarnetGetData(PortRecord* port, DWORD item, BYTE* destination, DWORD size) {
@@ -218,9 +228,8 @@ BOOL SarnetReadErrorLog(PortRecord* port, BYTE* destination) {
 }
 
 BOOL SarnetQueryError(PortRecord* port, BYTE* destination) {
-    BYTE head[SARNET_REPLY_HEAD_SIZE];
-    if (!SendRequest(port, JOB_GET, DAT_RO_ERROR) || sarnet_recv(port, head, sizeof head, TRUE) < 0 ||
-        sarnet_recv(port, destination, sizeof(PrinterError), TRUE) < 0)
+    if (!SendRequest(port, JOB_GET, DAT_RO_ERROR) ||
+        !ReceiveItemReply(port, DAT_RO_ERROR, destination, sizeof(PrinterError)))
         return FALSE;
     port->Instance->DataReceived = sizeof(PrinterError);
     return TRUE;

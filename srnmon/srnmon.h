@@ -15,13 +15,14 @@ void BuildVendorRequest(BYTE* request, BYTE code, WORD value);
 // when that fails; the socket is then closed, as the stream no longer can be trusted.
 BOOL sarnet_send(PortRecord* port, const BYTE* bytes, DWORD count);
 // Receives count bytes on the port's status socket into buffer (zeroed first), in as many
-// receives as they take; a time-out is tried again up to 15 times (10 for the record receives,
-// recordMode). Answers the bytes received, or -1 when the printer closed the connection, the
+// receives as they take, within the deadline of a whole read; a time-out is tried again up to 15
+// times (10 for the record receives, recordMode). Answers the bytes received, or -1 when the printer closed the connection, the
 // connection failed or the retries ran out; the socket is then closed, so that the rest of the
 // reply is never taken for the answer of the next request.
 int sarnet_recv(PortRecord* port, BYTE* buffer, DWORD count, BOOL recordMode);
 // Reads a packet's reply of count bytes into buffer: on the status socket (network), else back
-// through the port. FALSE unless all of it came.
+// through the port, within the deadline of a whole read. FALSE unless all of it came; the channel
+// is then brought back in step (the socket closed, or what the port still sends dropped).
 BOOL ReceivePacketReply(PortRecord* port, BYTE* buffer, DWORD count);
 
 // One data item, read whole whatever the room: the first size bytes of it go into destination.

@@ -23,6 +23,15 @@ BOOL ReadTimeout(HKEY key, LPCWSTR name, ULONGLONG* value) {
                           sizeof read) == ERROR_SUCCESS;
 }
 
+// A limit that is not written back when missing: the monitor's own then holds.
+DWORD ReadLimit(HKEY key, LPCWSTR name, DWORD fallback) {
+    DWORD value = 0, type = 0, size = sizeof value;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(&value), &size) == ERROR_SUCCESS &&
+        type == REG_DWORD && value != 0)
+        return value;
+    return fallback;
+}
+
 } // namespace
 
 void FrameProcessAttach() {
@@ -54,6 +63,8 @@ MONITOREX* FrameInitializePrintMonitor(LPWSTR registryRoot, const MonitorPlugIn*
     BOOL ok = ReadTimeout(key, u"EOJTimeout", &g_Monitor.EojTimeout) &&
               ReadTimeout(key, u"ErrorWaitTime", &g_Monitor.ErrorWaitTime) &&
               ReadTimeout(key, u"IdleWaitTime", &g_Monitor.IdleWaitTime);
+    g_Monitor.ReplyTimeout =
+        ReadLimit(key, u"ReplyTimeout", plugIn->ReplyTimeLimit ? plugIn->ReplyTimeLimit : DEFAULT_REPLY_TIME_LIMIT);
     RegCloseKey(key);
     if (!ok) return nullptr;
 

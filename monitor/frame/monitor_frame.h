@@ -37,6 +37,7 @@ struct MonitorPlugIn {
     DWORD FirstPrinterDataCode; // WritePrinterDataValue writes codes from here ...
     DWORD LastPrinterDataCode;  // ... to here
     BOOL Tick64;                // the status thread's rhythm runs on the 64-bit tick
+    DWORD ReplyTimeLimit;       // the longest one whole reply of the printer may take (ms)
 
     // Client protocol: the value names in the order they are matched, and their worker.
     const DataKeyEntry* DataKeys;
@@ -59,6 +60,9 @@ struct MonitorState {
     BOOL LockReady;
     PortRecord* Ports; // newest first
     ULONGLONG EojTimeout, ErrorWaitTime, IdleWaitTime;
+    // The longest one whole reply may take: "ReplyTimeout" under the root when set, else the
+    // monitor's own limit.
+    DWORD ReplyTimeout;
     LONG volatile DebugSwitch; // "bDebug" AND 0x0A of the last polled printer
     const MonitorPlugIn* PlugIn;
     MONITOREX Table;
@@ -66,6 +70,10 @@ struct MonitorState {
 extern MonitorState g_Monitor;
 
 #define DEFAULT_WAIT_TIME 2000
+// The longest one whole reply of a main-range printer may take (15 receive time-outs of 3 s); the
+// second family's reads take at most 30 s.
+#define DEFAULT_REPLY_TIME_LIMIT 45000
+#define SARNET_REPLY_TIME_LIMIT 30000
 #define IDLE_LIMIT_MS 240000
 #define STATUS_THREAD_STACK 16384
 #define DEBUG_SWITCH_MASK 0x0A
@@ -110,6 +118,27 @@ void lmhEndSession(PortRecord* port);
 BOOL WriteToPrinter(PortRecord* port, const BYTE* bytes, DWORD count);
 // Reads through the underlying ReadPort.
 BOOL ReadFromPrinter(PortRecord* port, BYTE* buffer, DWORD size, LPDWORD read);
+
+// ---- replies -------------------------------------------------------------------------------------
+// Every reply of the printer has a deadline for the whole of it (ReplyTimeout from its start);
+// each wait for its bytes is bounded by the receive time-out and never passes the deadline.
+ULONGLONG ReplyDeadline();
+// Milliseconds to the deadline; 0 once it has passed.
+DWORD TimeLeft(ULONGLONG deadline);
+// When a reply read so far is whole: it has FixedCount bytes (when not 0), else Whole says so.
+struct ReplyShape {
+    DWORD FixedCount;
+    BOOL (*Whole)(const BYTE* reply, DWORD count);
+};
+// Reads one reply through the port (USB, parallel) until it is whole, the buffer is full or the
+// deadline passes; each read waits at most waitMs for its first bytes. TRUE when it came whole.
+// A reply that did not come whole, or did not fit, leaves the channel out of step: what the
+// printer still sends of it is read and dropped (within the deadline), and FALSE.
+BOOL ReadReplyThroughPort(PortRecord* port, BYTE* buffer, DWORD size, DWORD* count, const ReplyShape& shape,
+                          DWORD waitMs);
+// Reads and drops what the printer still has to send through the port, until it sends nothing
+// or the deadline passes: the next exchange starts in step.
+void DrainPort(PortRecord* port, ULONGLONG deadline);
 // Sets the underlying port's time-outs and remembers them, so that they can be put back.
 BOOL SetUnderlyingTimeouts(PortRecord* port, const COMMTIMEOUTS& timeouts);
 #define RELEASE_ALL_JOBS 0xFFFFFFFFu

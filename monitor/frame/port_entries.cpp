@@ -1,6 +1,7 @@
 // The port entry points the spooler calls: open and close a port, and the start, writes, reads
 // and end of each job. The handle the spooler holds is the PortRecord.
 #include "monitor/frame/monitor_frame.h"
+#include "monitor/frame/status_transport.h"
 #include "plat/spooler.h"
 
 namespace {
@@ -108,14 +109,18 @@ BOOL FrameOpenPortEx(LPWSTR portName, LPWSTR printerName, PHANDLE handle, MONITO
     }
     port->Next = g_Monitor.Ports;
     g_Monitor.Ports = port;
+    LeaveCriticalSection(&g_Monitor.PortListLock);
+    // The session starts outside the lock: a network printer that does not answer the status
+    // channel's connection holds up no other port (their jobs and polls take the lock). The port
+    // is listed meanwhile, so a second open of its name is refused.
     if (!lmhStartSession(port)) {
+        EnterCriticalSection(&g_Monitor.PortListLock);
         Unlink(port);
-        FreeRecord(port);
         LeaveCriticalSection(&g_Monitor.PortListLock);
+        FreeRecord(port);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return FALSE;
     }
-    LeaveCriticalSection(&g_Monitor.PortListLock);
 
     if (!underlying->pfnOpenPort(portName, &port->UnderlyingPort)) {
         DWORD error = GetLastError();
@@ -277,6 +282,12 @@ BOOL FrameClosePort(HANDLE handle) {
     PortRecord* port = Checked(handle);
     if (!port) return FALSE;
     ClearPortFlag(port, PORT_FLAG_JOB);
+    // An exchange under way with a printer that does not answer ends now: no new one starts, the
+    // status socket is shut and the underlying port closed (which ends a call in progress on it),
+    // so that the status thread ends at once and everything is freed.
+    InterlockedExchange(&port->Closing, 1);
+    InterruptStatusSocket(port);
+    if (port->Underlying.pfnClosePort) port->Underlying.pfnClosePort(port->UnderlyingPort);
     if (port->StatusThread) {
         ClearPortFlag(port, PORT_FLAG_JOB | PORT_FLAG_THREAD_WANTED);
         SetEvent(port->WakeUpEvent);
@@ -289,7 +300,6 @@ BOOL FrameClosePort(HANDLE handle) {
             return TRUE;
         }
     }
-    if (port->Underlying.pfnClosePort) port->Underlying.pfnClosePort(port->UnderlyingPort);
     lmhEndSession(port);
 
     EnterCriticalSection(&g_Monitor.PortListLock);

@@ -113,7 +113,8 @@ struct PortRecord {
     ULONGLONG LastPollTick;
     PortInstance* Instance; // the session; NULL before it starts and after it ends
     StatusBlock* Status;
-    CRITICAL_SECTION SessionLock; // the command buffer and the pending answers
+    CRITICAL_SECTION SessionLock; // the command buffer, the pending answers, the socket's handle
+    LONG volatile Closing;        // ClosePort runs: no exchange starts any more
     DWORD ErrorCode;    // SRNMON: the error item last read
     DWORD ErrorContext; // SRNMON
     MONITOR Underlying; // the underlying port monitor's table

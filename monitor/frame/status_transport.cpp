@@ -135,19 +135,32 @@ int open_socket(ULONGLONG* socketOut, LPCWSTR portName) {
 void close_socket(ULONGLONG socketValue) {
     SOCKET s = static_cast<SOCKET>(socketValue);
     if (shutdown(s, SD_SEND) == SOCKET_ERROR) print_socket_error("shutdown() failed");
-    // What the printer still sends is read until it closes its side; the receive time-out bounds
-    // each wait, and a printer that keeps sending is cut off after one reply buffer's worth of
-    // receives.
-    char drain[1023];
-    for (int receives = 0; receives < STATUS_RECEIVE_RETRIES; ++receives) {
-        int n = recv(s, drain, sizeof drain, 0);
+    // What the printer still sends is read until it closes its side, for one receive time-out at
+    // most: a printer that keeps sending, or never closes, is cut off then.
+    const ULONGLONG deadline = GetTickCount64() + STATUS_RECEIVE_TIMEOUT;
+    BYTE drain[1023];
+    for (;;) {
+        int n = ReceiveBefore(s, drain, sizeof drain, deadline);
         if (n == 0) break;
         if (n == SOCKET_ERROR) {
-            print_socket_error("close_socket: recv loop");
+            if (WSAGetLastError() != WSAETIMEDOUT) print_socket_error("close_socket: recv loop");
             break;
         }
     }
     if (closesocket(s) == SOCKET_ERROR) print_socket_error("close_socket() failed");
+}
+
+int ReceiveBefore(ULONGLONG socketValue, BYTE* buffer, DWORD size, ULONGLONG deadline) {
+    SOCKET s = static_cast<SOCKET>(socketValue);
+    DWORD left = TimeLeft(deadline);
+    if (left == 0) {
+        WSASetLastError(WSAETIMEDOUT);
+        return SOCKET_ERROR;
+    }
+    DWORD wait = left < STATUS_RECEIVE_TIMEOUT ? left : STATUS_RECEIVE_TIMEOUT;
+    if (setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait) == SOCKET_ERROR)
+        return SOCKET_ERROR;
+    return recv(s, reinterpret_cast<char*>(buffer), static_cast<int>(size), 0);
 }
 
 BOOL send_request(ULONGLONG socketValue, const BYTE* bytes, DWORD count) {
@@ -167,13 +180,16 @@ BOOL send_request(ULONGLONG socketValue, const BYTE* bytes, DWORD count) {
 BOOL EnsureSocketOpen(PortRecord* port) {
     PortInstance* inst = port->Instance;
     if (!inst) return FALSE;
-    if (!inst->SocketOpen) {
+    if (!inst->SocketOpen && !port->Closing) {
         ULONGLONG s = 0;
         int result = open_socket(&s, port->PortName);
         WCHAR name[DISPLAY_NAME_CHARS];
         if (result == OPEN_SOCKET_OK) {
+            // The handle is published under the session lock, which InterruptStatusSocket takes.
+            EnterCriticalSection(&port->SessionLock);
             inst->Socket = s;
             inst->SocketOpen = 1;
+            LeaveCriticalSection(&port->SessionLock);
             GetPortDisplayName(port, name);
             LmDebugP("Ethernet: Socket Opened (%S)\n", name);
         } else {
@@ -191,6 +207,17 @@ void CloseStatusSocket(PortRecord* port) {
     WCHAR name[DISPLAY_NAME_CHARS];
     GetPortDisplayName(port, name);
     LmDebugP("Ethernet: Closing Socket (%S)\n", name);
-    if (inst->SocketOpen) close_socket(inst->Socket);
+    EnterCriticalSection(&port->SessionLock);
+    BOOL open = inst->SocketOpen;
+    ULONGLONG s = inst->Socket;
     inst->SocketOpen = 0;
+    LeaveCriticalSection(&port->SessionLock);
+    if (open) close_socket(s);
+}
+
+void InterruptStatusSocket(PortRecord* port) {
+    EnterCriticalSection(&port->SessionLock);
+    PortInstance* inst = port->Instance;
+    if (inst && inst->SocketOpen) shutdown(static_cast<SOCKET>(inst->Socket), SD_BOTH);
+    LeaveCriticalSection(&port->SessionLock);
 }

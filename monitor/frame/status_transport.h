@@ -16,9 +16,16 @@
 #define OPEN_SOCKET_CONNECT_FAILED 2
 #define OPEN_SOCKET_TIMEOUT_OPTION 3
 
-// Opens the port's socket when it is not open; answers whether it is open.
+// Opens the port's socket when it is not open; answers whether it is open. A port being closed
+// opens none.
 BOOL EnsureSocketOpen(PortRecord* port);
 void CloseStatusSocket(PortRecord* port);
+// Ends every wait on the port's status socket at once (the port is being closed).
+void InterruptStatusSocket(PortRecord* port);
+// One receive on the status socket that waits at most the receive time-out, and never past the
+// reply's deadline: the bytes received, 0 when the printer closed the connection, SOCKET_ERROR
+// with the socket error (WSAETIMEDOUT when the wait ran out or the deadline has passed).
+int ReceiveBefore(ULONGLONG socket, BYTE* buffer, DWORD size, ULONGLONG deadline);
 int open_socket(ULONGLONG* socketOut, LPCWSTR portName);
 // The IPv4 address (network order) of the port's printer: the port name up to its first comma as
 // a host name, else the address its port monitor keeps ("IPAddress").

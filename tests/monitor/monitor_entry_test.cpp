@@ -4,6 +4,7 @@
 #include <future>
 
 #include "monitor_fixture.h"
+#include "plat/debug.hpp"
 
 namespace {
 
@@ -203,6 +204,29 @@ TEST_F(Entry, AReportUnderWayWhenAUsbJobStartsEndsBeforeTheDocumentOpens) {
         if (documentOpen) EXPECT_EQ(line.find("QPR"), std::string::npos) << line;
     }
     EXPECT_TRUE(m->pfnClosePort(port));
+}
+
+// A port closed while its poll waits for a printer that trickles its reply (one byte a second,
+// under the default deadline of 45 s for the whole reply): the exchange ends at once, and the port's record, session and socket are freed (the sanitizer's leak check holds the
+// test to that). Before, the close gave up on the thread after two minutes and kept the record.
+TEST_F(Entry, ClosingAPortEndsAnExchangeUnderWay) {
+    UseDefaultReplyDeadline();
+    const MONITOR* m = Start();
+    ASSERT_NE(m, nullptr);
+    std::u16string portName;
+    trvsim::Simulator* sim = StartNetworkPrinter(&portName);
+    ASSERT_NE(sim, nullptr);
+    ASSERT_NE(sim->printer().Control("trickle 1000").find("OK"), std::string::npos);
+    AddPrinter(u"Networked", portName);
+    HANDLE port = nullptr;
+    ASSERT_TRUE(m->pfnOpenPortEx(portName.data(), const_cast<LPWSTR>(u"Networked"), &port,
+                                 TrvGetPortMonitor(portName.c_str())));
+    ASSERT_TRUE(WaitFor([&] { return Received(sim, "status GPS"); })); // its reply trickles
+    plat::ClearDebugLines();
+    auto closed = std::async(std::launch::async, [&] { return m->pfnClosePort(port); });
+    ASSERT_EQ(closed.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(closed.get());
+    for (const std::string& line : plat::DebugLines()) EXPECT_EQ(line.find("record kept"), std::string::npos) << line;
 }
 
 } // namespace

@@ -60,6 +60,9 @@ protected:
     std::shared_ptr<trvsim::SimClock> clock_; // the simulated printers' clock; the system's when empty
     // The status thread's rhythm in these suites (real milliseconds).
     static constexpr DWORD kPollMs = 50;
+    // The deadline of one whole reply of the printer in these suites (real milliseconds): far
+    // beyond what a simulated printer that answers takes, short enough for one that does not.
+    static constexpr DWORD kReplyMs = 5000;
 
     void SetUp() override {
         char pattern[] = "/tmp/trv-monitor-XXXXXX";
@@ -82,6 +85,7 @@ protected:
                   ERROR_SUCCESS);
         for (const char16_t* name : {u"IdleWaitTime", u"ErrorWaitTime"})
             RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kPollMs), sizeof kPollMs);
+        RegSetValueExW(key, u"ReplyTimeout", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kReplyMs), sizeof kReplyMs);
         RegCloseKey(key);
         // As trvctl init marks it: the stored printer command is for administrators' eyes only.
         ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TRV_PRINT_CONTROL_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
@@ -212,6 +216,15 @@ protected:
         ASSERT_EQ(SetPrinterDataW(h, const_cast<LPWSTR>(value), type, static_cast<LPBYTE>(const_cast<void*>(data)), size),
                   static_cast<DWORD>(ERROR_SUCCESS));
         ClosePrinter(h);
+    }
+
+    // The monitor's deadline of a whole reply back at its own default (the value removed).
+    void UseDefaultReplyDeadline() const {
+        std::u16string monitorKey = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\" + monitor_;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, monitorKey.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        RegDeleteValueW(key, u"ReplyTimeout");
+        RegCloseKey(key);
     }
 
     // The machine-wide status key.

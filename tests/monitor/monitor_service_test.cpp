@@ -302,15 +302,66 @@ TEST_P(Printer, VanishingSlowAndGarbledPrintersHangNothing) {
         })) << trouble;
         ASSERT_TRUE(Control("slow 0"));
         ASSERT_EQ(Ask(kName, u"PollRastelStatus", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
-        // A scrambled reply loses its closing ETX: the receive waits its time-outs out (15 x 3 s).
-        EXPECT_TRUE(WaitFor(
-            [] {
-                Answer s = Ask(kName, u"ReadRastelStatus", 296);
-                return s.needed == 296 && s.Dword() == 1;
-            },
-            120))
-            << trouble;
+        // A scrambled reply loses its closing ETX: the receive ends at the reply's deadline.
+        EXPECT_TRUE(WaitFor([] {
+            Answer s = Ask(kName, u"ReadRastelStatus", 296);
+            return s.needed == 296 && s.Dword() == 1;
+        })) << trouble;
     }
+}
+
+// A printer that trickles its replies (one byte every 0.3 s: a status reply takes over a minute)
+// holds no exchange past the deadline of the whole reply; once it answers at speed again, the
+// channel is in step. Before, the limit was counted per receive, and a poll lasted for as long as
+// the printer trickled.
+TEST_P(Printer, ATrickledReplyEndsAtTheDeadlineOfTheWholeReply) {
+    ASSERT_TRUE(Control("trickle 300"));
+    Answer state;
+    ASSERT_TRUE(Returns([&] {
+        Ask(kName, u"PollRastelStatus", 0);
+        state = Ask(kName, u"PrinterStatus", 4);
+    }, 60));
+    EXPECT_EQ(state.result, static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_NE(state.Dword(), 1u) << "no whole status: not ready";
+    ASSERT_TRUE(Control("trickle 0"));
+    ASSERT_TRUE(Control("set firmware V4.07"));
+    ASSERT_EQ(Ask(kName, u"PollRastelStatus", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(WaitFor([] { return ReadText(kName, u"RS_FWVersion") == u"V4.07"; }));
+}
+
+// A reply too long for its buffer, or one behind junk, is dropped with what follows it: the
+// printer's status and firmware are read again within a few polls, and its errors are seen.
+// Before, a 1500-byte reply was read as 1023 bytes and its rest as the next reply, for ever.
+TEST_P(Printer, AReplyTooLongOrOutOfFrameLeavesTheChannelInStep) {
+    struct Case {
+        const char* trouble;
+        const char16_t* firmware;
+    } cases[] = {{"long 1500", u"V4.01"}, {"shift 12", u"V4.02"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.trouble);
+        ASSERT_TRUE(Control(c.trouble));
+        std::string firmware(c.firmware, c.firmware + 5);
+        ASSERT_TRUE(Control("set firmware " + firmware));
+        ASSERT_EQ(Ask(kName, u"PollRastelStatus", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_TRUE(WaitFor([&] { return ReadText(kName, u"RS_FWVersion") == c.firmware; }));
+    }
+    ASSERT_TRUE(Control("error 12 3"));
+    EXPECT_TRUE(WaitFor([&] { return StatusDescriptorIs("&&&RSL0012,0003"); }));
+}
+
+// A printer whose query never ends (every number answered with a line to skip) is asked a bounded
+// number of times, and the report comes back. Before, the query ran for ever.
+TEST_P(Printer, AQueryThatNeverEndsComesBack) {
+    ASSERT_TRUE(Control("endless-query on"));
+    Answer report;
+    ASSERT_TRUE(Returns([&] { report = Ask(kName, u"PrinterQuery", 4096); }));
+    EXPECT_EQ(report.needed, 0u) << "every line was one to skip";
+    size_t asked = 0;
+    for (const std::string& line : sim_->printer().Log()) asked += line.rfind(Channel() + "QPR", 0) == 0;
+    EXPECT_GT(asked, 0u);
+    EXPECT_LE(asked, 256u);
+    ASSERT_TRUE(Control("endless-query off"));
+    EXPECT_EQ(Ask(kName, u"PrinterQuery", 4096).Text().substr(0, 20), "Model: Trelvo SIM \r\n");
 }
 
 // The user's answer that cannot be sent while the printer is away waits for it.

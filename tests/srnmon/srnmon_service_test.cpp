@@ -350,4 +350,61 @@ TEST_P(Sarnet, PrinterThatVanishesMidAnswerHangsNothing) {
     EXPECT_TRUE(WaitFor([&] { return Ask(kName, u"PrinterQuery", 32768).needed > 0; }));
 }
 
+// A printer of the family on the network whose replies misbehave, on real time (a trickled reply
+// takes its time): every read has the deadline of a whole read, and a reply whose head names
+// another item or size, or that runs longer than it should, is dropped with the channel, which
+// starts again in step. Nothing such a reply holds is published.
+class SarnetNetwork : public SarnetTest {
+protected:
+    SarnetNetwork() { clock_ = nullptr; }
+    void SetUp() override {
+        SarnetTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::u16string port;
+        sim_ = StartNetworkPrinter(&port);
+        ASSERT_NE(sim_, nullptr);
+        AddPrinter(kName, port, kSarnetDriver);
+        ASSERT_TRUE(TrvStartSpoolerService());
+        ASSERT_TRUE(WaitFor([] { return StatusKeyText(u"Printer") == "Card Printer"; }));
+    }
+    bool Control(const std::string& command) { return sim_->printer().Control(command).find("OK") != std::string::npos; }
+    size_t ErrorReads() {
+        size_t n = 0;
+        for (const std::string& line : sim_->printer().Log()) n += line == "status JOB_GET item 8";
+        return n;
+    }
+    trvsim::Simulator* sim_ = nullptr;
+};
+
+// A record trickled one byte every 0.1 s (28 s in all) is given up at the deadline of the whole
+// read, and the next read is in step. Before, each receive had its own time-out and a read lasted
+// as long as the printer trickled.
+TEST_F(SarnetNetwork, ATrickledReadEndsAtItsDeadline) {
+    ASSERT_TRUE(Control("trickle 100"));
+    Answer identity;
+    ASSERT_TRUE(Returns([&] { identity = Ask(kName, u"ReadIdentity", 272); }, 60));
+    EXPECT_EQ(identity.needed, 0u) << "nothing of a record that did not come whole";
+    ASSERT_TRUE(Control("trickle 0"));
+    Answer again = Ask(kName, u"ReadIdentity", 272);
+    EXPECT_EQ(again.needed, 272u);
+    EXPECT_EQ(Text(again.data, 192), "Trelvo SIM");
+}
+
+// An error reply 12 bytes too long, one behind 12 bytes of junk (its head shifted), and a
+// scrambled one: the polls after it publish no error and start no status utility, and the
+// printer's real error is published once it has one. Before, the shifted reads published invented
+// errors and started the utility again and again.
+TEST_F(SarnetNetwork, AReplyTooLongOrWithAShiftedHeadPublishesNothing) {
+    for (const char* trouble : {"long 12", "shift 12", "malformed"}) {
+        SCOPED_TRACE(trouble);
+        size_t before = ErrorReads();
+        ASSERT_TRUE(Control(trouble));
+        ASSERT_TRUE(WaitFor([&] { return ErrorReads() >= before + 4; }));
+        EXPECT_EQ(StatusKeyDword(u"StatusCode"), 0u);
+        EXPECT_EQ(StandInLog(), "");
+    }
+    ASSERT_TRUE(Control("error 1012 7"));
+    EXPECT_TRUE(WaitFor([] { return StatusKeyDword(u"StatusCode") == 66322439u; }));
+}
+
 } // namespace

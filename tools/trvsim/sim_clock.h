@@ -13,6 +13,8 @@ public:
     virtual uint64_t NowMs() = 0;          // monotonic milliseconds
     virtual uint64_t WallSeconds() = 0;    // seconds since 1 January 1970
     virtual void SleepMs(uint32_t ms) = 0;
+    // Virtual time moves only when something sleeps on it: whoever waits for a moment sleeps.
+    virtual bool Virtual() const { return false; }
 };
 
 class SystemClock : public SimClock {
@@ -30,6 +32,7 @@ public:
     uint64_t WallSeconds() override { return wallStart_ + now_.load() / 1000; }
     void SleepMs(uint32_t ms) override { now_ += ms; }
     void Advance(uint64_t ms) { now_ += ms; }
+    bool Virtual() const override { return true; }
 
 private:
     std::atomic<uint64_t> now_{0};

@@ -228,10 +228,12 @@ void Simulator::ServeStatus(int fd) {
 void Simulator::ServeDevice(int fd) {
     Bytes document, requests, readQueue;
     bool inDocument = false;
-    // The replies waiting for reads go out as their plan says: late, one byte a time when
-    // trickled, or cut off with the connection.
+    // The replies waiting for reads go out as their plan says: readable from readyAt on (a slow
+    // printer has nothing to read before; a read does not wait for it), one byte each trickleMs,
+    // or cut off with the connection.
     SimClock& clock = *options_.clock;
-    uint32_t delayMs = 0, trickleMs = 0;
+    uint64_t readyAt = 0;
+    uint32_t trickleMs = 0;
     bool dropOnRead = false;
     auto answer = [&](uint32_t type, const Bytes& payload) {
         Bytes out(kDeviceHeadSize);
@@ -291,7 +293,7 @@ void Simulator::ServeDevice(int fd) {
                     if (reply.empty()) continue;
                     ReplyPlan plan = printer_->TakeReplyPlan();
                     reply = printer_->ShapeReply(std::move(reply), plan);
-                    delayMs = plan.delayMs;
+                    readyAt = std::max(readyAt, clock.NowMs() + plan.delayMs);
                     trickleMs = plan.trickleMs;
                     dropOnRead |= plan.drop;
                     readQueue.insert(readQueue.end(), reply.begin(), reply.end());
@@ -302,11 +304,13 @@ void Simulator::ServeDevice(int fd) {
             }
         } else if (type == DEVICE_READ) {
             uint32_t want = length >= 4 ? ReadLe32(payload.data()) : 0;
-            size_t n = std::min<size_t>(want, readQueue.size());
-            if (n) {
-                if (delayMs) clock.SleepMs(delayMs);
-                delayMs = trickleMs; // the bytes after the first come one each trickleMs
-                if (trickleMs) n = 1;
+            // On virtual time the moment comes at once; on real time the host reads again.
+            if (!readQueue.empty() && clock.NowMs() < readyAt && clock.Virtual())
+                clock.SleepMs(uint32_t(readyAt - clock.NowMs()));
+            size_t n = clock.NowMs() < readyAt ? 0 : std::min<size_t>(want, readQueue.size());
+            if (n && trickleMs) {
+                n = 1;
+                readyAt = clock.NowMs() + trickleMs;
             }
             if (n && dropOnRead) {
                 dropOnRead = false;
