@@ -71,12 +71,13 @@ BOOL ApiSession(PortRecord* port, DWORD code) {
 // between polls: a poll that runs (the status thread's own, or one that took longer than the
 // request waited for it) is let finish first, so that the two never talk to it at once.
 BOOL PrinterStatus(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
-    if (!output || outputSize != sizeof(DWORD)) return FALSE;
+    // A request without room for the answer learns its size and asks the printer nothing.
+    DWORD state = PS_OFFLINE;
+    if (!AnswerDword(output, outputSize, state, length)) return FALSE;
     if (!TakePollBusyWithin(port, PORT_WAIT_MS)) return FALSE;
     PollFlags flags{};
     QueryPrinterStateNow(port, &flags);
     ReleasePollBusy(port->Instance);
-    DWORD state;
     if (flags.Busy) {
         state = PS_BUSY;
         LmDebugP("=== Busy ===\n");
@@ -141,7 +142,8 @@ BOOL ArmMagRead(PortRecord* port, BOOL jis2) {
 }
 
 // The printer's report, and below its network settings: like the state, asked between polls, so
-// that a client is answered at its first ask whenever the poll happens to run.
+// that a client is answered at its first ask whenever the poll happens to run. A buffer too small
+// for the report gets nothing and learns the whole report's size.
 BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PortInstance* inst = port->Instance;
     if (!TakePollBusyWithin(port, PORT_WAIT_MS)) return FALSE;
@@ -269,8 +271,8 @@ BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE* input, DWORD inp
     case DK_PrinterStatus: return PrinterStatus(port, output, outputSize, length);
     case DK_PrinterMessage: return PrinterMessage(port, output, outputSize, length);
     case DK_RastelMessage: return GetRastelMessage(port, output, outputSize, length);
-    case DK_GetOEMID: return AnswerDword(output, outputSize, OEM_RASTEL);
-    case DK_GetModelNo: return AnswerDword(output, outputSize, MODEL_NOT_KNOWN);
+    case DK_GetOEMID: return AnswerDword(output, outputSize, OEM_RASTEL, length);
+    case DK_GetModelNo: return AnswerDword(output, outputSize, MODEL_NOT_KNOWN, length);
     case DK_FeedCard: inst->HoldCard = 1; return TRUE;
     case DK_EjectCard: return QueueCommand(port, ",REQ,EJT");
     case DK_SendCleanCommand: return QueueCommand(port, ",REQ,CLN");
@@ -290,7 +292,7 @@ BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE* input, DWORD inp
         return TRUE;
     case DK_SendEraseCommand: return QueueErase(port);
     case DK_SendGeneralCommand: return QueueStoredCommand(port);
-    case DK_ConnectionType: return AnswerDword(output, outputSize, ClassifyPort(port->PortName));
+    case DK_ConnectionType: return AnswerDword(output, outputSize, ClassifyPort(port->PortName), length);
     case DK_Request_ISO_Data: return ArmMagRead(port, FALSE);
     case DK_Request_JIS2_Data: return ArmMagRead(port, TRUE);
     case DK_ReadMagData:
@@ -304,7 +306,7 @@ BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE* input, DWORD inp
         EnterCriticalSection(&port->SessionLock);
         DWORD pending = inst->CommandPending;
         LeaveCriticalSection(&port->SessionLock);
-        return AnswerDword(output, outputSize, pending);
+        return AnswerDword(output, outputSize, pending, length);
     }
     case DK_GeneralCommand: return StoreGeneralCommand(port, input, inputSize);
     default: return FALSE;

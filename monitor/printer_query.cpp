@@ -56,13 +56,15 @@ void RequestPrinterQuery(PortRecord* port, BYTE* destination, DWORD room) {
     for (int step = 0; step < QUERY_MAX_STEPS && NextReply(port, network, reply, &count) && count > 0; ++step) {
         if (count >= 4 && std::memcmp(reply, "@@@", 3) == 0) continue;
         count = CleanReply(reply, count);
-        if (inst->ReplyLength + count + 2 > room) {
-            inst->ReplyLength += count + 2; // the client learns how much room the report needs
-            break;
+        // Once the report does not fit, the rest is only counted: the client learns the room the
+        // whole report needs.
+        if (inst->ReplyLength + count + 2 <= room) {
+            std::memcpy(destination + inst->ReplyLength, reply, count);
+            destination[inst->ReplyLength + count] = '\r';
+            destination[inst->ReplyLength + count + 1] = '\n';
+        } else {
+            room = 0;
         }
-        std::memcpy(destination + inst->ReplyLength, reply, count);
-        destination[inst->ReplyLength + count] = '\r';
-        destination[inst->ReplyLength + count + 1] = '\n';
         inst->ReplyLength += count + 2;
         if (std::memcmp(reply, "END", 4) == 0) break; // "END" and the NUL behind it
     }

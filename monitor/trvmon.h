@@ -80,7 +80,8 @@ void RastelEndDocLogic(PortRecord* port);
 
 // ---- magnetic read and printer query (mag_read.cpp, printer_query.cpp) ---------------------------
 void QueryMagStripe(PortRecord* port);
-// The printer query report into destination (room bytes); the total in PortInstance.ReplyLength.
+// The printer query report into destination (room bytes); the whole report's length in
+// PortInstance.ReplyLength, also when it does not fit (only what fits, in whole lines, is written).
 void RequestPrinterQuery(PortRecord* port, BYTE* destination, DWORD room);
 
 // ---- printer messages (printer_messages.cpp) -----------------------------------------------------

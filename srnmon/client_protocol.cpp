@@ -145,10 +145,10 @@ BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE*, DWORD, LPBYTE o
         return TRUE;
     case SRN_GetOEMID:
         LmDebugOut("SNLM - *** lmhGetPrinterKey *** - GET OEM ID\n");
-        return AnswerDword(output, outputSize, OEM_SARNET);
+        return AnswerDword(output, outputSize, OEM_SARNET, length);
     case SRN_ConnectionType:
         LmDebugOut("SNLM - *** lmhGetPrinterKey *** - Connection Type\n");
-        return AnswerDword(output, outputSize, ClassifyPort(port->PortName));
+        return AnswerDword(output, outputSize, ClassifyPort(port->PortName), length);
     case SRN_PrinterQuery: return PrinterQuery(port, output, outputSize, length);
     case SRN_JobGet: return JobGet(port, output, outputSize, length);
     case SRN_JobCommand:

@@ -69,17 +69,22 @@ BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueNam
         else
             PollAndWait(port, REQUEST_POLL_WAIT_MS);
     }
-    // A request whose worker failed says so, quick or not: a refused client or a port held too long
-    // keeps its reason, anything else is a bad request.
+    // A request whose worker failed says so, quick or not: a refused client, a port held too long
+    // and a buffer too small for the answer keep their reason, anything else is a bad request.
     if (!ok) {
         DWORD error = GetLastError();
-        if (error != ERROR_ACCESS_DENIED && error != ERROR_BUSY) SetLastError(ERROR_INVALID_PARAMETER);
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_BUSY && error != ERROR_MORE_DATA)
+            SetLastError(ERROR_INVALID_PARAMETER);
     }
     return ok;
 }
 
-BOOL AnswerDword(LPBYTE output, DWORD outputSize, DWORD value) {
-    if (!output || outputSize < sizeof value) return FALSE;
+BOOL AnswerDword(LPBYTE output, DWORD outputSize, DWORD value, LPDWORD length) {
+    *length = sizeof value;
+    if (!output || outputSize < sizeof value) {
+        SetLastError(ERROR_MORE_DATA);
+        return FALSE;
+    }
     std::memcpy(output, &value, sizeof value);
     return TRUE;
 }

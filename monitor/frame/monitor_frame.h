@@ -157,9 +157,9 @@ struct DisplayName {
 DisplayName NameOf(const PortRecord* port);
 
 // ---- client protocol ----------------------------------------------------------------------------
-// A DWORD answer that sets no answer length (its clients read it by its size); FALSE with nothing
-// written when the buffer cannot hold it.
-BOOL AnswerDword(LPBYTE output, DWORD outputSize, DWORD value);
+// A DWORD answer: its length 4, and FALSE with ERROR_MORE_DATA and nothing written when the
+// buffer cannot hold it (a size query learns the size, as of every other answer).
+BOOL AnswerDword(LPBYTE output, DWORD outputSize, DWORD value, LPDWORD length);
 
 // ---- status thread and polls ---------------------------------------------------------------------
 BOOL StartStatusThread(PortRecord* port);

@@ -5,6 +5,7 @@
 // slowly or answer garbage leave nothing hung and nothing lost.
 #include <future>
 
+#include "../run_program.h"
 #include "monitor_fixture.h"
 
 namespace {
@@ -141,19 +142,22 @@ TEST_P(Printer, EveryValueNameAnswers) {
         DWORD size;
         DWORD result;
         DWORD needed;
-        DWORD dword; // checked when needed is 0 and the result is success
+        DWORD dword; // checked when the result is success and the size 4
     } cases[] = {
-        {u"GetOEMID", 4, ERROR_SUCCESS, 0, 2},
-        {u"GetModelNo", 4, ERROR_SUCCESS, 0, 0xFFFFFFFF},
-        {u"ConnectionType", 4, ERROR_SUCCESS, 0, Network() ? 3u : 1u},
-        {u"GeneralCommandPend", 4, ERROR_SUCCESS, 0, 0},
+        {u"GetOEMID", 4, ERROR_SUCCESS, 4, 2},
+        {u"GetModelNo", 4, ERROR_SUCCESS, 4, 0xFFFFFFFF},
+        {u"ConnectionType", 4, ERROR_SUCCESS, 4, Network() ? 3u : 1u},
+        {u"GeneralCommandPend", 4, ERROR_SUCCESS, 4, 0},
         {u"PrinterStatus", 4, ERROR_SUCCESS, 4, 1},
         {u"FeedCard", 0, ERROR_SUCCESS, 0, 0},
         {u"PrinterMessage", 16, ERROR_SUCCESS, 0, 0},
-        // Buffers too small for the answer are never written.
-        {u"GetOEMID", 2, ERROR_INVALID_PARAMETER, 0, 0},
-        {u"PrinterStatus", 2, ERROR_INVALID_PARAMETER, 0, 0},
-        {u"ConnectionType", 0, ERROR_INVALID_PARAMETER, 0, 0},
+        // A buffer too small for a number is never written: the caller learns the size, as for
+        // every other answer (a size query without a buffer included).
+        {u"GetOEMID", 2, ERROR_MORE_DATA, 4, 0},
+        {u"PrinterStatus", 2, ERROR_MORE_DATA, 4, 0},
+        {u"PrinterStatus", 0, ERROR_MORE_DATA, 4, 0},
+        {u"ConnectionType", 0, ERROR_MORE_DATA, 4, 0},
+        {u"GeneralCommandPend", 0, ERROR_MORE_DATA, 4, 0},
         // Nothing stored to send.
         {u"SendGeneralCommand", 0, ERROR_INVALID_PARAMETER, 0, 0},
         {u"SendEraseCommand", 0, ERROR_INVALID_PARAMETER, 0, 0},
@@ -218,6 +222,25 @@ TEST_P(Printer, EveryValueNameAnswers) {
     ClosePrinter(h);
 }
 
+// trvctl data get of a number the monitor answers: it answers (before, the size query that trvctl
+// asked first was refused as an invalid parameter).
+TEST_P(Printer, TrvctlDataGetAnswersTheMonitorsNumbers) {
+    struct Case {
+        const char* value;
+        std::string shown;
+    } cases[] = {
+        {"PrinterStatus", "REG_BINARY 01000000\n"},
+        {"GetOEMID", "REG_BINARY 02000000\n"},
+        {"ConnectionType", Network() ? "REG_BINARY 03000000\n" : "REG_BINARY 01000000\n"},
+    };
+    for (const Case& c : cases) {
+        ProgramRun run = RunProgram("trvctl", {"--root", root_, "data", "get", "Card Printer", c.value},
+                                    {{"TRV_OUT_DIR", TRV_OUT_DIR}});
+        EXPECT_EQ(run.code, 0) << c.value << run.err;
+        EXPECT_EQ(run.out, c.shown) << c.value;
+    }
+}
+
 TEST_P(Printer, MagneticReadAnswersTheRecordTheCardCarries) {
     const std::string track1 = "%TRELVO DEMO?", track2 = ";0124567?";
     ASSERT_TRUE(Control("set mag1 " + track1));
@@ -249,10 +272,14 @@ TEST_P(Printer, QueryReportListsTheRepliesUpToEnd) {
     Answer report = Ask(kName, u"PrinterQuery", 4096);
     EXPECT_EQ(report.Text().substr(0, report.needed),
               "Model: Trelvo SIM \r\nCards printed: 12 \r\nEND\r\n");
-    // A buffer too small for the report gets nothing and learns the room it needs.
-    Answer small = Ask(kName, u"PrinterQuery", 10);
-    EXPECT_EQ(small.result, static_cast<DWORD>(ERROR_MORE_DATA));
-    EXPECT_GT(small.needed, 10u);
+    // A buffer too small for the report, or none, gets nothing and learns the whole report's
+    // size. Before, it learnt the length of the first line that did not fit.
+    for (DWORD size : {10u, 0u}) {
+        Answer small = Ask(kName, u"PrinterQuery", size);
+        EXPECT_EQ(small.result, static_cast<DWORD>(ERROR_MORE_DATA)) << size;
+        EXPECT_EQ(small.needed, report.needed) << size;
+        EXPECT_EQ(small.data, std::vector<BYTE>(size, 0)) << size;
+    }
 }
 
 TEST_P(Printer, NetworkSettingsAnswerAndTheChannelStaysClean) {
@@ -275,6 +302,11 @@ TEST_P(Printer, StateIsAskedWithPollingSwitchedOff) {
     const DWORD off = 1;
     Store(kName, u"bPollingDisable", REG_DWORD, &off, 4);
     ASSERT_EQ(Ask(kName, u"PollRastelStatus", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
+    // A size query learns the size and asks the printer nothing.
+    ASSERT_TRUE(Control("log-clear"));
+    EXPECT_EQ(Ask(kName, u"PrinterStatus", 0).needed, 4u);
+    for (const std::string& line : sim_->printer().Log())
+        EXPECT_EQ(line.rfind(Channel(), 0), std::string::npos) << line;
     EXPECT_EQ(Ask(kName, u"PrinterStatus", 4).Dword(), 1u);
     Answer status = Ask(kName, u"ReadRastelStatus", 296);
     EXPECT_EQ(status.needed, 296u);

@@ -6,6 +6,7 @@
 // printers that vanish mid-answer leave nothing hung and nothing stale.
 #include <future>
 
+#include "../run_program.h"
 #include "sarnet_fixture.h"
 
 namespace {
@@ -89,23 +90,24 @@ TEST_P(Sarnet, ErrorPairReachesTheStatusKeyAndTheUsersAnswerTheMachine) {
 TEST_P(Sarnet, ValueNamesAnswerTheirRecordsAndSizes) {
     struct Dword {
         const char16_t* name;
-        DWORD size, result, value;
+        DWORD size, result, needed, value;
     } dwords[] = {
-        {u"GetOEMID", 4, ERROR_SUCCESS, 3},
-        {u"ConnectionType", 4, ERROR_SUCCESS, Network() ? 3u : 1u},
-        {u"APISession", 0, ERROR_SUCCESS, 0},
-        {u"APISessionEnd", 0, ERROR_SUCCESS, 0},
-        {u"GetOEMID", 2, ERROR_INVALID_PARAMETER, 0},
-        {u"PrinterStatus", 4, ERROR_INVALID_PARAMETER, 0},
-        {u"RastelMessage", 64, ERROR_INVALID_PARAMETER, 0},
-        {u"ReadRastelStatus", 296, ERROR_INVALID_PARAMETER, 0},
-        {u"NoSuchValue", 4, ERROR_INVALID_PARAMETER, 0},
+        {u"GetOEMID", 4, ERROR_SUCCESS, 4, 3},
+        {u"ConnectionType", 4, ERROR_SUCCESS, 4, Network() ? 3u : 1u},
+        {u"APISession", 0, ERROR_SUCCESS, 0, 0},
+        {u"APISessionEnd", 0, ERROR_SUCCESS, 0, 0},
+        {u"GetOEMID", 2, ERROR_MORE_DATA, 4, 0},
+        {u"ConnectionType", 0, ERROR_MORE_DATA, 4, 0},
+        {u"PrinterStatus", 4, ERROR_INVALID_PARAMETER, 0, 0},
+        {u"RastelMessage", 64, ERROR_INVALID_PARAMETER, 0, 0},
+        {u"ReadRastelStatus", 296, ERROR_INVALID_PARAMETER, 0, 0},
+        {u"NoSuchValue", 4, ERROR_INVALID_PARAMETER, 0, 0},
     };
     for (const Dword& c : dwords) {
         Answer a = Ask(kName, c.name, c.size);
         std::string name(c.name, c.name + std::char_traits<char16_t>::length(c.name));
         EXPECT_EQ(a.result, c.result) << name;
-        EXPECT_EQ(a.needed, 0u) << name;
+        EXPECT_EQ(a.needed, c.needed) << name;
         if (c.size == 4 && c.result == ERROR_SUCCESS) EXPECT_EQ(a.Dword(), c.value) << name;
     }
 
@@ -187,25 +189,24 @@ TEST_P(Sarnet, PreviewsComeWhole) {
 // A packet that another program prepared in "JobPrepare" goes to the printer once it is checked;
 // its reply is read, so that the next request reads its own.
 TEST_P(Sarnet, PreparedPacketsAreCheckedSentAndTheirRepliesRead) {
+    // One request sends the packet once, at the first ask. (Before, a suite asked again until
+    // the request went through.)
     StorePrepared(Packet(2, 0)); // JOB_CLEAN
-    EXPECT_TRUE(WaitFor([&] { return Ask(kName, u"JobCommand", 0).result == ERROR_SUCCESS; }));
-    EXPECT_TRUE(WaitFor([&] { return sim_->printer().Snapshot().cleansSinceShipped == 1; }));
-    EXPECT_TRUE(Received(sim_, Channel() + "JOB_CLEAN"));
+    EXPECT_EQ(Ask(kName, u"JobCommand", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
 
-    // A read sent this way: its reply (head and identity) is read and dropped.
+    // A read sent this way: its reply (head and identity) is read and dropped. It follows the
+    // packet on the same channel, so the printer has taken the packet by its reply.
     StorePrepared(Packet(0, 3));
-    Answer request;
-    ASSERT_TRUE(WaitFor([&] {
-        request = Ask(kName, u"JobRequest", 0);
-        return request.result == ERROR_SUCCESS;
-    }));
+    EXPECT_EQ(Ask(kName, u"JobRequest", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_TRUE(Received(sim_, Channel() + "JOB_GET item 3"));
+    EXPECT_EQ(sim_->printer().Snapshot().cleansSinceShipped, 1u);
+    EXPECT_TRUE(Received(sim_, Channel() + "JOB_CLEAN"));
     Answer usage = Ask(kName, u"ReadUsage", 16);
     EXPECT_EQ(usage.needed, 16u);
     EXPECT_EQ(Word(usage.data, 0), 0u);
     EXPECT_TRUE(WaitFor([] { return StatusKeyDword(u"StatusCode") == 0; }));
     StorePrepared(Packet(19, 0)); // JOB_GET_ERROR_LOG: 4096 bytes of reply
-    EXPECT_TRUE(WaitFor([&] { return Ask(kName, u"JobCommand", 0).result == ERROR_SUCCESS; }));
+    EXPECT_EQ(Ask(kName, u"JobCommand", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(Text(Ask(kName, u"ReadIdentity", 272).data, 0), "1.05");
 
     // Anything else is refused and nothing reaches the printer.
@@ -237,6 +238,22 @@ TEST_P(Sarnet, PreparedPacketsAreCheckedSentAndTheirRepliesRead) {
     Answer user = AskAs(kName, u"JobCommand", 0, PRINTER_ACCESS_USE);
     TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
     EXPECT_EQ(user.result, static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(sim_->printer().Snapshot().cleansSinceShipped, 1u);
+}
+
+// trvctl data get of "JobCommand" sends the prepared packet once: trvctl asks with room for the
+// answer, never with a size query first. Before, the size query sent the packet too.
+TEST_P(Sarnet, TrvctlDataGetSendsAPreparedPacketOnce) {
+    StorePrepared(Packet(2, 0)); // JOB_CLEAN
+    std::string name(kName, kName + std::char_traits<char16_t>::length(kName));
+    ProgramRun run = RunProgram("trvctl", {"--root", root_, "data", "get", name, "JobCommand"},
+                                {{"TRV_OUT_DIR", TRV_OUT_DIR}});
+    EXPECT_EQ(run.code, 0) << run.out << run.err;
+    // A read on the same channel after it: by its answer the printer has taken whatever was sent.
+    EXPECT_EQ(Ask(kName, u"ReadIdentity", 272).needed, 272u);
+    size_t sent = 0;
+    for (const std::string& line : sim_->printer().Log()) sent += line == Channel() + "JOB_CLEAN";
+    EXPECT_EQ(sent, 1u);
     EXPECT_EQ(sim_->printer().Snapshot().cleansSinceShipped, 1u);
 }
 

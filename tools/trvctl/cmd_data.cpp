@@ -8,6 +8,13 @@
 
 namespace trvctl {
 
+namespace {
+
+// Room for every answer of the monitors' value names and for nearly every stored value.
+constexpr DWORD kFirstAskBytes = 64 * 1024;
+
+} // namespace
+
 int RunData(Args& args) {
     const auto& words = args.Words();
     if (words.empty()) return BadArgs("data needs get, set or delete");
@@ -31,11 +38,16 @@ int RunData(Args& args) {
 
     DWORD rc = ERROR_SUCCESS;
     if (action == "get") {
+        // Asked with room first: a value that the printer's monitor answers may act on the printer
+        // (send a command or a packet), and a size query before it would act twice. Only an answer
+        // longer than the room is asked again, with the room it needs.
         DWORD type = 0, needed = 0;
-        rc = GetPrinterDataW(printer, valueName.data(), &type, nullptr, 0, &needed);
-        std::vector<BYTE> bytes(needed);
-        if (rc == ERROR_MORE_DATA || rc == ERROR_SUCCESS)
+        std::vector<BYTE> bytes(kFirstAskBytes);
+        rc = GetPrinterDataW(printer, valueName.data(), &type, bytes.data(), DWORD(bytes.size()), &needed);
+        if (rc == ERROR_MORE_DATA && needed > bytes.size()) {
+            bytes.resize(needed);
             rc = GetPrinterDataW(printer, valueName.data(), &type, bytes.data(), needed, &needed);
+        }
         if (rc == ERROR_SUCCESS) {
             bytes.resize(needed);
             std::printf("%s\n", FormatValue(type, bytes).c_str());
