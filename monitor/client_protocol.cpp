@@ -186,16 +186,18 @@ BOOL ReadIpSettings(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD l
 
 // "GeneralCommand" asked with input bytes: they are stored as the printer's "GeneralCommand" when
 // they hold one command frame.
+// Only the frame that was checked is stored and shown (NUL bytes behind it are not part of it).
 BOOL StoreGeneralCommand(PortRecord* port, const BYTE* input, DWORD inputSize) {
-    if (!input || !CommandFrameLength(input, inputSize)) return FALSE;
+    DWORD length = input ? CommandFrameLength(input, inputSize) : 0;
+    if (!length) return FALSE;
     HANDLE printer = OpenPortPrinter(port, PRINTER_ACCESS_ADMINISTER);
     if (!printer) return FALSE;
     DWORD status = SetPrinterDataA(printer, const_cast<LPSTR>("GeneralCommand"), REG_SZ,
-                                   const_cast<LPBYTE>(input), inputSize);
+                                   const_cast<LPBYTE>(input), length);
     ClosePrinter(printer);
     if (status != ERROR_SUCCESS) return FALSE;
     char text[COMMAND_FRAME_MAX_BYTES + 1] = {}, masked[COMMAND_FRAME_MAX_BYTES + 1];
-    std::memcpy(text, input + COMMAND_PREAMBLE_BYTES, inputSize - COMMAND_PREAMBLE_BYTES);
+    std::memcpy(text, input + COMMAND_PREAMBLE_BYTES, length - COMMAND_PREAMBLE_BYTES);
     MaskCommandText(text, masked, sizeof masked);
     LmDebugP("General Command : %s (%S)\n", masked, NameOf(port).Text);
     return TRUE;

@@ -12,7 +12,7 @@
 
 namespace {
 
-#define MESSAGE_CODE_FORMAT "&&&%s%04d,%04d"
+#define MESSAGE_CODE_FORMAT "&&&%s%04u,%04u"
 #define FAMILY_TAG "RSL"
 #define ERROR_NUMBER_AT 6
 #define ERROR_DETAIL_AT 11
@@ -70,7 +70,7 @@ void ShowPrinterMessage(PortRecord* port) {
     }
     if (ControlSpooler(port, CONTROL_JOB_COUNT) > 0 && !IsFilePort(port)) PausePort(port);
     std::snprintf(port->Status->MessageText, MESSAGE_TEXT_MAX_CHARS + 1, MESSAGE_CODE_FORMAT,
-                  FAMILY_TAG, static_cast<int>(s.ErrorCode), static_cast<int>(s.ErrorSubCode));
+                  FAMILY_TAG, static_cast<unsigned>(s.ErrorCode), static_cast<unsigned>(s.ErrorSubCode));
     LmDebugP("%S: %s\n", NameOf(port).Text, port->Status->MessageText);
     port->Status->StatusCode = PS_ERROR;
     WriteStatusToRegistry(port);
@@ -83,8 +83,10 @@ BOOL GetRastelMessage(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD
     const char* code = port->Status->MessageText;
     DWORD error = 0, detail = 0;
     if (lstrlenA(code) > ERROR_DETAIL_AT) {
+        // The detail follows the number's comma (at character 11 for numbers of up to 4 digits).
         error = LeadingNumber(code + ERROR_NUMBER_AT);
-        detail = LeadingNumber(code + ERROR_DETAIL_AT);
+        const char* comma = std::strchr(code + ERROR_NUMBER_AT, ',');
+        detail = LeadingNumber(comma ? comma + 1 : code + ERROR_DETAIL_AT);
     }
     WCHAR text[ERROR_TEXT_CHARS] = {};
     if (error > HIGHEST_ERROR)
@@ -92,7 +94,7 @@ BOOL GetRastelMessage(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD
     else if (!LoadErrorText(error, text))
         lstrcpyW(text, u"????? Missing resource dll ????? : ");
     WCHAR message[ERROR_TEXT_CHARS + 16];
-    wsprintfW(message, u"%s%02d:%02d", text, static_cast<int>(error), static_cast<int>(detail));
+    wsprintfW(message, u"%s%02u:%02u", text, static_cast<unsigned>(error), static_cast<unsigned>(detail));
     DWORD bytes = static_cast<DWORD>(lstrlenW(message) + 1) * sizeof(WCHAR);
     *length = bytes;
     if (!output || outputSize < bytes) return FALSE;

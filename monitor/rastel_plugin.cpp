@@ -3,14 +3,6 @@
 #include "common/printer_data_codes.h"
 #include "monitor/trvmon.h"
 
-namespace {
-
-// A firmware check that falls due clears the printer's error number, so that the status utility
-// shows the check rather than a message.
-void ClearErrorForFirmwareCheck(PortRecord* port) { port->Instance->Status.ErrorCode = 0; }
-
-} // namespace
-
 const MonitorPlugIn RastelPlugIn = {
     "LM - ",               // DebugPrefix
     TRUE,                  // ParallelPorts
@@ -31,6 +23,6 @@ const MonitorPlugIn RastelPlugIn = {
     lmhPollStatus,
     RastelStartDocLogic,
     RastelEndDocLogic,
-    ClearErrorForFirmwareCheck,
+    nullptr,               // FirmwareCheckDue: the check never hides a printer error
 };
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-#define ERROR_STATUS_LINE "%S - Error status : %d:%d#############################################\n"
+#define ERROR_STATUS_LINE "%S - Error status : %u:%u#############################################\n"
 
 // A ready printer: state and status code 0, no message, then the message step.
 void PublishReady(PortRecord* port) {

@@ -229,4 +229,32 @@ TEST_F(Entry, ClosingAPortEndsAnExchangeUnderWay) {
     for (const std::string& line : plat::DebugLines()) EXPECT_EQ(line.find("record kept"), std::string::npos) << line;
 }
 
+// A command handed to the monitor with NUL bytes behind its frame: the frame is checked without
+// them, and only the frame is stored and copied for the debug line. Before, the whole input was
+// copied into a buffer of one frame's size.
+TEST_F(Entry, ACommandIsStoredAsTheFrameThatWasChecked) {
+    const MONITOR* m = Start();
+    ASSERT_NE(m, nullptr);
+    std::u16string portName;
+    HANDLE port = OpenFilePort(m, &portName);
+    ASSERT_NE(port, nullptr);
+    std::string frame(64, '\x05');
+    frame += "\x01REQ,EJT,\x1c\x03";
+    std::vector<BYTE> input(frame.begin(), frame.end());
+    input.resize(input.size() + 1000, 0);
+    DWORD returned = 0;
+    EXPECT_TRUE(m->pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(u"GeneralCommand"),
+                                             reinterpret_cast<LPWSTR>(input.data()), DWORD(input.size()), nullptr, 0,
+                                             &returned));
+    HANDLE h = Open(u"Filed");
+    BYTE stored[512] = {};
+    DWORD type = 0, needed = 0;
+    ASSERT_EQ(GetPrinterDataA(h, const_cast<LPSTR>("GeneralCommand"), &type, stored, sizeof stored, &needed),
+              static_cast<DWORD>(ERROR_SUCCESS));
+    ClosePrinter(h);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(stored), needed).substr(0, frame.size()), frame);
+    EXPECT_LE(needed, frame.size() + 1);
+    EXPECT_TRUE(m->pfnClosePort(port));
+}
+
 } // namespace

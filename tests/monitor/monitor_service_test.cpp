@@ -396,6 +396,51 @@ TEST_P(Printer, AQueryThatNeverEndsComesBack) {
     EXPECT_EQ(Ask(kName, u"PrinterQuery", 4096).Text().substr(0, 20), "Model: Trelvo SIM \r\n");
 }
 
+// The daily firmware check that falls due in the poll that finds the printer out of film: the
+// error stays in the status record and the status key, beside the check. Before, the check cleared
+// the error number, and for that poll the printer showed ready.
+TEST_P(Printer, TheDailyFirmwareCheckHidesNoError) {
+    const DWORD off = 1;
+    Store(kName, u"bPollingDisable", REG_DWORD, &off, 4); // only the client's query asks the printer
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    DWORD otherDay = now.wDay % 28 + 1; // not today: the check is due
+    Store(kName, u"FWCheckDate", REG_DWORD, &otherDay, 4);
+    ASSERT_TRUE(Control("film-out"));
+    EXPECT_EQ(Ask(kName, u"PrinterStatus", 4).Dword(), 6u) << "error";
+    Answer status = Ask(kName, u"ReadRastelStatus", 296);
+    DWORD error = 0;
+    std::memcpy(&error, status.data.data() + 208, 4);
+    EXPECT_EQ(error, 8u);
+    EXPECT_EQ(StatusKeyDword(u"StatusCode"), 6u);
+    EXPECT_EQ(StatusKeyDword(u"FWCheck"), 1u);
+    EXPECT_TRUE(StatusDescriptorIs("&&&RSL0008,0000"));
+}
+
+// Error numbers of 2^31 and above are shown as the printer sends them, not as negative numbers.
+TEST_P(Printer, LargeErrorNumbersAreShownUnsigned) {
+    ASSERT_TRUE(Control("error 3000000000 7"));
+    ASSERT_TRUE(WaitFor([&] { return StatusDescriptorIs("&&&RSL3000000000,0007"); }));
+    Answer text = Ask(kName, u"RastelMessage", 512);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(text.data.data())),
+              u"????? Unknown Error ????? : 3000000000:07");
+}
+
+// "ReadIPSettings" asks the printer on its own: a command that waits in the command buffer (here
+// with polling switched off, so that no poll sends it) is still sent afterwards. Before, the
+// request put NET into the buffer in its place, and the command was never sent.
+TEST_P(Printer, ReadingTheNetworkSettingsKeepsAQueuedCommand) {
+    const DWORD off = 1, on = 0;
+    Store(kName, u"bPollingDisable", REG_DWORD, &off, 4);
+    ASSERT_EQ(Ask(kName, u"EjectCard", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(Ask(kName, u"GeneralCommandPend", 4).Dword(), 1u);
+    Answer reply = Ask(kName, u"ReadIPSettings", 100);
+    EXPECT_EQ(reply.Text().substr(0, 7), "\x01NET$$,");
+    EXPECT_EQ(Ask(kName, u"GeneralCommandPend", 4).Dword(), 1u) << "the command still waits";
+    Store(kName, u"bPollingDisable", REG_DWORD, &on, 4);
+    EXPECT_TRUE(WaitFor([&] { return Received(sim_, Channel() + ",REQ,EJT,"); }));
+}
+
 // The user's answer that cannot be sent while the printer is away waits for it.
 TEST_P(Printer, AnswerWaitsForAVanishedPrinter) {
     ASSERT_TRUE(Control("error 12 3"));
