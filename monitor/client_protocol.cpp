@@ -74,7 +74,7 @@ BOOL PrinterStatus(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD le
     // A request without room for the answer learns its size and asks the printer nothing.
     DWORD state = PS_OFFLINE;
     if (!AnswerDword(output, outputSize, state, length)) return FALSE;
-    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) return FALSE;
+    if (!TakePollBusyWithin(port, STATE_REQUEST_WAIT_MS)) return FALSE;
     PollFlags flags{};
     QueryPrinterStateNow(port, &flags);
     ReleasePollBusy(port->Instance);
@@ -232,29 +232,29 @@ const char* const DebugLines[] = {
 } // namespace
 
 const DataKeyEntry RastelDataKeys[] = {
-    {u"APISession", DK_APISession, FALSE},
-    {u"APISessionQuiet", DK_APISessionQuiet, FALSE},
-    {u"APISessionEnd", DK_APISessionEnd, FALSE},
-    {u"PrinterStatus", DK_PrinterStatus, TRUE},
-    {u"PrinterMessage", DK_PrinterMessage, FALSE},
-    {u"RastelMessage", DK_RastelMessage, FALSE},
-    {u"GetOEMID", DK_GetOEMID, FALSE},
-    {u"GetModelNo", DK_GetModelNo, FALSE},
-    {u"FeedCard", DK_FeedCard, FALSE},
-    {u"EjectCard", DK_EjectCard, FALSE},
-    {u"PollRastelStatus", DK_PollRastelStatus, FALSE},
-    {u"ReadRastelStatus", DK_ReadRastelStatus, FALSE},
-    {u"PrinterQuery", DK_PrinterQuery, FALSE},
-    {u"SendCleanCommand", DK_SendCleanCommand, FALSE},
-    {u"SendEraseCommand", DK_SendEraseCommand, FALSE},
-    {u"SendGeneralCommand", DK_SendGeneralCommand, TRUE},
-    {u"ConnectionType", DK_ConnectionType, FALSE},
-    {u"Request_ISO_Data", DK_Request_ISO_Data, TRUE},
-    {u"Request_JIS2_Data", DK_Request_JIS2_Data, TRUE},
-    {u"ReadMagData", DK_ReadMagData, FALSE},
-    {u"GeneralCommand", DK_GeneralCommand, TRUE},
-    {u"ReadIPSettings", DK_ReadIPSettings, TRUE},
-    {u"GeneralCommandPend", DK_GeneralCommandPend, TRUE},
+    {u"APISession", DK_APISession, FALSE, FALSE},
+    {u"APISessionQuiet", DK_APISessionQuiet, FALSE, FALSE},
+    {u"APISessionEnd", DK_APISessionEnd, FALSE, FALSE},
+    {u"PrinterStatus", DK_PrinterStatus, TRUE, TRUE},
+    {u"PrinterMessage", DK_PrinterMessage, FALSE, TRUE},
+    {u"RastelMessage", DK_RastelMessage, FALSE, TRUE},
+    {u"GetOEMID", DK_GetOEMID, FALSE, FALSE},
+    {u"GetModelNo", DK_GetModelNo, FALSE, FALSE},
+    {u"FeedCard", DK_FeedCard, FALSE, FALSE},
+    {u"EjectCard", DK_EjectCard, FALSE, FALSE},
+    {u"PollRastelStatus", DK_PollRastelStatus, FALSE, FALSE},
+    {u"ReadRastelStatus", DK_ReadRastelStatus, FALSE, FALSE},
+    {u"PrinterQuery", DK_PrinterQuery, FALSE, FALSE},
+    {u"SendCleanCommand", DK_SendCleanCommand, FALSE, FALSE},
+    {u"SendEraseCommand", DK_SendEraseCommand, FALSE, FALSE},
+    {u"SendGeneralCommand", DK_SendGeneralCommand, TRUE, FALSE},
+    {u"ConnectionType", DK_ConnectionType, FALSE, FALSE},
+    {u"Request_ISO_Data", DK_Request_ISO_Data, TRUE, FALSE},
+    {u"Request_JIS2_Data", DK_Request_JIS2_Data, TRUE, FALSE},
+    {u"ReadMagData", DK_ReadMagData, FALSE, FALSE},
+    {u"GeneralCommand", DK_GeneralCommand, TRUE, FALSE},
+    {u"ReadIPSettings", DK_ReadIPSettings, TRUE, FALSE},
+    {u"GeneralCommandPend", DK_GeneralCommandPend, TRUE, FALSE},
 };
 const DWORD RastelDataKeyCount = sizeof RastelDataKeys / sizeof RastelDataKeys[0];
 

@@ -23,12 +23,14 @@ enum SrnDataKey : DWORD {
     SRN_ReadUsage = 14,
     SRN_ReadMedia = 15,
     SRN_ReadClean = 16,
+    SRN_ReadError = 17,
     SRN_LumasealPreviews = 18,
 };
 
 #define OEM_SARNET 3
 
-// The data reads of the record names.
+// The data reads of the record names. "ReadError" reads the printer's own error pair for a client
+// (trvctl's printer status): the status key holds whichever printer was polled last.
 struct ItemRead {
     DWORD Code;
     DWORD Item;
@@ -39,19 +41,21 @@ const ItemRead ItemReads[] = {
     {SRN_ReadUsage, DAT_RO_USAGE, "SNLM - *** JobGet *** - Requesting RO Usage\n"},
     {SRN_ReadMedia, DAT_RO_MEDIA, "SNLM - *** JobGet *** - Requesting RO Media\n"},
     {SRN_ReadClean, DAT_RO_CLEAN, "SNLM - *** JobGet *** - Requesting RO Clean\n"},
+    {SRN_ReadError, DAT_RO_ERROR, "SNLM - *** JobGet *** - Requesting RO Error\n"},
     {SRN_LumasealPreviews, DAT_PREVIEWS, "SNLM - *** JobGet *** - Requesting JOB_GET_LUMASEAL_PREVIEWS\n"},
 };
 
 // One item, or the previews block, for a client. An item is copied only when the client's buffer
 // holds all of it; of the previews block the client gets what fits. Either way the answer length
 // is what came, so that a client with a short buffer learns the room it needs.
-BOOL ReadItemForClient(PortRecord* port, DWORD item, LPBYTE output, DWORD outputSize, LPDWORD length) {
+BOOL ReadItemForClient(PortRecord* port, DWORD item, LPBYTE output, DWORD outputSize, LPDWORD length,
+                       DWORD channelWaitMs) {
     PortInstance* inst = port->Instance;
     BOOL previews = item == DAT_PREVIEWS;
     DWORD room = previews ? outputSize : SarnetItemSize(item);
     auto temp = static_cast<BYTE*>(LocalAlloc(LPTR, room ? room : 1));
     if (!temp) return FALSE;
-    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) {
+    if (!TakePollBusyWithin(port, channelWaitMs)) {
         LocalFree(temp);
         return FALSE;
     }
@@ -103,26 +107,27 @@ BOOL JobGet(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
         LmDebugOut("SNLM - *** JobGet: no such item ***\n");
         return FALSE;
     }
-    return ReadItemForClient(port, item, output, outputSize, length);
+    return ReadItemForClient(port, item, output, outputSize, length, PORT_WAIT_MS);
 }
 
 } // namespace
 
 const DataKeyEntry SarnetDataKeys[] = {
-    {u"APISession", SRN_APISession, FALSE},
-    {u"APISessionQuiet", SRN_APISessionQuiet, FALSE},
-    {u"APISessionEnd", SRN_APISessionEnd, FALSE},
-    {u"GetOEMID", SRN_GetOEMID, FALSE},
-    {u"ConnectionType", SRN_ConnectionType, FALSE},
-    {u"LumasealPreviews", SRN_LumasealPreviews, TRUE},
-    {u"PrinterQuery", SRN_PrinterQuery, TRUE},
-    {u"ReadIdentity", SRN_ReadIdentity, TRUE},
-    {u"ReadUsage", SRN_ReadUsage, TRUE},
-    {u"ReadMedia", SRN_ReadMedia, TRUE},
-    {u"ReadClean", SRN_ReadClean, TRUE},
-    {u"JobRequest", SRN_JobRequest, TRUE},
-    {u"JobCommand", SRN_JobCommand, TRUE},
-    {u"JobGet", SRN_JobGet, TRUE},
+    {u"APISession", SRN_APISession, FALSE, FALSE},
+    {u"APISessionQuiet", SRN_APISessionQuiet, FALSE, FALSE},
+    {u"APISessionEnd", SRN_APISessionEnd, FALSE, FALSE},
+    {u"GetOEMID", SRN_GetOEMID, FALSE, FALSE},
+    {u"ConnectionType", SRN_ConnectionType, FALSE, FALSE},
+    {u"LumasealPreviews", SRN_LumasealPreviews, TRUE, FALSE},
+    {u"PrinterQuery", SRN_PrinterQuery, TRUE, FALSE},
+    {u"ReadIdentity", SRN_ReadIdentity, TRUE, FALSE},
+    {u"ReadUsage", SRN_ReadUsage, TRUE, FALSE},
+    {u"ReadMedia", SRN_ReadMedia, TRUE, FALSE},
+    {u"ReadClean", SRN_ReadClean, TRUE, FALSE},
+    {u"ReadError", SRN_ReadError, TRUE, TRUE},
+    {u"JobRequest", SRN_JobRequest, TRUE, FALSE},
+    {u"JobCommand", SRN_JobCommand, TRUE, FALSE},
+    {u"JobGet", SRN_JobGet, TRUE, FALSE},
 };
 const DWORD SarnetDataKeyCount = sizeof SarnetDataKeys / sizeof SarnetDataKeys[0];
 
@@ -161,7 +166,8 @@ BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE*, DWORD, LPBYTE o
         for (const ItemRead& read : ItemReads) {
             if (read.Code != code) continue;
             LmDebugOut(read.Line);
-            return ReadItemForClient(port, read.Item, output, outputSize, length);
+            return ReadItemForClient(port, read.Item, output, outputSize, length,
+                                     code == SRN_ReadError ? STATE_REQUEST_WAIT_MS : PORT_WAIT_MS);
         }
         return FALSE;
     }

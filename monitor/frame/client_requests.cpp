@@ -48,7 +48,8 @@ BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueNam
     if (plugIn->RequestsHoldPort) {
         // One request at a time per port, never while a card prints; the request polls before
         // its worker and, unless it is quick, after it (a queued command goes out then).
-        if (WaitForSingleObject(port->PortAccessEvent, PORT_WAIT_MS) != WAIT_OBJECT_0)
+        if (WaitForSingleObject(port->PortAccessEvent, key->StateRequest ? STATE_REQUEST_WAIT_MS : PORT_WAIT_MS) !=
+            WAIT_OBJECT_0)
             return Refuse(ERROR_BUSY);
         if (!PortFlag(port, PORT_FLAG_THREAD_STARTED)) {
             SetEvent(port->PortAccessEvent);

@@ -15,11 +15,14 @@
 #include "monitor/frame/port_records.h"
 
 // One value name of a monitor's client protocol and its code. A quick code ends its request
-// without the closing poll.
+// without the closing poll. A state request waits only STATE_REQUEST_WAIT_MS for the port (when
+// the monitor's requests hold it) and for the printer's channel, and then answers that the printer
+// is busy: it answers within seconds, whatever holds the printer.
 struct DataKeyEntry {
     LPCWSTR Name;
     DWORD Code;
     BOOL Quick;
+    BOOL StateRequest;
 };
 
 // The worker of a monitor's client protocol: acts on one code. length takes the answer's length.
@@ -83,6 +86,8 @@ extern MonitorState g_Monitor;
 // status thread to end: every step of a poll is bounded by its own time-outs, so these are reached
 // only when the printer is held by something that never lets go.
 #define PORT_WAIT_MS 120000
+// The longest a state request waits for the port or the printer's channel.
+#define STATE_REQUEST_WAIT_MS 5000
 // The waits around a client request for the poll it starts.
 #define REQUEST_POLL_WAIT_MS 500
 #define QUICK_POLL_WAIT_MS 100

@@ -353,8 +353,9 @@ TEST_P(Printer, ATrickledReplyEndsAtTheDeadlineOfTheWholeReply) {
         Ask(kName, u"PollRastelStatus", 0);
         state = Ask(kName, u"PrinterStatus", 4);
     }, 60));
-    EXPECT_EQ(state.result, static_cast<DWORD>(ERROR_SUCCESS));
-    EXPECT_NE(state.Dword(), 1u) << "no whole status: not ready";
+    // No whole status: not ready, or (while a poll holds the trickling channel) busy.
+    EXPECT_TRUE(state.result == ERROR_BUSY || (state.result == ERROR_SUCCESS && state.Dword() != 1))
+        << state.result << " " << state.Dword();
     ASSERT_TRUE(Control("trickle 0"));
     ASSERT_TRUE(Control("set firmware V4.07"));
     ASSERT_EQ(Ask(kName, u"PollRastelStatus", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
@@ -439,6 +440,51 @@ TEST_P(Printer, ReadingTheNetworkSettingsKeepsAQueuedCommand) {
     EXPECT_EQ(Ask(kName, u"GeneralCommandPend", 4).Dword(), 1u) << "the command still waits";
     Store(kName, u"bPollingDisable", REG_DWORD, &on, 4);
     EXPECT_TRUE(WaitFor([&] { return Received(sim_, Channel() + ",REQ,EJT,"); }));
+}
+
+// trvctl printer report on a printer whose query never ends comes back within the query's bound.
+TEST_P(Printer, TrvctlReportOfAQueryThatNeverEndsComesBack) {
+    ASSERT_TRUE(Control("endless-query on"));
+    ProgramRun run;
+    ASSERT_TRUE(Returns([&] {
+        run = RunProgram("trvctl", {"--root", root_, "printer", "report", "Card Printer"}, {{"TRV_OUT_DIR", TRV_OUT_DIR}},
+                         root_ + "/report.err");
+    }));
+    EXPECT_EQ(run.code, 1) << run.out;
+    EXPECT_NE(run.err.find("gave no report"), std::string::npos) << run.err;
+}
+
+// trvctl printer status while a job holds the printer (a USB printer off line: the spooler keeps
+// the job's document open and tries its write again): it answers within seconds and says that
+// the monitor could not answer. Before, it waited minutes and then showed "message none".
+TEST_P(Printer, TrvctlStatusSaysWhenTheMonitorCannotAnswer) {
+    if (Network()) GTEST_SKIP() << "a network printer off line takes no job connection: nothing holds its port";
+    ASSERT_TRUE(Control("offline on"));
+    HANDLE h = Open(kName);
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, const_cast<LPWSTR>(u"RAW")};
+    DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+    std::vector<BYTE> card = Frame("NOC1,");
+    DWORD written = 0;
+    ASSERT_TRUE(WritePrinter(h, card.data(), DWORD(card.size()), &written));
+    ASSERT_TRUE(EndDocPrinter(h));
+    ASSERT_TRUE(WaitFor([&] {
+        DWORD needed = 0;
+        GetJobW(h, job, 1, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        return needed && GetJobW(h, job, 1, info.data(), needed, &needed) &&
+               (reinterpret_cast<JOB_INFO_1W*>(info.data())->Status & JOB_STATUS_ERROR);
+    }));
+    ClosePrinter(h);
+    ProgramRun run;
+    ASSERT_TRUE(Returns([&] {
+        run = RunProgram("trvctl", {"--root", root_, "printer", "status", "Card Printer"}, {{"TRV_OUT_DIR", TRV_OUT_DIR}});
+    }, 60));
+    EXPECT_EQ(run.code, 0) << run.err;
+    const std::string busy = "not known (the monitor could not answer: a job or another request holds the printer)";
+    EXPECT_NE(run.out.find("  state          " + busy + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("  message        " + busy + "\n"), std::string::npos) << run.out;
+    ASSERT_TRUE(Control("offline off"));
+    EXPECT_TRUE(sim_->printer().WaitForJobs(1, 60000));
 }
 
 // The user's answer that cannot be sent while the printer is away waits for it.

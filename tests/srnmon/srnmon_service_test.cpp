@@ -367,6 +367,32 @@ TEST_P(Sarnet, PrinterThatVanishesMidAnswerHangsNothing) {
     EXPECT_TRUE(WaitFor([&] { return Ask(kName, u"PrinterQuery", 32768).needed > 0; }));
 }
 
+// trvctl printer status shows each printer's own state, as its monitor reads it for that printer:
+// two printers on one monitor, one in error, and one that then goes off line. Before, it showed the
+// machine-wide status key, which holds whichever printer was polled last ("not known (another
+// printer)" half the time, and "ready" for a printer that was off line).
+TEST_F(SarnetTest, TrvctlShowsEachPrintersOwnState) {
+    std::u16string portA, portB;
+    trvsim::Simulator* a = StartNetworkPrinter(&portA);
+    trvsim::Simulator* b = StartNetworkPrinter(&portB);
+    ASSERT_TRUE(a && b);
+    AddPrinter(u"Printer A", portA, kSarnetDriver);
+    AddPrinter(u"Printer B", portB, kSarnetDriver);
+    ASSERT_NE(a->printer().Control("error 1012 7").find("OK"), std::string::npos);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    auto state = [&](const char* printer) {
+        ProgramRun run = RunProgram("trvctl", {"--root", root_, "printer", "status", printer}, {{"TRV_OUT_DIR", TRV_OUT_DIR}});
+        EXPECT_EQ(run.code, 0) << run.err;
+        size_t at = run.out.find("  state          ");
+        return at == std::string::npos ? run.out : run.out.substr(at + 17, run.out.find('\n', at) - at - 17);
+    };
+    EXPECT_EQ(state("Printer A"), "error 1012, context 7");
+    EXPECT_EQ(state("Printer B"), "ready");
+    EXPECT_EQ(state("Printer A"), "error 1012, context 7");
+    ASSERT_NE(b->printer().Control("offline on").find("OK"), std::string::npos);
+    EXPECT_EQ(state("Printer B"), "off line (the printer did not answer)");
+}
+
 // A printer of the family on the network whose replies misbehave, on real time (a trickled reply
 // takes its time): every read has the deadline of a whole read, and a reply whose head names
 // another item or size, or that runs longer than it should, is dropped with the channel, which

@@ -1,7 +1,9 @@
-// trvctl printer status NAME: what the printer's language monitor keeps about it, as a short
-// block. The main range's monitor stores values for the printer and answers its state and current
-// message; the second family's monitor publishes the printer's error in the status key and
-// answers the printer's records. What a monitor answers needs the root's spooler service.
+// trvctl printer status NAME: what the printer's language monitor knows about that printer, as a
+// short block: its state and message as the monitor answers them for the printer (never the
+// machine-wide status key, which holds whichever printer was polled last), and the values it
+// stores for it or the records it reads. A monitor that cannot answer is said to be so, with its
+// reason; the state requests answer within seconds whatever holds the printer. What a monitor
+// answers needs the root's spooler service.
 // trvctl printer report NAME: the printer's report ("PrinterQuery") as the monitor builds it.
 #include <cstdio>
 #include <cstring>
@@ -37,42 +39,54 @@ std::string StoredText(HANDLE printer, int code) {
     return Utf8(text);
 }
 
-// The monitor's answer to a value name of its client protocol; empty when nobody answers.
-std::string Asked(HANDLE printer, const char16_t* name, DWORD size, DWORD* needed) {
-    std::string answer(size, '\0');
+// The monitor's answer to a value name of its client protocol, with the request's result.
+struct MonitorAnswer {
+    DWORD Result = ERROR_SUCCESS;
+    DWORD Length = 0;
+    std::string Bytes;
+};
+MonitorAnswer Asked(HANDLE printer, const char16_t* name, DWORD size) {
+    MonitorAnswer a;
+    a.Bytes.assign(size, '\0');
     DWORD type = 0;
-    *needed = 0;
-    if (GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(answer.data()), size,
-                        needed) != ERROR_SUCCESS)
-        return {};
-    return answer;
+    a.Result = GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(a.Bytes.data()),
+                               size, &a.Length);
+    return a;
+}
+
+// Why the monitor gave no answer, for a person.
+std::string NotAnswered(DWORD result) {
+    switch (result) {
+    case ERROR_BUSY: return "not known (the monitor could not answer: a job or another request holds the printer)";
+    case ERROR_FILE_NOT_FOUND: return "not known (no spooler service or monitor answers for the printer)";
+    default: return "not known (the monitor could not answer: error " + std::to_string(result) + ")";
+    }
 }
 
 std::string StateText(HANDLE printer) {
-    DWORD needed = 0;
-    std::string state = Asked(printer, u"PrinterStatus", 4, &needed);
-    if (needed != 4) return "not known (no spooler service or monitor answers for the printer)";
-    switch (static_cast<unsigned char>(state[0])) {
+    MonitorAnswer state = Asked(printer, u"PrinterStatus", 4);
+    if (state.Result != ERROR_SUCCESS || state.Length != 4) return NotAnswered(state.Result);
+    switch (static_cast<unsigned char>(state.Bytes[0])) {
     case 0: return "off line";
     case 1: return "ready";
     case 2: return "busy";
     case 6: return "error";
-    default: return "code " + std::to_string(static_cast<unsigned char>(state[0]));
+    default: return "code " + std::to_string(static_cast<unsigned char>(state.Bytes[0]));
     }
 }
 
 // The message code and its text in the user's language, on one line.
 std::string MessageText(HANDLE printer) {
-    DWORD needed = 0;
-    std::string code = Asked(printer, u"PrinterMessage", 64, &needed);
-    if (needed == 0) return "none";
-    code.resize(needed);
-    std::string text = Asked(printer, u"RastelMessage", 1024, &needed);
-    std::u16string wide(reinterpret_cast<const char16_t*>(text.data()), text.size() / 2);
+    MonitorAnswer code = Asked(printer, u"PrinterMessage", 64);
+    if (code.Result != ERROR_SUCCESS) return NotAnswered(code.Result);
+    if (code.Length == 0) return "none";
+    code.Bytes.resize(code.Length);
+    MonitorAnswer text = Asked(printer, u"RastelMessage", 1024);
+    std::u16string wide(reinterpret_cast<const char16_t*>(text.Bytes.data()), text.Bytes.size() / 2);
     wide.resize(std::char_traits<char16_t>::length(wide.c_str()));
     for (char16_t& c : wide)
         if (c == u'\n') c = u' ';
-    return wide.empty() ? code : code + " " + Utf8(wide);
+    return text.Result != ERROR_SUCCESS || wide.empty() ? code.Bytes : code.Bytes + " " + Utf8(wide);
 }
 
 // A record or report the monitor answers, whole; empty when nobody answers. (The monitor lets a
@@ -115,29 +129,19 @@ std::u16string MonitorOf(HANDLE printer) {
     return driver->pMonitorName ? driver->pMonitorName : u"";
 }
 
-// The second family's state: the status key holds the last polled printer's status code (0 ready,
-// 3 printing, else the error number x 65536 + its context).
-std::string SarnetState(const std::u16string& name) {
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Velmor\\Status", 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return "not known (no monitor has published a state yet)";
-    char16_t printer[260] = {};
-    DWORD type = 0, size = sizeof printer - sizeof(char16_t), code = 0;
-    bool ours = RegQueryValueExW(key, u"Printer", nullptr, &type, reinterpret_cast<LPBYTE>(printer), &size) ==
-                    ERROR_SUCCESS &&
-                lstrcmpiW(printer, name.c_str()) == 0;
-    size = sizeof code;
-    bool read = RegQueryValueExW(key, u"StatusCode", nullptr, &type, reinterpret_cast<LPBYTE>(&code), &size) ==
-                ERROR_SUCCESS;
-    RegCloseKey(key);
-    if (!ours || !read) return "not known (the status key describes another printer)";
-    if (code == 0) return "ready";
-    if (code == 3) return "printing";
-    return "error " + std::to_string(code >> 16) + ", context " + std::to_string(code & 0xFFFF);
+// The second family's state: the printer's error pair, read for this printer ("ReadError").
+std::string SarnetState(HANDLE printer) {
+    MonitorAnswer error = Asked(printer, u"ReadError", sizeof(PrinterError));
+    if (error.Result != ERROR_SUCCESS) return NotAnswered(error.Result);
+    if (error.Length != sizeof(PrinterError)) return "off line (the printer did not answer)";
+    PrinterError pair;
+    std::memcpy(&pair, error.Bytes.data(), sizeof pair);
+    if (pair.ErrorCode == 0 && pair.ErrorContext == 0) return "ready";
+    return "error " + std::to_string(pair.ErrorCode) + ", context " + std::to_string(pair.ErrorContext);
 }
 
-void ShowSarnet(HANDLE printer, const std::u16string& name) {
-    std::printf("  state          %s\n", SarnetState(name).c_str());
+void ShowSarnet(HANDLE printer) {
+    std::printf("  state          %s\n", SarnetState(printer).c_str());
     PrinterIdentity identity{};
     if (ReadRecord(printer, u"ReadIdentity", &identity)) {
         std::printf("  model          %s\n", Field(identity.Model).c_str());
@@ -190,12 +194,11 @@ int PrinterStatus(Args& args) {
     if (int rc = args.Finish()) return rc;
     const auto& words = args.Words();
     if (words.size() != 2) return BadArgs("usage: printer status NAME");
-    std::u16string name = Wide(words[1]);
     HANDLE printer = OpenNamed(words[1]);
     if (!printer) return Failed("opening the printer " + words[1], GetLastError());
     if (MonitorOf(printer) == u"SRNMON") {
         std::printf("%s\n", words[1].c_str());
-        ShowSarnet(printer, name);
+        ShowSarnet(printer);
         ClosePrinter(printer);
         return kOk;
     }
