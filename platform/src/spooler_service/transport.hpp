@@ -8,7 +8,8 @@
 //
 //   WAKE          payload: u32 job id (0: look at every port).
 //                 answer:  u32 0.
-//   PRINTER_DATA  payload: u32 flags (1: the caller wants the type, 2: the caller gave a buffer),
+//   PRINTER_DATA  payload: u32 identity the client runs as (1 administrator, 2 standard user),
+//                          u32 flags (1: the caller wants the type, 2: the caller gave a buffer),
 //                          u32 buffer size, u32 printer-name units, u32 value-name units, the
 //                          printer name, the value name, then the caller's buffer (buffer size
 //                          bytes, when flag 2 is set).
@@ -16,9 +17,14 @@
 //                          length, then the buffer as the monitor left it (the whole buffer:
 //                          a monitor may write into it without reporting a length).
 //
-// The service accepts connections only from processes of its own user (the peer's credentials),
-// checks every length against the message before using it, and refuses buffers above
-// kTransportMaxData. The socket lies in $ROOT/run, which only that user may enter.
+// The service accepts connections only from processes of its own user and of root (the peer's
+// credentials), checks every length against the message before using it, and refuses buffers
+// above kTransportMaxData. The socket lies in $ROOT/run, which only that user may enter.
+//
+// Each request runs as its client. Who the client is comes from the peer's credentials (the
+// identity its Unix user has on the root, IdentityOfUser); the identity the client names can only
+// lower that, as a process's own setting can: a client may always ask for fewer rights than its
+// user has, never for more.
 #pragma once
 
 #include <cstdint>

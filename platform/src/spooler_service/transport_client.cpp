@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "plat/errors.h"
+#include "plat/process.h"
 #include "process_settings.hpp"
 #include "spooler_service/transport.hpp"
 
@@ -79,6 +80,7 @@ DWORD ForwardPrinterData(const std::u16string& printer, const std::u16string& va
     if (c.fd() < 0) return ERROR_FILE_NOT_FOUND;
     DWORD sent = data ? std::min<DWORD>(size, kTransportMaxData) : 0;
     std::vector<BYTE> payload;
+    PutU32(payload, static_cast<uint32_t>(TrvGetIdentity()));
     PutU32(payload, (type ? kWantsType : 0) | (data ? kHasBuffer : 0));
     PutU32(payload, sent);
     PutU32(payload, static_cast<uint32_t>(printer.size()));

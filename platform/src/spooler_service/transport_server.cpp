@@ -11,17 +11,20 @@
 #include <cstring>
 
 #include "plat/errors.h"
+#include "process_settings.hpp"
 #include "spooler_service/transport.hpp"
 
 namespace plat::spooler {
 namespace {
 
-// Only processes of the service's own user may ask it anything.
-bool SameUser(int fd) {
+// The identity of the peer's Unix user on the root; 0 for a peer that may not ask the service
+// anything (only processes of the service's own user and of root may).
+int PeerIdentity(int fd) {
     ucred peer{};
     socklen_t len = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0) return false;
-    return peer.uid == ::geteuid();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0) return 0;
+    if (peer.uid != ::geteuid() && peer.uid != 0) return 0;
+    return IdentityOfUser(peer.uid);
 }
 
 } // namespace
@@ -71,7 +74,8 @@ void TransportServer::AcceptLoop() {
         if (p[1].revents) return;
         int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
-        if (!SameUser(fd)) {
+        const int peer = PeerIdentity(fd);
+        if (!peer) {
             ::close(fd);
             continue;
         }
@@ -79,8 +83,8 @@ void TransportServer::AcceptLoop() {
         std::lock_guard<std::mutex> g(lock_);
         connections_.emplace_back();
         Connection* c = &connections_.back();
-        c->thread = std::thread([this, fd, c] {
-            Serve(fd);
+        c->thread = std::thread([this, fd, c, peer] {
+            Serve(fd, peer);
             ::close(fd);
             std::lock_guard<std::mutex> g2(lock_);
             c->done = true;
@@ -100,11 +104,11 @@ void TransportServer::Reap(bool all) {
     for (auto& c : finished) c.thread.join();
 }
 
-void TransportServer::Serve(int fd) {
+void TransportServer::Serve(int fd, int peerIdentity) {
     uint32_t type = 0;
     std::vector<BYTE> payload;
-    // A request carries at most the names and the caller's buffer.
-    const uint32_t maxPayload = 16 + 4 * kTransportMaxName + kTransportMaxData;
+    // A request carries at most the identity, the names and the caller's buffer.
+    const uint32_t maxPayload = 20 + 4 * kTransportMaxName + kTransportMaxData;
     if (!ReceiveMessage(fd, &type, &payload, maxPayload)) return;
     MessageReader r(payload.data(), payload.size());
     std::vector<BYTE> answer;
@@ -117,10 +121,10 @@ void TransportServer::Serve(int fd) {
         return;
     }
     if (type != TRANSPORT_PRINTER_DATA) return;
-    uint32_t flags = 0, size = 0, printerUnits = 0, valueUnits = 0;
+    uint32_t named = 0, flags = 0, size = 0, printerUnits = 0, valueUnits = 0;
     std::u16string printer, value;
     const BYTE* given = nullptr;
-    if (!r.U32(&flags) || !r.U32(&size) || !r.U32(&printerUnits) || !r.U32(&valueUnits) ||
+    if (!r.U32(&named) || !r.U32(&flags) || !r.U32(&size) || !r.U32(&printerUnits) || !r.U32(&valueUnits) ||
         size > kTransportMaxData || !r.Units(printerUnits, &printer) || !r.Units(valueUnits, &value))
         return;
     bool hasBuffer = (flags & kHasBuffer) != 0;
@@ -128,6 +132,8 @@ void TransportServer::Serve(int fd) {
     if (!r.AtEnd()) return;
     std::vector<BYTE> buffer(given, given + (hasBuffer ? size : 0));
     DWORD resultType = 0, needed = 0;
+    // The request runs as its client: the peer's identity, lowered to the one it named.
+    ClientIdentityScope asClient(LowerIdentity(peerIdentity, static_cast<int>(named)));
     DWORD result = handlers_.printerData
                        ? handlers_.printerData(printer, value, (flags & kWantsType) ? &resultType : nullptr,
                                                hasBuffer ? buffer.data() : nullptr,

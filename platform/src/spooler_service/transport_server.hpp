@@ -31,7 +31,8 @@ public:
 
 private:
     void AcceptLoop();
-    void Serve(int fd);
+    // Answers the connection's request as its client (the peer's identity on the root).
+    void Serve(int fd, int peerIdentity);
     void Reap(bool all);
 
     TransportHandlers handlers_;

@@ -1,54 +1,29 @@
 // The spooler service in a process of its own (the trvspool program) serving this process over
 // the root's transport: wake-ups for the jobs scheduled here, and printer-data requests that its
-// monitor answers.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+// monitor answers, each as its client.
 #include "service_fixture.hpp"
-
-extern char** environ;
+#include "../../service_program.h"
 
 namespace {
 
 class ServiceProcess : public ServiceRoot {
 protected:
-    void TearDown() override {
-        if (pid_ > 0) { // a test that stopped early leaves no service behind
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
-        ServiceRoot::TearDown();
+    void SetUp() override {
+        ServiceRoot::SetUp();
+        std::string path = Path("monitored.prn");
+        AddPrinter(u"Monitored", std::u16string(path.begin(), path.end()), kMonitored);
     }
-    pid_t pid_ = 0;
+
+    ServiceProgram service_;
 };
 
 TEST_F(ServiceProcess, TrvspoolServesTheOtherProcessesOfItsRoot) {
     std::string path = Path("monitored.prn");
-    AddPrinter(u"Monitored", std::u16string(path.begin(), path.end()), kMonitored);
     std::vector<BYTE> out;
     DWORD needed = 0;
     EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
-    // The program says when its service runs; the test reads that line rather than trying the
-    // service until it answers.
-    int lines[2];
-    ASSERT_EQ(pipe(lines), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, lines[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, lines[0]);
-    std::string program = std::string(TRV_OUT_DIR) + "/trvspool";
-    std::vector<char*> argv{program.data(), const_cast<char*>("--root"), root_.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(lines[1]);
-    std::string said;
-    char c;
-    while (read(lines[0], &c, 1) == 1 && c != '\n') said.push_back(c);
-    close(lines[0]);
-    ASSERT_EQ(said, "trvspool: serving " + root_);
+    ASSERT_EQ(service_.Start(root_), "trvspool: serving " + root_);
     ASSERT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(out, (std::vector<BYTE>{'E', 'T', 'M', 'L'}));
     EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 3, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
@@ -74,14 +49,35 @@ TEST_F(ServiceProcess, TrvspoolServesTheOtherProcessesOfItsRoot) {
               std::string::npos)
         << log;
 
-    ASSERT_EQ(kill(pid_, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
-    pid_ = 0;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(service_.Stop());
     EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     // With the other service gone, this process may run one.
     EXPECT_TRUE(TrvStartSpoolerService());
+}
+
+// The service runs each request as its client: the administrator that this test process is, or
+// the standard user it makes itself, whatever the service itself is; a thread the monitor starts
+// meanwhile runs as the service.
+TEST_F(ServiceProcess, EachRequestRunsAsItsClient) {
+    ASSERT_EQ(service_.Start(root_), "trvspool: serving " + root_);
+    struct Case {
+        int client;
+        DWORD expected[2];
+    } cases[] = {{TRV_IDENTITY_ADMINISTRATOR, {TRV_IDENTITY_ADMINISTRATOR, TRV_IDENTITY_ADMINISTRATOR}},
+                 {TRV_IDENTITY_STANDARD_USER, {TRV_IDENTITY_STANDARD_USER, TRV_IDENTITY_ADMINISTRATOR}}};
+    for (const Case& c : cases) {
+        HANDLE h = Open(u"Monitored");
+        TrvSetIdentity(c.client);
+        DWORD identities[2] = {}, type = 0, needed = 0;
+        DWORD rc = GetPrinterDataW(h, const_cast<LPWSTR>(u"Caller"), &type, reinterpret_cast<LPBYTE>(identities),
+                                   sizeof identities, &needed);
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+        ClosePrinter(h);
+        ASSERT_EQ(rc, static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(identities[0], c.expected[0]) << c.client;
+        EXPECT_EQ(identities[1], c.expected[1]) << c.client;
+    }
+    EXPECT_TRUE(service_.Stop());
 }
 
 } // namespace
