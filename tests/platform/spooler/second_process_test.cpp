@@ -1,6 +1,14 @@
 // The spooler service in a process of its own (the trvspool program) serving this process over
 // the root's transport: wake-ups for the jobs scheduled here, and printer-data requests that its
-// monitor answers, each as its client.
+// monitor answers, each as its client; clients that hold connections open, send nothing or
+// announce more than they send leave it answering, and a client does not wait for ever on a
+// service that does not answer.
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstring>
+#include <future>
+
 #include "service_fixture.hpp"
 #include "../../service_program.h"
 
@@ -13,8 +21,44 @@ protected:
         std::string path = Path("monitored.prn");
         AddPrinter(u"Monitored", std::u16string(path.begin(), path.end()), kMonitored);
     }
+    void TearDown() override {
+        for (int fd : held_) close(fd);
+        ServiceRoot::TearDown();
+    }
+    // A transport setting of the root (read when the service starts, and by each client request).
+    static void SetTransport(const char16_t* name, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TRV_PRINT_CONTROL_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+    std::string SocketPath() const { return root_ + "/run/spooler.sock"; }
+    // A connection to the service's socket that the test holds open; without waiting, a full
+    // queue of clients waiting to be accepted gives none (false).
+    bool Hold(bool wait) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::string path = SocketPath();
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            if (fd >= 0) close(fd);
+            return false;
+        }
+        held_.push_back(fd);
+        return true;
+    }
+    DWORD AskEcho() {
+        std::vector<BYTE> out;
+        DWORD needed = 0;
+        DWORD rc = Ask(u"Monitored", u"Echo", &out, 4, &needed);
+        return rc == ERROR_SUCCESS && out != std::vector<BYTE>{'E', 'T', 'M', 'L'} ? ERROR_INVALID_DATA : rc;
+    }
 
     ServiceProgram service_;
+    std::vector<int> held_;
 };
 
 TEST_F(ServiceProcess, TrvspoolServesTheOtherProcessesOfItsRoot) {
@@ -78,6 +122,62 @@ TEST_F(ServiceProcess, EachRequestRunsAsItsClient) {
         EXPECT_EQ(identities[1], c.expected[1]) << c.client;
     }
     EXPECT_TRUE(service_.Stop());
+}
+
+// Forty clients announce the largest request (64 MiB) and send no more: the service holds only
+// what arrived, answers the others meanwhile and ends as asked once they go. The sanitizer's
+// allocation cap stands in for a machine without the memory of the requests announced.
+TEST_F(ServiceProcess, AnnouncedRequestsThatNeverComeCostNothing) {
+    std::string options = "max_allocation_size_mb=16";
+    if (const char* set = getenv("ASAN_OPTIONS"); set && *set) options = std::string(set) + ":" + options;
+    ASSERT_EQ(service_.Start(root_, {{"ASAN_OPTIONS", options.c_str()}}), "trvspool: serving " + root_);
+    const BYTE head[12] = {'T', 'R', 'V', 'S', 2, 0, 0, 0, 0, 0, 0, 4}; // PRINTER_DATA, 64 MiB
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(Hold(true)) << i;
+        ASSERT_EQ(send(held_.back(), head, sizeof head, MSG_NOSIGNAL), ssize_t(sizeof head));
+        ASSERT_EQ(send(held_.back(), "partial", 7, MSG_NOSIGNAL), 7);
+    }
+    EXPECT_EQ(AskEcho(), static_cast<DWORD>(ERROR_SUCCESS));
+    ProgramRun list = RunProgram("trvctl", {"printer", "list"}, {{"TRV_ROOT", root_.c_str()}});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.out.find("Monitored"), std::string::npos) << list.out;
+    for (int fd : held_) close(fd);
+    held_.clear();
+    EXPECT_TRUE(service_.Stop()); // it never ended on its own
+}
+
+// Clients that connect and send nothing: the service serves its few connections at once, drops
+// each silent one at the request deadline, and the client that asks something is answered. Both
+// settings are made short for the test.
+TEST_F(ServiceProcess, SilentConnectionsEndAtTheDeadline) {
+    SetTransport(u"SpoolerRequestDeadline", 200);
+    SetTransport(u"SpoolerConnectionLimit", 4);
+    ASSERT_EQ(service_.Start(root_), "trvspool: serving " + root_);
+    int connected = 0;
+    for (int i = 0; i < 60; ++i) connected += Hold(false) ? 1 : 0;
+    EXPECT_GT(connected, 4); // more than the service takes at once
+    auto asked = std::async(std::launch::async, [this] { return AskEcho(); });
+    ASSERT_EQ(asked.wait_for(std::chrono::milliseconds(kGuardWaitMs)), std::future_status::ready);
+    EXPECT_EQ(asked.get(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(service_.Stop());
+}
+
+// A service that takes the connection and never answers: the client gives up at its time-out
+// (made short for the test) with ERROR_TIMEOUT rather than waiting for ever.
+TEST_F(ServiceProcess, ClientGivesUpOnAServiceThatDoesNotAnswer) {
+    SetTransport(u"SpoolerClientTimeout", 200);
+    std::filesystem::create_directories(root_ + "/run");
+    int stuck = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string path = SocketPath();
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(stuck, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(stuck, 4), 0);
+    auto asked = std::async(std::launch::async, [this] { return AskEcho(); });
+    ASSERT_EQ(asked.wait_for(std::chrono::milliseconds(kGuardWaitMs)), std::future_status::ready);
+    EXPECT_EQ(asked.get(), static_cast<DWORD>(ERROR_TIMEOUT));
+    close(stuck);
 }
 
 } // namespace
