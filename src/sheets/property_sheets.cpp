@@ -101,13 +101,17 @@ DWORD ReadUserDword(LPCWSTR name) {
 }
 
 // The printer's own switch that makes the sheet read-only, and the first day of the daily
-// firmware check.
+// firmware check. The switch holds the users it is meant for: it is read with the caller's own
+// rights; the day is written only by a caller who may administer the printer.
 void ReadPrinterSwitches(DriverUiContext* context) {
-    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(context->Devmode.Private.PrinterName, &printer, &defaults)) return;
+    const PrivateSettings* settings = &context->Devmode.Private;
     BOOL found = FALSE;
-    if (ReadPrinterDword(printer, u"GUIDISABLE", &found) != 0) context->Permission = 0;
+    if (HANDLE printer = OpenSettingsPrinter(settings, PRINTER_ACCESS_USE)) {
+        if (ReadPrinterDword(printer, u"GUIDISABLE", &found) != 0) context->Permission = 0;
+        ClosePrinter(printer);
+    }
+    HANDLE printer = OpenSettingsPrinter(settings, PRINTER_ACCESS_ADMINISTER);
+    if (!printer) return;
     const DWORD date = ReadPrinterDword(printer, u"FWCheckDate", &found);
     if (!found || date == FW_CHECK_DATE_UNSET) {
         SYSTEMTIME today = {};
