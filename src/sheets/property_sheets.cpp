@@ -50,26 +50,6 @@ void CopyName(LPWSTR target, LPCWSTR source, int chars) {
     target[i] = 0;
 }
 
-// A caller's record of this driver's own shape (the version's public size, the whole private part,
-// the signature), which can stand as the working record byte for byte.
-BOOL IsDriverShapedRecord(const DEVMODEW* record) {
-    if (!record || record->dmSize != CARD_DM_PUBLIC_SIZE ||
-        record->dmDriverExtra != CARD_DM_PRIVATE_SIZE)
-        return FALSE;
-    DWORD signature = 0;
-    std::memcpy(&signature, reinterpret_cast<const BYTE*>(record) + record->dmSize,
-                sizeof(signature));
-    return signature == CARD_DM_SIGNATURE;
-}
-
-// Takes the caller's record over the working record when it has the driver's shape; any other
-// record was already merged into the working record field by field when the context was made
-// (taken byte for byte, a record of another shape would leave the private part misplaced).
-void TakeCallerRecord(DriverUiContext* context, const DEVMODEW* record) {
-    if (IsDriverShapedRecord(record))
-        std::memcpy(&context->Devmode, record, CARD_DM_RECORD_SIZE);
-}
-
 // The bitmap library; FALSE only when its path does not fit (a library that is missing leaves
 // the pictures empty).
 BOOL LoadSheetBitmapLibrary() {
@@ -208,9 +188,9 @@ LONG InitDocumentSheet(PROPSHEETUI_INFO* info) {
         }
     }
     if (!userDefault) {
-        TakeCallerRecord(context, header->pdmIn);
+        TakeDriverRecord(&context->Devmode, header->pdmIn);
     } else {
-        if (header->pdmIn) TakeCallerRecord(context, header->pdmIn);
+        if (header->pdmIn) TakeDriverRecord(&context->Devmode, header->pdmIn);
         else InitDefaultDevmode(&context->Devmode, context->DriverName);
         context->EditsUserDefault = 1;
     }
@@ -271,18 +251,17 @@ LONG SetDocumentResult(PROPSHEETUI_INFO* info, DriverUiContext* context,
     return 1;
 }
 
-// The printer's stored default record when it has the driver's shape, else the defaults.
+// The printer's stored default record when it has the driver's shape and this printer's family,
+// else the defaults.
 void ReadStoredDefault(DriverUiContext* context, HANDLE printer) {
     CardDevmode* record = &context->Devmode;
-    BYTE stored[CARD_DM_BUFFER_SIZE] = {};
+    InitDefaultDevmode(record, context->DriverName);
+    alignas(8) BYTE stored[CARD_DM_BUFFER_SIZE] = {};
     DWORD type = 0, needed = 0;
     const DWORD status = GetPrinterDataW(printer, const_cast<LPWSTR>(u"DevmodeData"), &type,
                                          stored, sizeof(stored), &needed);
-    if (status == ERROR_SUCCESS && needed >= CARD_DM_RECORD_SIZE &&
-        IsDriverShapedRecord(reinterpret_cast<const DEVMODEW*>(stored)))
-        std::memcpy(record, stored, CARD_DM_RECORD_SIZE);
-    else
-        InitDefaultDevmode(record, context->DriverName);
+    if (status == ERROR_SUCCESS && needed >= CARD_DM_RECORD_SIZE)
+        TakeDriverRecord(record, reinterpret_cast<const DEVMODEW*>(stored));
 }
 
 LONG InitPrinterSheet(PROPSHEETUI_INFO* info) {
