@@ -58,6 +58,40 @@ TEST_F(SheetEntry, ClassicDocumentSheetShowsItsPagesAndReturnsTheRecordOnOk) {
     EXPECT_TRUE(found);
 }
 
+// An application hands the sheet a record of another family's printer (an N800's on a line-GB
+// printer): the sheet stays this printer's (its pages, model, family and device name), and so
+// does the record it returns and stores as the printer's default.
+TEST_F(SheetEntry, ARecordOfAnotherFamilyLeavesTheSheetThisPrintersOwn) {
+    UseClassicLook();
+    ASSERT_TRUE(AddPrinter(u"N800", u"Trelvo N800 (V2)"));
+    std::vector<BYTE> foreign(CARD_DM_BUFFER_SIZE, 0);
+    HANDLE n800 = MachineRoot::Open(u"N800");
+    std::u16string n800Name = u"N800";
+    ASSERT_EQ(DocumentPropertiesW(nullptr, n800, n800Name.data(), reinterpret_cast<DEVMODEW*>(foreign.data()),
+                                  nullptr, DM_OUT_BUFFER),
+              IDOK);
+    ClosePrinter(n800);
+    ASSERT_EQ(Record(foreign).Private.PrinterFamily, 4);
+
+    std::vector<BYTE> out;
+    std::vector<std::u16string> titles;
+    EXPECT_EQ(OpenDocumentSheet(kGbPrinter, DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER,
+                                [&](au::Dialog& d, const au::DialogEvent&) {
+                                    titles = TabTitles(d);
+                                    d.End(IDOK);
+                                },
+                                &out, &Record(foreign).Public),
+              IDOK);
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"Printer", u"Card front", u"Advanced",
+                                                   u"Magnetic encoding", u"Save/Restore", u"About"}));
+    for (const std::vector<BYTE>& kept : {out, StoredDefault(kGbPrinter)}) {
+        ASSERT_EQ(kept.size(), size_t(CARD_DM_BUFFER_SIZE));
+        EXPECT_EQ(Record(kept).Private.PrinterFamily, 3);
+        EXPECT_EQ(Record(kept).Private.ModelNumber, 9);
+        EXPECT_EQ(std::u16string(Record(kept).Public.dmDeviceName), kGbDriver);
+    }
+}
+
 TEST_F(SheetEntry, AnApplicationThatMayOnlyUseThePrinterStoresNoDefault) {
     UseClassicLook();
     std::vector<BYTE> out;

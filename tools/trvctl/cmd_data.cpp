@@ -34,7 +34,9 @@ int RunData(Args& args) {
         DWORD type = 0, needed = 0;
         rc = GetPrinterDataW(printer, valueName.data(), &type, nullptr, 0, &needed);
         std::vector<BYTE> bytes(needed);
-        if (rc == ERROR_MORE_DATA || rc == ERROR_SUCCESS)
+        // Asked again only for the bytes: a request to the printer's monitor may act (send a
+        // command) each time it is asked.
+        if (rc == ERROR_MORE_DATA)
             rc = GetPrinterDataW(printer, valueName.data(), &type, bytes.data(), needed, &needed);
         if (rc == ERROR_SUCCESS) {
             bytes.resize(needed);
