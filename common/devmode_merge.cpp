@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/settings_check.h"
 #include "plat/kernel.h"
 
 namespace {
@@ -155,6 +156,7 @@ int MergeDevmode(CardDevmode* target, const DEVMODEW* caller) {
         target->Private.ModelNumber = model;
         target->Private.PrinterFamily = family;
     }
+    CheckCardSettings(target, "merge");
     return 1;
 }
 

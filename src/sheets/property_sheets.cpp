@@ -10,6 +10,7 @@
 #include "common/devmode_defaults.h"
 #include "common/devmode_merge.h"
 #include "common/language_loader.h"
+#include "common/settings_check.h"
 #include "common/spooler_info.h"
 #include "src/controls/bitmap_library.h"
 #include "src/controls/driver_windows.h"
@@ -275,9 +276,10 @@ void ReadStoredDefault(DriverUiContext* context, HANDLE printer) {
     const DWORD status = GetPrinterDataW(printer, const_cast<LPWSTR>(u"DevmodeData"), &type,
                                          stored, sizeof(stored), &needed);
     if (status == ERROR_SUCCESS && needed >= CARD_DM_RECORD_SIZE &&
-        IsDriverShapedRecord(reinterpret_cast<const DEVMODEW*>(stored)))
+        IsDriverShapedRecord(reinterpret_cast<const DEVMODEW*>(stored))) {
         std::memcpy(record, stored, CARD_DM_RECORD_SIZE);
-    else
+        CheckCardSettings(record, "stored default");
+    } else
         InitDefaultDevmode(record, context->DriverName);
 }
 
