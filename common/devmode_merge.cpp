@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/settings_check.h"
 #include "plat/kernel.h"
 
 namespace {
@@ -157,6 +158,7 @@ int MergeDevmode(CardDevmode* target, const DEVMODEW* caller) {
         target->Private.ModelNumber = model;
         target->Private.PrinterFamily = family;
     }
+    CheckCardSettings(target, "merge");
     return 1;
 }
 
@@ -169,7 +171,7 @@ BOOL IsDriverShapedRecord(const DEVMODEW* record) {
     return signature == CARD_DM_SIGNATURE;
 }
 
-void TakeDriverRecord(CardDevmode* target, const DEVMODEW* record) {
+void TakeDriverRecord(CardDevmode* target, const DEVMODEW* record, const char* path) {
     if (!IsDriverShapedRecord(record)) return;
     SHORT family = 0;
     std::memcpy(&family,
@@ -183,6 +185,7 @@ void TakeDriverRecord(CardDevmode* target, const DEVMODEW* record) {
     std::memmove(target, record, CARD_DM_RECORD_SIZE);
     std::memcpy(target->Public.dmDeviceName, device, sizeof device);
     target->Private.ModelNumber = model;
+    CheckCardSettings(target, path);
 }
 
 void HoldImageLength(PrivateSettings* settings) {

@@ -18,8 +18,9 @@ BOOL IsDriverShapedRecord(const DEVMODEW* record);
 // Takes a record of this driver's own shape over the target byte for byte (as the document sheet
 // takes the record an application hands it, and the printer sheet the stored default), in the
 // target's identity: the device name, model and family stay the target's. A record of another
-// shape or of another family is not taken (MergeDevmode takes what it may of it).
-void TakeDriverRecord(CardDevmode* target, const DEVMODEW* record);
+// shape or of another family is not taken (MergeDevmode takes what it may of it). A record taken
+// is checked like every other record; `path` names where it came from in the debug log.
+void TakeDriverRecord(CardDevmode* target, const DEVMODEW* record, const char* path);
 
 // The longest card the models take, in tenths of a millimetre: model 1's 12-inch tape (models 22
 // and 41 go to 3000).

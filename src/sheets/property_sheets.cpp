@@ -188,9 +188,9 @@ LONG InitDocumentSheet(PROPSHEETUI_INFO* info) {
         }
     }
     if (!userDefault) {
-        TakeDriverRecord(&context->Devmode, header->pdmIn);
+        TakeDriverRecord(&context->Devmode, header->pdmIn, "caller record");
     } else {
-        if (header->pdmIn) TakeDriverRecord(&context->Devmode, header->pdmIn);
+        if (header->pdmIn) TakeDriverRecord(&context->Devmode, header->pdmIn, "caller record");
         else InitDefaultDevmode(&context->Devmode, context->DriverName);
         context->EditsUserDefault = 1;
     }
@@ -261,7 +261,7 @@ void ReadStoredDefault(DriverUiContext* context, HANDLE printer) {
     const DWORD status = GetPrinterDataW(printer, const_cast<LPWSTR>(u"DevmodeData"), &type,
                                          stored, sizeof(stored), &needed);
     if (status == ERROR_SUCCESS && needed >= CARD_DM_RECORD_SIZE)
-        TakeDriverRecord(record, reinterpret_cast<const DEVMODEW*>(stored));
+        TakeDriverRecord(record, reinterpret_cast<const DEVMODEW*>(stored), "stored default");
 }
 
 LONG InitPrinterSheet(PROPSHEETUI_INFO* info) {

@@ -304,7 +304,7 @@ TEST(common_settings_merge, CallersRecordTakesThisPrintersModelAndFamily) {
             m.caller->Private.Sharpness = 7;
             m.caller->Private.MagStartPosition = 1234;
             const CardDevmode before = *m.target;
-            if (whole) TakeDriverRecord(m.target.get(), &m.caller->Public);
+            if (whole) TakeDriverRecord(m.target.get(), &m.caller->Public, "test");
             else ASSERT_EQ(m.Merge(), 1);
             const PrivateSettings& p = m.target->Private;
             EXPECT_EQ(p.ModelNumber, before.Private.ModelNumber);
@@ -346,8 +346,10 @@ TEST(common_settings_merge, ShortOldRecordFillsOnlyItsOwnBytes) {
     EXPECT_EQ(m.t().dmCopies, 4);
     EXPECT_EQ(m.t().dmSize, 220);
     EXPECT_EQ(m.t().dmSpecVersion, 0x401);
-    // The first 504 private bytes are the caller's; the rest keep the target's defaults.
-    EXPECT_EQ(m.target->Private.ResolutionX, 0);
+    // The first 504 private bytes are the caller's (its resolution of 0 brought to the 300 dots
+    // per inch that every record prints at); the rest keep the target's defaults.
+    EXPECT_EQ(m.target->Private.ModelNumber, 9);
+    EXPECT_EQ(m.target->Private.ResolutionX, 300);
     EXPECT_EQ(m.target->Private.DddValue, 50);
     EXPECT_EQ(m.target->Private.ImageLength, 1016);
     EXPECT_EQ(m.target->Private.CardWidth, 856);
