@@ -331,14 +331,24 @@ TEST_F(StatusFirmware, APooledPrinterRefusesTheInstall) {
     Serve("/fw/rastel_205.prn", Pattern(2000, 5));
     CheckDue(u"Pooled Printer", u"Trelvo M200 (V2)");
     std::u16string message, caption;
+    bool alertStayed = false;
+    // The user picks Exit in the tray while the box is up: the utility ends once the box returns.
+    au::OnMenu([](HMENU, HWND) -> UINT { return ID_APP_EXIT; });
     au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& d, const au::DialogEvent& e) {
         message = e.text;
         caption = e.caption;
+        auto icons = au::TrayIcons();
+        if (icons.size() == 1 && au::ClickTrayIcon(icons[0].window, icons[0].id, WM_RBUTTONUP)) d.Pump();
+        HWND alert = FindWindowW(ALERT_CLASS_NAME, nullptr);
+        alertStayed = alert && IsWindow(GetDlgItem(alert, ALERT_CONTENT_ID));
         d.End(IDOK);
     });
     ASSERT_TRUE(TrvStartSpoolerService());
     bool ended = Run(u"Pooled Printer", [&](AlertView& a) { ASSERT_TRUE(a.Click(IDC_INSTALL_BUTTON)); });
     EXPECT_TRUE(ended);
+    EXPECT_TRUE(alertStayed) << "the alert outlives the box";
+    EXPECT_EQ(FindWindowW(ALERT_CLASS_NAME, nullptr), nullptr);
+    EXPECT_TRUE(au::TrayIcons().empty());
     EXPECT_EQ(message, u"Printer Pooling is not supported for Firmware updates.\n\nDisable Printer Pooling to update your "
                        u"printer's firmware.\nFirmware checking is performed daily.");
     EXPECT_EQ(caption, u"Firmware update");
