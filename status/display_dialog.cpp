@@ -202,7 +202,7 @@ void CDisplayDlg::RepaintRightHalf() {
 }
 
 BOOL CDisplayDlg::CheckFirmware(LPCWSTR printerName, SHORT statusModelCode) {
-    return ::CheckFirmware(printerName, statusModelCode, FirmwarePath) ? TRUE : FALSE;
+    return ::CheckFirmware(printerName, statusModelCode, FirmwarePath, &Offer) ? TRUE : FALSE;
 }
 
 void CDisplayDlg::SendAnswer(DWORD answer) {
@@ -237,7 +237,7 @@ void CDisplayDlg::OnBnClickedInstall() {
     // differ from its driver's, and only the driver tells the family.
     // Its messages to the user are boxes of the content's own.
     Hold();
-    InstallFirmware(StatusProgram.App->PrinterName(), StatusModelCode, FirmwarePath, Hwnd);
+    InstallFirmware(StatusProgram.App->PrinterName(), StatusModelCode, FirmwarePath, &Offer, Hwnd);
     Release();
     EndUtility();
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plat/user.h"
+#include "status/firmware_list.h"
 #include "status/status_decode.h"
 
 class CDisplayDlg {
@@ -38,6 +39,7 @@ public:
     SHORT PictureId = 0; // the bitmap of the printer's picture, 0 for none
     BOOL FirmwareFlag = FALSE;
     WCHAR FirmwarePath[MAX_PATH] = {};
+    FirmwareOffer Offer = {}; // what the list offered for the downloaded file
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
