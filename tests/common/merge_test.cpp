@@ -301,7 +301,7 @@ TEST(common_settings_merge, CallersRecordTakesThisPrintersModelAndFamily) {
             m.c().dmFields = DM_COPIES | DM_ORIENTATION;
             m.c().dmCopies = 4;
             m.c().dmOrientation = DMORIENT_LANDSCAPE;
-            m.caller->Private.Sharpness = 7;
+            m.caller->Private.Sharpness = -2;
             m.caller->Private.MagStartPosition = 1234;
             const CardDevmode before = *m.target;
             if (whole) TakeDriverRecord(m.target.get(), &m.caller->Public, "test");
@@ -312,7 +312,7 @@ TEST(common_settings_merge, CallersRecordTakesThisPrintersModelAndFamily) {
             EXPECT_EQ(std::memcmp(m.t().dmDeviceName, before.Public.dmDeviceName, sizeof before.Public.dmDeviceName),
                       0);
             if (k.privateTaken) {
-                EXPECT_EQ(p.Sharpness, 7);
+                EXPECT_EQ(p.Sharpness, -2);
                 EXPECT_EQ(p.MagStartPosition, 1234);
             } else {
                 EXPECT_EQ(std::memcmp(&p, &before.Private, sizeof p), 0);
