@@ -19,7 +19,9 @@ DWORD CApiSession::ReadValue(LPCWSTR name, void* data, DWORD size, DWORD* answer
 }
 
 LONG CApiSession::EjectCard() const {
-    return ReadValue(u"EjectCard", nullptr, 0) == ERROR_SUCCESS ? SDK_OK : SDK_FAILED;
+    // The monitor queues the eject as a command of its own.
+    if (const LONG present = CheckPrinterPresent(); present != SDK_OK) return present;
+    return Deliver(u"EjectCard");
 }
 
 LONG CApiSession::ReadPrinterMessage(LPSTR buffer, LPDWORD bytes) const {

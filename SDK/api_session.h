@@ -26,11 +26,22 @@ struct CApiSession {
     DWORD ReadValue(LPCWSTR name, void* data, DWORD size, DWORD* answered = nullptr) const;
     void Request(LPCWSTR name) const { ReadValue(name, nullptr, 0); }
 
-    // Commands: a frame stored as "GeneralCommand", then the monitor is asked to send it.
+    // Commands: a frame stored as "GeneralCommand", then the monitor is asked to send it. A
+    // command is done once the monitor has sent it to the printer: SDK_OK; SDK_NO_PRINTER for a
+    // printer that is gone (deleted, or its monitor finds nothing on the port), SDK_FAILED when no
+    // monitor takes commands (no spooler service, or a monitor without a command transport),
+    // SDK_TIMEOUT when the monitor still holds a command after the command wait time (30 s unless
+    // the setting "CommandWaitTime" says otherwise; the command then stays with the monitor).
     LONG SendRawCommand(const BYTE* bytes, DWORD count) const;
     LONG SendCommand(LPCSTR text) const;
     LONG SendMagCommand(DWORD count, const BYTE* bytes) const;
     LONG FeedCard(DWORD mode, DWORD position) const;
+    // SDK_NO_PRINTER when the monitor answers that the printer is off line (nothing answers on
+    // its port), else SDK_OK: a monitor that does not answer the state decides nothing here.
+    LONG CheckPrinterPresent() const;
+    // Waits for the command before to go out, asks the monitor with the request name to take the
+    // next one into its buffer, and waits for that one to go out too.
+    LONG Deliver(LPCWSTR request) const;
     LONG EjectCard() const;
 
     LONG ReadPrinterMessage(LPSTR buffer, LPDWORD bytes) const;
@@ -57,6 +68,10 @@ inline bool IsOpenSession(const CApiSession* session) {
 inline signed char IdResult(LONG result) {
     return static_cast<signed char>(result);
 }
+
+// The result for a printer-data call that failed with error: SDK_NO_PRINTER when the printer is
+// gone, else SDK_FAILED.
+LONG TransportFailure(DWORD error);
 
 // Whether a command text can travel in a command frame: no frame control bytes, and a frame of at
 // most COMMAND_FRAME_MAX_BYTES.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/settings_check.h"
 #include "plat/kernel.h"
 
 namespace {
@@ -86,7 +87,9 @@ int MergeDevmode(CardDevmode* target, const DEVMODEW* caller) {
     const DEVMODEW* wp = &w->Public;
     DEVMODEW* t = &target->Public;
     const DWORD mask = wp->dmFields;
-    const bool signedPrivate = w->Private.Signature == CARD_DM_SIGNATURE;
+    // The caller's private part counts when it is this driver's and made for this family.
+    const bool signedPrivate = w->Private.Signature == CARD_DM_SIGNATURE &&
+                               w->Private.PrinterFamily == target->Private.PrinterFamily;
     if (signedPrivate) HoldImageLength(&w->Private);
 
     if (mask & DM_DEFAULTSOURCE) {
@@ -117,8 +120,8 @@ int MergeDevmode(CardDevmode* target, const DEVMODEW* caller) {
     }
 
     if (mask & DM_PAPERSIZE) {
-        // A caller's private part without the signature is foreign bytes: the card size and image
-        // length then come from the target's own settings. The model and family are always the
+        // A caller's private part without the signature, or of another family, is foreign bytes:
+        // the card size and image length then come from the target's own settings. The model and family are always the
         // target's, since the record stays the target driver's record.
         const PrivateSettings* p = signedPrivate ? &w->Private : &target->Private;
         MergePaperSize(t, wp, target->Private.ModelNumber, target->Private.PrinterFamily,
@@ -155,7 +158,34 @@ int MergeDevmode(CardDevmode* target, const DEVMODEW* caller) {
         target->Private.ModelNumber = model;
         target->Private.PrinterFamily = family;
     }
+    CheckCardSettings(target, "merge");
     return 1;
+}
+
+BOOL IsDriverShapedRecord(const DEVMODEW* record) {
+    if (!record || record->dmSize != CARD_DM_PUBLIC_SIZE ||
+        record->dmDriverExtra != CARD_DM_PRIVATE_SIZE)
+        return FALSE;
+    DWORD signature = 0;
+    std::memcpy(&signature, reinterpret_cast<const BYTE*>(PrivatePartOf(record)), sizeof signature);
+    return signature == CARD_DM_SIGNATURE;
+}
+
+void TakeDriverRecord(CardDevmode* target, const DEVMODEW* record, const char* path) {
+    if (!IsDriverShapedRecord(record)) return;
+    SHORT family = 0;
+    std::memcpy(&family,
+                reinterpret_cast<const BYTE*>(PrivatePartOf(record)) +
+                    offsetof(PrivateSettings, PrinterFamily),
+                sizeof family);
+    if (family != target->Private.PrinterFamily) return;
+    WCHAR device[CCHDEVICENAME];
+    std::memcpy(device, target->Public.dmDeviceName, sizeof device);
+    const SHORT model = target->Private.ModelNumber;
+    std::memmove(target, record, CARD_DM_RECORD_SIZE);
+    std::memcpy(target->Public.dmDeviceName, device, sizeof device);
+    target->Private.ModelNumber = model;
+    CheckCardSettings(target, path);
 }
 
 void HoldImageLength(PrivateSettings* settings) {

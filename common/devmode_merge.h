@@ -7,7 +7,20 @@
 // Merges the fields a caller may set from the caller's record (which may be absent) into the
 // driver-made target. Returns 1 when merged or when there is nothing to merge; 0, with the target
 // unchanged and ERROR_INVALID_PARAMETER, when the caller's record has no shape the driver knows.
+// The family, model and device name are never the caller's: a private part made for another
+// family counts as foreign (its values mean other things on this printer) and only the public
+// fields are taken from such a record.
 int MergeDevmode(CardDevmode* target, const DEVMODEW* caller);
+
+// A record of this driver's own shape: the 220-byte public part, the whole private part, signed.
+BOOL IsDriverShapedRecord(const DEVMODEW* record);
+
+// Takes a record of this driver's own shape over the target byte for byte (as the document sheet
+// takes the record an application hands it, and the printer sheet the stored default), in the
+// target's identity: the device name, model and family stay the target's. A record of another
+// shape or of another family is not taken (MergeDevmode takes what it may of it). A record taken
+// is checked like every other record; `path` names where it came from in the debug log.
+void TakeDriverRecord(CardDevmode* target, const DEVMODEW* record, const char* path);
 
 // The longest card the models take, in tenths of a millimetre: model 1's 12-inch tape (models 22
 // and 41 go to 3000).

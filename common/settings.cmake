@@ -3,6 +3,7 @@
 add_library(trvcommon_settings STATIC
   ${CMAKE_CURRENT_LIST_DIR}/devmode_defaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devmode_merge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/settings_check.cpp
   ${CMAKE_CURRENT_LIST_DIR}/devmode_describe.cpp
   ${CMAKE_CURRENT_LIST_DIR}/card_forms.cpp
   ${CMAKE_CURRENT_LIST_DIR}/printer_data.cpp

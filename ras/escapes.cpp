@@ -3,7 +3,7 @@
 // for the job, the file of the current card's job).
 #include <cstring>
 
-#include "common/devmode_merge.h"
+#include "common/settings_check.h"
 #include "common/spooler_info.h"
 #include "plat/kernel.h"
 #include "ras/escapes.h"
@@ -82,7 +82,7 @@ ULONG SetDevmode(RenderPdev* pdev, ULONG sizeIn, const void* in) {
         incoming.Public.dmDriverExtra != CARD_DM_PRIVATE_SIZE ||
         incoming.Private.Signature != CARD_DM_SIGNATURE)
         return Invalid(0);
-    HoldImageLength(&incoming.Private);
+    CheckCardSettings(&incoming, "escape");
     std::memcpy(&pdev->Devmode, &incoming, CARD_DM_RECORD_SIZE);
     return 1;
 }
@@ -156,7 +156,11 @@ ULONG SettingEscape(RenderPdev* pdev, bool set, ULONG sizeIn, const void* in, UL
         return SETTING_DONE;
     }
     if (words[0] == DriverSettingCode::GuiDisablePrinter) return SetPrinterGuiDisable(pdev, words[1] != 0);
-    return static_cast<ULONG>(SetRecordSetting(&pdev->Devmode, words));
+    const int result = SetRecordSetting(&pdev->Devmode, words);
+    // The code's own rule passes values its field cannot carry to the printer (a negative power,
+    // an area whose corner lies before the card): the record is checked as a whole after it.
+    if (result == SETTING_DONE) CheckCardSettings(&pdev->Devmode, "escape");
+    return static_cast<ULONG>(result);
 }
 
 // Only the job split hands the library a card file, and only while it does so: a handle from

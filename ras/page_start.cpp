@@ -89,6 +89,12 @@ BOOL DrvStartPage(SURFOBJ* surface) {
     // Tracks captured on a front page stay for the back page of its card.
     if (!back || !side.SecondSide) InitMagTracks(pdev);
     SetSideSettings(pdev, back);
+    // A side of no colour format the printer knows would reach the job without planes: the page
+    // fails instead.
+    if (pdev->SideFormat < COLOUR_FORMAT_YMC || pdev->SideFormat > COLOUR_FORMAT_K) {
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
     SetTurn(pdev, !back);
 
     if (!CreateWorkBitmap(pdev)) {

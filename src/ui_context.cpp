@@ -7,6 +7,7 @@
 #include "common/devmode_merge.h"
 #include "common/spooler_info.h"
 #include "plat/kernel.h"
+#include "plat/spooler.h"
 
 #define UI_CONTEXT_HEAP_SIZE 8192
 
@@ -71,4 +72,14 @@ void DestroyUiContext(DriverUiContext* context) {
 
 BOOL IsValidUiContext(const DriverUiContext* context) {
     return context && context->Self == context && context->SelfEnd == context;
+}
+
+HANDLE OpenSettingsPrinter(const PrivateSettings* settings, DWORD access) {
+    WCHAR name[sizeof(settings->PrinterName) / sizeof(WCHAR)];
+    std::memcpy(name, settings->PrinterName, sizeof name);
+    name[sizeof name / sizeof(WCHAR) - 1] = 0;
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
+    HANDLE printer = nullptr;
+    if (!OpenPrinterW(name, &printer, &defaults)) return nullptr;
+    return printer;
 }

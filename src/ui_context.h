@@ -55,3 +55,10 @@ DriverUiContext* CreateUiContext(HANDLE printer, const DEVMODEW* callerRecord);
 void DestroyUiContext(DriverUiContext* context);
 // A context is used only when it points to itself at both ends.
 BOOL IsValidUiContext(const DriverUiContext* context);
+
+// The printer the settings name (PrivateSettings.PrinterName), opened with the rights asked;
+// nothing when the caller does not have them. The sheets read what any user may read (their lock,
+// the printer's status, what its monitor answers) through a use handle and open the printer for
+// administration only to write or delete printer data, so that a standard user's sheet reads what
+// an administrator's does.
+HANDLE OpenSettingsPrinter(const PrivateSettings* settings, DWORD access);

@@ -165,6 +165,11 @@ LRESULT CALLBACK DesktopAlertWnd::WindowProc(HWND window, UINT message, WPARAM w
         return 0;
     case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
     case WM_CLOSE: {
+        // The content's code is inside a box of its own: it closes the alert once that returns.
+        if (self->ContentDialog && self->ContentDialog->Held()) {
+            self->ContentDialog->DeferClose();
+            return 0;
+        }
         if (self->Look.Animation != AlertAnimationNone) AnimateWindow(window, self->Look.AnimationSpeed, AW_HIDE | AW_BLEND);
         HWND owner = self->Owner;
         // The owner hears of it before the window goes, as it does of every way the alert ends.

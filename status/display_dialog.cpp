@@ -48,7 +48,8 @@ INT_PTR CALLBACK CDisplayDlg::DialogProc(HWND dialog, UINT message, WPARAM wPara
     if (!self) return FALSE;
     switch (message) {
     case WM_TIMER:
-        self->UpdateStatus(FALSE);
+        // A box of the content's own is up: the refresh waits for it.
+        if (!self->Held()) self->UpdateStatus(FALSE);
         return FALSE;
     case WM_COMMAND:
         if (HIWORD(wParam) != BN_CLICKED) return FALSE;
@@ -164,6 +165,7 @@ void CDisplayDlg::UpdateStatus(BOOL firstPass) {
         RepaintRightHalf();
         if (StatusProgram.TimerId) KillTimer(Hwnd, StatusProgram.TimerId);
         StatusProgram.TimerId = 0;
+        Hold();
         MSG m;
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
             if (m.message == WM_QUIT) {
@@ -175,6 +177,7 @@ void CDisplayDlg::UpdateStatus(BOOL firstPass) {
         }
         Sleep(STATUS_READY_CLOSE_DELAY_MS);
         EndUtility();
+        Release();
     }
 }
 
@@ -199,7 +202,7 @@ void CDisplayDlg::RepaintRightHalf() {
 }
 
 BOOL CDisplayDlg::CheckFirmware(LPCWSTR printerName, SHORT statusModelCode) {
-    return ::CheckFirmware(printerName, statusModelCode, FirmwarePath) ? TRUE : FALSE;
+    return ::CheckFirmware(printerName, statusModelCode, FirmwarePath, &Offer) ? TRUE : FALSE;
 }
 
 void CDisplayDlg::SendAnswer(DWORD answer) {
@@ -218,7 +221,9 @@ void CDisplayDlg::SendAnswer(DWORD answer) {
     if (!stored) {
         std::u16string text = LocalText(IDS_ANSWER_NOT_STORED);
         std::u16string caption = LocalText(IDS_ALERT_CAPTION);
+        Hold();
         MessageBoxW(Hwnd, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+        Release();
     }
     EndUtility();
 }
@@ -230,8 +235,18 @@ void CDisplayDlg::OnBnClickedCancel() { SendAnswer(2); }
 void CDisplayDlg::OnBnClickedInstall() {
     // The code found from the printer's driver when the alert opened: a printer's own name may
     // differ from its driver's, and only the driver tells the family.
-    InstallFirmware(StatusProgram.App->PrinterName(), StatusModelCode, FirmwarePath, Hwnd);
+    // Its messages to the user are boxes of the content's own.
+    Hold();
+    InstallFirmware(StatusProgram.App->PrinterName(), StatusModelCode, FirmwarePath, &Offer, Hwnd);
+    Release();
     EndUtility();
+}
+
+void CDisplayDlg::Release() {
+    if (--HoldDepth > 0 || !CloseDeferred) return;
+    CloseDeferred = FALSE;
+    HWND alert = Hwnd ? GetParent(Hwnd) : nullptr;
+    if (alert) PostMessageW(alert, WM_CLOSE, 0, 0);
 }
 
 void CDisplayDlg::EndUtility() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "plat/user.h"
+#include "status/firmware_list.h"
 #include "status/status_decode.h"
 
 class CDisplayDlg {
@@ -28,10 +29,17 @@ public:
     // TRUE once this run decided to end (the alert then never shows).
     BOOL Ending() const { return EndRequested; }
 
+    // While a message box of the content is up (or the ready pause runs its messages), the
+    // content's code is still on the stack: the alert must not close under it. A close asked for
+    // meanwhile is kept and carried out once the last box has returned.
+    BOOL Held() const { return HoldDepth > 0; }
+    void DeferClose() { CloseDeferred = TRUE; }
+
     SHORT StatusModelCode = 0;
     SHORT PictureId = 0; // the bitmap of the printer's picture, 0 for none
     BOOL FirmwareFlag = FALSE;
     WCHAR FirmwarePath[MAX_PATH] = {};
+    FirmwareOffer Offer = {}; // what the list offered for the downloaded file
 
 private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
@@ -41,9 +49,13 @@ private:
     void SendAnswer(DWORD answer);
     // Removes the tray icon and closes the alert: the utility ends.
     void EndUtility();
+    void Hold() { ++HoldDepth; }
+    void Release();
 
     HWND Hwnd = nullptr;
     BOOL EndRequested = FALSE;
+    LONG HoldDepth = 0;
+    BOOL CloseDeferred = FALSE;
     HINSTANCE Instance = nullptr;
     HFONT LabelFont = nullptr;
     HBITMAP Picture = nullptr;

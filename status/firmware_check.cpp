@@ -66,8 +66,8 @@ BOOL GetPrinterIdentity(LPCWSTR printerName, BYTE identity[PRINTER_IDENTITY_BYTE
 namespace {
 
 // The file and its signature from address into localPath and localPath + ".sig", kept only when
-// the signature holds for the file's bytes.
-BOOL DownloadSignedFile(LPCWSTR address, LPCWSTR localPath) {
+// the signature holds for the offer the list made of the file's bytes.
+BOOL DownloadSignedFile(LPCWSTR address, LPCWSTR localPath, SHORT statusModelCode, const FirmwareOffer* offer) {
     WCHAR signatureAddress[ENDPOINT_CHARS + 64], signaturePath[MAX_PATH];
     if (lstrlenW(address) + lstrlenW(FIRMWARE_SIGNATURE_SUFFIX) >= ENDPOINT_CHARS + 64 ||
         lstrlenW(localPath) + lstrlenW(FIRMWARE_SIGNATURE_SUFFIX) >= MAX_PATH)
@@ -83,7 +83,7 @@ BOOL DownloadSignedFile(LPCWSTR address, LPCWSTR localPath) {
         BYTE* bytes = ReadFirmwareFile(localPath, &length);
         BYTE signature[FIRMWARE_SIGNATURE_BYTES];
         kept = bytes && ReadFirmwareSignature(localPath, signature) &&
-               VerifyFirmwareBytes(bytes, length, signature, FIRMWARE_SIGNATURE_BYTES);
+               VerifyFirmwareOffer(statusModelCode, offer, bytes, length, signature, FIRMWARE_SIGNATURE_BYTES);
         if (bytes) HeapFree(GetProcessHeap(), 0, bytes);
     }
     if (!kept) {
@@ -114,8 +114,9 @@ BYTE* ReadFirmwareFile(LPCWSTR path, DWORD* length) {
     return data;
 }
 
-int CheckFirmware(LPCWSTR printerName, SHORT statusModelCode, WCHAR firmwarePath[MAX_PATH]) {
+int CheckFirmware(LPCWSTR printerName, SHORT statusModelCode, WCHAR firmwarePath[MAX_PATH], FirmwareOffer* offered) {
     firmwarePath[0] = 0;
+    *offered = FirmwareOffer{};
     const FirmwareGroup group = FirmwareGroupOfCode(statusModelCode);
     // Printers of no group have no firmware to offer: nothing is fetched for them.
     if (group == FirmwareGroupNone) return 0;
@@ -137,8 +138,9 @@ int CheckFirmware(LPCWSTR printerName, SHORT statusModelCode, WCHAR firmwarePath
     lstrcatW(listPath, u"versions.txt");
     DeleteFileW(listPath);
 
-    WCHAR address[ENDPOINT_CHARS + 64];
-    LPCWSTR listName = sarnet ? u"versions-sarnet.txt" : customer ? u"ostrel.versions.txt" : u"versions.txt";
+    WCHAR address[ENDPOINT_CHARS + 64], listName[32] = {};
+    LPCSTR listFile = VersionsListName(statusModelCode);
+    for (int i = 0; listFile[i]; ++i) listName[i] = WCHAR(listFile[i]);
     if (!JoinAddress(endpoint, listName, address, ENDPOINT_CHARS + 64)) return 0;
     if (!DownloadFile(address, listPath, VERSIONS_LIST_DOWNLOAD_MAX_BYTES)) return 0;
 
@@ -169,7 +171,8 @@ int CheckFirmware(LPCWSTR printerName, SHORT statusModelCode, WCHAR firmwarePath
     WCHAR localPath[MAX_PATH];
     lstrcpyW(localPath, folder);
     lstrcatW(localPath, FirmwareLocalName(group));
-    if (!DownloadSignedFile(address, localPath)) return 0;
+    if (!DownloadSignedFile(address, localPath, statusModelCode, &offer)) return 0;
     lstrcpynW(firmwarePath, localPath, MAX_PATH);
+    *offered = offer;
     return 1;
 }

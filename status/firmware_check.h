@@ -3,6 +3,7 @@
 #pragma once
 
 #include "plat/types.h"
+#include "status/firmware_list.h"
 
 #define FIRMWARE_VERSION_BYTES 50
 #define PRINTER_IDENTITY_BYTES 272
@@ -21,7 +22,7 @@ BOOL GetPrinterIdentity(LPCWSTR printerName, BYTE identity[PRINTER_IDENTITY_BYTE
 BYTE* ReadFirmwareFile(LPCWSTR path, DWORD* length);
 
 // 1 when the group's list offers a newer version than the printer reports and its file was
-// downloaded with a signature that holds into the user's firmware folder (its path in
-// firmwarePath, the signature beside it), else 0. Nothing is fetched without the settings' public
-// key or from an endpoint that is not https://.
-int CheckFirmware(LPCWSTR printerName, SHORT statusModelCode, WCHAR firmwarePath[MAX_PATH]);
+// downloaded, with a signature of that offer that holds (firmware_signature.h), into the user's
+// firmware folder (its path in firmwarePath, the signature beside it, the offer in *offered), else
+// 0. Nothing is fetched without the settings' public key or from an endpoint that is not https://.
+int CheckFirmware(LPCWSTR printerName, SHORT statusModelCode, WCHAR firmwarePath[MAX_PATH], FirmwareOffer* offered);

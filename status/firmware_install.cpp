@@ -57,7 +57,8 @@ void BuildSarnetFirmwareHeader(DWORD fileLength, BYTE header[SARNET_HEADER_SIZE]
     BuildSarnetPacketHeader(header, fileLength + SARNET_HEADER_SIZE, JOB_FIRMWARE, 0, 0);
 }
 
-FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode, LPCWSTR firmwarePath, HWND owner) {
+FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode, LPCWSTR firmwarePath,
+                                      const FirmwareOffer* offer, HWND owner) {
     if (PrinterIsPooled(printerName)) {
         std::u16string text = LocalText(IDS_POOLING_REFUSED);
         std::u16string caption = LocalText(IDS_POOLING_CAPTION);
@@ -73,7 +74,7 @@ FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode
     // The bytes about to be sent are the ones checked: the file may have changed since the download.
     BYTE signature[FIRMWARE_SIGNATURE_BYTES];
     if (!ReadFirmwareSignature(firmwarePath, signature) ||
-        !VerifyFirmwareBytes(firmware, length, signature, FIRMWARE_SIGNATURE_BYTES)) {
+        !VerifyFirmwareOffer(statusModelCode, offer, firmware, length, signature, FIRMWARE_SIGNATURE_BYTES)) {
         HeapFree(GetProcessHeap(), 0, firmware);
         TellUser(owner, IDS_FIRMWARE_REFUSED);
         return FirmwareRefused;

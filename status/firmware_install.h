@@ -6,6 +6,7 @@
 #include "common/sarnet_protocol.h"
 #include "plat/types.h"
 #include "plat/user.h"
+#include "status/firmware_list.h"
 
 #define PASSTHROUGH_BLOCK_BYTES 32768
 
@@ -21,6 +22,7 @@ enum FirmwareInstallResult {
 // The second family's 64-byte packet header of a firmware image of fileLength bytes.
 void BuildSarnetFirmwareHeader(DWORD fileLength, BYTE header[SARNET_HEADER_SIZE]);
 
-// Checks the file's signature once more and sends the file to the printer; the messages to the
-// user (pooling, not sent) are owned by owner.
-FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode, LPCWSTR firmwarePath, HWND owner);
+// Checks the file's signature of the offer once more and sends the file to the printer; the
+// messages to the user (pooling, not sent) are owned by owner.
+FirmwareInstallResult InstallFirmware(LPCWSTR printerName, SHORT statusModelCode, LPCWSTR firmwarePath,
+                                      const FirmwareOffer* offer, HWND owner);

@@ -99,6 +99,11 @@ int Digits(const CHAR* text, DWORD* value) {
 
 } // namespace
 
+LPCSTR VersionsListName(SHORT statusModelCode) {
+    if (IsSarnetCode(statusModelCode)) return "versions-sarnet.txt";
+    return statusModelCode == STATUS_CODE_CUSTOMER_EDITION ? "ostrel.versions.txt" : "versions.txt";
+}
+
 BOOL ParseMainRangeList(const CHAR* text, DWORD length, FirmwareGroup group, FirmwareOffer* offer) {
     DWORD used;
     if (!offer || !ListText(text, length, &used)) return FALSE;

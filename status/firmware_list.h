@@ -16,6 +16,11 @@ struct FirmwareOffer {
     CHAR FileName[VERSIONS_FIELD_MAX_CHARS + 1];
 };
 
+// The name of the list that offers a printer's firmware, under its endpoint: "versions.txt" (the
+// main range), "ostrel.versions.txt" (the customer edition, endpoint B) or "versions-sarnet.txt"
+// (the second family).
+LPCSTR VersionsListName(SHORT statusModelCode);
+
 // The main range's list: six fields separated by ",", split from the end at the last comma again
 // and again (a missing comma leaves the remaining fields empty): Ambra version and file, Rastel
 // version and file, Kestro version and file. FALSE when the list is malformed or the group's

@@ -75,6 +75,16 @@ FirmwareGroup FirmwareGroupOfCode(SHORT code) {
     }
 }
 
+LPCSTR FirmwareGroupName(FirmwareGroup group) {
+    switch (group) {
+    case FirmwareGroupAmbra: return "Ambra";
+    case FirmwareGroupRastel: return "Rastel";
+    case FirmwareGroupKestro: return "Kestro";
+    case FirmwareGroupSarnet: return "Sarnet";
+    default: return nullptr;
+    }
+}
+
 LPCWSTR FirmwareLocalName(FirmwareGroup group) {
     switch (group) {
     case FirmwareGroupAmbra: return u"ambrapro.prn";

@@ -32,5 +32,8 @@ enum FirmwareGroup {
 };
 
 FirmwareGroup FirmwareGroupOfCode(SHORT code);
+// The group's name in the firmware offer statement ("Ambra", "Rastel", "Kestro", "Sarnet"); NULL
+// for no group.
+LPCSTR FirmwareGroupName(FirmwareGroup group);
 // The name of the group's firmware file in the temporary directory; NULL for no group.
 LPCWSTR FirmwareLocalName(FirmwareGroup group);

@@ -22,6 +22,23 @@ struct ProgramRun {
     std::string out, err;
 };
 
+// The test's environment with the settings changed for a program (a null value removes one). Made
+// before the fork: between fork and exec the child calls only what is safe there, whatever other
+// threads of the test held at the fork.
+inline std::vector<std::string> ProgramEnvironment(
+    const std::vector<std::pair<std::string, const char*>>& env) {
+    std::vector<std::string> settings;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        bool changed = false;
+        for (const auto& change : env) changed |= entry.rfind(change.first + "=", 0) == 0;
+        if (!changed) settings.push_back(entry);
+    }
+    for (const auto& [name, value] : env)
+        if (value) settings.push_back(name + "=" + value);
+    return settings;
+}
+
 // env: settings changed for the program only; a null value removes the setting. The standard error
 // goes through errFile (empty: inherited from the test).
 inline ProgramRun RunProgram(const std::string& program, std::vector<std::string> args,
@@ -39,17 +56,7 @@ inline ProgramRun RunProgram(const std::string& program, std::vector<std::string
     std::vector<char*> argv{path.data()};
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    // The environment is made here: between fork and exec the child calls only what is safe
-    // there, whatever other threads of the test held at the fork.
-    std::vector<std::string> settings;
-    for (char** e = environ; *e; ++e) {
-        std::string entry = *e;
-        bool changed = false;
-        for (const auto& change : env) changed |= entry.rfind(change.first + "=", 0) == 0;
-        if (!changed) settings.push_back(entry);
-    }
-    for (const auto& [name, value] : env)
-        if (value) settings.push_back(name + "=" + value);
+    std::vector<std::string> settings = ProgramEnvironment(env);
     std::vector<char*> envp;
     for (auto& entry : settings) envp.push_back(entry.data());
     envp.push_back(nullptr);

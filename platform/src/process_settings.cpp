@@ -1,5 +1,8 @@
 #include "process_settings.hpp"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +22,7 @@ struct Settings {
     bool rootSet = false;
     std::filesystem::path root;
     std::atomic<uint64_t> rootChanges{0}; // counted with the root's change, under the lock
-    int identity = 0; // 0: not set yet, taken from TRV_IDENTITY
+    int identity = 0; // the process's setting; 0: not set yet, taken from TRV_IDENTITY
     std::u16string user;
     UINT codePage = 0; // 0: not set yet, taken from TRV_ACP or 1252
     LANGID language = 0;
@@ -35,8 +38,12 @@ Settings& S() {
     return *s;
 }
 
+// The identity of the client the calling thread serves (ClientIdentityScope); 0: the process's.
+thread_local int t_clientIdentity = 0;
+
 // The identity named by TRV_IDENTITY: "administrator" or "user", an administrator when it is not
-// set (the machine's owner running trvctl or the demo). Any other value stops the program with a
+// set (the machine's owner running trvctl or the demo; a user who is not an administrator of the
+// root is held to a standard user's rights whatever the setting says, see TrvGetIdentity). Any other value stops the program with a
 // message: running a mistyped identity as an administrator would give it every right.
 int IdentityFromEnvironment() {
     const char* env = std::getenv("TRV_IDENTITY");
@@ -50,9 +57,17 @@ int IdentityFromEnvironment() {
     std::_Exit(2);
 }
 
+// The process's identity setting (TrvSetIdentity, else TRV_IDENTITY).
+int IdentitySetting() {
+    Settings& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    if (s.identity == 0) s.identity = IdentityFromEnvironment();
+    return s.identity;
+}
+
 // Every program of the system takes its identity as it starts, so that a bad value stops it
 // before it has done anything rather than at its first checked call.
-[[gnu::constructor]] void TakeIdentityAtStart() { TrvGetIdentity(); }
+[[gnu::constructor]] void TakeIdentityAtStart() { IdentitySetting(); }
 
 std::filesystem::path DefaultRoot() {
     if (const char* env = std::getenv("TRV_ROOT"); env && *env) return env;
@@ -73,6 +88,25 @@ std::filesystem::path RootPath() {
 }
 
 bool IsAdministrator() { return TrvGetIdentity() == TRV_IDENTITY_ADMINISTRATOR; }
+
+int IdentityOfUser(uid_t uid) {
+    if (uid == 0) return TRV_IDENTITY_ADMINISTRATOR;
+    struct stat root {};
+    if (::stat(RootPath().c_str(), &root) != 0) return TRV_IDENTITY_ADMINISTRATOR;
+    return root.st_uid == uid ? TRV_IDENTITY_ADMINISTRATOR : TRV_IDENTITY_STANDARD_USER;
+}
+
+int LowerIdentity(int a, int b) {
+    return a == TRV_IDENTITY_ADMINISTRATOR && b == TRV_IDENTITY_ADMINISTRATOR
+               ? TRV_IDENTITY_ADMINISTRATOR
+               : TRV_IDENTITY_STANDARD_USER;
+}
+
+ClientIdentityScope::ClientIdentityScope(int identity) : saved_(t_clientIdentity) {
+    t_clientIdentity = identity;
+}
+
+ClientIdentityScope::~ClientIdentityScope() { t_clientIdentity = saved_; }
 
 std::u16string UserName() {
     Settings& s = S();
@@ -168,10 +202,9 @@ PLATAPI void TrvSetIdentity(int identity) {
 }
 
 PLATAPI int TrvGetIdentity(void) {
-    Settings& s = S();
-    std::lock_guard<std::mutex> g(s.lock);
-    if (s.identity == 0) s.identity = IdentityFromEnvironment();
-    return s.identity;
+    if (t_clientIdentity != 0) return t_clientIdentity;
+    // The setting may lower the process's rights, never raise them above its user's.
+    return LowerIdentity(IdentitySetting(), IdentityOfUser(::geteuid()));
 }
 
 PLATAPI void TrvSetUserName(LPCWSTR name) {

@@ -1,8 +1,10 @@
 // The process's settings as the layer's services read them.
 #pragma once
 
-#include <filesystem>
+#include <sys/types.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -13,7 +15,29 @@ namespace plat {
 std::filesystem::path RootPath();
 // Counts the root's changes: what was made of the root while the count stays is still the root's.
 uint64_t RootChanges();
+// Whether the caller is an administrator: the calling thread's client while it serves one
+// (ClientIdentityScope), else the process.
 bool IsAdministrator();
+// The identity a Unix user has on the machine root at most: root and the user who owns the root
+// (who made it) administer it; every other user is a standard user. A root not made yet belongs
+// to whoever makes it.
+int IdentityOfUser(uid_t uid);
+// The lower of two identities: a standard user's rights are below an administrator's.
+int LowerIdentity(int a, int b);
+
+// While it lives, the calling thread runs as a client of the spooler service with the identity
+// given (0: as the process itself, for the service's own work inside a request). Threads started
+// meanwhile run as the process.
+class ClientIdentityScope {
+public:
+    explicit ClientIdentityScope(int identity);
+    ~ClientIdentityScope();
+    ClientIdentityScope(const ClientIdentityScope&) = delete;
+    ClientIdentityScope& operator=(const ClientIdentityScope&) = delete;
+
+private:
+    int saved_;
+};
 std::u16string UserName();
 UINT AnsiCodePage();
 LANGID UserLanguage();

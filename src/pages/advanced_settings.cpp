@@ -40,11 +40,9 @@ constexpr size_t kNameChars = sizeof(PrivateSettings::PrinterName) / sizeof(WCHA
 
 // "DisableFWCheck" of the printer: 1 when non-zero, 0 when missing or unreadable.
 LONG ReadFirmwareCheckDisabled(const PrivateSettings& p) {
-    WCHAR name[kNameChars];
-    PrinterNameOf(p, name, kNameChars);
-    PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(name, &printer, &access)) return 0;
+    // Any user may read the flag: a standard user's page shows it as it is.
+    HANDLE printer = OpenSettingsPrinter(&p, PRINTER_ACCESS_USE);
+    if (!printer) return 0;
     DWORD type = 0, value = 0, needed = 0;
     const DWORD result = GetPrinterDataW(printer, const_cast<LPWSTR>(u"DisableFWCheck"), &type,
                                          reinterpret_cast<LPBYTE>(&value), sizeof(value), &needed);

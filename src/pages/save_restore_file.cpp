@@ -238,7 +238,7 @@ void BuildSettingsRecord(SettingsFile* record, const CardDevmode* working) {
                                 ca.caColorfulness,   ca.caRedGreenTint};
 }
 
-void ApplySettingsRecord(const SettingsFile* record, CardDevmode* working) {
+void PutSettingsRecord(const SettingsFile* record, CardDevmode* working) {
     PrivateSettings& p = working->Private;
     DEVMODEW& dm = working->Public;
 
@@ -274,7 +274,11 @@ void ApplySettingsRecord(const SettingsFile* record, CardDevmode* working) {
     dm.dmDuplex = record->Duplex == 0 ? DMDUP_SIMPLEX : DMDUP_VERTICAL;
     dm.dmCopies = record->Copies;
     dm.dmOrientation = record->FrontOrientation == 1 ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
+}
 
+void ApplySettingsRecord(const SettingsFile* record, CardDevmode* working) {
+    PutSettingsRecord(record, working);
+    const PrivateSettings& p = working->Private;
     SetMonitorFlag(p.PrinterName, MONITOR_FLAG_PAUSING, p.PauseSpooler != 0 ? 1 : 0);
     SetMonitorFlag(p.PrinterName, MONITOR_FLAG_POLLING_DISABLE, p.DisableStatusPolling != 0 ? 1 : 0);
 }

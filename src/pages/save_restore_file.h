@@ -263,13 +263,16 @@ static_assert(sizeof(SettingsFile) == SETTINGS_FILE_SIZE);
 void FillDefaultSettingsRecord(SettingsFile* record, const CardDevmode* working);
 // Copies every carried field of the working record (and its dmCopies) into the record.
 void BuildSettingsRecord(SettingsFile* record, const CardDevmode* working);
-// ERROR_SUCCESS when the record carries the tag and every value lies in the range that the pages
-// (and the settings record's own rules) allow for the working record's family; else
+// ERROR_SUCCESS when the record carries the tag and every value is one that the pages of the
+// working record's model can make: put into a copy of the working record, the record passes the
+// settings check unchanged and keeps within the lists and ranges of the model's own pages; else
 // ERROR_INVALID_DATA.
 DWORD CheckSettingsRecord(const SettingsFile* record, const CardDevmode* working);
 // Puts the record into the working record: the paper fields for the model and the new card size,
-// every carried field, dmDuplex, dmCopies and dmOrientation, and then the pause and polling
-// monitor flags of the working record's printer. The model and family stay the working record's.
+// every carried field, dmDuplex, dmCopies and dmOrientation. The model and family stay the
+// working record's.
+void PutSettingsRecord(const SettingsFile* record, CardDevmode* working);
+// PutSettingsRecord, then the pause and polling monitor flags of the working record's printer.
 void ApplySettingsRecord(const SettingsFile* record, CardDevmode* working);
 
 // 1 when the file could be opened, whether or not its record was applied; 0 otherwise. When it

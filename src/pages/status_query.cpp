@@ -10,16 +10,6 @@
 
 namespace {
 
-HANDLE OpenForAdministration(const PrivateSettings* settings) {
-    WCHAR name[293];
-    std::memcpy(name, settings->PrinterName, sizeof name);
-    name[292] = 0;
-    HANDLE printer = nullptr;
-    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-    if (!OpenPrinterW(name, &printer, &defaults)) return nullptr;
-    return printer;
-}
-
 BOOL ReadValue(HANDLE printer, LPCWSTR name, void* data, DWORD size) {
     DWORD type = 0, needed = 0;
     return GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, static_cast<LPBYTE>(data), size,
@@ -45,7 +35,8 @@ void RecordFieldText(char* out, const CHAR* field, size_t width) {
 BOOL QueryRastelStatus(PrivateSettings* settings) {
     if (!settings) return FALSE;
     std::memset(settings->LastStatus, 0, sizeof settings->LastStatus);
-    HANDLE printer = OpenForAdministration(settings);
+    // Any user may ask: the status is read with the caller's own rights.
+    HANDLE printer = OpenSettingsPrinter(settings, PRINTER_ACCESS_USE);
     if (!printer) return FALSE;
     const BOOL asked = ReadValue(printer, u"PollRastelStatus", nullptr, 0);
     if (asked) {
@@ -72,11 +63,15 @@ int QueryPrinterRecords(DriverUiContext* context) {
     if (!records) return 0;
     std::memset(records, 0, sizeof *records);
 
-    HANDLE printer = OpenForAdministration(&context->Devmode.Private);
+    // A stored value of these names would answer in place of the monitor: an administrator's
+    // sheet deletes them. The records themselves any user may read.
+    if (HANDLE admin = OpenSettingsPrinter(&context->Devmode.Private, PRINTER_ACCESS_ADMINISTER)) {
+        static const LPCWSTR kRequests[] = {u"ReadIdentity", u"ReadUsage", u"ReadMedia", u"ReadClean"};
+        for (LPCWSTR name : kRequests) DeletePrinterDataW(admin, const_cast<LPWSTR>(name));
+        ClosePrinter(admin);
+    }
+    HANDLE printer = OpenSettingsPrinter(&context->Devmode.Private, PRINTER_ACCESS_USE);
     if (!printer) return 0;
-    // A stored value of these names would answer in place of the monitor.
-    static const LPCWSTR kRequests[] = {u"ReadIdentity", u"ReadUsage", u"ReadMedia", u"ReadClean"};
-    for (LPCWSTR name : kRequests) DeletePrinterDataW(printer, const_cast<LPWSTR>(name));
 
     int read = 0;
     for (int attempt = 0; attempt < STATUS_RECORD_ATTEMPTS && !read; ++attempt) {

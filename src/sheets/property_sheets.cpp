@@ -50,26 +50,6 @@ void CopyName(LPWSTR target, LPCWSTR source, int chars) {
     target[i] = 0;
 }
 
-// A caller's record of this driver's own shape (the version's public size, the whole private part,
-// the signature), which can stand as the working record byte for byte.
-BOOL IsDriverShapedRecord(const DEVMODEW* record) {
-    if (!record || record->dmSize != CARD_DM_PUBLIC_SIZE ||
-        record->dmDriverExtra != CARD_DM_PRIVATE_SIZE)
-        return FALSE;
-    DWORD signature = 0;
-    std::memcpy(&signature, reinterpret_cast<const BYTE*>(record) + record->dmSize,
-                sizeof(signature));
-    return signature == CARD_DM_SIGNATURE;
-}
-
-// Takes the caller's record over the working record when it has the driver's shape; any other
-// record was already merged into the working record field by field when the context was made
-// (taken byte for byte, a record of another shape would leave the private part misplaced).
-void TakeCallerRecord(DriverUiContext* context, const DEVMODEW* record) {
-    if (IsDriverShapedRecord(record))
-        std::memcpy(&context->Devmode, record, CARD_DM_RECORD_SIZE);
-}
-
 // The bitmap library; FALSE only when its path does not fit (a library that is missing leaves
 // the pictures empty).
 BOOL LoadSheetBitmapLibrary() {
@@ -101,13 +81,17 @@ DWORD ReadUserDword(LPCWSTR name) {
 }
 
 // The printer's own switch that makes the sheet read-only, and the first day of the daily
-// firmware check.
+// firmware check. The switch holds the users it is meant for: it is read with the caller's own
+// rights; the day is written only by a caller who may administer the printer.
 void ReadPrinterSwitches(DriverUiContext* context) {
-    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(context->Devmode.Private.PrinterName, &printer, &defaults)) return;
+    const PrivateSettings* settings = &context->Devmode.Private;
     BOOL found = FALSE;
-    if (ReadPrinterDword(printer, u"GUIDISABLE", &found) != 0) context->Permission = 0;
+    if (HANDLE printer = OpenSettingsPrinter(settings, PRINTER_ACCESS_USE)) {
+        if (ReadPrinterDword(printer, u"GUIDISABLE", &found) != 0) context->Permission = 0;
+        ClosePrinter(printer);
+    }
+    HANDLE printer = OpenSettingsPrinter(settings, PRINTER_ACCESS_ADMINISTER);
+    if (!printer) return;
     const DWORD date = ReadPrinterDword(printer, u"FWCheckDate", &found);
     if (!found || date == FW_CHECK_DATE_UNSET) {
         SYSTEMTIME today = {};
@@ -204,9 +188,9 @@ LONG InitDocumentSheet(PROPSHEETUI_INFO* info) {
         }
     }
     if (!userDefault) {
-        TakeCallerRecord(context, header->pdmIn);
+        TakeDriverRecord(&context->Devmode, header->pdmIn, "caller record");
     } else {
-        if (header->pdmIn) TakeCallerRecord(context, header->pdmIn);
+        if (header->pdmIn) TakeDriverRecord(&context->Devmode, header->pdmIn, "caller record");
         else InitDefaultDevmode(&context->Devmode, context->DriverName);
         context->EditsUserDefault = 1;
     }
@@ -267,18 +251,17 @@ LONG SetDocumentResult(PROPSHEETUI_INFO* info, DriverUiContext* context,
     return 1;
 }
 
-// The printer's stored default record when it has the driver's shape, else the defaults.
+// The printer's stored default record when it has the driver's shape and this printer's family,
+// else the defaults.
 void ReadStoredDefault(DriverUiContext* context, HANDLE printer) {
     CardDevmode* record = &context->Devmode;
-    BYTE stored[CARD_DM_BUFFER_SIZE] = {};
+    InitDefaultDevmode(record, context->DriverName);
+    alignas(8) BYTE stored[CARD_DM_BUFFER_SIZE] = {};
     DWORD type = 0, needed = 0;
     const DWORD status = GetPrinterDataW(printer, const_cast<LPWSTR>(u"DevmodeData"), &type,
                                          stored, sizeof(stored), &needed);
-    if (status == ERROR_SUCCESS && needed >= CARD_DM_RECORD_SIZE &&
-        IsDriverShapedRecord(reinterpret_cast<const DEVMODEW*>(stored)))
-        std::memcpy(record, stored, CARD_DM_RECORD_SIZE);
-    else
-        InitDefaultDevmode(record, context->DriverName);
+    if (status == ERROR_SUCCESS && needed >= CARD_DM_RECORD_SIZE)
+        TakeDriverRecord(record, reinterpret_cast<const DEVMODEW*>(stored), "stored default");
 }
 
 LONG InitPrinterSheet(PROPSHEETUI_INFO* info) {

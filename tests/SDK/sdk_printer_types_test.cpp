@@ -38,6 +38,10 @@ protected:
         SheetMonitor::SetReply(u"PrinterMessage", "PAPER OUT", 10);
         for (const char16_t* empty : {u"APISession", u"APISessionEnd", u"SendGeneralCommand", u"EjectCard", u"FeedCard"})
             SheetMonitor::SetReply(empty, nullptr, 0);
+        // A monitor of the earlier types takes commands: it reports none pending. The second
+        // family's monitor has no command transport and does not know the name.
+        const DWORD nonePending = 0;
+        if (type <= 1) SheetMonitor::SetReply(u"GeneralCommandPend", &nonePending, sizeof(nonePending));
         typedDc_ = CreateDCW(u"WINSPOOL", kTyped, nullptr, nullptr);
         ASSERT_NE(typedDc_, nullptr);
         ASSERT_EQ(ID_OpenSession(typedDc_, &session_, SESSION_NORMAL), SDK_OK);
@@ -83,9 +87,10 @@ TEST_P(SdkPrinterTypes, ExportsOfferedByPrinterType) {
         {"ID_SmartMode", [&] { return ID_SmartMode(s, SDK_READ, &byte); }, pick(SDK_UNSUPPORTED_PRINTER, SDK_FAILED, SDK_FAILED)},
         {"ID_EraseSpeed", [&] { return ID_EraseSpeed(s, SDK_READ, &byte); }, pick(SDK_UNSUPPORTED_PRINTER, SDK_FAILED, SDK_FAILED)},
         {"ID_HorzEject", [&] { return ID_HorzEject(s, SDK_READ, &byte); }, pick(SDK_UNSUPPORTED_PRINTER, SDK_FAILED, SDK_FAILED)},
-        // No printer-type test: the read needs a main-range status, the write is sent.
+        // No printer-type test: the read needs a main-range status; the write is sent, and fails
+        // where no monitor takes commands.
         {"ID_EjectMode read", [&] { return ID_EjectMode(s, SDK_READ, &byte); }, SDK_FAILED},
-        {"ID_EjectMode write", [&] { return ID_EjectMode(s, SDK_WRITE, &byte); }, SDK_OK},
+        {"ID_EjectMode write", [&] { return ID_EjectMode(s, SDK_WRITE, &byte); }, pick(SDK_FAILED, SDK_FAILED, SDK_OK)},
         {"ID_LastMessageW", [&] { return ID_LastMessageW(s, wide, &size); }, pick(SDK_UNSUPPORTED_PRINTER, SDK_FAILED, SDK_UNSUPPORTED_PRINTER)},
         {"ID_LastMessageA", [&] { return ID_LastMessageA(s, nullptr, &size); },
          pick(SDK_UNSUPPORTED_PRINTER, SDK_FAILED, SDK_UNSUPPORTED_PRINTER)},
@@ -117,9 +122,14 @@ TEST_P(SdkPrinterTypes, ExportsOfferedByPrinterType) {
         EXPECT_EQ(GetLastPrinterMessage(s, text, &size), SDK_OK);
         EXPECT_STREQ(text, "PAPER OUT");
     }
-    // A command goes to the monitor as a stored frame and a send request; nothing stays stored.
+    // A command goes to the monitor as a stored frame and a send request, and is done once the
+    // monitor reports it sent; a monitor that reports no pending command is never asked to send
+    // one. Nothing stays stored.
     const std::u16string requests = SheetMonitor::Requests();
-    EXPECT_NE(requests.find(u"GeneralCommandPend\nSendGeneralCommand\n"), std::u16string::npos);
+    if (earlier)
+        EXPECT_NE(requests.find(u"GeneralCommandPend\nSendGeneralCommand\nGeneralCommandPend\n"), std::u16string::npos);
+    else
+        EXPECT_EQ(requests.find(u"SendGeneralCommand"), std::u16string::npos) << "no command was stored for sending";
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
     std::u16string name = kTyped;

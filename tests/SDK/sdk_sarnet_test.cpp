@@ -1,8 +1,8 @@
 // The SDK on a printer of the second family: its language monitor SRNMON in the spooler service and
 // a simulated printer of that family, on USB (the port's device socket) and on the network. The
 // session learns the printer's type and connection from the monitor, the exports that serve only
-// the main range refuse, a command reaches nothing (SRNMON has no command transport), and a card
-// drawn on canvases is printed through the monitor and decoded by the printer.
+// the main range refuse, and a card drawn on canvases is printed through the monitor and decoded
+// by the printer. That a command fails, SRNMON having no command transport, is sdk_undelivered's.
 #include "sdk_monitor_fixture.h"
 
 namespace {
@@ -58,30 +58,6 @@ TEST_P(SdkOnSarnet, SessionTypeConnectionAndTheExportsOffered) {
          }(), SDK_NOT_SUPPORTED},
     };
     for (const Case& c : cases) EXPECT_EQ(c.result, c.expected) << c.name;
-}
-
-// A command export without a type test stores its frame and asks the monitor to send it; SRNMON
-// refuses both names, so the export answers done, nothing reaches the printer and nothing of the
-// command stays in the printer's data.
-TEST_P(SdkOnSarnet, CommandReachesNothingAndLeavesNothingStored) {
-    BYTE mode = 1;
-    EXPECT_EQ(ID_EjectMode(session, SDK_WRITE, &mode), SDK_OK);
-    HANDLE printer = Open(kName);
-    for (DWORD i = 0;; ++i) {
-        char16_t value[128];
-        BYTE data[512];
-        DWORD nameNeeded = 0, type = 0, dataNeeded = 0;
-        if (EnumPrinterDataW(printer, i, value, sizeof value, &nameNeeded, &type, data, sizeof data, &dataNeeded) !=
-            ERROR_SUCCESS)
-            break;
-        EXPECT_NE(std::u16string(value), u"GeneralCommand");
-    }
-    ClosePrinter(printer);
-    EXPECT_TRUE(sim_->printer().Jobs().empty());
-    for (const std::string& line : sim_->printer().Log()) {
-        EXPECT_EQ(line.find("HEJON"), std::string::npos) << line;
-        EXPECT_EQ(line.find("unrecognised"), std::string::npos) << line;
-    }
 }
 
 // A card drawn on the front colour and resin canvases, printed through the spooler service and

@@ -283,17 +283,47 @@ TEST(common_settings_merge, UnsignedPrivatePartChangesOnlyPublicFields) {
     EXPECT_EQ(m.t().dmPaperSize, 261); // the target's own card size 0
 }
 
-TEST(common_settings_merge, RecordOfAnotherModelKeepsTheTargetsModelAndFamily) {
-    MergeCase m(9);
-    InitDefaultDevmode(m.caller.get(), DriverNameOfModel(53));
-    m.c().dmFields = DM_PAPERSIZE;
-    m.c().dmPaperSize = 9;
-    m.caller->Private.CardSize = 1;
-    ASSERT_EQ(m.Merge(), 1);
-    EXPECT_EQ(m.target->Private.ModelNumber, 9);
-    EXPECT_EQ(m.target->Private.PrinterFamily, 3);
-    EXPECT_EQ(m.target->Private.MagStartPosition, 8000); // the other settings are the caller's
-    EXPECT_EQ(m.t().dmPaperSize, 260); // model 9's paper for the caller's card size
+// A caller's record is merged into this printer's model and family: the family, model and device
+// name are never the caller's. A record of another family keeps only what means the same on every
+// printer (its public fields); its private part (pages, film, packets of the other family) leaves
+// this printer's own. One of another model of the same family keeps its private settings. The
+// document sheet's whole-record take (TakeDriverRecord) follows the same rule.
+TEST(common_settings_merge, CallersRecordTakesThisPrintersModelAndFamily) {
+    struct Case {
+        SHORT target, caller; // models: 0 family 1, 7 and 9 family 3, 53 family 4
+        bool privateTaken;
+    } cases[] = {{0, 53, false}, {9, 53, false}, {53, 9, false}, {9, 0, false}, {53, 0, false}, {9, 7, true}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.caller << " on " << k.target);
+        for (bool whole : {false, true}) {
+            MergeCase m(k.target);
+            InitDefaultDevmode(m.caller.get(), DriverNameOfModel(k.caller));
+            m.c().dmFields = DM_COPIES | DM_ORIENTATION;
+            m.c().dmCopies = 4;
+            m.c().dmOrientation = DMORIENT_LANDSCAPE;
+            m.caller->Private.Sharpness = -2;
+            m.caller->Private.MagStartPosition = 1234;
+            const CardDevmode before = *m.target;
+            if (whole) TakeDriverRecord(m.target.get(), &m.caller->Public, "test");
+            else ASSERT_EQ(m.Merge(), 1);
+            const PrivateSettings& p = m.target->Private;
+            EXPECT_EQ(p.ModelNumber, before.Private.ModelNumber);
+            EXPECT_EQ(p.PrinterFamily, before.Private.PrinterFamily);
+            EXPECT_EQ(std::memcmp(m.t().dmDeviceName, before.Public.dmDeviceName, sizeof before.Public.dmDeviceName),
+                      0);
+            if (k.privateTaken) {
+                EXPECT_EQ(p.Sharpness, -2);
+                EXPECT_EQ(p.MagStartPosition, 1234);
+            } else {
+                EXPECT_EQ(std::memcmp(&p, &before.Private, sizeof p), 0);
+            }
+            // The public fields mean the same on every printer: the merge takes them; the whole
+            // take leaves a foreign record out altogether.
+            const bool publicTaken = !whole || k.privateTaken;
+            EXPECT_EQ(m.t().dmCopies, publicTaken ? 4 : before.Public.dmCopies);
+            EXPECT_EQ(m.t().dmOrientation, publicTaken ? DMORIENT_LANDSCAPE : before.Public.dmOrientation);
+        }
+    }
 }
 
 TEST(common_settings_merge, ShortOldRecordFillsOnlyItsOwnBytes) {
@@ -316,8 +346,10 @@ TEST(common_settings_merge, ShortOldRecordFillsOnlyItsOwnBytes) {
     EXPECT_EQ(m.t().dmCopies, 4);
     EXPECT_EQ(m.t().dmSize, 220);
     EXPECT_EQ(m.t().dmSpecVersion, 0x401);
-    // The first 504 private bytes are the caller's; the rest keep the target's defaults.
-    EXPECT_EQ(m.target->Private.ResolutionX, 0);
+    // The first 504 private bytes are the caller's (its resolution of 0 brought to the 300 dots
+    // per inch that every record prints at); the rest keep the target's defaults.
+    EXPECT_EQ(m.target->Private.ModelNumber, 9);
+    EXPECT_EQ(m.target->Private.ResolutionX, 300);
     EXPECT_EQ(m.target->Private.DddValue, 50);
     EXPECT_EQ(m.target->Private.ImageLength, 1016);
     EXPECT_EQ(m.target->Private.CardWidth, 856);

@@ -49,6 +49,16 @@ inline std::unique_ptr<trvsim::Simulator> StartOnOwnLoopbackAddress(trvsim::Simu
     return nullptr;
 }
 
+// A printer command as clients send it: 64 bytes 0x05, 0x01, the text, 0x1C, 0x03.
+inline std::vector<BYTE> CommandFrame(const std::string& text) {
+    std::vector<BYTE> b(64, 0x05);
+    b.push_back(0x01);
+    b.insert(b.end(), text.begin(), text.end());
+    b.push_back(0x1C);
+    b.push_back(0x03);
+    return b;
+}
+
 class MonitorTest : public ::testing::Test {
 protected:
     static constexpr const char16_t* kDriver = u"Trelvo M200 (V2)";

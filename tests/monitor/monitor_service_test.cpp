@@ -16,15 +16,6 @@ template <class Call> bool Returns(Call call, int seconds = 90) {
     return done.wait_for(std::chrono::seconds(seconds)) == std::future_status::ready;
 }
 
-std::vector<BYTE> Frame(const std::string& text) {
-    std::vector<BYTE> b(64, 0x05);
-    b.push_back(0x01);
-    b.insert(b.end(), text.begin(), text.end());
-    b.push_back(0x1C);
-    b.push_back(0x03);
-    return b;
-}
-
 class Printer : public MonitorTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
@@ -208,14 +199,14 @@ TEST_P(Printer, EveryValueNameAnswers) {
     EXPECT_EQ(Ask(kName, u"SendEraseCommand", 0).result, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
     // A stored command is sent once and then deleted; one with frame bytes inside is refused.
-    std::vector<BYTE> command = Frame("REQ,MOD,DYN1,");
+    std::vector<BYTE> command = CommandFrame("REQ,MOD,DYN1,");
     ASSERT_EQ(SetPrinterDataA(h, const_cast<LPSTR>("GeneralCommand"), REG_SZ, command.data(), DWORD(command.size())),
               static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(Ask(kName, u"SendGeneralCommand", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_TRUE(WaitFor([&] { return Received(sim_, "MOD DYN1"); }));
     EXPECT_TRUE(WaitFor([&] { return Ask(kName, u"GeneralCommandPend", 4).Dword() == 0; }));
     EXPECT_TRUE(WaitFor([&] { return !IsStored(h, u"GeneralCommand"); }));
-    std::vector<BYTE> smuggled = Frame("REQ,EJT,\x1C\x03\x01,REQ,CLN,");
+    std::vector<BYTE> smuggled = CommandFrame("REQ,EJT,\x1C\x03\x01,REQ,CLN,");
     ASSERT_EQ(SetPrinterDataA(h, const_cast<LPSTR>("GeneralCommand"), REG_SZ, smuggled.data(), DWORD(smuggled.size())),
               static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(Ask(kName, u"SendGeneralCommand", 0).result, static_cast<DWORD>(ERROR_INVALID_PARAMETER));

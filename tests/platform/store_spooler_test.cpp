@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "store/database.hpp"
 #include "store/printer_data_fallback.hpp"
 #include "spooler_fixture.hpp"
 
@@ -99,6 +100,54 @@ TEST_F(SpoolerRecords, PrinterLevelsPackTheirStringsAndRecordBehindTheStructure)
     EXPECT_FALSE(GetPrinterW(added, 3, nullptr, 0, &needed));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_LEVEL));
     ClosePrinter(added);
+}
+
+// A stored record is read by the bytes its own size fields announce: one that does not hold them
+// (a damaged store, a writer other than the layer) is handed out as none, by the printer and by
+// the jobs that take it over.
+TEST_F(SpoolerRecords, StoredRecordThatDoesNotHoldItsSizeIsHandedOutAsNone) {
+    auto withSizes = [](size_t bytes, WORD size, WORD extra) {
+        std::vector<BYTE> record = CardRecord(0x5A);
+        auto* dm = reinterpret_cast<DEVMODEW*>(record.data());
+        dm->dmSize = size;
+        dm->dmDriverExtra = extra;
+        record.resize(bytes);
+        return record;
+    };
+    struct Case {
+        const char* what;
+        std::vector<BYTE> stored;
+        bool handedOut;
+    } cases[] = {
+        {"whole", CardRecord(0x5A), true},
+        {"shorter than its header", withSizes(40, 220, 3104), false},
+        {"shorter than its private part", withSizes(220 + 100, 220, 3104), false},
+        {"public part below the fields every record has", withSizes(3324, 20, 3104), false},
+        {"public part above 1024 bytes", withSizes(3324, 2000, 0), false},
+    };
+    auto store = [](const char* sql, const std::vector<BYTE>& record, int64_t id) {
+        plat::store::Session s;
+        plat::store::Stmt up(s.Db(), sql);
+        return s.Ok() && up.BindBlob(1, record.data(), record.size()).Bind(2, id).Run();
+    };
+    HANDLE h = AddPrinter(u"Damaged", u"FILE:", nullptr);
+    ASSERT_NE(h, nullptr);
+    for (const Case& c : cases) {
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"card"), nullptr, const_cast<LPWSTR>(u"RAW")};
+        DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+        ASSERT_NE(job, 0u) << c.what;
+        ASSERT_TRUE(store("UPDATE printers SET devmode = ?1 WHERE name = 'Damaged' AND ?2", c.stored, 1));
+        ASSERT_TRUE(store("UPDATE jobs SET devmode = ?1 WHERE id = ?2", c.stored, job));
+
+        auto two = TwoCall([&](LPBYTE b, DWORD size, LPDWORD needed) { return GetPrinterW(h, 2, b, size, needed); });
+        auto* pi = reinterpret_cast<PRINTER_INFO_2W*>(two.data());
+        EXPECT_EQ(pi->pDevMode != nullptr, c.handedOut) << c.what;
+        auto record = TwoCall([&](LPBYTE b, DWORD size, LPDWORD needed) { return GetJobW(h, job, 2, b, size, needed); });
+        EXPECT_EQ(reinterpret_cast<JOB_INFO_2W*>(record.data())->pDevMode != nullptr, c.handedOut) << c.what;
+        EndDocPrinter(h);
+        SetJobW(h, job, 0, nullptr, JOB_CONTROL_DELETE);
+    }
+    ClosePrinter(h);
 }
 
 TEST_F(SpoolerRecords, AddingAPrinterChecksNameDriverPortAndRights) {

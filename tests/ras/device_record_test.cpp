@@ -304,8 +304,8 @@ TEST_F(DeviceRecord, CardSurfaceHasThePrintableLengthAndTheFamilysShortSide) {
 }
 
 // A long card whose image length lies beyond the longest card (model 1's 12-inch tape, 3048
-// tenths of a millimetre) is held to it where the record enters: from the application and
-// through the whole-record escape.
+// tenths of a millimetre), or below the shortest (86 mm), is held to it where the record enters:
+// from the application and through the whole-record escape.
 TEST_F(DeviceRecord, ImageLengthBeyondTheLongestCardIsHeldToIt) {
     AddCardPrinter(MODEL_FAMILY1);
     auto longCard = [](SHORT length) {
@@ -327,7 +327,7 @@ TEST_F(DeviceRecord, ImageLengthBeyondTheLongestCardIsHeldToIt) {
     CardDevmode given = longCard(-32768);
     ASSERT_EQ(ExtEscape(dc, 15001, sizeof(CardDevmode), reinterpret_cast<LPCSTR>(&given), 0, nullptr), 1);
     ASSERT_TRUE(ReadSettings(dc, &read));
-    EXPECT_EQ(read.Private.ImageLength, 0);
+    EXPECT_EQ(read.Private.ImageLength, 860);
     given = longCard(30000);
     ASSERT_EQ(ExtEscape(dc, 15001, sizeof(CardDevmode), reinterpret_cast<LPCSTR>(&given), 0, nullptr), 1);
     ASSERT_TRUE(ReadSettings(dc, &read));

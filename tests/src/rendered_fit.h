@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "plat/commctrl.h"
 #include "plat/gdi.h"
 #include "plat/user.h"
 #include "plat/winstyles.h"
@@ -163,6 +164,146 @@ inline std::vector<std::string> NavigationLabelOverflows(HWND page, HMODULE lang
                                ", room " + std::to_string(room) + "x" + std::to_string(client.bottom));
     }
     DeleteObject(label);
+    return problems;
+}
+
+// ---- where the controls lie ---------------------------------------------------------------------
+
+inline RECT RectIn(HWND parent, HWND child) {
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<LPPOINT>(&rect), 2);
+    return rect;
+}
+
+inline bool Apart(const RECT& a, const RECT& b) {
+    return a.right <= b.left || b.right <= a.left || a.bottom <= b.top || b.bottom <= a.top;
+}
+
+inline bool Holds(const RECT& outer, const RECT& inner) {
+    return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
+           outer.bottom >= inner.bottom;
+}
+
+inline std::string RectText(const RECT& r) {
+    return "(" + std::to_string(r.left) + "," + std::to_string(r.top) + ")-(" + std::to_string(r.right) +
+           "," + std::to_string(r.bottom) + ")";
+}
+
+// A shown child of a page, as the checks see it.
+struct Placed {
+    HWND window = nullptr;
+    int id = 0;
+    std::u16string cls;
+    DWORD style = 0;
+    RECT rect{};
+
+    bool Is(const char16_t* name) const {
+        return cls.size() == std::char_traits<char16_t>::length(name) &&
+               std::equal(cls.begin(), cls.end(), name,
+                          [](char16_t a, char16_t b) { return (a | 0x20) == (b | 0x20); });
+    }
+    bool GroupBox() const { return Is(u"Button") && (style & BS_TYPEMASK) == BS_GROUPBOX; }
+    // The driver's own picture windows (printer, card, header and preview pictures).
+    bool Picture() const { return cls.size() > 3 && cls.compare(0, 3, u"TRV") == 0; }
+    // What shows a text of its own: labels, buttons with a caption, edits and combo boxes.
+    bool ShowsText() const {
+        if (Is(u"Edit") || Is(u"ComboBox")) return true;
+        if (Is(u"Static")) {
+            const DWORD type = style & SS_TYPEMASK;
+            return type == SS_LEFT || type == SS_CENTER || type == SS_RIGHT || type == SS_SIMPLE ||
+                   type == SS_LEFTNOWORDWRAP;
+        }
+        return Is(u"Button") && (style & BS_TYPEMASK) != BS_OWNERDRAW && !GroupBox();
+    }
+    std::string Name() const {
+        return (Picture() ? "picture " : "control ") + std::to_string(id) + " " + RectText(rect);
+    }
+};
+
+inline std::vector<Placed> ShownChildren(HWND parent) {
+    std::vector<Placed> shown;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(child)) continue;
+        Placed p;
+        p.window = child;
+        p.id = GetDlgCtrlID(child);
+        WCHAR cls[64] = {};
+        GetClassNameW(child, cls, 64);
+        p.cls = cls;
+        p.style = DWORD(GetWindowLongPtrW(child, GWL_STYLE));
+        p.rect = RectIn(parent, child);
+        if (p.rect.right > p.rect.left && p.rect.bottom > p.rect.top) shown.push_back(p);
+    }
+    return shown;
+}
+
+// Two controls that may share a place: a frame and what it holds, an up-down control and the
+// edit it is attached to.
+inline bool MayOverlap(const Placed& a, const Placed& b) {
+    if (a.GroupBox() && Holds(a.rect, b.rect)) return true;
+    if (b.GroupBox() && Holds(b.rect, a.rect)) return true;
+    for (const Placed* updown : {&a, &b}) {
+        const Placed* other = updown == &a ? &b : &a;
+        if (updown->Is(u"msctls_updown32") &&
+            reinterpret_cast<HWND>(SendMessageW(updown->window, UDM_GETBUDDY, 0, 0)) == other->window)
+            return true;
+    }
+    return false;
+}
+
+// Every control of the page that leaves it, and every two that overlap where nothing lets them:
+// a text under a picture, two pictures on each other, a control across a frame's edge.
+inline std::vector<std::string> PlacementProblems(HWND page) {
+    std::vector<std::string> problems;
+    RECT client{};
+    GetClientRect(page, &client);
+    const std::vector<Placed> shown = ShownChildren(page);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const Placed& a = shown[i];
+        if (!Holds(client, a.rect))
+            problems.push_back(a.Name() + " leaves the page " + RectText(client));
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            const Placed& b = shown[j];
+            if (Apart(a.rect, b.rect) || MayOverlap(a, b)) continue;
+            const Placed* picture = a.Picture() ? &a : b.Picture() ? &b : nullptr;
+            const Placed* text = a.ShowsText() ? &a : b.ShowsText() ? &b : nullptr;
+            if (picture && text && picture != text)
+                problems.push_back(text->Name() + " lies under " + picture->Name());
+            else if (a.GroupBox() || b.GroupBox())
+                problems.push_back((a.GroupBox() ? b : a).Name() + " crosses the frame of " +
+                                   (a.GroupBox() ? a : b).Name());
+            else
+                problems.push_back(a.Name() + " overlaps " + b.Name());
+        }
+    }
+    return problems;
+}
+
+// The sheet's own buttons (OK, Cancel, Apply, Help and an added About) inside the sheet and
+// apart from each other, and the page's controls clear of them.
+inline std::vector<std::string> FrameBarProblems(HWND sheet, HWND page) {
+    std::vector<std::string> problems;
+    RECT client{};
+    GetClientRect(sheet, &client);
+    std::vector<Placed> buttons;
+    for (const Placed& p : ShownChildren(sheet))
+        if (p.id == IDOK || p.id == IDCANCEL || p.id == IDHELP || p.id == IDC_PROPSHEET_APPLYNOW ||
+            p.id == 5130)
+            buttons.push_back(p);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        if (!Holds(client, buttons[i].rect))
+            problems.push_back("sheet button " + buttons[i].Name() + " leaves the sheet " + RectText(client));
+        for (size_t j = i + 1; j < buttons.size(); ++j)
+            if (!Apart(buttons[i].rect, buttons[j].rect))
+                problems.push_back("sheet button " + buttons[i].Name() + " overlaps " + buttons[j].Name());
+    }
+    for (const Placed& control : ShownChildren(page)) {
+        const RECT onSheet = RectIn(sheet, control.window);
+        for (const Placed& button : buttons)
+            if (!Apart(onSheet, button.rect))
+                problems.push_back(control.Name() + " lies under sheet button " + button.Name());
+    }
     return problems;
 }
 

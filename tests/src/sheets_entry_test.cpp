@@ -2,6 +2,9 @@
 // DocumentPropertiesW and AdvancedDocumentPropertiesW, the printer sheet through
 // PrinterPropertiesW; the look, the pages, read-only sheets, the record the sheet leaves with the
 // caller and as the printer's stored default, and the printer data it writes on the way.
+#include <cstring>
+
+#include "common/devmode_defaults.h"
 #include "sheet_fixture.h"
 
 #include "plat/clock.hpp"
@@ -56,6 +59,40 @@ TEST_F(SheetEntry, ClassicDocumentSheetShowsItsPagesAndReturnsTheRecordOnOk) {
     bool found = false;
     EXPECT_EQ(PrinterDword(u"Attributes", &found), 0u);
     EXPECT_TRUE(found);
+}
+
+// An application hands the sheet a record of another family's printer (an N800's on a line-GB
+// printer): the sheet stays this printer's (its pages, model, family and device name), and so
+// does the record it returns and stores as the printer's default.
+TEST_F(SheetEntry, ARecordOfAnotherFamilyLeavesTheSheetThisPrintersOwn) {
+    UseClassicLook();
+    ASSERT_TRUE(AddPrinter(u"N800", u"Trelvo N800 (V2)"));
+    std::vector<BYTE> foreign(CARD_DM_BUFFER_SIZE, 0);
+    HANDLE n800 = MachineRoot::Open(u"N800");
+    std::u16string n800Name = u"N800";
+    ASSERT_EQ(DocumentPropertiesW(nullptr, n800, n800Name.data(), reinterpret_cast<DEVMODEW*>(foreign.data()),
+                                  nullptr, DM_OUT_BUFFER),
+              IDOK);
+    ClosePrinter(n800);
+    ASSERT_EQ(Record(foreign).Private.PrinterFamily, 4);
+
+    std::vector<BYTE> out;
+    std::vector<std::u16string> titles;
+    EXPECT_EQ(OpenDocumentSheet(kGbPrinter, DM_IN_PROMPT | DM_IN_BUFFER | DM_OUT_BUFFER,
+                                [&](au::Dialog& d, const au::DialogEvent&) {
+                                    titles = TabTitles(d);
+                                    d.End(IDOK);
+                                },
+                                &out, &Record(foreign).Public),
+              IDOK);
+    EXPECT_EQ(titles, (std::vector<std::u16string>{u"Printer", u"Card front", u"Advanced",
+                                                   u"Magnetic encoding", u"Save/Restore", u"About"}));
+    for (const std::vector<BYTE>& kept : {out, StoredDefault(kGbPrinter)}) {
+        ASSERT_EQ(kept.size(), size_t(CARD_DM_BUFFER_SIZE));
+        EXPECT_EQ(Record(kept).Private.PrinterFamily, 3);
+        EXPECT_EQ(Record(kept).Private.ModelNumber, 9);
+        EXPECT_EQ(std::u16string(Record(kept).Public.dmDeviceName), kGbDriver);
+    }
 }
 
 TEST_F(SheetEntry, AnApplicationThatMayOnlyUseThePrinterStoresNoDefault) {
@@ -203,6 +240,36 @@ TEST_F(SheetEntry, PrinterSheetIsReadOnlyForAStandardUser) {
         else EXPECT_GT(enabled, 0);
     }
     TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+}
+
+// A stored default with values that no page makes (written by an earlier release, or by hand) is
+// checked as the printer sheet takes it: the pages work on, and store back, values they can show.
+TEST_F(SheetEntry, AStoredDefaultWithValuesNoPageMakesIsChecked) {
+    UseClassicLook();
+    CardDevmode record;
+    InitDefaultDevmode(&record, kGbDriver);
+    record.Private.ColourCorrection = -1;
+    record.Private.FrontColourFormat = 7;
+    record.Private.FrontResinArea[0] = {-40, 100, 600, 100};
+    std::vector<BYTE> bytes(CARD_DM_BUFFER_SIZE, 0);
+    std::memcpy(bytes.data(), &record, sizeof record);
+    HANDLE admin = MachineRoot::Open(kGbPrinter, PRINTER_ALL_ACCESS);
+    std::u16string name = u"DevmodeData";
+    ASSERT_EQ(SetPrinterDataW(admin, name.data(), REG_BINARY, bytes.data(), DWORD(bytes.size())), DWORD(ERROR_SUCCESS));
+    ClosePrinter(admin);
+
+    EXPECT_TRUE(OpenPrinterSheet(kGbPrinter, PRINTER_ALL_ACCESS, [](au::Dialog& d, const au::DialogEvent&) {
+        d.End(IDOK);
+    }));
+    const std::vector<BYTE> stored = StoredDefault(kGbPrinter);
+    ASSERT_EQ(stored.size(), size_t(CARD_DM_BUFFER_SIZE));
+    const PrivateSettings& p = Record(stored).Private;
+    EXPECT_EQ(p.ColourCorrection, 0);
+    EXPECT_EQ(p.FrontColourFormat, COLOUR_FORMAT_K);
+    EXPECT_EQ(p.FrontResinArea[0].x, 0);
+    EXPECT_EQ(p.FrontResinArea[0].width, 60);
+    EXPECT_EQ(p.FrontResinArea[0].y, 600);
+    EXPECT_EQ(p.FrontResinArea[0].height, 42);
 }
 
 } // namespace

@@ -104,6 +104,39 @@ TEST_F(PrinterPage, ALocalPrinterWithoutAFlipperPrintsTheFrontOnly) {
     }
 }
 
+// A standard user's sheet reads the printer's lock and its status with the user's own rights:
+// the lock holds the users it is meant for, and a printer with a flipper prints both sides for
+// them as it does for an administrator.
+TEST_F(PrinterPage, AStandardUsersSheetIsHeldByTheLockAndSeesTheFlipper) {
+    UseClassicLook();
+    ReportStatus(Status(RASTEL_MODEL_FLIPPER, "Trelvo M200"));
+    for (DWORD lock : {0u, 1u}) {
+        HANDLE admin = MachineRoot::Open(kPrinter);
+        ASSERT_TRUE(WriteDword(admin, u"GUIDISABLE", lock));
+        ClosePrinter(admin);
+        TrvSetIdentity(TRV_IDENTITY_STANDARD_USER);
+        int enabled = -1;
+        bool sides = false;
+        std::vector<BYTE> out;
+        OpenDocumentSheet(kPrinter, DM_IN_PROMPT | DM_OUT_BUFFER,
+                          [&](au::Dialog& d, const au::DialogEvent&) {
+                              enabled = 0;
+                              for (HWND control : Controls(d.CurrentPage())) enabled += IsWindowEnabled(control) ? 1 : 0;
+                              sides = Enabled(d, 22017);
+                              if (sides) d.Select(22017, 1); // both sides
+                              d.End(IDOK);
+                          },
+                          &out, nullptr, PRINTER_ACCESS_USE);
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+        if (lock) {
+            EXPECT_EQ(enabled, 0);
+        } else {
+            EXPECT_TRUE(sides);
+            EXPECT_EQ(Record(out).Public.dmDuplex, DMDUP_VERTICAL);
+        }
+    }
+}
+
 TEST_F(PrinterPage, ValuesLeftOnThePageComeBackWhenItIsShownAgain) {
     UseClassicLook();
     ReportStatus(Status(RASTEL_MODEL_FLIPPER, "Trelvo M200"));

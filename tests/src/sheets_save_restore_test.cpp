@@ -34,7 +34,6 @@ protected:
         r.Private.FrontResinArea[1] = {100, 200, 50, 60};
         r.Private.BackLumapatchMask = 0x800000;
         r.Private.Sharpness = -2;
-        r.Private.DyeFilm = 3;
         r.Private.ResinPower = 70;
         r.Public.dmOrientation = DMORIENT_PORTRAIT;
         r.Private.FrontOrientation = 1;
@@ -82,7 +81,6 @@ TEST_F(SaveRestore, ASavedFileCarriesEveryPageAndRestoresIntoAnotherSheet) {
     EXPECT_EQ(At<LONG>(b, 164 + 16 + 4), 200);         // second area's width
     EXPECT_EQ(At<DWORD>(b, 624), 0x800000u);           // back patch mask
     EXPECT_EQ(At<SHORT>(b, 638), -2);                  // sharpness
-    EXPECT_EQ(At<SHORT>(b, 642), 3);                   // dye film
     EXPECT_EQ(At<LONG>(b, 644), 0);                    // pause spooler
     EXPECT_EQ(At<LONG>(b, 648), 1);                    // status polling disabled
     EXPECT_EQ(At<SHORT>(b, 670), 70);                  // resin power
@@ -101,7 +99,6 @@ TEST_F(SaveRestore, ASavedFileCarriesEveryPageAndRestoresIntoAnotherSheet) {
     EXPECT_EQ(r.Private.FrontResinAreaCount, 2);
     EXPECT_EQ(r.Private.FrontResinArea[1].height, 60);
     EXPECT_EQ(r.Private.Sharpness, -2);
-    EXPECT_EQ(r.Private.DyeFilm, 3);
     EXPECT_EQ(r.Private.MagJis, 1);
     EXPECT_EQ(std::u16string(r.Private.LaminateDescription), u"Front desk overlay");
     EXPECT_EQ(r.Private.ColourAdjustment.caRedGamma, 22000);
@@ -138,6 +135,12 @@ TEST_F(SaveRestore, DamagedAndForeignFilesAreRefusedAndChangeNothing) {
         {"area past the card", [](auto& b) { Put<LONG>(b, 164, 1010); Put<LONG>(b, 168, 100); }, invalid},
         {"colour correction past its list", [](auto& b) { Put<SHORT>(b, 628, 9); }, invalid},
         {"gamma of zero", [](auto& b) { Put<WORD>(b, 1282, 0); }, invalid},
+        {"no copies", [](auto& b) { Put<SHORT>(b, 36, 0); }, invalid},
+        {"more copies than the copies edit takes", [](auto& b) { Put<SHORT>(b, 36, 32767); }, invalid},
+        {"a fourth bits-per-character choice, the second family's", [](auto& b) { Put<SHORT>(b, 728, 3); }, invalid},
+        {"a dye film on a printer whose pages choose none", [](auto& b) { Put<SHORT>(b, 642, 4); }, invalid},
+        {"an image type of a model with long cards", [](auto& b) { Put<SHORT>(b, 54, 6); }, invalid},
+        {"a watermark design past the model's list", [](auto& b) { Put<SHORT>(b, 326, 5); }, invalid},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -11,9 +11,10 @@ using namespace sheettest;
 
 class TrvctlSheet : public SheetTest {
 protected:
-    ProgramRun Trvctl(std::vector<std::string> args) {
+    ProgramRun Trvctl(std::vector<std::string> args, const char* identity = nullptr) {
         args.insert(args.begin(), {"--root", RootFolder().string()});
-        return RunProgram("trvctl", args, {{"TRV_ROOT", nullptr}}, (RootFolder() / "stderr.txt").string());
+        return RunProgram("trvctl", args, {{"TRV_ROOT", nullptr}, {"TRV_IDENTITY", identity}},
+                          (RootFolder() / "stderr.txt").string());
     }
     static std::u16string UserLook() {
         HKEY key = nullptr;
@@ -40,6 +41,25 @@ TEST_F(TrvctlSheet, WritesTheChosenPageAndPutsTheUsersLookBack) {
     const std::string tools = (RootFolder() / "tools.png").string();
     EXPECT_EQ(Trvctl({"sheet", "M200", "printer", "--png", tools}).code, 0);
     EXPECT_TRUE(fs::exists(tools));
+}
+
+// The printer sheet is opened as an application opens it, with the rights its user has: for an
+// administrator it may change the printer (it notes "Permission" on the printer as it opens), for a
+// standard user it is read-only and notes nothing.
+TEST_F(TrvctlSheet, ThePrinterSheetIsOpenedWithTheUsersRights) {
+    ASSERT_TRUE(AddPrinter(u"M200", u"Trelvo M200 (V2)"));
+    const std::string tools = (RootFolder() / "tools.png").string();
+    auto permission = [] {
+        HANDLE printer = MachineRoot::Open(u"M200", PRINTER_ACCESS_USE);
+        DWORD value = 0;
+        const bool stored = ReadDword(printer, u"Permission", &value);
+        ClosePrinter(printer);
+        return stored ? value : 0xFFFFFFFFu;
+    };
+    EXPECT_EQ(Trvctl({"sheet", "M200", "printer", "--png", tools}, "user").code, 0);
+    EXPECT_EQ(permission(), 0xFFFFFFFFu);
+    EXPECT_EQ(Trvctl({"sheet", "M200", "printer", "--png", tools}).code, 0);
+    EXPECT_EQ(permission(), 1u);
 }
 
 TEST_F(TrvctlSheet, BadRequestsAreRefused) {

@@ -18,17 +18,6 @@ protected:
         clock_ = std::make_shared<trvsim::ManualClock>(kWallStart);
     }
 
-    // A client's request opened with the given access.
-    static Answer AskAs(const std::u16string& printer, const char16_t* value, DWORD size, DWORD access) {
-        Answer a;
-        a.data.assign(size, 0);
-        HANDLE h = Open(printer, access);
-        DWORD type = 0;
-        a.result = GetPrinterDataW(h, const_cast<LPWSTR>(value), &type, size ? a.data.data() : nullptr, size,
-                                   &a.needed);
-        ClosePrinter(h);
-        return a;
-    }
     // A packet header without payload: the tag, the length, command, argument and version words.
     static std::vector<BYTE> Packet(DWORD command, DWORD argument, DWORD length = 64, const char* tag = "5ARN3T00",
                                     DWORD version = 0x00060001) {

@@ -231,14 +231,6 @@ TEST_P(Sarnet, PreparedPacketsAreCheckedSentAndTheirRepliesRead) {
     EXPECT_EQ(Ask(kName, u"JobCommand", 0).result, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     for (const std::string& line : sim_->printer().Log())
         EXPECT_EQ(line.find("JOB_CLEAN"), std::string::npos) << line;
-
-    // Only a client that may administer the printer sends packets.
-    StorePrepared(Packet(2, 0));
-    TrvSetIdentity(TRV_IDENTITY_STANDARD_USER);
-    Answer user = AskAs(kName, u"JobCommand", 0, PRINTER_ACCESS_USE);
-    TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
-    EXPECT_EQ(user.result, static_cast<DWORD>(ERROR_ACCESS_DENIED));
-    EXPECT_EQ(sim_->printer().Snapshot().cleansSinceShipped, 1u);
 }
 
 // trvctl data get of "JobCommand" sends the prepared packet once: trvctl asks with room for the

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <openssl/evp.h>
+#include <openssl/sha.h>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,21 @@ public:
                                  reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()) == 1;
         EVP_MD_CTX_free(context);
         return ok ? signature : std::string();
+    }
+
+    // The signature of a firmware offer: the statement that binds the list, the group, the
+    // version and the file name to the file's bytes, as the maker writes it.
+    std::string SignOffer(const std::string& list, const std::string& group, unsigned version, const std::string& file,
+                          const std::string& bytes) const {
+        unsigned char digest[SHA256_DIGEST_LENGTH];
+        SHA256(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), digest);
+        std::string hex;
+        for (unsigned char b : digest) {
+            hex.push_back("0123456789abcdef"[b >> 4]);
+            hex.push_back("0123456789abcdef"[b & 15]);
+        }
+        return Sign("Trelvo firmware offer 1\nlist=" + list + "\ngroup=" + group + "\nversion=" +
+                    std::to_string(version) + "\nfile=" + file + "\nsha256=" + hex + "\n");
     }
 
 private:

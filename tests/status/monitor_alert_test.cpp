@@ -94,9 +94,11 @@ protected:
     }
 
     // A firmware file of 70000 bytes for the list's file name: served on the loopback HTTPS server
-    // (the utility's endpoint A, trusted) with its signature under the key the utility is given.
+    // (the utility's endpoint A, trusted) with the signature of its offer (the list's group and
+    // version) under the key the utility is given.
     std::string ServeFirmware(testhttp::TestHttpServer& server, const statustest::SigningKey& key,
-                              const std::string& listPath, const std::string& listText, const std::string& filePath) {
+                              const std::string& listPath, const std::string& listText, const std::string& filePath,
+                              const std::string& group, unsigned version) {
         TrvSetTrustedCertificates(testhttp::TestCertificates::Trusted().c_str());
         statustest::SetFirmwareSetting(u"VersionEndpointA", server.WideBase() + u"/fw/");
         statustest::SetFirmwareSetting(u"FirmwarePublicKey", key.PublicHex());
@@ -104,7 +106,9 @@ protected:
         for (size_t i = 0; i < firmware.size(); ++i) firmware[i] = char((i * 13 + i / 251) & 0xFF);
         server.Set(listPath, 200, listText);
         server.Set(filePath, 200, firmware);
-        server.Set(filePath + ".sig", 200, key.Sign(firmware));
+        server.Set(filePath + ".sig", 200,
+                   key.SignOffer(listPath.substr(listPath.rfind('/') + 1), group, version,
+                                 filePath.substr(filePath.rfind('/') + 1), firmware));
         return firmware;
     }
     // The bytes of the one job the printer received (empty, with the failure recorded, when it
@@ -222,7 +226,7 @@ TEST_F(AlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinterWhole
     statustest::SigningKey key;
     const std::string firmware =
         ServeFirmware(server, key, "/fw/versions.txt", "310,ambra_310.prn,205,rastel_205.prn,112,kestro_112.prn\r\n",
-                      "/fw/rastel_205.prn");
+                      "/fw/rastel_205.prn", "Rastel", 205);
     ASSERT_TRUE(sim_->printer().Control("set firmware V2.04").find("OK") != std::string::npos);
     FirmwareCheckDue();
     LogOn(u"alice", true);
@@ -288,7 +292,8 @@ TEST_F(SarnetAlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinte
     ASSERT_TRUE(server.Listening());
     statustest::SigningKey key;
     const std::string firmware =
-        ServeFirmware(server, key, "/fw/versions-sarnet.txt", "120,sarnet_120.zip\r\n", "/fw/sarnet_120.zip");
+        ServeFirmware(server, key, "/fw/versions-sarnet.txt", "120,sarnet_120.zip\r\n", "/fw/sarnet_120.zip", "Sarnet",
+                      120);
     ASSERT_TRUE(sim_->printer().Control("set firmware 1.19").find("OK") != std::string::npos);
     FirmwareCheckDue();
     // SRNMON checks at every poll, and "FWCheck" in the status key falls back to 0 at the second

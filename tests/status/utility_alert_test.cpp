@@ -229,6 +229,51 @@ TEST_F(StatusUtility, AnswersGoToThePrinterAndEndTheUtility) {
     EXPECT_EQ(SmAction(u"Card Printer"), 0u);
 }
 
+// A standard user's answer cannot be stored, and a box says so; meanwhile the printer turns
+// ready, or the user picks Exit in the tray. The alert stays until the box returns (the code of
+// the box's owner is still running), then the utility ends.
+TEST_F(StatusUtility, AnEndAskedForWhileABoxIsOpenComesAfterTheBox) {
+    ASSERT_TRUE(machine_.AddPrinter(u"Card Printer", u"Trelvo M200 (V2)"));
+    UseVirtualClock();
+    au::OnMenu([](HMENU, HWND) -> UINT { return ID_APP_EXIT; });
+    enum class Meanwhile { PrinterReady, TrayExit };
+    for (Meanwhile meanwhile : {Meanwhile::PrinterReady, Meanwhile::TrayExit}) {
+        const char* name = meanwhile == Meanwhile::PrinterReady ? "printer ready" : "tray exit";
+        WriteStatusRecord({.descriptor = "&&&RSL0002,0001", .statusCode = 6});
+        bool boxShown = false, alertStayed = false, iconStayed = true;
+        au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& box, const au::DialogEvent&) {
+            boxShown = true;
+            if (meanwhile == Meanwhile::PrinterReady) {
+                TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR); // as the monitor writes it
+                WriteStatusRecord({.descriptor = "", .statusCode = 1});
+                TrvSetIdentity(TRV_IDENTITY_STANDARD_USER);
+                box.RunFor(3000); // refreshes fall due, and the ready pause with them
+            } else {
+                auto icons = au::TrayIcons();
+                ASSERT_EQ(icons.size(), 1u);
+                ASSERT_TRUE(au::ClickTrayIcon(icons[0].window, icons[0].id, WM_RBUTTONUP));
+                box.Pump();
+                iconStayed = !au::TrayIcons().empty();
+            }
+            HWND alert = FindWindowW(ALERT_CLASS_NAME, nullptr);
+            alertStayed = alert && IsWindow(alert) && IsWindow(GetDlgItem(alert, ALERT_CONTENT_ID));
+            box.End(IDOK);
+        });
+        TrvSetIdentity(TRV_IDENTITY_STANDARD_USER);
+        bool ended = Run(u"Card Printer", [&](AlertView& a) { ASSERT_TRUE(a.Click(IDC_ANSWER1_BUTTON)); });
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+        EXPECT_TRUE(boxShown) << name;
+        EXPECT_TRUE(alertStayed) << name << ": the alert and its content outlive the box";
+        if (meanwhile == Meanwhile::TrayExit) EXPECT_FALSE(iconStayed) << "the icon goes at once";
+        EXPECT_TRUE(ended) << name;
+        EXPECT_TRUE(au::TrayIcons().empty()) << name;
+        EXPECT_EQ(FindWindowW(ALERT_CLASS_NAME, nullptr), nullptr) << name;
+        au::Reset();
+        au::Enable(true);
+        au::OnMenu([](HMENU, HWND) -> UINT { return ID_APP_EXIT; });
+    }
+}
+
 TEST_F(StatusUtility, TheAlertFollowsTheRecordAndClosesOnceThePrinterIsReady) {
     auto clock = UseVirtualClock();
     WriteStatusRecord({.descriptor = "&&&RSL0012,0003", .statusCode = 6});

@@ -48,10 +48,16 @@ protected:
         StatusUtilityTest::TearDown();
     }
 
-    // A firmware file on the server with its signature beside it.
-    void Serve(const std::string& path, const std::string& firmware) {
+    // A firmware file on the server with the signature of its offer beside it: the file named
+    // last in path, offered by the list under the group and version.
+    void Serve(const std::string& path, const std::string& firmware, const std::string& list, const std::string& group,
+               unsigned version) {
         server_.Set(path, 200, firmware);
-        server_.Set(path + ".sig", 200, key_.Sign(firmware));
+        server_.Set(path + ".sig", 200, key_.SignOffer(list, group, version, path.substr(path.rfind('/') + 1), firmware));
+    }
+    // The signature of the main range's Rastel offer of the list kMainList.
+    std::string RastelSignature(const std::string& firmware) const {
+        return key_.SignOffer("versions.txt", "Rastel", 205, "rastel_205.prn", firmware);
     }
 
     // A printer of the driver printing into a file of its own; its reported firmware version.
@@ -100,14 +106,19 @@ TEST_F(StatusFirmware, NewerFirmwareIsOfferedAndInstalledThroughTheDriver) {
         const char* filePath;
         const char* localName;
         size_t size;
+        const char* group;
+        unsigned version;
     };
     const Case cases[] = {
-        {u"Trelvo M200 (V2)", u"V2.04", "/fw/versions.txt", kMainList, "/fw/rastel_205.prn", "rastel.prn", 32769},
-        {u"Trelvo D400 (V2)", u"RSL V3.09", "/fw/versions.txt", kMainList, "/fw/ambra_310.prn", "ambrapro.prn", 1000},
-        {u"Trelvo S300 (V2)", u"V1.11", "/fw/versions.txt", kMainList, "/fw/kestro_112.prn", "kestro.prn", 32768},
+        {u"Trelvo M200 (V2)", u"V2.04", "/fw/versions.txt", kMainList, "/fw/rastel_205.prn", "rastel.prn", 32769,
+         "Rastel", 205},
+        {u"Trelvo D400 (V2)", u"RSL V3.09", "/fw/versions.txt", kMainList, "/fw/ambra_310.prn", "ambrapro.prn", 1000,
+         "Ambra", 310},
+        {u"Trelvo S300 (V2)", u"V1.11", "/fw/versions.txt", kMainList, "/fw/kestro_112.prn", "kestro.prn", 32768,
+         "Kestro", 112},
         // The customer edition reads its own list from the second endpoint.
         {u"Trelvo Q670 (V2)", u"V2.06", "/cust/ostrel.versions.txt", "207,ostrel_207.prn,unused", "/cust/ostrel_207.prn",
-         "rastel.prn", 5000},
+         "rastel.prn", 5000, "Rastel", 207},
     };
     DeliverColourTables({"TRVIRX.dll", "TRVIEX.dll"});
     ASSERT_TRUE(TrvStartSpoolerService());
@@ -118,7 +129,8 @@ TEST_F(StatusFirmware, NewerFirmwareIsOfferedAndInstalledThroughTheDriver) {
         ReportVersion(printer, c.reported);
         const std::string firmware = Pattern(c.size, n);
         server_.Set(c.listPath, 200, c.list);
-        Serve(c.filePath, firmware);
+        const std::string listPath = c.listPath;
+        Serve(c.filePath, firmware, listPath.substr(listPath.rfind('/') + 1), c.group, c.version);
         CheckDue(printer, c.driver);
         const size_t requestsBefore = server_.Requests().size();
         bool ended = Run(printer, [&](AlertView& a) {
@@ -151,7 +163,7 @@ TEST_F(StatusFirmware, SecondFamilyFirmwareGoesWithItsPacketHeader) {
     SetPrinterData(u"Desk Printer", u"ReadIdentity", REG_BINARY, identity, sizeof identity);
     const std::string firmware = Pattern(40000, 3);
     server_.Set("/fw/versions-sarnet.txt", 200, "120,sarnet_120.zip\r\n");
-    Serve("/fw/sarnet_120.zip", firmware);
+    Serve("/fw/sarnet_120.zip", firmware, "versions-sarnet.txt", "Sarnet", 120);
     CheckDue(u"Desk Printer", u"Trelvo N800 (V2)");
     ASSERT_TRUE(TrvStartSpoolerService());
     bool ended = Run(u"Desk Printer", [&](AlertView& a) {
@@ -184,7 +196,7 @@ TEST_F(StatusFirmware, ACheckThatFindsNothingToInstallEndsUnseen) {
     };
     using Route = HttpTestServer::Route;
     const std::string firmware = Pattern(3000, 1);
-    const Route good{200, firmware}, signed_{200, key_.Sign(firmware)};
+    const Route good{200, firmware}, signed_{200, RastelSignature(firmware)};
     const std::vector<std::string> listOnly = {"/fw/versions.txt"};
     const std::vector<std::string> all = {"/fw/versions.txt", "/fw/rastel_205.prn", "/fw/rastel_205.prn.sig"};
     const Case cases[] = {
@@ -215,11 +227,26 @@ TEST_F(StatusFirmware, ACheckThatFindsNothingToInstallEndsUnseen) {
          {"/fw/versions.txt", "/fw/rastel_205.prn"}},
         {"no signature", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good, Route{404, "none"}, all},
         {"signature of other bytes", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
-         Route{200, key_.Sign(firmware + "x")}, all},
+         Route{200, RastelSignature(firmware + "x")}, all},
         {"signature of another key", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
-         Route{200, SigningKey().Sign(firmware)}, all},
+         Route{200, SigningKey().SignOffer("versions.txt", "Rastel", 205, "rastel_205.prn", firmware)}, all},
         {"signature too long", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
-         Route{200, key_.Sign(firmware) + "x"}, all},
+         Route{200, RastelSignature(firmware) + "x"}, all},
+        {"signature of the file alone", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
+         Route{200, key_.Sign(firmware)}, all},
+        // A validly signed file offered as something it was not signed as: another group's
+        // firmware, another version, another name, or what the customer edition's list offers.
+        {"signed for another group", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
+         Route{200, key_.SignOffer("versions.txt", "Ambra", 205, "rastel_205.prn", firmware)}, all},
+        {"signed for an older version", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
+         Route{200, key_.SignOffer("versions.txt", "Rastel", 204, "rastel_205.prn", firmware)}, all},
+        {"signed under another name", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
+         Route{200, key_.SignOffer("versions.txt", "Rastel", 205, "rastel_204.prn", firmware)}, all},
+        {"signed for another list", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
+         Route{200, key_.SignOffer("ostrel.versions.txt", "Rastel", 205, "rastel_205.prn", firmware)}, all},
+        // The Ambra offer's file and signature, both valid, named by the list as the Rastel file.
+        {"another group's signed file", u"Trelvo M200 (V2)", u"V2.04", Route{200, kMainList}, good,
+         Route{200, key_.SignOffer("versions.txt", "Ambra", 310, "ambra_310.prn", firmware)}, all},
         // Models 32 and 33 belong to no firmware group: nothing is fetched for them.
         {"no group", u"Trelvo S330 (V2)", u"V0.01", Route{200, kMainList}, good, signed_, {}},
         {"no group", u"Trelvo M230 (V2)", u"V0.01", Route{200, kMainList}, good, signed_, {}},
@@ -260,7 +287,7 @@ TEST_F(StatusFirmware, NothingIsFetchedWithoutHttpsOrAKey) {
     for (HttpTestServer* server : {&server_, &plain}) {
         server->Set("/fw/versions.txt", 200, kMainList);
         server->Set("/fw/rastel_205.prn", 200, Pattern(3000, 1));
-        server->Set("/fw/rastel_205.prn.sig", 200, key_.Sign(Pattern(3000, 1)));
+        server->Set("/fw/rastel_205.prn.sig", 200, RastelSignature(Pattern(3000, 1)));
     }
     struct Case {
         const char* name;
@@ -289,7 +316,7 @@ TEST_F(StatusFirmware, AFileChangedAfterItsCheckIsNotSentAndTheUserIsTold) {
     const fs::path port = AddPrinter(u"Card Printer", u"Trelvo M200 (V2)", "port.prn");
     ReportVersion(u"Card Printer", u"V2.04");
     server_.Set("/fw/versions.txt", 200, kMainList);
-    Serve("/fw/rastel_205.prn", Pattern(5000, 4));
+    Serve("/fw/rastel_205.prn", Pattern(5000, 4), "versions.txt", "Rastel", 205);
     std::vector<std::u16string> messages;
     au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& d, const au::DialogEvent& e) {
         messages.push_back(e.caption + u": " + e.text);
@@ -328,17 +355,27 @@ TEST_F(StatusFirmware, APooledPrinterRefusesTheInstall) {
     ASSERT_TRUE(machine_.AddPrinter(u"Pooled Printer", u"Trelvo M200 (V2)", 0, std::u16string(pool.begin(), pool.end())));
     ReportVersion(u"Pooled Printer", u"V2.04");
     server_.Set("/fw/versions.txt", 200, kMainList);
-    Serve("/fw/rastel_205.prn", Pattern(2000, 5));
+    Serve("/fw/rastel_205.prn", Pattern(2000, 5), "versions.txt", "Rastel", 205);
     CheckDue(u"Pooled Printer", u"Trelvo M200 (V2)");
     std::u16string message, caption;
+    bool alertStayed = false;
+    // The user picks Exit in the tray while the box is up: the utility ends once the box returns.
+    au::OnMenu([](HMENU, HWND) -> UINT { return ID_APP_EXIT; });
     au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& d, const au::DialogEvent& e) {
         message = e.text;
         caption = e.caption;
+        auto icons = au::TrayIcons();
+        if (icons.size() == 1 && au::ClickTrayIcon(icons[0].window, icons[0].id, WM_RBUTTONUP)) d.Pump();
+        HWND alert = FindWindowW(ALERT_CLASS_NAME, nullptr);
+        alertStayed = alert && IsWindow(GetDlgItem(alert, ALERT_CONTENT_ID));
         d.End(IDOK);
     });
     ASSERT_TRUE(TrvStartSpoolerService());
     bool ended = Run(u"Pooled Printer", [&](AlertView& a) { ASSERT_TRUE(a.Click(IDC_INSTALL_BUTTON)); });
     EXPECT_TRUE(ended);
+    EXPECT_TRUE(alertStayed) << "the alert outlives the box";
+    EXPECT_EQ(FindWindowW(ALERT_CLASS_NAME, nullptr), nullptr);
+    EXPECT_TRUE(au::TrayIcons().empty());
     EXPECT_EQ(message, u"Printer Pooling is not supported for Firmware updates.\n\nDisable Printer Pooling to update your "
                        u"printer's firmware.\nFirmware checking is performed daily.");
     EXPECT_EQ(caption, u"Firmware update");

@@ -341,7 +341,50 @@ TEST_F(TrvctlTest, PortDeviceLeadsAUsbPortToItsSocket) {
     EXPECT_EQ(Trvctl({"port", "device", "USB001", socket}, "user").code, 1);
 }
 
+// Every command but init needs a machine root whose store opens: a root that is not there, is no
+// folder or holds a damaged store is an error with its reason (exit code 1), and no command but
+// init makes a root.
+TEST_F(TrvctlTest, ARootWithoutAStoreIsAnErrorForEveryCommand) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"printer", "list"}, {"printer", "summary"}, {"port", "list"}, {"reg", "get", "HKLM\\Software"},
+        {"data", "get", "P", "V"}, {"devmode", "P"},
+    };
+    fs::create_directories(base_ / "damaged");
+    std::ofstream(base_ / "damaged/system.db") << "not a store, whatever it once was";
+    struct Root {
+        std::string path;
+        const char* says;
+    } roots[] = {
+        {"/dev/null", "no machine root at /dev/null"},
+        {(base_ / "missing").string(), "no machine root at"},
+        {(base_ / "damaged").string(), "cannot be opened"},
+    };
+    for (const Root& root : roots) {
+        for (std::vector<std::string> args : commands) {
+            std::string shown = root.path + ": " + args[0] + " " + args[1];
+            args.insert(args.begin(), {"--root", root.path});
+            Outcome run = Trvctl(args, "administrator", false);
+            EXPECT_EQ(run.code, 1) << shown;
+            EXPECT_NE(run.err.find(root.says), std::string::npos) << shown << ": " << run.err;
+            EXPECT_EQ(run.out, "") << shown;
+        }
+    }
+    EXPECT_FALSE(fs::exists(base_ / "missing"));
+}
+
+// A printer name the store refuses is reported with the reason, not as a printer that is missing.
+TEST_F(TrvctlTest, ARefusedPrinterNameSaysWhy) {
+    ASSERT_EQ(Trvctl({"init"}).code, 0);
+    for (const std::string& name : {std::string("Front,Back"), std::string("Office\\Card"), std::string(221, 'P')}) {
+        Outcome add = Trvctl({"printer", "add", name, "--model", "Trelvo M200 (V2)", "--port", "FILE:"});
+        EXPECT_EQ(add.code, 1) << name;
+        EXPECT_NE(add.err.find("is refused: a name has 1 to 220 characters"), std::string::npos) << add.err;
+        EXPECT_EQ(add.err.find("no such printer"), std::string::npos) << add.err;
+    }
+}
+
 TEST_F(TrvctlTest, BadArgumentsGetAMessageAndExitCodeTwo) {
+    ASSERT_EQ(Trvctl({"init"}).code, 0); // a usage mistake on a root that is there
     const std::vector<std::vector<std::string>> cases = {
         {},
         {"frobnicate"},

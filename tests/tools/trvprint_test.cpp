@@ -77,6 +77,36 @@ TEST_F(TrvprintTest, SpooledCardReachesTheFilePortThroughTheSpoolerService) {
     EXPECT_EQ(ExitCodeOf("trvsim", {"decode", jobs[0].string(), "--out", (base_ / "d").string()}), 0);
 }
 
+// A card whose page the driver cannot make (its header needs the texts of a language library,
+// and the root has none) is reported as not printed, with a failing exit, and leaves no job file
+// behind; so does a document that cannot start (a colour-matching printer without its tables).
+TEST_F(TrvprintTest, ACardTheDriverCannotMakeFailsWithAMessage) {
+    ASSERT_EQ(ExitCodeOf("trvctl", {"--root", root_, "printer", "add", "Colour", "--model",
+                             "Trelvo D400 (V2)", "--port", "FILE:"}),
+              0);
+    const fs::path drivers = fs::path(root_) / "c/windows/system32/spool/drivers/x64/3";
+    for (const auto& entry : fs::directory_iterator(drivers)) {
+        const std::string name = entry.path().filename().string();
+        const bool languageLibrary = name.rfind("trvm", 0) == 0 && name.size() == 10;
+        const bool colourTable = name.rfind("TRVI", 0) == 0;
+        if (languageLibrary || colourTable) fs::remove(entry.path());
+    }
+    struct Case {
+        const char* printer;
+        const char* message;
+    } cases[] = {{"Card", "the front page could not be printed"}, {"Colour", "could not be started"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printer);
+        const fs::path job = base_ / "card.prn";
+        const ProgramRun run = RunProgram("trvprint", {"--root", root_, c.printer, "--out", job.string()},
+                                          {{"TRV_OUT_DIR", TRV_OUT_DIR}}, (base_ / "trvprint.err").string());
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("card written"), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(job));
+    }
+}
+
 TEST_F(TrvprintTest, UnknownPrinterAndBadArguments) {
     EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_, "No such printer", "--out", "/dev/null"}), 1);
     EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_}), 2);

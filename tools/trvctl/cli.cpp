@@ -1,8 +1,31 @@
 #include "cli.hpp"
 
 #include <cstdio>
+#include <filesystem>
 
 namespace trvctl {
+
+int RequireStore() {
+    char path[4096] = {};
+    if (TrvGetRoot(path, sizeof path) >= sizeof path) return Failed("the machine root's path is too long");
+    const std::filesystem::path root = path;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(root, ec) || !std::filesystem::is_regular_file(root / "system.db", ec))
+        return Failed("no machine root at " + root.string() + " (trvctl init makes one)");
+    DWORD needed = 0, count = 0;
+    if (!EnumPortsW(nullptr, 1, nullptr, 0, &needed, &count) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+        return Failed("the machine root " + root.string(), GetLastError());
+    return kOk;
+}
+
+bool OpenWithUsersRights(const std::u16string& name, HANDLE* printer) {
+    std::u16string text = name;
+    PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (OpenPrinterW(text.data(), printer, &administer)) return true;
+    if (GetLastError() != ERROR_ACCESS_DENIED) return false;
+    PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
+    return OpenPrinterW(text.data(), printer, &use);
+}
 
 int BadArgs(const std::string& message) {
     std::fprintf(stderr, "trvctl: %s\n(trvctl --help lists the commands)\n", message.c_str());
@@ -30,11 +53,12 @@ std::string ErrorText(DWORD error) {
     case ERROR_MOD_NOT_FOUND: return "module not found";
     case ERROR_PROC_NOT_FOUND: return "entry point not found";
     case ERROR_KEY_DELETED: return "the key has been deleted";
-    case ERROR_CANTOPEN: return "the machine root's store cannot be opened";
+    case ERROR_CANTOPEN: return "the machine root's store cannot be opened (damaged, or not a store)";
     case ERROR_CANTWRITE: return "the machine root's store cannot be written";
     case ERROR_UNKNOWN_PORT: return "unknown port";
     case ERROR_UNKNOWN_PRINTER_DRIVER: return "unknown printer driver (run trvctl init first)";
     case ERROR_INVALID_PRINTER_NAME: return "no such printer";
+    case ERROR_TIMEOUT: return "the spooler service did not answer in time";
     case ERROR_PRINTER_ALREADY_EXISTS: return "the printer already exists";
     case ERROR_PRINTER_DELETED: return "the printer has been deleted";
     default: return "error " + std::to_string(error);

@@ -43,6 +43,14 @@ private:
     std::vector<std::string> words_;
 };
 
+// Every command but init works on an existing machine root: kOk when the root holds a store that
+// opens, else the exit code after a message (a missing root is never made here: init makes it).
+int RequireStore();
+
+// Opens a printer with the rights its user has: for administration when the user may administer
+// it, else for use (what a standard user's program gets). False with the last error set.
+bool OpenWithUsersRights(const std::u16string& name, HANDLE* printer);
+
 // The user-interface library of a driver name, as a platform path; empty when no such driver.
 std::u16string ConfigFileOf(const std::u16string& driver);
 

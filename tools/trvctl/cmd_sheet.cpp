@@ -109,10 +109,10 @@ int RunSheet(Args& args) {
     if (language) TrvSetLocale(language, language);
     LookSetting lookSetting(lookText);
 
+    // As an application opens it: an administrator's printer sheet may change the printer.
     std::u16string printer = Wide(words[0]);
     HANDLE handle = nullptr;
-    PRINTER_DEFAULTSW use{nullptr, nullptr, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(printer.data(), &handle, &use)) return Failed("cannot open printer " + words[0], GetLastError());
+    if (!OpenWithUsersRights(printer, &handle)) return Failed("cannot open printer " + words[0], GetLastError());
 
     std::string problem = "the sheet could not be shown";
     bool written = false;

@@ -17,7 +17,8 @@ namespace {
 
 const char* const kUsage =
     "usage: trvctl [--root DIR] <command> ...\n"
-    "The machine root is DIR, else $TRV_ROOT, else ~/.local/share/trv.\n"
+    "The machine root is DIR, else $TRV_ROOT, else ~/.local/share/trv; init makes it, and every\n"
+    "other command needs a root that init made.\n"
     "\n"
     "commands:\n"
     "  init                                make the root, install the built modules and colour\n"
@@ -99,14 +100,19 @@ int main(int argc, char** argv) {
     Args args(argc, argv, i + 1);
     if (command == "help") return Usage();
     if (command == "init") return RunInit(args);
-    if (command == "printer") return RunPrinter(args);
-    if (command == "port") return RunPort(args);
-    if (command == "data") return RunData(args);
-    if (command == "reg") return RunReg(args);
-    if (command == "devmode") return RunDevmode(args);
-    if (command == "sheet") return RunSheet(args);
 #ifdef TRVCTL_HAVE_RES
     if (command == "res") return RunResCommand(argc - i, argv + i);
 #endif
+    // The commands on an existing root's store.
+    static const struct {
+        const char* name;
+        int (*run)(Args&);
+    } kStoreCommands[] = {{"printer", RunPrinter}, {"port", RunPort},       {"data", RunData},
+                          {"reg", RunReg},         {"devmode", RunDevmode}, {"sheet", RunSheet}};
+    for (const auto& c : kStoreCommands) {
+        if (command != c.name) continue;
+        if (int rc = RequireStore()) return rc;
+        return c.run(args);
+    }
     return BadArgs("unknown command " + command);
 }

@@ -36,10 +36,11 @@ int Usage(const char* message) {
     return 2;
 }
 
-int Fail(const std::string& what) {
-    std::fprintf(stderr, "trvprint: %s (error %u)\n", what.c_str(), GetLastError());
+int Fail(const std::string& what, DWORD error) {
+    std::fprintf(stderr, "trvprint: %s (error %u)\n", what.c_str(), error);
     return 1;
 }
+int Fail(const std::string& what) { return Fail(what, GetLastError()); }
 
 // The printer's default settings record, with the sides to print set.
 std::vector<BYTE> SettingsFor(HANDLE printer, bool back) {
@@ -126,15 +127,26 @@ int main(int argc, char** argv) {
                     nullptr, 0};
     const int job = StartDocW(dc, &doc);
     if (job <= 0) {
+        const DWORD reason = GetLastError();
         DeleteDC(dc);
-        return Fail("the document could not be started");
+        if (!out.empty()) DeleteFileW(output.c_str());
+        return Fail("the document could not be started", reason);
     }
     std::string error;
     const bool drawn = DrawSampleCard(dc, card, error);
-    if (!drawn) AbortDoc(dc);
-    else if (EndDoc(dc) <= 0) error = "the document could not be ended";
+    DWORD reason = drawn ? ERROR_SUCCESS : GetLastError();
+    if (!drawn) {
+        AbortDoc(dc);
+    } else if (EndDoc(dc) <= 0) {
+        error = "the document could not be ended";
+        reason = GetLastError();
+    }
     DeleteDC(dc);
-    if (!drawn || !error.empty()) return Fail(error);
+    if (!drawn || !error.empty()) {
+        // The job file of a card that did not print whole is no job: it is not left behind.
+        if (!out.empty()) DeleteFileW(output.c_str());
+        return Fail(error, reason);
+    }
 
     if (!out.empty()) {
         std::printf("card written to %s\n", out.c_str());

@@ -109,16 +109,21 @@ bool DrawSampleCard(HDC dc, const SampleCard& card, std::string& error) {
         return false;
     }
     DrawFront(dc, card, w, h);
-    // A page end that the user-interface library's event reports as failed still leaves the
-    // page printed; only a failure to start the next page or the document is fatal.
-    EndPage(dc);
+    // A page that the driver could not finish did not reach the job: the card is not printed.
+    if (EndPage(dc) <= 0) {
+        error = "the front page could not be printed";
+        return false;
+    }
     if (card.back) {
         if (StartPage(dc) <= 0) {
             error = "the back page could not be started";
             return false;
         }
         DrawBack(dc, w, h);
-        EndPage(dc);
+        if (EndPage(dc) <= 0) {
+            error = "the back page could not be printed";
+            return false;
+        }
     }
     return true;
 }

@@ -13,7 +13,10 @@ PLATAPI DWORD TrvGetRoot(LPSTR buffer, DWORD size); // characters copied, or siz
 // Identity of the caller: administrators write machine-wide keys and administer printers. A
 // program takes it from TRV_IDENTITY as it starts: "administrator" (also when not set) or "user";
 // any other value stops the program with a message on stderr and exit code 2. TrvSetIdentity(0)
-// makes the next TrvGetIdentity take it from TRV_IDENTITY again.
+// makes the next TrvGetIdentity take it from TRV_IDENTITY again. The setting may lower the
+// process's rights, never raise them above its Unix user's: root and the owner of the machine
+// root are administrators, every other user a standard user. TrvGetIdentity answers the identity
+// the caller runs with (inside the spooler service, the client of the request being served).
 #define TRV_IDENTITY_ADMINISTRATOR 1
 #define TRV_IDENTITY_STANDARD_USER 2
 PLATAPI void TrvSetIdentity(int identity);

@@ -438,7 +438,12 @@ DWORD SpoolerService::AskMonitor(const std::u16string& printer, const std::u16st
                                  LPDWORD type, LPBYTE data, DWORD size, LPDWORD needed) {
     std::shared_ptr<ServicePort> port = PortOfPrinter(printer);
     if (!port) {
-        Rescan(); // a printer added since the last look
+        // A printer added since the last look: its port is opened by the service itself, whoever
+        // the client is.
+        {
+            ClientIdentityScope asService(0);
+            Rescan();
+        }
         port = PortOfPrinter(printer);
     }
     if (!port || !port->Monitor() || !port->Monitor()->Table().pfnGetPrinterDataFromPort)

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "plat/errors.h"
+#include "plat/process.h"
 #include "process_settings.hpp"
 #include "spooler_service/transport.hpp"
 
@@ -16,7 +18,7 @@ namespace {
 
 // A wake-up is answered at once; a service that does not answer within this real time is
 // taken as stuck and the caller goes on.
-constexpr long kWakeGuardSeconds = 5;
+constexpr DWORD kWakeGuardMs = 5000;
 
 // The root's service socket path, kept by each thread while the root stays: every printer-data
 // value the store does not hold goes this way, and making the path costs more than the rest of it.
@@ -31,19 +33,26 @@ const std::string& SocketPath() {
     return path;
 }
 
+// No service of this root listens without its socket file (the usual case of a program printing
+// on its own): a connect would fail, so nothing more is done.
+bool ServiceMayListen() { return ::access(SocketPath().c_str(), F_OK) == 0; }
+
+// A connection to the root's service, made within the time given: a service that serves as many
+// clients as it may leaves new ones waiting to be accepted.
 class Connection {
 public:
-    Connection() {
+    explicit Connection(DWORD waitMs) {
         const std::string& path = SocketPath();
         sockaddr_un address{};
-        if (path.size() >= sizeof address.sun_path) return;
-        // No service of this root listens without its socket file (the usual case of a program
-        // printing on its own): the connect would fail, so the socket is not even made.
-        if (::access(path.c_str(), F_OK) != 0) return;
+        if (path.size() >= sizeof address.sun_path || !ServiceMayListen()) return;
         address.sun_family = AF_UNIX;
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
         fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd_ >= 0 && ::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (fd_ < 0) return;
+        timeval wait{static_cast<time_t>(waitMs / 1000), static_cast<suseconds_t>(waitMs % 1000 * 1000)};
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait); // bounds the connect
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            timedOut_ = errno == EAGAIN || errno == EINPROGRESS;
             ::close(fd_);
             fd_ = -1;
         }
@@ -52,33 +61,46 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
     int fd() const { return fd_; }
+    // The service was there but did not take the connection in time.
+    bool TimedOut() const { return timedOut_; }
 
 private:
     int fd_ = -1;
+    bool timedOut_ = false;
 };
+
+// The error a printer-data request reports for a transfer that did not end whole.
+DWORD TransferError(Transfer t) {
+    return t == Transfer::TimedOut ? static_cast<DWORD>(ERROR_TIMEOUT) : static_cast<DWORD>(ERROR_FILE_NOT_FOUND);
+}
 
 } // namespace
 
 void ForwardWake(DWORD jobId) {
-    Connection c;
+    const Deadline deadline = DeadlineIn(kWakeGuardMs);
+    Connection c(kWakeGuardMs);
     if (c.fd() < 0) return;
-    timeval guard{kWakeGuardSeconds, 0};
-    ::setsockopt(c.fd(), SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
     std::vector<BYTE> payload;
     PutU32(payload, jobId);
     uint32_t type = 0;
     std::vector<BYTE> answer;
-    if (SendMessage(c.fd(), TRANSPORT_WAKE, payload)) ReceiveMessage(c.fd(), &type, &answer, 16);
+    if (SendMessage(c.fd(), TRANSPORT_WAKE, payload, deadline) == Transfer::Done)
+        ReceiveMessage(c.fd(), &type, &answer, 16, deadline);
 }
 
 DWORD ForwardPrinterData(const std::u16string& printer, const std::u16string& value, LPDWORD type,
                          LPBYTE data, DWORD size, LPDWORD needed) {
     if (printer.size() > kTransportMaxName || value.size() > kTransportMaxName)
         return ERROR_INVALID_PARAMETER;
-    Connection c;
-    if (c.fd() < 0) return ERROR_FILE_NOT_FOUND;
+    if (!ServiceMayListen()) return ERROR_FILE_NOT_FOUND;
+    // The whole exchange, the monitor's work included, within the client's time-out.
+    const DWORD timeout = ReadTransportLimits().clientTimeoutMs;
+    const Deadline deadline = DeadlineIn(timeout);
+    Connection c(timeout);
+    if (c.fd() < 0) return c.TimedOut() ? ERROR_TIMEOUT : ERROR_FILE_NOT_FOUND;
     DWORD sent = data ? std::min<DWORD>(size, kTransportMaxData) : 0;
     std::vector<BYTE> payload;
+    PutU32(payload, static_cast<uint32_t>(TrvGetIdentity()));
     PutU32(payload, (type ? kWantsType : 0) | (data ? kHasBuffer : 0));
     PutU32(payload, sent);
     PutU32(payload, static_cast<uint32_t>(printer.size()));
@@ -86,12 +108,14 @@ DWORD ForwardPrinterData(const std::u16string& printer, const std::u16string& va
     PutUnits(payload, printer);
     PutUnits(payload, value);
     if (data) payload.insert(payload.end(), data, data + sent);
-    if (!SendMessage(c.fd(), TRANSPORT_PRINTER_DATA, payload)) return ERROR_FILE_NOT_FOUND;
+    if (Transfer t = SendMessage(c.fd(), TRANSPORT_PRINTER_DATA, payload, deadline); t != Transfer::Done)
+        return TransferError(t);
     uint32_t answerType = 0;
     std::vector<BYTE> answer;
-    if (!ReceiveMessage(c.fd(), &answerType, &answer, 16 + kTransportMaxData) ||
-        answerType != TRANSPORT_PRINTER_DATA)
-        return ERROR_FILE_NOT_FOUND;
+    if (Transfer t = ReceiveMessage(c.fd(), &answerType, &answer, 16 + kTransportMaxData, deadline);
+        t != Transfer::Done)
+        return TransferError(t);
+    if (answerType != TRANSPORT_PRINTER_DATA) return ERROR_FILE_NOT_FOUND;
     MessageReader r(answer.data(), answer.size());
     uint32_t result = 0, valueType = 0, bytesNeeded = 0, length = 0;
     const BYTE* buffer = nullptr;

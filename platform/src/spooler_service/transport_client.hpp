@@ -10,7 +10,8 @@ namespace plat::spooler {
 
 // Tells the service that a job is ready; nothing happens when no service listens.
 void ForwardWake(DWORD jobId);
-// Passes a printer-data request to the service; ERROR_FILE_NOT_FOUND when no service answers.
+// Passes a printer-data request to the service; ERROR_FILE_NOT_FOUND when no service answers,
+// ERROR_TIMEOUT when the service did not answer within the client's time-out.
 DWORD ForwardPrinterData(const std::u16string& printer, const std::u16string& value, LPDWORD type,
                          LPBYTE data, DWORD size, LPDWORD needed);
 

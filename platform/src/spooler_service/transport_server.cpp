@@ -9,19 +9,26 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "plat/errors.h"
+#include "process_settings.hpp"
 #include "spooler_service/transport.hpp"
 
 namespace plat::spooler {
 namespace {
 
-// Only processes of the service's own user may ask it anything.
-bool SameUser(int fd) {
+// A failed accept (out of descriptors) is tried again after a connection ends, or this long.
+constexpr int kAcceptRetryMs = 100;
+
+// The identity of the peer's Unix user on the root; 0 for a peer that may not ask the service
+// anything (only processes of the service's own user and of root may).
+int PeerIdentity(int fd) {
     ucred peer{};
     socklen_t len = sizeof peer;
-    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0) return false;
-    return peer.uid == ::geteuid();
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0) return 0;
+    if (peer.uid != ::geteuid() && peer.uid != 0) return 0;
+    return IdentityOfUser(peer.uid);
 }
 
 } // namespace
@@ -37,11 +44,15 @@ bool TransportServer::Start(std::string* why) {
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
     ::unlink(text.c_str());
+    limits_ = ReadTransportLimits();
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::chmod(text.c_str(), 0600) != 0 || ::listen(fd, 16) != 0 || ::pipe2(stopPipe_, O_CLOEXEC) != 0) {
+        ::chmod(text.c_str(), 0600) != 0 || ::listen(fd, 16) != 0 || ::pipe2(stopPipe_, O_CLOEXEC) != 0 ||
+        ::pipe2(endedPipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         *why = "cannot listen on " + text + ": " + std::strerror(errno);
         if (fd >= 0) ::close(fd);
+        for (int* end : {&stopPipe_[0], &stopPipe_[1]})
+            if (*end >= 0) ::close(std::exchange(*end, -1));
         return false;
     }
     listener_ = fd;
@@ -55,57 +66,81 @@ void TransportServer::Stop() {
     acceptor_.join();
     Reap(true);
     ::close(listener_);
-    ::close(stopPipe_[0]);
-    ::close(stopPipe_[1]);
+    for (int end : {stopPipe_[0], stopPipe_[1], endedPipe_[0], endedPipe_[1]}) ::close(end);
     listener_ = -1;
     ::unlink(ServiceSocketPath().c_str());
 }
 
 void TransportServer::AcceptLoop() {
     for (;;) {
-        pollfd p[2] = {{listener_, POLLIN, 0}, {stopPipe_[0], POLLIN, 0}};
-        if (::poll(p, 2, -1) < 0) {
+        // At the limit the listener is not looked at: clients wait to be accepted until a
+        // connection ends, and the loop sleeps rather than spinning over them.
+        const bool room = Reap(false) < limits_.connectionLimit;
+        pollfd p[3] = {{stopPipe_[0], POLLIN, 0}, {endedPipe_[0], POLLIN, 0}, {listener_, POLLIN, 0}};
+        if (::poll(p, room ? 3 : 2, -1) < 0) {
             if (errno == EINTR) continue;
             return;
         }
-        if (p[1].revents) return;
+        if (p[0].revents) return;
+        if (p[1].revents) {
+            char drained[64];
+            while (::read(endedPipe_[0], drained, sizeof drained) > 0) {
+            }
+        }
+        if (!room || !p[2].revents) continue;
         int fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        if (!SameUser(fd)) {
+        if (fd < 0) {
+            // Out of descriptors, say: wait for a connection to end (or a moment, when none runs)
+            // instead of finding the same client waiting at once again.
+            if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
+                pollfd wait[2] = {{stopPipe_[0], POLLIN, 0}, {endedPipe_[0], POLLIN, 0}};
+                ::poll(wait, 2, kAcceptRetryMs);
+            }
+            continue;
+        }
+        const int peer = PeerIdentity(fd);
+        if (!peer) {
             ::close(fd);
             continue;
         }
-        Reap(false);
         std::lock_guard<std::mutex> g(lock_);
         connections_.emplace_back();
         Connection* c = &connections_.back();
-        c->thread = std::thread([this, fd, c] {
-            Serve(fd);
+        c->thread = std::thread([this, fd, c, peer] {
+            Serve(fd, peer);
             ::close(fd);
-            std::lock_guard<std::mutex> g2(lock_);
-            c->done = true;
+            {
+                std::lock_guard<std::mutex> g2(lock_);
+                c->done = true;
+            }
+            (void)!::write(endedPipe_[1], "x", 1);
         });
     }
 }
 
-void TransportServer::Reap(bool all) {
+size_t TransportServer::Reap(bool all) {
     std::list<Connection> finished;
+    size_t running = 0;
     {
         std::lock_guard<std::mutex> g(lock_);
         for (auto it = connections_.begin(); it != connections_.end();) {
             if (all || it->done) finished.splice(finished.end(), connections_, it++);
             else ++it;
         }
+        running = connections_.size();
     }
     for (auto& c : finished) c.thread.join();
+    return running;
 }
 
-void TransportServer::Serve(int fd) {
+void TransportServer::Serve(int fd, int peerIdentity) {
     uint32_t type = 0;
     std::vector<BYTE> payload;
-    // A request carries at most the names and the caller's buffer.
-    const uint32_t maxPayload = 16 + 4 * kTransportMaxName + kTransportMaxData;
-    if (!ReceiveMessage(fd, &type, &payload, maxPayload)) return;
+    // A request carries at most the identity, the names and the caller's buffer.
+    const uint32_t maxPayload = 20 + 4 * kTransportMaxName + kTransportMaxData;
+    if (ReceiveMessage(fd, &type, &payload, maxPayload, DeadlineIn(limits_.requestDeadlineMs)) !=
+        Transfer::Done)
+        return;
     MessageReader r(payload.data(), payload.size());
     std::vector<BYTE> answer;
     if (type == TRANSPORT_WAKE) {
@@ -113,14 +148,14 @@ void TransportServer::Serve(int fd) {
         if (!r.U32(&job) || !r.AtEnd()) return;
         if (handlers_.wake) handlers_.wake(job);
         PutU32(answer, 0);
-        SendMessage(fd, type, answer);
+        SendMessage(fd, type, answer, DeadlineIn(limits_.requestDeadlineMs));
         return;
     }
     if (type != TRANSPORT_PRINTER_DATA) return;
-    uint32_t flags = 0, size = 0, printerUnits = 0, valueUnits = 0;
+    uint32_t named = 0, flags = 0, size = 0, printerUnits = 0, valueUnits = 0;
     std::u16string printer, value;
     const BYTE* given = nullptr;
-    if (!r.U32(&flags) || !r.U32(&size) || !r.U32(&printerUnits) || !r.U32(&valueUnits) ||
+    if (!r.U32(&named) || !r.U32(&flags) || !r.U32(&size) || !r.U32(&printerUnits) || !r.U32(&valueUnits) ||
         size > kTransportMaxData || !r.Units(printerUnits, &printer) || !r.Units(valueUnits, &value))
         return;
     bool hasBuffer = (flags & kHasBuffer) != 0;
@@ -128,6 +163,8 @@ void TransportServer::Serve(int fd) {
     if (!r.AtEnd()) return;
     std::vector<BYTE> buffer(given, given + (hasBuffer ? size : 0));
     DWORD resultType = 0, needed = 0;
+    // The request runs as its client: the peer's identity, lowered to the one it named.
+    ClientIdentityScope asClient(LowerIdentity(peerIdentity, static_cast<int>(named)));
     DWORD result = handlers_.printerData
                        ? handlers_.printerData(printer, value, (flags & kWantsType) ? &resultType : nullptr,
                                                hasBuffer ? buffer.data() : nullptr,
@@ -138,7 +175,7 @@ void TransportServer::Serve(int fd) {
     PutU32(answer, needed);
     PutU32(answer, static_cast<uint32_t>(buffer.size()));
     answer.insert(answer.end(), buffer.begin(), buffer.end());
-    SendMessage(fd, type, answer);
+    SendMessage(fd, type, answer, DeadlineIn(limits_.requestDeadlineMs));
 }
 
 } // namespace plat::spooler

@@ -1,5 +1,7 @@
 // The service's end of the client transport (transport.hpp): an accepting thread and one thread
-// per connection, each answering one request.
+// per connection, each answering one request. At most the root's connection limit are served at
+// once: the accepting thread leaves further clients waiting until a connection ends (their request
+// deadline ends the ones that send nothing).
 #pragma once
 
 #include <functional>
@@ -10,6 +12,7 @@
 #include <thread>
 
 #include "plat/types.h"
+#include "spooler_service/transport.hpp"
 
 namespace plat::spooler {
 
@@ -31,12 +34,16 @@ public:
 
 private:
     void AcceptLoop();
-    void Serve(int fd);
-    void Reap(bool all);
+    // Answers the connection's request as its client (the peer's identity on the root).
+    void Serve(int fd, int peerIdentity);
+    // Joins the threads of the connections that ended (all: every one); answers how many run.
+    size_t Reap(bool all);
 
     TransportHandlers handlers_;
+    TransportLimits limits_{};
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
+    int endedPipe_[2] = {-1, -1}; // a byte for each connection that ended
     std::thread acceptor_;
     std::mutex lock_;
     struct Connection {

@@ -95,6 +95,7 @@ JobRow ReadJob(const Stmt& q) {
     r.statusText = Utf8ToUtf16(q.Text(8));
     r.printProcessor = Utf8ToUtf16(q.Text(9));
     if (!q.IsNull(10)) r.devmode = q.Blob(10);
+    if (!StoredRecordHolds(r.devmode)) r.devmode.clear();
     r.status = static_cast<DWORD>(q.Int(11));
     r.priority = static_cast<DWORD>(q.Int(12));
     r.totalPages = static_cast<DWORD>(q.Int(13));
@@ -243,10 +244,8 @@ BOOL ApplyJobChange(Session& s, const JobRow& job, const JobChange& c) {
     r.totalPages = c.totalPages;
     r.pagesPrinted = c.pagesPrinted;
     if (c.devmode) {
+        if (!RecordHeaderHolds(c.devmode)) return Fail(ERROR_INVALID_PARAMETER);
         size_t bytes = static_cast<size_t>(c.devmode->dmSize) + c.devmode->dmDriverExtra;
-        if (c.devmode->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) ||
-            c.devmode->dmSize > 1024)
-            return Fail(ERROR_INVALID_PARAMETER);
         r.devmode.assign(reinterpret_cast<const BYTE*>(c.devmode),
                          reinterpret_cast<const BYTE*>(c.devmode) + bytes);
     }

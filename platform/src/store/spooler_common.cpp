@@ -38,6 +38,18 @@ bool CheckPrinter(Session& s, const PrinterObject& printer, DWORD needed) {
     return true;
 }
 
+bool RecordHeaderHolds(const DEVMODEW* record) {
+    return record->dmSize >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD) && record->dmSize <= 1024;
+}
+
+bool StoredRecordHolds(const std::vector<BYTE>& bytes) {
+    if (bytes.size() < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return false;
+    DEVMODEW header;
+    std::memcpy(&header, bytes.data(), offsetof(DEVMODEW, dmFields));
+    return RecordHeaderHolds(&header) &&
+           bytes.size() >= static_cast<size_t>(header.dmSize) + header.dmDriverExtra;
+}
+
 DWORD PrinterStatusOfPort(DWORD portStatus) {
     switch (portStatus) {
     case PORT_STATUS_OFFLINE: return PRINTER_STATUS_OFFLINE;
@@ -80,6 +92,7 @@ PrinterRow ReadRow(const Stmt& q) {
     r.datatype = Utf8ToUtf16(q.Text(9));
     r.parameters = Utf8ToUtf16(q.Text(10));
     if (!q.IsNull(11)) r.devmode = q.Blob(11);
+    if (!StoredRecordHolds(r.devmode)) r.devmode.clear();
     r.attributes = static_cast<DWORD>(q.Int(12));
     r.status = static_cast<DWORD>(q.Int(13)) | PrinterStatusOfPort(static_cast<DWORD>(q.Int(19)));
     r.priority = static_cast<DWORD>(q.Int(14));

@@ -61,6 +61,14 @@ inline const char16_t* const kDriverDirectory = u"C:\\Windows\\System32\\spool\\
 inline const char16_t* const kDriverFileDirectory =
     u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
 
+// Settings records in printers and jobs. A record's header holds when its public part has at least
+// the fields up to dmFields and at most 1024 bytes; a stored record holds when its header does and
+// it has the dmSize + dmDriverExtra bytes the header announces. A record that does not hold is
+// refused when given and handed out as none when found stored (a damaged store, a writer that is
+// not the layer): its readers read as many bytes as the header says.
+bool RecordHeaderHolds(const DEVMODEW* record);
+bool StoredRecordHolds(const std::vector<BYTE>& bytes);
+
 // One printer as GetPrinterW and EnumPrintersW report it.
 struct PrinterRow {
     int64_t id = 0;

@@ -42,8 +42,7 @@ bool ValidPrinterName(std::u16string_view name) {
 // The stored form of a settings record: dmSize + dmDriverExtra bytes, zero-padded to a multiple
 // of 8. False for a record whose header cannot be right.
 bool StoredDevmode(const DEVMODEW* dm, std::vector<BYTE>* out) {
-    if (dm->dmSize < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) || dm->dmSize > 1024)
-        return false;
+    if (!RecordHeaderHolds(dm)) return false;
     size_t size = static_cast<size_t>(dm->dmSize) + dm->dmDriverExtra;
     out->assign((size + 7) & ~size_t{7}, 0);
     std::memcpy(out->data(), dm, size);

@@ -106,6 +106,32 @@ TEST_F(Processes, UnknownIdentitySettingStopsTheProgram) {
     }
 }
 
+// The setting lowers a process's rights and never raises them: a Unix user who neither is root
+// nor owns the machine root stays a standard user, whatever it says (TRV_IDENTITY) or sets
+// (TrvSetIdentity).
+TEST_F(Processes, IdentitySettingCannotRaiseAUserAboveItsRights) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a child as another user";
+    constexpr int A = TRV_IDENTITY_ADMINISTRATOR, U = TRV_IDENTITY_STANDARD_USER;
+    struct Case {
+        uid_t uid;
+        const char* setting;
+        int taken, set; // the identity from the setting, then after TrvSetIdentity(administrator)
+    } cases[] = {
+        {0, "administrator", A, A}, {0, "user", U, A}, {65534, "administrator", U, U}, {65534, "user", U, U},
+    };
+    for (const auto& c : cases) {
+        int code = InChildProcess([&] {
+            setenv("TRV_IDENTITY", c.setting, 1);
+            TrvSetIdentity(0);
+            if (c.uid != 0 && setuid(c.uid) != 0) return 1;
+            int taken = TrvGetIdentity();
+            TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+            return 10 * taken + TrvGetIdentity();
+        });
+        EXPECT_EQ(code, 10 * c.taken + c.set) << c.uid << " " << c.setting;
+    }
+}
+
 TEST_F(Processes, EnvironmentBlockIsGivenButCannotChangeWhoTheChildIs) {
     setenv("TRV_PEER_REPORT", report_.c_str(), 1);
     std::string block = "FOO=bar";

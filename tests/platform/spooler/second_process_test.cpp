@@ -1,54 +1,73 @@
 // The spooler service in a process of its own (the trvspool program) serving this process over
 // the root's transport: wake-ups for the jobs scheduled here, and printer-data requests that its
-// monitor answers.
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// monitor answers, each as its client; clients that hold connections open, send nothing or
+// announce more than they send leave it answering, and a client does not wait for ever on a
+// service that does not answer.
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <cstring>
+#include <future>
 
 #include "service_fixture.hpp"
-
-extern char** environ;
+#include "../../service_program.h"
 
 namespace {
 
 class ServiceProcess : public ServiceRoot {
 protected:
+    void SetUp() override {
+        ServiceRoot::SetUp();
+        std::string path = Path("monitored.prn");
+        AddPrinter(u"Monitored", std::u16string(path.begin(), path.end()), kMonitored);
+    }
     void TearDown() override {
-        if (pid_ > 0) { // a test that stopped early leaves no service behind
-            kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
-        }
+        for (int fd : held_) close(fd);
         ServiceRoot::TearDown();
     }
-    pid_t pid_ = 0;
+    // A transport setting of the root (read when the service starts, and by each client request).
+    static void SetTransport(const char16_t* name, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TRV_PRINT_CONTROL_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+    std::string SocketPath() const { return root_ + "/run/spooler.sock"; }
+    // A connection to the service's socket that the test holds open; without waiting, a full
+    // queue of clients waiting to be accepted gives none (false).
+    bool Hold(bool wait) {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::string path = SocketPath();
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            if (fd >= 0) close(fd);
+            return false;
+        }
+        held_.push_back(fd);
+        return true;
+    }
+    DWORD AskEcho() {
+        std::vector<BYTE> out;
+        DWORD needed = 0;
+        DWORD rc = Ask(u"Monitored", u"Echo", &out, 4, &needed);
+        return rc == ERROR_SUCCESS && out != std::vector<BYTE>{'E', 'T', 'M', 'L'} ? ERROR_INVALID_DATA : rc;
+    }
+
+    ServiceProgram service_;
+    std::vector<int> held_;
 };
 
 TEST_F(ServiceProcess, TrvspoolServesTheOtherProcessesOfItsRoot) {
     std::string path = Path("monitored.prn");
-    AddPrinter(u"Monitored", std::u16string(path.begin(), path.end()), kMonitored);
     std::vector<BYTE> out;
     DWORD needed = 0;
     EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
-    // The program says when its service runs; the test reads that line rather than trying the
-    // service until it answers.
-    int lines[2];
-    ASSERT_EQ(pipe(lines), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, lines[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, lines[0]);
-    std::string program = std::string(TRV_OUT_DIR) + "/trvspool";
-    std::vector<char*> argv{program.data(), const_cast<char*>("--root"), root_.data(), nullptr};
-    ASSERT_EQ(posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
-    close(lines[1]);
-    std::string said;
-    char c;
-    while (read(lines[0], &c, 1) == 1 && c != '\n') said.push_back(c);
-    close(lines[0]);
-    ASSERT_EQ(said, "trvspool: serving " + root_);
+    ASSERT_EQ(service_.Start(root_), "trvspool: serving " + root_);
     ASSERT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(out, (std::vector<BYTE>{'E', 'T', 'M', 'L'}));
     EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 3, &needed), static_cast<DWORD>(ERROR_MORE_DATA));
@@ -74,14 +93,91 @@ TEST_F(ServiceProcess, TrvspoolServesTheOtherProcessesOfItsRoot) {
               std::string::npos)
         << log;
 
-    ASSERT_EQ(kill(pid_, SIGTERM), 0);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid_, &status, 0), pid_);
-    pid_ = 0;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_TRUE(service_.Stop());
     EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
     // With the other service gone, this process may run one.
     EXPECT_TRUE(TrvStartSpoolerService());
+}
+
+// The service runs each request as its client: the administrator that this test process is, or
+// the standard user it makes itself, whatever the service itself is; a thread the monitor starts
+// meanwhile runs as the service.
+TEST_F(ServiceProcess, EachRequestRunsAsItsClient) {
+    ASSERT_EQ(service_.Start(root_), "trvspool: serving " + root_);
+    struct Case {
+        int client;
+        DWORD expected[2];
+    } cases[] = {{TRV_IDENTITY_ADMINISTRATOR, {TRV_IDENTITY_ADMINISTRATOR, TRV_IDENTITY_ADMINISTRATOR}},
+                 {TRV_IDENTITY_STANDARD_USER, {TRV_IDENTITY_STANDARD_USER, TRV_IDENTITY_ADMINISTRATOR}}};
+    for (const Case& c : cases) {
+        HANDLE h = Open(u"Monitored");
+        TrvSetIdentity(c.client);
+        DWORD identities[2] = {}, type = 0, needed = 0;
+        DWORD rc = GetPrinterDataW(h, const_cast<LPWSTR>(u"Caller"), &type, reinterpret_cast<LPBYTE>(identities),
+                                   sizeof identities, &needed);
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+        ClosePrinter(h);
+        ASSERT_EQ(rc, static_cast<DWORD>(ERROR_SUCCESS));
+        EXPECT_EQ(identities[0], c.expected[0]) << c.client;
+        EXPECT_EQ(identities[1], c.expected[1]) << c.client;
+    }
+    EXPECT_TRUE(service_.Stop());
+}
+
+// Forty clients announce the largest request (64 MiB) and send no more: the service holds only
+// what arrived, answers the others meanwhile and ends as asked once they go. The sanitizer's
+// allocation cap stands in for a machine without the memory of the requests announced.
+TEST_F(ServiceProcess, AnnouncedRequestsThatNeverComeCostNothing) {
+    std::string options = "max_allocation_size_mb=16";
+    if (const char* set = getenv("ASAN_OPTIONS"); set && *set) options = std::string(set) + ":" + options;
+    ASSERT_EQ(service_.Start(root_, {{"ASAN_OPTIONS", options.c_str()}}), "trvspool: serving " + root_);
+    const BYTE head[12] = {'T', 'R', 'V', 'S', 2, 0, 0, 0, 0, 0, 0, 4}; // PRINTER_DATA, 64 MiB
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_TRUE(Hold(true)) << i;
+        ASSERT_EQ(send(held_.back(), head, sizeof head, MSG_NOSIGNAL), ssize_t(sizeof head));
+        ASSERT_EQ(send(held_.back(), "partial", 7, MSG_NOSIGNAL), 7);
+    }
+    EXPECT_EQ(AskEcho(), static_cast<DWORD>(ERROR_SUCCESS));
+    ProgramRun list = RunProgram("trvctl", {"printer", "list"}, {{"TRV_ROOT", root_.c_str()}});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_NE(list.out.find("Monitored"), std::string::npos) << list.out;
+    for (int fd : held_) close(fd);
+    held_.clear();
+    EXPECT_TRUE(service_.Stop()); // it never ended on its own
+}
+
+// Clients that connect and send nothing: the service serves its few connections at once, drops
+// each silent one at the request deadline, and the client that asks something is answered. Both
+// settings are made short for the test.
+TEST_F(ServiceProcess, SilentConnectionsEndAtTheDeadline) {
+    SetTransport(u"SpoolerRequestDeadline", 200);
+    SetTransport(u"SpoolerConnectionLimit", 4);
+    ASSERT_EQ(service_.Start(root_), "trvspool: serving " + root_);
+    int connected = 0;
+    for (int i = 0; i < 60; ++i) connected += Hold(false) ? 1 : 0;
+    EXPECT_GT(connected, 4); // more than the service takes at once
+    auto asked = std::async(std::launch::async, [this] { return AskEcho(); });
+    ASSERT_EQ(asked.wait_for(std::chrono::milliseconds(kGuardWaitMs)), std::future_status::ready);
+    EXPECT_EQ(asked.get(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(service_.Stop());
+}
+
+// A service that takes the connection and never answers: the client gives up at its time-out
+// (made short for the test) with ERROR_TIMEOUT rather than waiting for ever.
+TEST_F(ServiceProcess, ClientGivesUpOnAServiceThatDoesNotAnswer) {
+    SetTransport(u"SpoolerClientTimeout", 200);
+    std::filesystem::create_directories(root_ + "/run");
+    int stuck = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string path = SocketPath();
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(bind(stuck, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(stuck, 4), 0);
+    auto asked = std::async(std::launch::async, [this] { return AskEcho(); });
+    ASSERT_EQ(asked.wait_for(std::chrono::milliseconds(kGuardWaitMs)), std::future_status::ready);
+    EXPECT_EQ(asked.get(), static_cast<DWORD>(ERROR_TIMEOUT));
+    close(stuck);
 }
 
 } // namespace

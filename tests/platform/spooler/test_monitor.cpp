@@ -10,6 +10,8 @@
 //                buffer size it was given and how many times "Quiet" has been asked;
 //   "Inner"      two DWORDs: what GetPrinterDataW answers when the monitor itself reads a value
 //                that is not stored ("Echo"), on the request's thread and on a thread it creates;
+//   "Caller"     two DWORDs: the identity the request runs with (TrvGetIdentity), and the one of
+//                a thread the monitor creates while it serves it;
 // any other name fails with ERROR_INVALID_PARAMETER; a ControlID other than 0 goes to the
 // underlying port monitor unchanged.
 #include <cstring>
@@ -193,6 +195,20 @@ BOOL GetPrinterDataFromPort(HANDLE h, DWORD control, LPWSTR value, LPWSTR in, DW
         CloseHandle(thread);
         results[1] = read.result;
         return answer(results, sizeof results);
+    }
+    if (name == u"Caller") {
+        DWORD identities[2] = {static_cast<DWORD>(TrvGetIdentity()), 0};
+        HANDLE thread = CreateThread(
+            nullptr, 0,
+            [](LPVOID param) -> DWORD {
+                *static_cast<DWORD*>(param) = static_cast<DWORD>(TrvGetIdentity());
+                return 0;
+            },
+            &identities[1], 0, nullptr);
+        if (!thread) return FALSE;
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        return answer(identities, sizeof identities);
     }
     if (name == u"PortStatus") {
         BYTE status = 0;

@@ -1,0 +1,83 @@
+// The spooler service of a test's machine root in a process of its own (the trvspool program), as
+// a machine runs it, for the tests whose fault lies between processes: the test process and the
+// programs it runs are then the service's clients. It runs as the test does (an administrator);
+// the object stops it (SIGTERM) when it goes, or kills it when a test stopped early.
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "run_program.h"
+
+class ServiceProgram {
+public:
+    ServiceProgram() = default;
+    ServiceProgram(const ServiceProgram&) = delete;
+    ServiceProgram& operator=(const ServiceProgram&) = delete;
+    ~ServiceProgram() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (lines_ >= 0) close(lines_);
+    }
+
+    // Starts the service on the root and returns the line it says once it serves (empty when it
+    // ended first); env: settings changed for the program only.
+    std::string Start(const std::string& root,
+                      const std::vector<std::pair<std::string, const char*>>& env = {}) {
+        int lines[2];
+        if (pipe2(lines, O_CLOEXEC) != 0) return {};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, lines[1], STDOUT_FILENO);
+        std::string program = std::string(TRV_OUT_DIR) + "/trvspool";
+        std::string rootArg = root;
+        std::vector<char*> argv{program.data(), const_cast<char*>("--root"), rootArg.data(), nullptr};
+        std::vector<std::string> settings = ProgramEnvironment(env);
+        std::vector<char*> envp;
+        for (auto& entry : settings) envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        int spawned = posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        close(lines[1]);
+        lines_ = lines[0]; // kept open: the program may still write to its output
+        if (spawned != 0) {
+            pid_ = 0;
+            return {};
+        }
+        // The test reads the line rather than trying the service until it answers.
+        std::string said;
+        char c;
+        while (read(lines_, &c, 1) == 1 && c != '\n') said.push_back(c);
+        return said;
+    }
+
+    // Whether the program still runs (it has not ended, by a signal or otherwise).
+    bool Running() {
+        if (pid_ <= 0) return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) == 0) return true;
+        pid_ = 0;
+        return false;
+    }
+
+    // Stops the service; true when it ended as asked (exit code 0).
+    bool Stop() {
+        if (pid_ <= 0 || kill(pid_, SIGTERM) != 0) return false;
+        int status = 0;
+        pid_t ended = waitpid(pid_, &status, 0);
+        pid_ = 0;
+        return ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+    int lines_ = -1;
+};
