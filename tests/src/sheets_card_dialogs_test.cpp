@@ -320,6 +320,46 @@ TEST_F(CardDialogs, ThePreviewKeepsAreasOnTheDrawnCard) {
     });
 }
 
+// Keys typed into an area's boxes, one at a time, are what the box holds and what is stored; a
+// box is written by the dialog only when its value had to change (a size cut at the card's edge).
+void TypeKeys(const au::Dialog& d, int id, const std::u16string& keys) {
+    d.SendItem(id, EM_SETSEL, 0, -1);
+    EXPECT_TRUE(d.Type(id, keys));
+}
+
+TEST_F(CardDialogs, KeysTypedIntoTheAreaBoxesAreStored) {
+    ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
+    const auto typeArea = [](au::Dialog& a) {
+        TypeKeys(a, 22053, u"250");
+        TypeKeys(a, 22051, u"900");
+        TypeKeys(a, 22052, u"300");
+        TypeKeys(a, 22050, u"120");
+        EXPECT_EQ(a.Text(22053), u"250");
+        EXPECT_EQ(a.Text(22051), u"766") << "cut at the card's right edge";
+        EXPECT_TRUE(RectIs(EditedRect(a), Rect{250, 766, 300, 120}));
+        a.Click(IDOK);
+    };
+    OnTemplate(kResinOptions, [](au::Dialog& r) {
+        EXPECT_TRUE(r.Click(11402));
+        r.Click(IDCANCEL);
+    });
+    OnTemplate(kResinAreas, typeArea);
+    OnTemplate(kOvercoatOptions, [](au::Dialog& o) {
+        EXPECT_TRUE(o.Click(11500));
+        EXPECT_TRUE(o.Click(11510));
+        o.Click(IDOK);
+    });
+    OnTemplate(kDefineAreas, typeArea);
+    const CardDevmode out = Drive(kPrinter, [](au::Dialog& d) {
+        GoTo(d, kFrontPage);
+        EXPECT_TRUE(d.Click(10610));
+        EXPECT_TRUE(d.Click(10640));
+        d.End(IDOK);
+    });
+    EXPECT_TRUE(RectIs(out.Private.FrontResinArea[0], Rect{250, 766, 300, 120}));
+    EXPECT_TRUE(RectIs(out.Private.FrontHole[0], Rect{250, 766, 300, 120}));
+}
+
 TEST_F(CardDialogs, OpeningTheAreasCountsThemInUseEvenWhenCancelled) {
     ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
     OnTemplate(kResinOptions, [](au::Dialog& r) {
