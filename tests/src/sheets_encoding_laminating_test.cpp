@@ -99,6 +99,18 @@ TEST_F(SettingsPages, APrinterThatReportedNoEncoderGreysTheEncodingUnlessDynamic
     }
 }
 
+// A second-family printer that reported no encoder greys its whole encoding page: the start
+// position's arrows too, which would otherwise still change the stored position.
+TEST_F(SettingsPages, AGreyedSecondFamilyEncodingPageIsGreyedWhole) {
+    const std::vector<BYTE> out = Run(kSarnet, u"Magnetic encoding", [](au::Dialog& d) {
+        EXPECT_FALSE(Enabled(d, 22050));
+        EXPECT_FALSE(Enabled(d, 22072));
+        EXPECT_FALSE(d.SetPosition(22072, 8100));
+        EXPECT_EQ(d.Text(22050), u"8000");
+    });
+    EXPECT_EQ(Record(out).Private.MagStartPosition, 8000);
+}
+
 TEST_F(SettingsPages, AReducedTemplateKeepsWhatItCannotShow) {
     std::vector<BYTE> in = RecordWithoutSheet(kGa);
     CardDevmode& r = *reinterpret_cast<CardDevmode*>(in.data());
