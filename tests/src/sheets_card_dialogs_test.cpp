@@ -5,7 +5,7 @@
 #include "../driver_files.h"
 #include "card_sheet_fixture.h"
 #include "plat/commctrl.h"
-#include "plat/image.hpp"
+#include "window_snapshot.h"
 #include "src/pages/security_slot_previews.h"
 
 namespace {
@@ -240,14 +240,6 @@ struct PixelBox {
     int left = -1, top = -1, right = -1, bottom = -1; // the last pixels inside, included
 };
 
-std::unique_ptr<plat::Image> Snapshot(HWND window) {
-    const fs::path file = fs::path(testing::TempDir()) / ("preview-" + std::to_string(GetCurrentProcessId()) + ".png");
-    EXPECT_TRUE(TrvSaveWindowPng(window, file.string().c_str()));
-    auto image = plat::Image::Load(file.u16string());
-    fs::remove(file);
-    return image;
-}
-
 // The box of the pixels that pass the test, looked for along the middle row (left and right) and
 // the middle column (top and bottom): the dialog's axis labels reach into the preview's corners.
 PixelBox BoxOf(const plat::Image& image, const std::function<bool(const BYTE*)>& inside) {
@@ -269,7 +261,7 @@ PixelBox BoxOf(const plat::Image& image, const std::function<bool(const BYTE*)>&
 
 // The card as the preview draws it.
 PixelBox DrawnCard(HWND preview) {
-    const auto plain = Snapshot(preview);
+    const auto plain = WindowSnapshot(preview);
     EXPECT_NE(plain, nullptr);
     return plain ? BoxOf(*plain, [](const BYTE* p) { return p[2] < 200; }) : PixelBox{};
 }
@@ -292,7 +284,7 @@ TEST_F(CardDialogs, ThePreviewKeepsAreasOnTheDrawnCard) {
         ASSERT_LT(card.bottom, client.bottom - 3);
 
         TypeRect(a, Rect{0, 1016, 0, 642});
-        const auto painted = Snapshot(preview);
+        const auto painted = WindowSnapshot(preview);
         ASSERT_NE(painted, nullptr);
         const PixelBox area = BoxOf(*painted, [](const BYTE* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; });
         EXPECT_NEAR(area.left, card.left, 2);
