@@ -2,6 +2,7 @@
 // front still waiting for a back that never came goes out as a one-sided card, whatever is still
 // buffered is written, and the outside colour table is loaded afresh by the next document.
 #include "plat/kernel.h"
+#include "ras/card_files.h"
 #include "ras/page_output.h"
 #include "ras/render_api.h"
 #include "ras/render_internal.h"
@@ -31,7 +32,10 @@ BOOL DrvEndDoc(SURFOBJ* surface, FLONG) {
     // Raw data sent without a page is still in the buffer: the document's end writes it out.
     FlushJobBuffer(pdev);
     ForgetExternalColourTable();
-    // A last front that could not be sent fails the document's end.
-    if (!sent) SetLastError(reason);
+    // A last front that could not be sent fails the document's end, and its card.
+    if (!sent) {
+        SetLastError(reason);
+        ReportFailedCard(pdev);
+    }
     return sent;
 }

@@ -6,6 +6,7 @@
 #include "common/settings_check.h"
 #include "common/spooler_info.h"
 #include "plat/kernel.h"
+#include "ras/card_files.h"
 #include "ras/escapes.h"
 #include "ras/gui_disable.h"
 #include "ras/render_api.h"
@@ -161,17 +162,6 @@ ULONG SettingEscape(RenderPdev* pdev, bool set, ULONG sizeIn, const void* in, UL
     // an area whose corner lies before the card): the record is checked as a whole after it.
     if (result == SETTING_DONE) CheckCardSettings(&pdev->Devmode, "escape");
     return static_cast<ULONG>(result);
-}
-
-// Only the job split hands the library a card file, and only while it does so: a handle from
-// anyone else (an application's guess, a file of an earlier document) would take job bytes where
-// they do not belong.
-BOOL IsOfferedCardFile(WORD handle) {
-    HMODULE split = GetModuleHandleW(CARD_SPLIT_MODULE);
-    if (!split) return FALSE;
-    auto offered = reinterpret_cast<PFN_CardOutputOffered>(
-        reinterpret_cast<void*>(GetProcAddress(split, CARD_OUTPUT_CHECK_EXPORT)));
-    return offered && offered(handle);
 }
 
 ULONG SetCardOutput(RenderPdev* pdev, ULONG sizeIn, const void* in) {

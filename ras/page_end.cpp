@@ -2,6 +2,7 @@
 // and the resin plane, then the side's output in the order of the job stream (a front whose back
 // follows waits for it), and the page's buffers go.
 #include "plat/kernel.h"
+#include "ras/card_files.h"
 #include "ras/mag_capture.h"
 #include "ras/page_buffers.h"
 #include "ras/page_output.h"
@@ -91,6 +92,7 @@ BOOL DrvSendPage(SURFOBJ* surface) {
         pdev->Flags &= ~PDEV_FLAG_PAGE_OPEN;
         FreeWorkBitmap(pdev);
         SetLastError(error);
+        ReportFailedCard(pdev);
         return FALSE;
     }
     BuildKPlane(pdev, surface);
@@ -99,7 +101,10 @@ BOOL DrvSendPage(SURFOBJ* surface) {
     FlushJobBuffer(pdev);
     pdev->Flags &= ~PDEV_FLAG_PAGE_OPEN;
     FreeWorkBitmap(pdev);
-    // A card side that could not be sent fails its page.
-    if (!sent) SetLastError(reason);
+    // A card side that could not be sent fails its page, and its card.
+    if (!sent) {
+        SetLastError(reason);
+        ReportFailedCard(pdev);
+    }
     return sent;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "common/card_area_geometry.h"
+
 namespace {
 
 // An edge of an area counted in 64 bits and held at the ends of the 32-bit range: an area that a
@@ -42,18 +44,15 @@ SideChoice ChooseSide(SHORT duplex, SHORT documentPageCount, SHORT model, SHORT 
     return s;
 }
 
-SHORT ResinAreaRectangles(const Rect* areas, SHORT count, bool front, RECTL* out) {
+SHORT ResinAreaRectangles(const Rect* areas, SHORT count, LONG cardHeight, RECTL* out) {
     if (count > 10) return 0;
     SHORT made = 0;
     for (SHORT i = 0; i < count; ++i) {
         const Rect& a = areas[i];
-        const LONGLONG x = a.x, y = a.y;
-        if (front) {
-            if (!a.x && !a.width && !a.y && !a.height) continue;
-            out[made++] = RECTL{a.x, Edge(CARD_DOTS_HEIGHT - y - a.height), Edge(x + a.width), Edge(CARD_DOTS_HEIGHT - y)};
-        } else {
-            out[made++] = RECTL{a.x, a.y, Edge(x + a.width), Edge(y + a.height)};
-        }
+        if (a.width == 0 || a.height == 0) continue;
+        const card_area::Span columns = card_area::ColumnsOf(a.x, a.width);
+        const card_area::Span rows = card_area::RowsOf(a.y, a.height, cardHeight);
+        out[made++] = RECTL{Edge(columns.Begin), Edge(rows.Begin), Edge(columns.End), Edge(rows.End)};
     }
     return made;
 }

@@ -21,6 +21,7 @@ SideChoice ChooseSide(SHORT duplex, SHORT documentPageCount, SHORT model, SHORT 
 DWORD SideRotate180(const PrivateSettings& ps, SHORT dmOrientation, SHORT landscapeRequested,
                     bool front);
 
-// The side's user K areas as rectangles {left, top, right, bottom}; none when the count is above
-// 10. Front areas are mirrored top to bottom and all-zero front areas are left out.
-SHORT ResinAreaRectangles(const Rect* areas, SHORT count, bool front, RECTL* out);
+// The side's user K areas as rectangles {left, top, right, bottom} of the page, on either side
+// counted up from the bottom edge of a card of the given height; none when the count is above
+// 10. Areas without a width or a height are left out.
+SHORT ResinAreaRectangles(const Rect* areas, SHORT count, LONG cardHeight, RECTL* out);

@@ -2,6 +2,7 @@
 // resin areas, turn), and the buffers the page needs.
 #include <cstring>
 
+#include "common/card_area_geometry.h"
 #include "plat/kernel.h"
 #include "ras/mag_capture.h"
 #include "ras/page_buffers.h"
@@ -18,8 +19,8 @@ void SetSideSettings(RenderPdev* pdev, bool back) {
     pdev->ResinHalftone = back ? ps.BackResinHalftone : ps.FrontResinHalftone;
     pdev->ResinAreaRectCount =
         ResinAreaRectangles(back ? ps.BackResinArea : ps.FrontResinArea,
-                            back ? ps.BackResinAreaCount : ps.FrontResinAreaCount, !back,
-                            pdev->ResinAreaRects);
+                            back ? ps.BackResinAreaCount : ps.FrontResinAreaCount,
+                            card_area::CardOf(ps.PrinterFamily, ps.ModelNumber).Height, pdev->ResinAreaRects);
 }
 
 void SetTurn(RenderPdev* pdev, bool front) {

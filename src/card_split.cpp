@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "common/devmode_defaults.h"
+#include "common/devmode_merge.h"
 #include "common/spooler_info.h"
 #include "plat/kernel.h"
 #include "plat/registry.h"
@@ -16,38 +18,11 @@ CardSplitState CardSplit = {};
 
 namespace {
 
-// The private settings the split reads lie before PrivateSettings.ImageLength.
-const size_t kPrivateBytesRead = offsetof(PrivateSettings, ImageLength);
-
-const DEVMODEW* DcRecord() { return reinterpret_cast<const DEVMODEW*>(CardSplit.DcDevmode); }
-
-// A private field of the kept record, read and written byte-wise: the private part starts at
-// the record's own dmSize, which need not keep the fields aligned. 0 when the record brought no
-// private settings of this driver.
-SHORT ReadPrivateShort(size_t offset) {
-    if (!CardSplit.DcDevmodeTrusted) return 0;
-    SHORT value;
-    std::memcpy(&value, CardSplit.DcDevmode + DcRecord()->dmSize + offset, sizeof(value));
-    return value;
-}
-
-void WritePrivateShort(size_t offset, SHORT value) {
-    if (!CardSplit.DcDevmodeTrusted) return;
-    std::memcpy(CardSplit.DcDevmode + DcRecord()->dmSize + offset, &value, sizeof(value));
-}
-
 BOOL PrintsBothSides() {
-    return ReadPrivateShort(offsetof(PrivateSettings, Duplex)) == SIDES_BOTH;
-}
-
-// The two-sided card type of models 22 and 41 prints fronts and backs whatever the sides setting
-// says, by the rule the rendering library pairs the pages with; the kept record then says both
-// sides, so that the pages pair up here too.
-void ApplyCardTypeSides() {
-    if (CardTypePrintsBothSides(ReadPrivateShort(offsetof(PrivateSettings, ModelNumber)),
-                                ReadPrivateShort(offsetof(PrivateSettings, ImageType)),
-                                ReadPrivateShort(offsetof(PrivateSettings, DocumentPageCount))))
-        WritePrivateShort(offsetof(PrivateSettings, Duplex), SIDES_BOTH);
+    const PrivateSettings& p = CardSplit.DcSettings.Private;
+    // The two-sided card type of models 22 and 41 prints fronts and backs whatever the sides
+    // setting says, by the rule the rendering library pairs the pages with.
+    return p.Duplex == SIDES_BOTH || CardTypePrintsBothSides(p.ModelNumber, p.ImageType, p.DocumentPageCount);
 }
 
 DWORD ReadPagesInDoc() {
@@ -85,8 +60,10 @@ void ClosePrinterOfSplit() {
 void FreeJobTables() {
     if (CardSplit.JobFiles) LocalFree(CardSplit.JobFiles);
     if (CardSplit.JobIds) LocalFree(CardSplit.JobIds);
+    if (CardSplit.JobFailed) LocalFree(CardSplit.JobFailed);
     CardSplit.JobFiles = nullptr;
     CardSplit.JobIds = nullptr;
+    CardSplit.JobFailed = nullptr;
     CardSplit.JobsMade = 0;
 }
 
@@ -175,14 +152,15 @@ DWORD CardsWithPages() {
 
 // Ends the split. The rendering library of dc, when given, goes back to the context's own job
 // before the card files close (a later document of the context that is not split would go into
-// one of them, or into whatever reuses the handle). With release the card jobs that got pages
-// are handed to the spooler; every other card job is deleted, so that none prints empty.
+// one of them, or into whatever reuses the handle). With release the card jobs that got their
+// pages whole are handed to the spooler; every other card job is deleted, so that none prints
+// empty or half written.
 void EndSplit(HDC dc, BOOL release) {
     if (dc && CardSplit.JobsReady) SendCardOutput(dc, 0);
     const DWORD filled = release ? CardsWithPages() : 0;
     for (DWORD i = 0; i < CardSplit.JobsMade; ++i) {
         CloseHandle(CardSplit.JobFiles[i]);
-        if (i < filled) ScheduleJob(CardSplit.SplitPrinter, CardSplit.JobIds[i]);
+        if (i < filled && !CardSplit.JobFailed[i]) ScheduleJob(CardSplit.SplitPrinter, CardSplit.JobIds[i]);
         else DeleteCardJob(CardSplit.JobIds[i]);
     }
     FreeJobTables();
@@ -217,7 +195,6 @@ int StartSplit(LPWSTR printerName, HDC dc) {
 
     CardSplit.SplitActive = FALSE;
     FreeJobTables();
-    ApplyCardTypeSides();
     const BOOL bothSides = PrintsBothSides();
     const DWORD pages = CardSplit.PagesInDoc;
     if (pages > CARD_SPLIT_MOST_PAGES) {
@@ -231,7 +208,7 @@ int StartSplit(LPWSTR printerName, HDC dc) {
         }
         CardSplit.JobCount = pages / 2 + pages % 2;
     } else {
-        if (pages <= 1 || DcRecord()->dmCopies != 1) {
+        if (pages <= 1 || CardSplit.DcSettings.Public.dmCopies != 1) {
             ClosePrinterOfSplit();
             return 1;
         }
@@ -245,7 +222,8 @@ int StartSplit(LPWSTR printerName, HDC dc) {
 
     CardSplit.JobFiles = static_cast<HANDLE*>(LocalAlloc(LPTR, CardSplit.JobCount * sizeof(HANDLE)));
     CardSplit.JobIds = static_cast<DWORD*>(LocalAlloc(LPTR, CardSplit.JobCount * sizeof(DWORD)));
-    if (!CardSplit.JobFiles || !CardSplit.JobIds || !AddCardJobs(bothSides)) {
+    CardSplit.JobFailed = static_cast<BOOL*>(LocalAlloc(LPTR, CardSplit.JobCount * sizeof(BOOL)));
+    if (!CardSplit.JobFiles || !CardSplit.JobIds || !CardSplit.JobFailed || !AddCardJobs(bothSides)) {
         // Half a set of card jobs must not print: the ones made are deleted.
         EndSplit(nullptr, FALSE);
         return 0;
@@ -271,17 +249,12 @@ void DirectPage(HDC dc) {
 
 } // namespace
 
-void KeepDcDevmode(const DEVMODEW* record) {
-    if (!record) return;
-    const size_t total = size_t(record->dmSize) + record->dmDriverExtra;
-    const size_t copied = total < CARD_SPLIT_DEVMODE_ROOM ? total : CARD_SPLIT_DEVMODE_ROOM;
-    std::memset(CardSplit.DcDevmode, 0, sizeof(CardSplit.DcDevmode));
-    std::memcpy(CardSplit.DcDevmode, record, copied);
-    // Private settings are read only from a whole record of this driver.
-    DWORD signature = 0;
-    if (total <= CARD_SPLIT_DEVMODE_ROOM && record->dmDriverExtra >= kPrivateBytesRead)
-        std::memcpy(&signature, CardSplit.DcDevmode + record->dmSize, sizeof(signature));
-    CardSplit.DcDevmodeTrusted = signature == CARD_DM_SIGNATURE;
+void KeepDcSettings(HANDLE printer, LPCWSTR deviceName, const DEVMODEW* record) {
+    PRINTER_INFO_2W* info = GetPrinterInfo2(printer);
+    InitDefaultDevmode(&CardSplit.DcSettings, info && info->pDriverName ? info->pDriverName : deviceName);
+    if (info) LocalFree(info);
+    // A record of a shape the driver does not know leaves the defaults, as it does there.
+    MergeDevmode(&CardSplit.DcSettings, record);
 }
 
 void ResetCardSplit(HDC dc) {
@@ -312,6 +285,12 @@ void CancelCardSplit(HDC dc) {
 
 DRVEXPORT BOOL CardOutputOffered(WORD handle) {
     return handle != 0 && handle == CardSplit.OfferedOutput;
+}
+
+DRVEXPORT void CardOutputFailed(WORD handle) {
+    if (!CardSplit.JobsReady || handle == 0) return;
+    for (DWORD i = 0; i < CardSplit.JobsMade; ++i)
+        if (LOWORD(reinterpret_cast<ULONG_PTR>(CardSplit.JobFiles[i])) == handle) CardSplit.JobFailed[i] = TRUE;
 }
 
 BOOL AddCardJobs(BOOL bothSides) {

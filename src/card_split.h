@@ -10,8 +10,6 @@
 #include "common/card_output.h"
 #include "plat/gdi.h"
 
-// Room for the settings record of the device context.
-#define CARD_SPLIT_DEVMODE_ROOM 4096
 // Characters of the document name with its terminating zero.
 #define CARD_SPLIT_NAME_CHARS 256
 // Documents that announce more pages than this are not split: every card job is made at the first
@@ -19,8 +17,10 @@
 #define CARD_SPLIT_MOST_PAGES 1000
 
 struct CardSplitState {
-    BYTE DcDevmode[CARD_SPLIT_DEVMODE_ROOM]; // zero behind the copied record
-    BOOL DcDevmodeTrusted; // the copy is whole and its private part carries the signature
+    // The settings the rendering library prints the device context's pages with: the defaults of
+    // the printer's model with the context's record merged and checked, as the library makes
+    // them, so that pages pair up here as they are printed there.
+    CardDevmode DcSettings;
     BOOL SplitActive;
     BOOL JobsReady;
     HDC SplitDc;          // the device context whose document is split
@@ -33,14 +33,17 @@ struct CardSplitState {
     DWORD JobsMade;
     HANDLE* JobFiles;
     DWORD* JobIds;
+    BOOL* JobFailed; // the rendering library reported that the card's file did not get it whole
     DWORD CurrentJob;
     DWORD PagesSent;
 };
 
 extern CardSplitState CardSplit;
 
-// Keeps a copy of the settings record of a new device context; nothing without a record.
-void KeepDcDevmode(const DEVMODEW* record);
+// Keeps the settings of a new device context of the printer: the model's defaults (the printer's
+// driver, or the device's name when the printer cannot be read) with the context's record, which
+// may be absent, merged into them.
+void KeepDcSettings(HANDLE printer, LPCWSTR deviceName, const DEVMODEW* record);
 // The device context dc has been made: a split still held for a context of that handle belongs
 // to a document that never ended and is dropped; the splits of other contexts go on.
 void ResetCardSplit(HDC dc);
@@ -57,6 +60,10 @@ void CancelCardSplit(HDC dc);
 // Exported for the rendering library: whether handle is the card file that the split is handing
 // over at this moment (inside its card-output escape). Nothing else is a card file.
 DRVEXPORT BOOL CardOutputOffered(WORD handle);
+// Exported for the rendering library: the card whose file is handle did not get its job whole (a
+// page failed, a write into the file failed). Its job is deleted at the document's end instead of
+// being released. Any other handle is no card file and changes nothing.
+DRVEXPORT void CardOutputFailed(WORD handle);
 // Adds JobCount card jobs with their files, named and counted for one- or two-sided cards. 1, or
 // 0 at the first failure; the jobs added so far stay in the tables (JobsMade of them).
 BOOL AddCardJobs(BOOL bothSides);

@@ -42,8 +42,10 @@ DRVEXPORT int DrvDocumentEvent(HANDLE printer, HDC dc, int event, ULONG sizeIn, 
                                ULONG sizeOut, PVOID out) {
     switch (event) {
     case DOCUMENTEVENT_CREATEDCPRE:
-        if (in && sizeIn >= sizeof(DOCEVENT_CREATEDCPRE))
-            KeepDcDevmode(static_cast<const DOCEVENT_CREATEDCPRE*>(in)->pdm);
+        if (in && sizeIn >= sizeof(DOCEVENT_CREATEDCPRE)) {
+            const auto* pre = static_cast<const DOCEVENT_CREATEDCPRE*>(in);
+            KeepDcSettings(printer, pre->pszDevice, pre->pdm);
+        }
         return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_CREATEDCPOST: ResetCardSplit(dc); return DOCUMENTEVENT_SUCCESS;
     case DOCUMENTEVENT_ENDPAGE: return SplitAtEndOfPage(printer, dc);

@@ -80,9 +80,9 @@ void Drag(HWND window, PreviewState* state, LPARAM lParam) {
         state->Press = at;
     }
     state->Current = at;
-    RECT r;
-    GetWindowRect(window, &r);
-    const Rect area = CardRectFromDrag(state->Press, state->Current, r.right - r.left, r.bottom - r.top, state->Card);
+    RECT client;
+    GetClientRect(window, &client);
+    const Rect area = CardRectFromDrag(state->Press, state->Current, client.right, client.bottom, state->Card);
     HWND parent = GetParent(window);
     SetDlgItemInt(parent, AREA_Y_EDIT, static_cast<UINT>(area.y), FALSE);
     SetDlgItemInt(parent, AREA_X_EDIT, static_cast<UINT>(area.x), FALSE);

@@ -212,6 +212,27 @@ void ShowCurrentArea(HWND dialog, CardAreaWork* work) {
     work->Guard = FALSE;
 }
 
+namespace {
+
+// The current rectangle into the edits that do not show it already, and their spinners: a box
+// the user is typing into keeps its text and caret unless its value had to change (a size cut
+// at the card's edge, a refused position shown again as it was). An empty box counts as 0.
+void ShowChangedValues(HWND dialog, CardAreaWork* work) {
+    const Rect r = *work->Current;
+    const LONG values[4] = {r.height, r.width, r.y, r.x};
+    work->Guard = TRUE;
+    for (int i = 0; i < 4; ++i) {
+        LONG shown = 0;
+        if (ReadEditNumber(dialog, AREA_HEIGHT_EDIT + i, FALSE, &shown) != EDIT_NOT_A_NUMBER && shown == values[i])
+            continue;
+        SendDlgItemMessageW(dialog, AREA_FIRST_SPINNER + i, UDM_SETPOS32, 0, values[i]);
+        SetDlgItemInt(dialog, AREA_HEIGHT_EDIT + i, static_cast<UINT>(values[i]), FALSE);
+    }
+    work->Guard = FALSE;
+}
+
+} // namespace
+
 void RedrawAreaPreview(const CardAreaWork* work) {
     if (work->Preview) InvalidateRect(work->Preview, nullptr, TRUE);
 }
@@ -239,7 +260,7 @@ BOOL OnAreaEditCommand(HWND dialog, CardAreaWork* work, int id, int code) {
             LimitAreaWidth(&r, work->Card.Width);
         }
     }
-    ShowCurrentArea(dialog, work);
+    ShowChangedValues(dialog, work);
     RedrawAreaPreview(work);
     return TRUE;
 }

@@ -69,7 +69,8 @@ void CreateAreaSpinners(HWND dialog, CardAreaWork* work);
 void ShowCurrentArea(HWND dialog, CardAreaWork* work);
 // WM_COMMAND of one of the four edits: a change reads the edit's pair into the current rectangle,
 // keeping it on the card; a position off the card, or a text that is no number, is refused with
-// a message and the rectangle shows again as it was. TRUE when the id is one of the edits.
+// a message and the rectangle shows again as it was. Only an edit whose value changed is written
+// again, so that typing goes on where it is. TRUE when the id is one of the edits.
 BOOL OnAreaEditCommand(HWND dialog, CardAreaWork* work, int editId, int code);
 // Clear: every working rectangle becomes zero; the preview and the edits follow.
 void ClearAreas(HWND dialog, CardAreaWork* work);

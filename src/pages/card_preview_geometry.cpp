@@ -3,47 +3,31 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "common/card_area_geometry.h"
+
 CardDots CardDotsOf(SHORT family, SHORT model) {
-    if (family == PRINTER_FAMILY_SARNET && (model == 53 || model == 54))
-        return {SARNET_CARD_DOTS_WIDTH, SARNET_CARD_DOTS_HEIGHT};
-    return {CARD_DOTS_WIDTH, CARD_DOTS_HEIGHT};
+    const card_area::CardSize card = card_area::CardOf(family, model);
+    return {card.Width, card.Height};
 }
 
 PreviewBox CardRectToClient(const Rect& r, CardDots card, int cw, int ch) {
-    // 64-bit products: stored areas come from callers' records and may hold any value.
-    const long long w = card.Width, h = card.Height;
-    PreviewBox box;
-    box.Left = static_cast<LONG>(static_cast<long long>(r.x) * cw / w);
-    box.Right = static_cast<LONG>((static_cast<long long>(r.x) + r.width) * cw / w);
-    box.Top = static_cast<LONG>(ch * (h - r.y - r.height) / h);
-    box.Bottom = static_cast<LONG>(ch * (h - r.y) / h);
-    return box;
+    const card_area::Box box = card_area::CardBoxIn(cw, ch);
+    const card_area::Span rows = card_area::RowsOf(r.y, r.height, card.Height);
+    PreviewBox client;
+    client.Left = card_area::PixelOfDot(r.x, box.Left, box.Width, card.Width);
+    client.Right = card_area::PixelOfDot(static_cast<long long>(r.x) + r.width, box.Left, box.Width, card.Width);
+    client.Top = card_area::PixelOfDot(rows.Begin, box.Top, box.Height, card.Height);
+    client.Bottom = card_area::PixelOfDot(rows.End, box.Top, box.Height, card.Height);
+    return client;
 }
 
-Rect CardRectFromDrag(POINT press, POINT current, int windowWidth, int windowHeight,
-                      CardDots card) {
-    const int w = std::max(windowWidth - 2, 1), h = std::max(windowHeight - 2, 1);
-    // Points past the window's last pixels would scale outside the card.
-    auto inX = [w](LONG v) { return std::clamp<LONG>(v, 0, w); };
-    auto inY = [h](LONG v) { return std::clamp<LONG>(v, 0, h); };
-    const LONG px = inX(press.x), cx = inX(current.x), py = inY(press.y), cy = inY(current.y);
-    const LONG a = card.Width * 100 / w, b = card.Height * 100 / h;
-    Rect r;
-    r.height = std::labs(cy - py) * b / 100;
-    const LONG top = std::min(py, cy) * b / 100;
-    r.y = card.Height - top - r.height;
-    r.x = std::min(px, cx) * a / 100;
-    r.width = std::labs(cx - px) * a / 100;
-    // Integer scales can still reach a dot past the edge: keep the area on the card.
-    r.x = std::min(r.x, card.Width - 1);
-    r.width = std::min(r.width, card.Width - r.x);
-    if (r.y < 0) {
-        r.height = std::max<LONG>(r.height + r.y, 0);
-        r.y = 0;
-    }
-    r.y = std::min(r.y, card.Height - 1);
-    r.height = std::min(r.height, card.Height - r.y);
-    return r;
+Rect CardRectFromDrag(POINT press, POINT current, int clientWidth, int clientHeight, CardDots card) {
+    const card_area::Box box = card_area::CardBoxIn(clientWidth, clientHeight);
+    const LONG left = card_area::DotOfPixel(std::min(press.x, current.x), box.Left, box.Width, card.Width);
+    const LONG right = card_area::DotOfPixel(std::max(press.x, current.x), box.Left, box.Width, card.Width);
+    const LONG top = card_area::DotOfPixel(std::min(press.y, current.y), box.Top, box.Height, card.Height);
+    const LONG bottom = card_area::DotOfPixel(std::max(press.y, current.y), box.Top, box.Height, card.Height);
+    return Rect{left, right - left, card.Height - bottom, bottom - top};
 }
 
 void LimitAreaHeight(Rect* area, LONG cardHeight) {

@@ -143,9 +143,11 @@ void ApplyRules(HWND page, DriverUiContext* context, bool modern) {
         for (int id : {kCardSettingsGroup, kEncodeOnly, kVerify, kJis, kConcatenate,
                        kTrackOptionsGroup, kSentinelNote})
             EnableControl(page, id, FALSE);
+        // The start position's arrows go with its edit: they would change it.
         if (sarnet) {
             EnableControl(page, kStartPositionLabel, FALSE);
             EnableControl(page, kStartPosition, FALSE);
+            EnableControl(page, kStartPositionUpDown, FALSE);
         }
         if (modern) {
             EnableControl(page, ENCODING_BY_APPLICATION, FALSE);

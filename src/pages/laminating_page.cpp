@@ -313,7 +313,7 @@ int SaveLaminatingProfileFile(HWND page, DriverUiContext* context) {
                        SETTINGS_FILE_DIALOG_FLAGS, path, nullptr))
         return 1;
     const int written = WriteLaminatingProfileFile(path, &record);
-    if (!written) ReportFileProblem(page, path, GetLastError(), kPageTitleText);
+    if (!written) ReportFileProblem(page, path, GetLastError(), kPageTitleText, LAMINATING_PROFILE_KIND);
     return written;
 }
 
@@ -326,7 +326,7 @@ int LoadLaminatingProfileFile(HWND page, DriverUiContext* context) {
     BOOL opened = FALSE;
     if (!ReadLaminatingProfileFileFrom(path, &record, &opened)) {
         // A file that is not a whole profile in range changes nothing.
-        ReportFileProblem(page, path, GetLastError(), kPageTitleText);
+        ReportFileProblem(page, path, GetLastError(), kPageTitleText, LAMINATING_PROFILE_KIND);
         return 0;
     }
 

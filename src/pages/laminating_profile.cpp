@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/devmode_defaults.h"
+#include "common/settings_check.h"
 #include "plat/kernel.h"
 #include "src/pages/save_restore_whole_file.h"
 
@@ -50,11 +52,20 @@ void ReadLaminatingProfileFile(const LaminatingProfileFile* file, WCHAR* descrip
 }
 
 DWORD CheckLaminatingProfileFile(const LaminatingProfileFile* file) {
-    auto in = [](SHORT value, int low, int high) { return value >= low && value <= high; };
-    const bool valid = in(file->Temperature, 0, 999) && in(file->Speed, 0, 99) &&
-                       in(file->Delay, 0, 3000) && in(file->Length, 0, 99) &&
-                       in(file->StartOffset, -999, 9999) && in(file->EndOffset, 0, 99);
-    return valid ? ERROR_SUCCESS : ERROR_INVALID_DATA;
+    // A temperature of 0 marks a record without laminating values: the page would show the first
+    // built-in profile's values in place of the file's.
+    if (file->Temperature <= 0) return ERROR_INVALID_DATA;
+    // The values are the record's: they must be ones the settings check keeps as they are.
+    CardDevmode record;
+    InitDefaultDevmode(&record, nullptr);
+    PrivateSettings& p = record.Private;
+    p.LaminateTemperature = file->Temperature;
+    p.LaminateSpeed = file->Speed;
+    p.LaminateDelay = file->Delay;
+    p.LaminateLength = file->Length;
+    p.LaminateStartOffset = file->StartOffset;
+    p.LaminateEndOffset = file->EndOffset;
+    return CheckCardSettings(&record, "profile") == 0 ? ERROR_SUCCESS : ERROR_INVALID_DATA;
 }
 
 int WriteLaminatingProfileFile(LPCWSTR fileName, const LaminatingProfileFile* file) {
@@ -63,7 +74,8 @@ int WriteLaminatingProfileFile(LPCWSTR fileName, const LaminatingProfileFile* fi
 
 int ReadLaminatingProfileFileFrom(LPCWSTR fileName, LaminatingProfileFile* file, BOOL* opened) {
     std::memset(file, 0, sizeof(*file));
-    if (!ReadFileStart(fileName, file, LAMINATING_PROFILE_FILE_SIZE, opened)) return 0;
+    // A profile is a file of exactly its record: a longer one (a settings file) is not a profile.
+    if (!ReadFileStart(fileName, file, LAMINATING_PROFILE_FILE_SIZE, opened, TRUE)) return 0;
     const DWORD check = CheckLaminatingProfileFile(file);
     SetLastError(check);
     return check == ERROR_SUCCESS;

@@ -1,7 +1,7 @@
 // The laminating profiles of model 0: the built-in table behind the profile list of the
 // laminating page, and the profile file (*.lmp) in which a custom profile is saved and loaded.
-// A profile file comes from outside: it is taken only when it is whole (526 bytes; a longer
-// file's further bytes are ignored) and its values are ones the page can hold.
+// A profile file comes from outside: it is taken only when it is exactly a profile (526 bytes)
+// and its values are ones the page can hold.
 #pragma once
 
 #include <cstddef>
@@ -66,12 +66,13 @@ void ReadLaminatingProfileFile(const LaminatingProfileFile* file, WCHAR* descrip
                                LaminatingProfileValues* values);
 
 // ERROR_SUCCESS when every value lies in the range the page's edits can hold (what can be typed
-// or reached with the arrows), else ERROR_INVALID_DATA.
+// or reached with the arrows, as the settings check keeps them) and the temperature is not 0
+// (which the page reads as a record without laminating values), else ERROR_INVALID_DATA.
 DWORD CheckLaminatingProfileFile(const LaminatingProfileFile* file);
 // Writes the 526 bytes, whole or not at all, replacing an existing file: non-zero when written.
 int WriteLaminatingProfileFile(LPCWSTR fileName, const LaminatingProfileFile* file);
-// Reads a profile file into the record (zeroed first): non-zero when a whole record with values in
-// range was read. *opened tells whether the file could be opened; when it was, the last error says
-// why a file is refused (ERROR_HANDLE_EOF shorter than a record, ERROR_INVALID_DATA a value out of
-// range).
+// Reads a profile file into the record (zeroed first): non-zero when a file of exactly one record
+// with values in range was read. *opened tells whether the file was found; when it was, the last
+// error says why a file is refused (ERROR_HANDLE_EOF not the size of a record, ERROR_INVALID_DATA
+// no file or a value out of range).
 int ReadLaminatingProfileFileFrom(LPCWSTR fileName, LaminatingProfileFile* file, BOOL* opened);

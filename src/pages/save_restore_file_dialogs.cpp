@@ -74,16 +74,40 @@ BOOL RunFileDialog(HWND owner, BOOL save, UINT descriptionTextId, LPCWSTR patter
     return chosen;
 }
 
-void ReportFileProblem(HWND page, LPCWSTR fileName, DWORD error, UINT captionTextId) {
+namespace {
+
+// Appends text to the message, keeping it inside its room (the room's last character ends it).
+void Append(WCHAR* message, int room, LPCWSTR text) {
+    const int used = lstrlenW(message);
+    if (used < room - 1) lstrcpynW(message + used, text, room - used);
+}
+
+// The reason of an error as the user reads it: the file's kind when its contents were refused,
+// the system's text otherwise, and at least the error's number.
+void ReasonOf(DWORD error, LPCWSTR kind, WCHAR* reason, int room) {
+    reason[0] = 0;
+    if (error == ERROR_INVALID_DATA || error == ERROR_HANDLE_EOF) {
+        Append(reason, room, error == ERROR_INVALID_DATA ? u"The file is not a " : u"The file is not a whole ");
+        Append(reason, room, kind);
+        Append(reason, room, u".");
+        return;
+    }
+    if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, reason,
+                       static_cast<DWORD>(room), nullptr))
+        return;
+    wsprintfW(reason, u"Error %u.", static_cast<unsigned>(error));
+}
+
+} // namespace
+
+void ReportFileProblem(HWND page, LPCWSTR fileName, DWORD error, UINT captionTextId, LPCWSTR kind) {
     constexpr int kMessageChars = 2 * FILE_DIALOG_PATH_CHARS;
     WCHAR reason[FILE_DIALOG_PATH_CHARS] = {};
-    if (!FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0,
-                        reason, FILE_DIALOG_PATH_CHARS, nullptr))
-        reason[0] = 0;
+    ReasonOf(error, kind, reason, FILE_DIALOG_PATH_CHARS);
     WCHAR message[kMessageChars] = {};
-    lstrcpynW(message, fileName, FILE_DIALOG_PATH_CHARS);
-    lstrcatW(message, u"\n\n");
-    lstrcatW(message, reason);
+    Append(message, kMessageChars, fileName);
+    Append(message, kMessageChars, u"\n\n");
+    Append(message, kMessageChars, reason);
     WCHAR caption[LANGUAGE_CONTROL_TEXT_CHARS] = {};
     if (LPCWSTR title = LoadText(captionTextId)) lstrcpynW(caption, title, LANGUAGE_CONTROL_TEXT_CHARS);
     MessageBoxW(page, message, caption, MB_OK | MB_ICONWARNING);

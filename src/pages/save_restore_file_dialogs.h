@@ -30,7 +30,11 @@ BOOL RunFileDialog(HWND owner, BOOL save, UINT descriptionTextId, LPCWSTR patter
 // The flags of the settings-file and laminating-profile dialogs.
 #define SETTINGS_FILE_DIALOG_FLAGS (OFN_OVERWRITEPROMPT | OFN_SHOWHELP | OFN_LONGNAMES)
 
-// A warning message box owned by the page: the file's name and the system's text of the error
-// (a file refused for its contents: ERROR_INVALID_DATA or ERROR_HANDLE_EOF), titled with the
-// language library's text captionTextId (the page's title).
-void ReportFileProblem(HWND page, LPCWSTR fileName, DWORD error, UINT captionTextId);
+// A warning message box owned by the page: the file's name and the reason, titled with the
+// language library's text captionTextId (the page's title). A file refused for its contents
+// (ERROR_INVALID_DATA, or ERROR_HANDLE_EOF when it is not one whole record) is "not a <kind>" or
+// "not a whole <kind>" (kind: "settings file", "laminating profile"); any other error gives the
+// system's text, or its number when the system has none. The message is cut to its room.
+void ReportFileProblem(HWND page, LPCWSTR fileName, DWORD error, UINT captionTextId, LPCWSTR kind);
+#define SETTINGS_FILE_KIND u"settings file"
+#define LAMINATING_PROFILE_KIND u"laminating profile"

@@ -87,7 +87,7 @@ void OnSave(HWND page, DriverUiContext* context) {
                        SETTINGS_FILE_DIALOG_FLAGS, path, nullptr))
         return;
     if (!WriteSettingsFile(path, &context->Devmode))
-        ReportFileProblem(page, path, GetLastError(), kPageTitleText);
+        ReportFileProblem(page, path, GetLastError(), kPageTitleText, SETTINGS_FILE_KIND);
 }
 
 void OnRestore(HWND page, DriverUiContext* context) {
@@ -98,7 +98,7 @@ void OnRestore(HWND page, DriverUiContext* context) {
         const DWORD outcome = GetLastError();
         if (!opened || outcome != ERROR_SUCCESS) {
             // A file that was not applied leaves the record and the pages as they are.
-            ReportFileProblem(page, path, outcome, kPageTitleText);
+            ReportFileProblem(page, path, outcome, kPageTitleText, SETTINGS_FILE_KIND);
             return;
         }
     }

@@ -19,15 +19,23 @@ void FolderOf(LPCWSTR fileName, LPWSTR folder, int chars) {
 
 } // namespace
 
-BOOL ReadFileStart(LPCWSTR fileName, void* buffer, DWORD bytes, BOOL* opened) {
+BOOL ReadFileStart(LPCWSTR fileName, void* buffer, DWORD bytes, BOOL* opened, BOOL exactSize) {
     *opened = FALSE;
+    const DWORD attributes = GetFileAttributesW(fileName);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_DIRECTORY))) {
+        *opened = TRUE;
+        SetLastError(ERROR_INVALID_DATA);
+        return FALSE;
+    }
     HANDLE file = CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return FALSE;
     *opened = TRUE;
     DWORD read = 0;
     DWORD error = ERROR_SUCCESS;
-    if (!ReadFile(file, buffer, bytes, &read, nullptr)) error = GetLastError();
+    DWORD sizeHigh = 0;
+    if (exactSize && (GetFileSize(file, &sizeHigh) != bytes || sizeHigh != 0)) error = ERROR_HANDLE_EOF;
+    else if (!ReadFile(file, buffer, bytes, &read, nullptr)) error = GetLastError();
     else if (read != bytes) error = ERROR_HANDLE_EOF;
     CloseHandle(file);
     SetLastError(error);
@@ -41,7 +49,13 @@ BOOL WriteWholeFile(LPCWSTR fileName, const void* bytes, DWORD size) {
     if (!GetTempFileNameW(folder, u"trv", 0, temporary)) return FALSE;
     HANDLE file = CreateFileW(temporary, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    if (file == INVALID_HANDLE_VALUE) {
+        // The name was made (and the file created) by GetTempFileNameW: it goes on every path.
+        const DWORD error = GetLastError();
+        DeleteFileW(temporary);
+        SetLastError(error);
+        return FALSE;
+    }
     DWORD written = 0;
     BOOL ok = WriteFile(file, bytes, size, &written, nullptr) && written == size;
     if (ok) ok = FlushFileBuffers(file);

@@ -7,9 +7,12 @@
 #include "plat/kernel.h"
 
 // Reads the first `bytes` bytes of the file into buffer (a longer file's further bytes are not
-// read). FALSE with the reason in the last error: the opening's own reason when the file cannot be
-// opened, ERROR_HANDLE_EOF when it is shorter. *opened tells whether it could be opened.
-BOOL ReadFileStart(LPCWSTR fileName, void* buffer, DWORD bytes, BOOL* opened);
+// read; with exactSize a longer file is refused). FALSE with the reason in the last error: the
+// opening's own reason when the file cannot be opened, ERROR_INVALID_DATA when the name is no file
+// (a pipe or a device, refused before it is opened, since opening one may wait for ever),
+// ERROR_HANDLE_EOF when it is shorter, or longer with exactSize. *opened tells whether the name
+// was found (and so a reason can be shown).
+BOOL ReadFileStart(LPCWSTR fileName, void* buffer, DWORD bytes, BOOL* opened, BOOL exactSize = FALSE);
 // Writes the bytes as the whole file, replacing an existing one. FALSE (with the reason in the
 // last error) leaves the target as it was.
 BOOL WriteWholeFile(LPCWSTR fileName, const void* bytes, DWORD size);

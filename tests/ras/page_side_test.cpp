@@ -1,8 +1,7 @@
-// The rules of a page's start: which side it prints and whether a back follows, the side's turn,
-// and its user K areas as rectangles.
+// The rules of a page's start: which side it prints and whether a back follows, and the side's
+// turn. Where a side's K areas land is looked at on printed cards (ras_job_areas).
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstring>
 
 #include "ras/page_side.h"
@@ -72,50 +71,6 @@ TEST(PageSide, TurnBySideFamilyAndLongCards) {
         ps.BackRotate180 = c.backRotate;
         EXPECT_EQ(SideRotate180(ps, c.orientation, c.landscapeRequested, c.front), c.rotate)
             << c.family << "/" << c.model << " front " << c.front;
-    }
-}
-
-TEST(PageSide, FrontAreasAreMirroredAndEmptyOnesLeftOut) {
-    const Rect areas[3] = {{10, 20, 30, 40}, {0, 0, 0, 0}, {100, 5, 600, 42}};
-    RECTL out[10];
-    ASSERT_EQ(ResinAreaRectangles(areas, 3, false, out), 3);
-    EXPECT_EQ(out[0].left, 10);
-    EXPECT_EQ(out[0].top, 30);
-    EXPECT_EQ(out[0].right, 30);
-    EXPECT_EQ(out[0].bottom, 70);
-    EXPECT_EQ(out[1].right, 0);
-    ASSERT_EQ(ResinAreaRectangles(areas, 3, true, out), 2);
-    EXPECT_EQ(out[0].top, 642 - 30 - 40);
-    EXPECT_EQ(out[0].bottom, 642 - 30);
-    EXPECT_EQ(out[1].left, 100);
-    EXPECT_EQ(out[1].top, 0);
-    EXPECT_EQ(out[1].right, 105);
-    EXPECT_EQ(out[1].bottom, 42);
-    const Rect many[11] = {};
-    EXPECT_EQ(ResinAreaRectangles(many, 11, false, out), 0);
-}
-
-// A settings record may hold any area: edges beyond the 32-bit range stop at its ends, so the
-// rectangle still covers what of the card it reaches.
-TEST(PageSide, AreasReachingBeyondTheNumberRangeStopAtItsEnds) {
-    const Rect areas[2] = {{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, -1, INT_MIN, -1}};
-    struct {
-        bool front;
-        RECTL first, second;
-    } cases[] = {
-        {false, {INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {INT_MIN, INT_MIN, INT_MIN, INT_MIN}},
-        {true, {INT_MAX, INT_MIN, INT_MAX, 642 - INT_MAX}, {INT_MIN, INT_MAX, INT_MIN, INT_MAX}},
-    };
-    for (const auto& c : cases) {
-        RECTL out[10];
-        ASSERT_EQ(ResinAreaRectangles(areas, 2, c.front, out), 2);
-        for (int i = 0; i < 2; ++i) {
-            const RECTL& want = i == 0 ? c.first : c.second;
-            EXPECT_EQ(out[i].left, want.left) << c.front << i;
-            EXPECT_EQ(out[i].top, want.top) << c.front << i;
-            EXPECT_EQ(out[i].right, want.right) << c.front << i;
-            EXPECT_EQ(out[i].bottom, want.bottom) << c.front << i;
-        }
     }
 }
 

@@ -237,6 +237,46 @@ TEST_F(RoundTrip, HeaderWordsOfTheSettingsReadBackWithoutViolation) {
     }
 }
 
+// A two-sided card that is only encoded or laminated is sent as its front's frame and its back's
+// frame, each ending with its closing word: the printer takes them as one card with two sides.
+TEST_F(RoundTrip, TwoSidedCardsThatAreNotPrintedAreOneCard) {
+    const auto track = [](HDC dc) { StripeText(dc, u"~2;1234?"); };
+    const auto nothing = [](HDC) {};
+    struct Case {
+        const char* name;
+        const char16_t* driver;
+        void (*change)(PrivateSettings&);
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"family 3 encode only", MODEL_FAMILY3, [](PrivateSettings& p) { p.EncodeOnly = 1; }, "encode-only"},
+        {"family 1 encode only", MODEL_FAMILY1, [](PrivateSettings& p) { p.EncodeOnly = 1; }, "encode-only"},
+        {"family 1 laminate only", u"Trelvo K100 (V2)",
+         [](PrivateSettings& p) {
+             p.Family1Variant = 3;
+             p.LaminateOnly = 1;
+             p.LaminateSides = 3;
+         },
+         "laminate-only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const trvsim::DecodeResult r = Print(
+            c.driver,
+            [&](CardDevmode& d) {
+                BothSides(d);
+                c.change(d.Private);
+            },
+            {track, nothing});
+        EXPECT_EQ(r.violations.size(), 0u) << Violations(r);
+        ASSERT_EQ(r.cards.size(), 1u);
+        EXPECT_EQ(r.cards[0].kind, c.kind);
+        ASSERT_EQ(r.cards[0].sides.size(), 2u);
+        EXPECT_EQ(r.cards[0].sides[1].name, "back");
+        for (const trvsim::DecodedSide& side : r.cards[0].sides) EXPECT_TRUE(side.planes.empty());
+    }
+}
+
 TEST_F(RoundTrip, SecondFamilyCardMatchedThroughTheOutsideTable) {
     ras_test::PutDriverFile("TRVIOX.dll", ras_test::Compress(ras_test::TableRecords(false)));
     const trvsim::DecodeResult r = Print(MODEL_FAMILY4, [](CardDevmode& d) { d.Private.ColourCorrection = 1; },

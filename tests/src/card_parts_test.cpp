@@ -48,33 +48,8 @@ TEST(EditNumbers, TheWholeTextIsOneNumber) {
 
 // ---- card preview --------------------------------------------------------------------------------
 
-TEST(CardPreviewGeometry, RectanglesMapIntoTheClientAreaWithYUp) {
-    const CardDots card{1016, 642};
-    const PreviewBox whole = CardRectToClient({0, 1016, 0, 642}, card, 200, 142);
-    EXPECT_EQ(whole.Left, 0);
-    EXPECT_EQ(whole.Top, 0);
-    EXPECT_EQ(whole.Right, 200);
-    EXPECT_EQ(whole.Bottom, 142);
-    // x 508, width 254, y 321 up from the bottom, height 160.
-    const PreviewBox box = CardRectToClient({508, 254, 321, 160}, card, 200, 142);
-    EXPECT_EQ(box.Left, 100);
-    EXPECT_EQ(box.Right, 150);
-    EXPECT_EQ(box.Top, 142 * (642 - 321 - 160) / 642);
-    EXPECT_EQ(box.Bottom, 142 * (642 - 321) / 642);
-}
-
-TEST(CardPreviewGeometry, ADragScalesByTheWindowLessTwoPixels) {
-    const CardDots card{1016, 642};
-    // 200 x 142: A = 1016 * 100 / 198 = 513, B = 642 * 100 / 140 = 458.
-    const Rect r = CardRectFromDrag({99, 70}, {148, 35}, 200, 142, card);
-    EXPECT_EQ(r.x, 99 * 513 / 100);
-    EXPECT_EQ(r.width, 49 * 513 / 100);
-    EXPECT_EQ(r.height, 35 * 458 / 100);
-    EXPECT_EQ(r.y, 642 - 35 * 458 / 100 - 35 * 458 / 100);
-    // Either direction gives the same rectangle.
-    const Rect back = CardRectFromDrag({148, 35}, {99, 70}, 200, 142, card);
-    EXPECT_EQ(std::memcmp(&r, &back, sizeof r), 0);
-}
+// Where the preview puts areas and what a drag over the drawn card stores is looked at in the
+// preview's pixels (src_sheets_card_dialogs).
 
 TEST(CardPreviewGeometry, DragsPastTheWindowStayOnTheCard) {
     for (const CardDots card : {CardDots{1016, 642}, CardDots{1036, 664}}) {

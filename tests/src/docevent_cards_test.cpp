@@ -129,9 +129,6 @@ protected:
 
 CardDevmode Record(const char16_t* driver, SHORT sides, SHORT imageType = 0, SHORT documentPageCount = 0) {
     CardDevmode record = CardRecord(driver, sides);
-    // The rendering library takes the sides from the public duplex field.
-    record.Public.dmFields |= DM_DUPLEX;
-    record.Public.dmDuplex = sides == SIDES_BOTH ? DMDUP_VERTICAL : DMDUP_SIMPLEX;
     record.Private.ImageType = imageType;
     record.Private.DocumentPageCount = documentPageCount;
     return record;
@@ -158,6 +155,8 @@ const CardJobCase kCardJobCases[] = {
     {"more than 1,000 pages announced", kMainModel, SIDES_FRONT_ONLY, 0, 0, 1001, 2, {}, {1, 1}},
     {"the two-sided card type of model 22", kExtendedModel, SIDES_FRONT_ONLY, 1, 2, 4, 4, {{2}, {2}}, {}},
     {"the extended colour card type of model 22", kExtendedModel, SIDES_FRONT_ONLY, 2, 2, 2, 2, {{1}, {1}}, {}},
+    {"the two-sided card type in a document of one page", kExtendedModel, SIDES_FRONT_ONLY, 1, 1, 3, 3,
+     {{1}, {1}, {1}}, {}},
 };
 
 class src_docevent_card_jobs : public src_docevent_cards, public ::testing::WithParamInterface<CardJobCase> {};
@@ -236,6 +235,21 @@ TEST_F(src_docevent_cards, AFullDiskUnderACardsFileFailsItsPage) {
     EXPECT_EQ(results[0], -1) << "the first card did not reach its job";
     EXPECT_EQ(results[1], -2) << "nothing more is printed once a card is lost";
     EXPECT_EQ(ownJob, int(probe + 1));
+    // The document was ended all the same: the lost card's job is not released half written, and
+    // the card that got no page is not released empty.
+    for (const QueuedJob& job : CardJobs()) EXPECT_EQ(job.id, probe) << "only the test's own job is left";
+}
+
+// The split pairs pages by the settings the rendering library prints with: a record whose private
+// sides field says both sides while its public duplex field says one side is printed one-sided
+// (the merge takes the sides from the public field), and is split so.
+TEST_F(src_docevent_cards, PagesPairUpAsTheRendererPrintsThem) {
+    UsePrinter(kMainModel, 3);
+    CardDevmode record = Record(kMainModel, SIDES_FRONT_ONLY);
+    record.Private.Duplex = SIDES_BOTH;
+    EXPECT_EQ(Print(record, 3), (std::vector<int>{1, 1, 1, 1}));
+    EXPECT_EQ(CardJobContents(), (std::vector<std::vector<size_t>>{{1}, {1}, {1}}));
+    EXPECT_EQ(OwnJobContents(), std::vector<size_t>{});
 }
 
 } // namespace

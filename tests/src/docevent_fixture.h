@@ -44,11 +44,14 @@ inline bool DeleteValue(HANDLE printer, const std::u16string& value) {
     return DeletePrinterDataW(printer, name.data()) == ERROR_SUCCESS;
 }
 
-// The settings of a device context: the defaults of a model with the sides printed and copies.
+// The settings of a device context: the defaults of a model with the sides printed (in the
+// private field and, as the sheets save them, in the public duplex field) and copies.
 inline CardDevmode CardRecord(const char16_t* driver, SHORT sides, SHORT copies = 1) {
     CardDevmode record;
     InitDefaultDevmode(&record, driver);
     record.Private.Duplex = sides;
+    record.Public.dmFields |= DM_DUPLEX;
+    record.Public.dmDuplex = sides == SIDES_BOTH ? DMDUP_VERTICAL : DMDUP_SIMPLEX;
     record.Public.dmCopies = copies;
     return record;
 }

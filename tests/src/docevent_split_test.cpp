@@ -116,14 +116,13 @@ const SplitCase kSplitCases[] = {
     {"copies do not stop a two-sided split", kMainModel, 1, 2, 0, 0, 3, {2, 1}},
     {"one single-sided card", kMainModel, 0, 1, 0, 0, 1, {}},
     {"no page count", kMainModel, 1, 1, 0, 0, -1, {}},
-    {"a two-sided card type of the extended model", kExtendedModel, 0, 1, 1, 2, 4, {2, 2}},
-    {"that card type with a one-page document", kExtendedModel, 0, 1, 1, 1, 4, {1, 1, 1, 1}},
-    {"another card type of the extended model", kExtendedModel, 0, 1, 2, 2, 2, {1, 1}},
-    {"the card type rule belongs to the extended models", kMainModel, 0, 1, 1, 2, 2, {1, 1}},
+    // The card types of the extended models are split on a printer of such a model, as the
+    // rendering library prints them (src_docevent_cards); this printer's model has none.
+    {"an extended model's card type on a printer of another model", kExtendedModel, 0, 1, 1, 2, 2, {1, 1}},
     {"a record without the private signature", kMainModel, 1, 1, 0, 0, 3, {1, 1, 1},
      RecordKind::NoSignature},
-    {"a record larger than the room kept", kMainModel, 1, 1, 0, 0, 3, {1, 1, 1},
-     RecordKind::Oversized},
+    {"a record with more private bytes than the driver's, merged as the renderer merges it",
+     kMainModel, 1, 1, 0, 0, 3, {2, 1}, RecordKind::Oversized},
 };
 
 std::vector<BYTE> RecordBytes(const SplitCase& c) {
@@ -299,14 +298,16 @@ TEST_F(src_docevent_split, AStandardUsersDocumentIsSplit) {
     EXPECT_TRUE(jobs[0].scheduled && jobs[1].scheduled);
 }
 
-TEST_F(src_docevent_split, ACreationWithoutARecordKeepsTheLastOne) {
+// A context made without a record prints with the model's defaults, one side a card: its pages
+// are not paired by the record of a context made before it.
+TEST_F(src_docevent_split, ACreationWithoutARecordSplitsByTheModelsDefaults) {
     ASSERT_TRUE(WriteDword(admin, u"iPagesInDoc", 3));
     CardDevmode record = CardRecord(kMainModel, 1);
     CreateDc(&record.Public);
     CreateDc(nullptr);
     EXPECT_EQ(EndPages(3), (std::vector<int>{1, 1, 1}));
     EXPECT_EQ(Event(DOCUMENTEVENT_ENDDOCPOST), 1);
-    EXPECT_EQ(QueuedJobs(admin).size(), 2u) << "still the two-sided record";
+    EXPECT_EQ(QueuedJobs(admin).size(), 3u);
 }
 
 } // namespace

@@ -43,9 +43,10 @@ TEST(src_trvui_module, ExportsOnlyItsEntryPoints) {
     for (auto it = exported.begin(); it != exported.end();)
         it = (*it)[0] == '_' ? exported.erase(it) : std::next(it);
     // The resource symbols are how the layer finds the library's own texts; the card-output
-    // check is how the rendering library confirms the file of a card job.
+    // check is how the rendering library confirms the file of a card job, and the card-output
+    // failure how it tells the split that a card's job is not whole.
     const std::set<std::string> expected = {
-        "CardOutputOffered", "DllMain",               "DevQueryPrintEx",
+        "CardOutputFailed",  "CardOutputOffered", "DllMain", "DevQueryPrintEx",
         "DrvAdvancedDocumentProperties",               "DrvConvertDevMode",
         "DrvDeviceCapabilities", "DrvDevicePropertySheets", "DrvDocumentEvent",
         "DrvDocumentProperties", "DrvDocumentPropertySheets", "DrvPrinterEvent",

@@ -17,6 +17,7 @@
 #include "src/help/driver_help.h"
 #include "src/model_number.h"
 #include "src/pages/printer_page_model.h"
+#include "window_snapshot.h"
 
 namespace {
 
@@ -82,14 +83,7 @@ protected:
         return CreateWindowExW(0, cls, nullptr, WS_CHILD | WS_VISIBLE, x, y, cx, cy, parent_,
                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), UiModule, parameter);
     }
-    // The window's pixels as it paints itself now.
-    static std::unique_ptr<plat::Image> Snapshot(HWND window) {
-        const fs::path file = fs::path(testing::TempDir()) / ("picture-" + std::to_string(GetCurrentProcessId()) + ".png");
-        EXPECT_TRUE(TrvSaveWindowPng(window, file.string().c_str()));
-        auto image = plat::Image::Load(file.u16string());
-        fs::remove(file);
-        return image;
-    }
+    static std::unique_ptr<plat::Image> Snapshot(HWND window) { return WindowSnapshot(window); }
     static COLORREF Pixel(const plat::Image& image, int x, int y) {
         const BYTE* p = image.Pixels().data() + (size_t(y) * image.Width() + size_t(x)) * 4;
         return RGB(p[2], p[1], p[0]);

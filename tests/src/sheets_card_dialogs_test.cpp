@@ -5,6 +5,7 @@
 #include "../driver_files.h"
 #include "card_sheet_fixture.h"
 #include "plat/commctrl.h"
+#include "window_snapshot.h"
 #include "src/pages/security_slot_previews.h"
 
 namespace {
@@ -231,6 +232,126 @@ INSTANTIATE_TEST_SUITE_P(
                       ResinAreaCase{"OverItsLowerHalf", {90, 120, 400, 92}, "BGRK"}),
     [](const ::testing::TestParamInfo<ResinAreaCase>& info) { return std::string(info.param.name); });
 
+// The card preview's picture draws the card inside a margin. The card as drawn is found in the
+// preview's pixels (its outline, its edges and its shadow are darker than the backdrop), and both
+// ways between the dialog and the preview keep to it: a whole-card area is painted over the drawn
+// card and nowhere else, and a drag over the drawn card covers the card.
+struct PixelBox {
+    int left = -1, top = -1, right = -1, bottom = -1; // the last pixels inside, included
+};
+
+// The box of the pixels that pass the test, looked for along the middle row (left and right) and
+// the middle column (top and bottom): the dialog's axis labels reach into the preview's corners.
+PixelBox BoxOf(const plat::Image& image, const std::function<bool(const BYTE*)>& inside) {
+    const int w = int(image.Width()), h = int(image.Height());
+    auto passes = [&](int x, int y) { return inside(image.Pixels().data() + (size_t(y) * size_t(w) + size_t(x)) * 4); };
+    PixelBox box;
+    for (int x = 0; x < w; ++x)
+        if (passes(x, h / 2)) {
+            if (box.left < 0) box.left = x;
+            box.right = x;
+        }
+    for (int y = 0; y < h; ++y)
+        if (passes(w / 2, y)) {
+            if (box.top < 0) box.top = y;
+            box.bottom = y;
+        }
+    return box;
+}
+
+// The card as the preview draws it.
+PixelBox DrawnCard(HWND preview) {
+    const auto plain = WindowSnapshot(preview);
+    EXPECT_NE(plain, nullptr);
+    return plain ? BoxOf(*plain, [](const BYTE* p) { return p[2] < 200; }) : PixelBox{};
+}
+
+TEST_F(CardDialogs, ThePreviewKeepsAreasOnTheDrawnCard) {
+    ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
+    OnTemplate(kResinOptions, [](au::Dialog& r) {
+        EXPECT_TRUE(r.Click(11402));
+        r.Click(IDCANCEL);
+    });
+    OnTemplate(kResinAreas, [](au::Dialog& a) {
+        HWND preview = a.Find(22085);
+        // The drawn card: what is darker than the light backdrop.
+        const PixelBox card = DrawnCard(preview);
+        RECT client;
+        GetClientRect(preview, &client);
+        ASSERT_GT(card.left, 2) << "the picture has a margin around the card";
+        ASSERT_GT(card.top, 2);
+        ASSERT_LT(card.right, client.right - 3);
+        ASSERT_LT(card.bottom, client.bottom - 3);
+
+        TypeRect(a, Rect{0, 1016, 0, 642});
+        const auto painted = WindowSnapshot(preview);
+        ASSERT_NE(painted, nullptr);
+        const PixelBox area = BoxOf(*painted, [](const BYTE* p) { return p[0] == 0 && p[1] == 0 && p[2] == 0; });
+        EXPECT_NEAR(area.left, card.left, 2);
+        EXPECT_NEAR(area.top, card.top, 2);
+        EXPECT_NEAR(area.right, card.right, 2);
+        EXPECT_NEAR(area.bottom, card.bottom, 2);
+
+        // From the drawn card's top left corner to its middle: the card's upper left quarter.
+        EXPECT_TRUE(a.Drag(22085, POINT{card.left, card.top},
+                           POINT{(card.left + card.right) / 2, (card.top + card.bottom) / 2}));
+        const Rect quarter = EditedRect(a);
+        EXPECT_NEAR(quarter.x, 0, 8);
+        EXPECT_NEAR(quarter.width, 508, 12);
+        EXPECT_NEAR(quarter.y + quarter.height, 642, 8);
+        EXPECT_NEAR(quarter.height, 321, 12);
+        // From corner to corner over the whole drawn card: the whole card.
+        EXPECT_TRUE(a.Drag(22085, POINT{card.left - 1, card.bottom + 1}, POINT{card.right + 1, card.top - 1}));
+        EXPECT_TRUE(RectIs(EditedRect(a), Rect{0, 1016, 0, 642}));
+        a.Click(IDCANCEL);
+    });
+    Drive(kPrinter, [](au::Dialog& d) {
+        GoTo(d, kFrontPage);
+        EXPECT_TRUE(d.Click(10610));
+        d.End(IDCANCEL);
+    });
+}
+
+// Keys typed into an area's boxes, one at a time, are what the box holds and what is stored; a
+// box is written by the dialog only when its value had to change (a size cut at the card's edge).
+void TypeKeys(const au::Dialog& d, int id, const std::u16string& keys) {
+    d.SendItem(id, EM_SETSEL, 0, -1);
+    EXPECT_TRUE(d.Type(id, keys));
+}
+
+TEST_F(CardDialogs, KeysTypedIntoTheAreaBoxesAreStored) {
+    ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
+    const auto typeArea = [](au::Dialog& a) {
+        TypeKeys(a, 22053, u"250");
+        TypeKeys(a, 22051, u"900");
+        TypeKeys(a, 22052, u"300");
+        TypeKeys(a, 22050, u"120");
+        EXPECT_EQ(a.Text(22053), u"250");
+        EXPECT_EQ(a.Text(22051), u"766") << "cut at the card's right edge";
+        EXPECT_TRUE(RectIs(EditedRect(a), Rect{250, 766, 300, 120}));
+        a.Click(IDOK);
+    };
+    OnTemplate(kResinOptions, [](au::Dialog& r) {
+        EXPECT_TRUE(r.Click(11402));
+        r.Click(IDCANCEL);
+    });
+    OnTemplate(kResinAreas, typeArea);
+    OnTemplate(kOvercoatOptions, [](au::Dialog& o) {
+        EXPECT_TRUE(o.Click(11500));
+        EXPECT_TRUE(o.Click(11510));
+        o.Click(IDOK);
+    });
+    OnTemplate(kDefineAreas, typeArea);
+    const CardDevmode out = Drive(kPrinter, [](au::Dialog& d) {
+        GoTo(d, kFrontPage);
+        EXPECT_TRUE(d.Click(10610));
+        EXPECT_TRUE(d.Click(10640));
+        d.End(IDOK);
+    });
+    EXPECT_TRUE(RectIs(out.Private.FrontResinArea[0], Rect{250, 766, 300, 120}));
+    EXPECT_TRUE(RectIs(out.Private.FrontHole[0], Rect{250, 766, 300, 120}));
+}
+
 TEST_F(CardDialogs, OpeningTheAreasCountsThemInUseEvenWhenCancelled) {
     ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
     OnTemplate(kResinOptions, [](au::Dialog& r) {
@@ -356,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {"0,0,1016,321", "0,400,1016,642"}, {"900,500,1016,642"}}),
     [](const ::testing::TestParamInfo<OvercoatCase>& info) { return std::string(info.param.name); });
 
-// A hole dragged on the card preview: the middle half of the preview is the middle half of the
+// A hole dragged on the card preview: the middle half of the drawn card is the middle half of the
 // card, and the job leaves that rectangle without overcoat.
 TEST_F(CardDialogs, AHoleDraggedOnThePreviewReachesTheJob) {
     ASSERT_TRUE(AddPrinter(kPrinter, kDriver));
@@ -368,10 +489,10 @@ TEST_F(CardDialogs, AHoleDraggedOnThePreviewReachesTheJob) {
     Rect dragged{};
     OnTemplate(kDefineAreas, [&](au::Dialog& a) {
         EXPECT_EQ(a.Text(22030), u"Front hole 1");
-        RECT preview;
-        GetClientRect(a.Find(22085), &preview);
-        const LONG w = preview.right, h = preview.bottom;
-        EXPECT_TRUE(a.Drag(22085, POINT{w / 4, h * 3 / 4}, POINT{w * 3 / 4, h / 4}));
+        const PixelBox card = DrawnCard(a.Find(22085));
+        const LONG w = card.right - card.left, h = card.bottom - card.top;
+        EXPECT_TRUE(a.Drag(22085, POINT{card.left + w / 4, card.top + h * 3 / 4},
+                           POINT{card.left + w * 3 / 4, card.top + h / 4}));
         dragged = EditedRect(a);
         a.Click(IDOK);
     });

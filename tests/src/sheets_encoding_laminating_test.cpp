@@ -99,6 +99,18 @@ TEST_F(SettingsPages, APrinterThatReportedNoEncoderGreysTheEncodingUnlessDynamic
     }
 }
 
+// A second-family printer that reported no encoder greys its whole encoding page: the start
+// position's arrows too, which would otherwise still change the stored position.
+TEST_F(SettingsPages, AGreyedSecondFamilyEncodingPageIsGreyedWhole) {
+    const std::vector<BYTE> out = Run(kSarnet, u"Magnetic encoding", [](au::Dialog& d) {
+        EXPECT_FALSE(Enabled(d, 22050));
+        EXPECT_FALSE(Enabled(d, 22072));
+        EXPECT_FALSE(d.SetPosition(22072, 8100));
+        EXPECT_EQ(d.Text(22050), u"8000");
+    });
+    EXPECT_EQ(Record(out).Private.MagStartPosition, 8000);
+}
+
 TEST_F(SettingsPages, AReducedTemplateKeepsWhatItCannotShow) {
     std::vector<BYTE> in = RecordWithoutSheet(kGa);
     CardDevmode& r = *reinterpret_cast<CardDevmode*>(in.data());
@@ -206,7 +218,9 @@ TEST_F(SettingsPages, ProfileFilesAreSavedWholeLoadedBackAndRefusedWhenDamaged) 
     EXPECT_EQ(Record(out).Private.LaminateFilm, 1);
     EXPECT_EQ(std::u16string(Record(out).Private.LaminateDescription), description);
 
-    // Cut short, or a value no edit can hold: refused with a message, nothing changes.
+    // Cut short, longer than a profile (a settings file), a value no edit can hold, or a
+    // temperature of 0 (which would show the first profile's values): refused with a message,
+    // nothing changes.
     struct Case {
         const char* what;
         size_t size;
@@ -214,11 +228,16 @@ TEST_F(SettingsPages, ProfileFilesAreSavedWholeLoadedBackAndRefusedWhenDamaged) 
         SHORT value;
         const char16_t* reason;
     };
-    const Case cases[] = {{"cut short", 500, 0, 0, u"Reached the end of the file."},
-                          {"temperature no edit holds", 526, 512, 5000, u"The data is invalid."}};
+    const std::u16string notWhole = u"The file is not a whole laminating profile.";
+    const std::u16string notAProfile = u"The file is not a laminating profile.";
+    const Case cases[] = {{"cut short", 500, 0, 0, notWhole.c_str()},
+                          {"a settings file's size", 1300, 0, 0, notWhole.c_str()},
+                          {"temperature no edit holds", 526, 512, 5000, notAProfile.c_str()},
+                          {"temperature 0", 526, 512, 0, notAProfile.c_str()}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<BYTE> damaged(bytes.begin(), bytes.begin() + c.size);
+        std::vector<BYTE> damaged = bytes;
+        damaged.resize(c.size);
         if (c.offset) Put<SHORT>(damaged, c.offset, c.value);
         const std::string bad = Path("bad.lmp");
         PutFile(bad, damaged);

@@ -2,6 +2,8 @@
 // the offsets of its format and restored into another sheet; files cut short, without the tag or
 // with values no page can make refused with a message and no change; the factory defaults with
 // their questions; the modern Save tab.
+#include <sys/stat.h>
+
 #include <functional>
 
 #include "sheets_options_fixture.h"
@@ -120,7 +122,7 @@ TEST_F(SaveRestore, DamagedAndForeignFilesAreRefusedAndChangeNothing) {
     RunPage(Edited(), kSave, good);
     const std::vector<BYTE> bytes = FileBytes(good);
     ASSERT_EQ(bytes.size(), 1300u);
-    const std::u16string eof = u"Reached the end of the file.", invalid = u"The data is invalid.";
+    const std::u16string eof = u"The file is not a whole settings file.", invalid = u"The file is not a settings file.";
     struct Case {
         const char* what;
         std::function<void(std::vector<BYTE>&)> damage;
@@ -158,6 +160,29 @@ TEST_F(SaveRestore, DamagedAndForeignFilesAreRefusedAndChangeNothing) {
         EXPECT_EQ(r.Public.dmCopies, 1);
         EXPECT_EQ(r.Private.FrontResinAreaCount, 0);
         EXPECT_EQ(r.Private.Sharpness, 0);
+        au::Remove(boxes.id);
+    }
+}
+
+// A name that is no file is refused before it is read (a named pipe would wait for a writer for
+// ever), and an error the system has no text for still says what went wrong.
+TEST_F(SaveRestore, NamesThatAreNoFileAreRefusedWithAMessage) {
+    const std::string pipe = Path("pipe.mds"), loop = Path("loop.mds");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink(loop, loop);
+    struct Case {
+        const std::string& file;
+        std::u16string reason;
+    };
+    const Case cases[] = {{pipe, u"The file is not a settings file."}, {loop, u"Error 31."}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        MessageBoxes boxes;
+        boxes.Answer(IDOK);
+        const std::vector<BYTE> out = RunPage(Edited(), kRestore, c.file);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], std::u16string(c.file.begin(), c.file.end()) + u"\n\n" + c.reason);
+        EXPECT_EQ(Record(out).Private.Sharpness, -2) << "the record as it was";
         au::Remove(boxes.id);
     }
 }

@@ -93,9 +93,10 @@ TEST(TrvsimDecoder, ResinOnlyFamily1CardPlacesTheFirstDotOnHeadPosition16) {
     const auto& side = r.cards[0].sides[0];
     ASSERT_EQ(side.planes.size(), 1u);
     EXPECT_EQ(side.planes[0].lines, size_t(kLines));
+    // A family-1 card is shown turned half round: line 0 is the right edge, dot 0 the top row.
     auto pics = trvsim::BuildSidePictures(1, side, 50);
-    EXPECT_EQ(*pics.panels['K'].At(0, 641), 0);
-    EXPECT_EQ(*pics.panels['K'].At(0, 640), 255);
+    EXPECT_EQ(*pics.panels['K'].At(kLines - 1, 0), 0);
+    EXPECT_EQ(*pics.panels['K'].At(kLines - 1, 1), 255);
     EXPECT_TRUE(pics.overcoat.pixels.empty());
 }
 

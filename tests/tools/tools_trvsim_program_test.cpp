@@ -77,6 +77,30 @@ TEST_F(TrvsimProgram, DecodeExitsByWhatItFound) {
     EXPECT_EQ(Run("decode " + dir_ + "/missing.prn --out " + dir_ + "/missing"), 2);
 }
 
+// What decode cannot read, and an option it refuses, get a message on the error output and exit 2.
+TEST_F(TrvsimProgram, DecodeSaysWhatItCannotReadAndWhichOptionItRefuses) {
+    const std::string good = WriteFile("good.prn", SideFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,", {}));
+    struct Case {
+        std::string args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"decode " + dir_ + " --out " + dir_ + "/out", "trvsim: cannot read " + dir_ + ": not a file"},
+        {"decode " + dir_ + "/missing.prn --out " + dir_ + "/out", "no such file"},
+        {"decode " + good + " --out " + dir_ + "/out --head-position 99999", "--head-position takes"},
+        {"decode " + good + " --out " + dir_ + "/out --head-position fifty", "--head-position takes"},
+        {"decode " + good + " --out " + dir_ + "/out --family 2", "--family takes 1 or 3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const std::string err = dir_ + "/err.txt";
+        const int status = std::system((kProgram + " " + c.args + " >/dev/null 2>" + err).c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_NE(ReadText(err).find(c.message), std::string::npos) << ReadText(err);
+    }
+}
+
 TEST_F(TrvsimProgram, ServePrintsItsListenersAndStopsOnASignal) {
     int out[2];
     ASSERT_EQ(pipe(out), 0);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/card_area_geometry.h"
 #include "head_unpack.h"
 #include "json_writer.h"
 #include "sarnet_format.h"
@@ -34,9 +35,13 @@ std::vector<uint8_t> UnpackPlane(int family, const DecodedSide& side, const Deco
     return levels;
 }
 
-void FillRect(Picture& pic, const CardRect& r, uint8_t value) {
-    for (int y = std::max(0, r.top); y <= std::min(pic.height - 1, r.bottom); ++y)
-        for (int x = std::max(0, r.left); x <= std::min(pic.width - 1, r.right); ++x) *pic.At(x, y) = value;
+// An area word's corners on the card picture (top row first): y counts up from the card's bottom
+// edge, the picture's last row.
+void FillArea(Picture& pic, const CardRect& r, uint8_t value) {
+    const card_area::Span rows = card_area::RowsBetween(r.y1, r.y2, pic.height);
+    const int left = std::min(r.x1, r.x2), right = std::max(r.x1, r.x2);
+    for (int64_t y = std::max<int64_t>(0, rows.Begin); y < std::min<int64_t>(pic.height, rows.End); ++y)
+        for (int x = std::max(0, left); x < std::min(pic.width, right); ++x) *pic.At(x, int(y)) = value;
 }
 
 // The overcoat panel of a main-range side: areas where overcoat is laid, holes left bare, and a
@@ -47,7 +52,7 @@ Picture OvercoatPicture(const DecodedSide& side, int width, int height) {
     for (const JobWord& w : side.words) {
         if ((w.name == "USF" || w.name == "NNN") && w.value == "ON") watermark = true;
         if (w.name == "PCT")
-            if (auto r = ParseRect(w.value)) FillRect(pic, *r, 200);
+            if (auto r = ParseRect(w.value)) FillArea(pic, *r, 200);
     }
     if (watermark)
         for (int y = 0; y < height; ++y)
@@ -55,7 +60,7 @@ Picture OvercoatPicture(const DecodedSide& side, int width, int height) {
                 if (*pic.At(x, y) == 200 && (x + y) % 12 == 0) *pic.At(x, y) = 120;
     for (const JobWord& w : side.words)
         if (w.name == "NCT")
-            if (auto r = ParseRect(w.value)) FillRect(pic, *r, 255);
+            if (auto r = ParseRect(w.value)) FillArea(pic, *r, 255);
     return pic;
 }
 
@@ -70,8 +75,14 @@ SidePictures MainPictures(int family, const DecodedSide& side, int headPosition)
         lines = n && *n > 0 && *n <= 4096 ? size_t(*n) : 1016;
     }
     // The card is shown landscape as it was drawn: a head line runs across the card's short side,
-    // so line l is column l and the line's last dot is the top row.
+    // so line l is column l and the line's last dot is the top row. A family-1 printer takes the
+    // card's lines the other way round, from its far end (which is why the driver turns every
+    // family-1 side half round): its view is turned half round.
     const int width = int(lines), height = dots;
+    const bool turned = family == 1;
+    auto at = [&](Picture& pic, size_t line, int dot) {
+        return turned ? pic.At(width - 1 - int(line), dot) : pic.At(int(line), dots - 1 - dot);
+    };
     std::map<char, std::vector<uint8_t>> levels;
     for (const DecodedPlane& plane : side.planes) {
         if (plane.lines == 0) continue;
@@ -80,7 +91,7 @@ SidePictures MainPictures(int family, const DecodedSide& side, int headPosition)
         for (size_t l = 0; l < plane.lines; ++l)
             for (int d = 0; d < dots; ++d) {
                 uint8_t v = work[l * size_t(dots) + size_t(d)];
-                *pic.At(int(l), dots - 1 - d) = plane.tag == 'K' ? (v ? 0 : 255) : uint8_t(255 - Scale6(v));
+                *at(pic, l, d) = plane.tag == 'K' ? (v ? 0 : 255) : uint8_t(255 - Scale6(v));
             }
         out.panels[plane.tag] = std::move(pic);
         levels[plane.tag] = std::move(work);
@@ -95,7 +106,7 @@ SidePictures MainPictures(int family, const DecodedSide& side, int headPosition)
                 return tag == 'K' ? (v ? 255 : 0) : Scale6(v);
             };
             int k = level('K');
-            uint8_t* px = comp.At(int(l), dots - 1 - d);
+            uint8_t* px = at(comp, l, d);
             px[0] = uint8_t(255 - std::min(level('R') + k, 255));
             px[1] = uint8_t(255 - std::min(level('G') + k, 255));
             px[2] = uint8_t(255 - std::min(level('B') + k, 255));

@@ -272,10 +272,16 @@ void CheckSideWithoutPlanes(DecodeContext& ctx, const MainSide& ms, const Decode
         ctx.Violate(ms.textEnd, "print side without a plane size list on a card without a magnetic track");
 }
 
+// Whether a side only encodes or laminates: its words end with the closing word.
+bool NotPrinted(const MainSide& ms) { return ms.endsAfterHeader && !ms.side.printHeader; }
+
 // Places the side frames on cards: a front header starts a card; a back header belongs to the card
-// whose front announced it.
+// whose front announced it. A card that is not printed (encode only, laminate only) announces no
+// back, since its words end before "DPX": a not-printed back frame right after its not-printed
+// front is that card's back.
 void BuildMainCards(DecodeContext& ctx, std::vector<MainSide>& sides) {
     bool expectBack = false;
+    bool mayTakeBack = false; // the last card is a not-printed front alone so far
     for (MainSide& ms : sides) {
         int family = ctx.options.family ? ctx.options.family : ms.family;
         if (ctx.result.family == 0) ctx.result.family = family;
@@ -287,17 +293,23 @@ void BuildMainCards(DecodeContext& ctx, std::vector<MainSide>& sides) {
             if (expectBack)
                 ctx.Violate(ctx.result.cards.back().offset, "two-sided card (DPXON) without its back side frame");
             CheckSideWithoutPlanes(ctx, ms, ms.side);
+            expectBack = ms.duplex && !ms.backOnly;
+            mayTakeBack = !expectBack && !ms.backOnly && NotPrinted(ms);
             DecodedCard card;
             card.offset = ms.side.offset;
             card.sides.push_back(std::move(ms.side));
             ctx.result.cards.push_back(std::move(card));
-            expectBack = ms.duplex && !ms.backOnly;
+        } else if (mayTakeBack && NotPrinted(ms)) {
+            ms.side.name = "back";
+            ctx.result.cards.back().sides.push_back(std::move(ms.side));
+            mayTakeBack = false;
         } else if (expectBack) {
             CheckSideWithoutPlanes(ctx, ms, ctx.result.cards.back().sides.front());
             CheckBackAgainstFront(ctx, ctx.result.cards.back().sides.front(), ms.side);
             ms.side.name = "back";
             ctx.result.cards.back().sides.push_back(std::move(ms.side));
             expectBack = false;
+            mayTakeBack = false;
         } else {
             // A family-1 card printed on its back only is a back header alone, one-sided (DPXOFF);
             // any other lone back header lost its front.
@@ -309,6 +321,7 @@ void BuildMainCards(DecodeContext& ctx, std::vector<MainSide>& sides) {
             card.offset = ms.side.offset;
             card.sides.push_back(std::move(ms.side));
             ctx.result.cards.push_back(std::move(card));
+            mayTakeBack = false;
         }
     }
     if (expectBack) ctx.Violate(ctx.data.size(), "two-sided card (DPXON) without its back side frame");

@@ -29,9 +29,10 @@ const JobWord* FindWord(const std::vector<JobWord>& words, std::string_view name
 // A decimal number without sign, or nothing.
 std::optional<uint64_t> ParseUnsigned(std::string_view text);
 
-// A rectangle of a "PCT" or "NCT" word: x, y, x + width, y + height in card dots.
+// The two corners of a "PCT", "NCT" or "REA" word: x, y, x + width, y + height in card dots, y
+// counted up from the card's bottom edge (common/card_area_geometry.h).
 struct CardRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
 };
 std::optional<CardRect> ParseRect(std::string_view value);
 

@@ -1,11 +1,12 @@
 // trvsim: the printer simulator and job decoder of the project.
-//   trvsim decode JOBFILE --out DIR [--head-position N] [--family 1|3]
+//   trvsim decode JOBFILE --out DIR [--head-position 0-100] [--family 1|3]
 //   trvsim serve --family main|sarnet [--host H] [--job-port N] [--status-port N] [--device PATH]
 //                [--control PATH] [--out DIR] [--print-time MS]
 //   trvsim ctl --socket PATH COMMAND [ARGS...]
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -24,10 +25,10 @@ namespace {
 
 const char* kUsage =
     "usage:\n"
-    "  trvsim decode JOBFILE --out DIR [--head-position N] [--family 1|3]\n"
+    "  trvsim decode JOBFILE --out DIR [--head-position 0-100] [--family 1|3]\n"
     "      split a job file into cards and sides, check its format, write one PNG per panel, a\n"
     "      composite per side and summary.json; exit 0 when it is valid, 1 with violations, 2 when\n"
-    "      the file cannot be read\n"
+    "      the file cannot be read or an option is refused\n"
     "  trvsim serve --family main|sarnet [--host 127.0.0.1] [--job-port 9100] [--status-port 9120]\n"
     "               [--device SOCKETPATH] [--control SOCKETPATH] [--out DIR] [--print-time MS]\n"
     "      run a simulated printer until SIGINT or SIGTERM; port 0 picks a free port, -1 none\n"
@@ -53,6 +54,9 @@ bool ParseOptions(int argc, char** argv, int first, std::map<std::string, std::s
     return true;
 }
 
+// The printhead positions a printer reports (its status field 16).
+constexpr int kMostHeadPosition = 100;
+
 bool ToInt(const std::string& text, int* out) {
     char* end = nullptr;
     long v = std::strtol(text.c_str(), &end, 10);
@@ -69,9 +73,22 @@ int Decode(int argc, char** argv) {
         return 2;
     }
     DecodeOptions options;
-    if (opt.count("head-position") && !ToInt(opt["head-position"], &options.headPosition)) return 2;
+    if (opt.count("head-position") &&
+        (!ToInt(opt["head-position"], &options.headPosition) || options.headPosition < 0 ||
+         options.headPosition > kMostHeadPosition)) {
+        std::fprintf(stderr, "trvsim: --head-position takes the printhead position the printer reports, 0 to %d\n",
+                     kMostHeadPosition);
+        return 2;
+    }
     if (opt.count("family") && (!ToInt(opt["family"], &options.family) || (options.family != 1 && options.family != 3))) {
         std::fprintf(stderr, "trvsim: --family takes 1 or 3\n");
+        return 2;
+    }
+    // Only a file is read: a folder or a device (a pipe would wait for a writer) is not a job.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(pos[0], error)) {
+        std::fprintf(stderr, "trvsim: cannot read %s: %s\n", pos[0].c_str(),
+                     std::filesystem::exists(pos[0], error) ? "not a file" : "no such file");
         return 2;
     }
     std::ifstream in(pos[0], std::ios::binary);

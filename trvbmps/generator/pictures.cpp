@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/card_area_geometry.h"
 #include "shapes.hpp"
 
 namespace trvbmps {
@@ -260,7 +261,9 @@ Backdrop DrawPicture(cairo_t* cr, const BitmapSpec& s) {
         VerticalGradient(cr, w, h, {0.95, 0.96, 0.98}, {0.85, 0.88, 0.92});
         card.chip = v == 1;
         card.stripe = v == 1;
-        DrawCard(cr, w * 0.08, h * 0.1, w * 0.84, h * 0.8, card);
+        // The card previews map card areas onto the card by this margin.
+        DrawCard(cr, w * card_area::kPictureCardLeft / 100, h * card_area::kPictureCardTop / 100,
+                 w * card_area::kPictureCardWidth / 100, h * card_area::kPictureCardHeight / 100, card);
         return Backdrop::Opaque;
     case Art::LaminatedCard:
         DrawCard(cr, w * 0.1, h * 0.25, w * 0.75, h * 0.5, card);

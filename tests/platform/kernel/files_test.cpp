@@ -2,6 +2,8 @@
 // searches and the well-known folders.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 #include <string>
 #include <vector>
@@ -170,6 +172,10 @@ TEST_F(Files, FileAndFolderOperations) {
     EXPECT_EQ(GetFileAttributesW(u"C:\\Folder") & FILE_ATTRIBUTE_DIRECTORY,
               static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(GetFileAttributesW(u"C:\\B.txt") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_EQ(GetFileAttributesW(u"C:\\B.txt") & FILE_ATTRIBUTE_DEVICE, 0u);
+    // A named pipe is a device, found without opening it (which would wait for a writer).
+    ASSERT_EQ(mkfifo((root.path() / "c/pipe").c_str(), 0600), 0);
+    EXPECT_EQ(GetFileAttributesW(u"C:\\pipe"), static_cast<DWORD>(FILE_ATTRIBUTE_DEVICE));
     EXPECT_TRUE(MoveFileExW(u"C:\\b.txt", u"C:\\folder\\b.txt", 0));
 
     EXPECT_FALSE(RemoveDirectoryW(u"C:\\folder"));
