@@ -1,6 +1,7 @@
 // Canvases and card printing: what the drawing exports put on a canvas, and the card ID_PrintCard
 // prints through the real rendering library and the spooler, read back by the printer
 // simulator's decoder.
+#include <climits>
 #include <cstddef>
 #include <cstdio>
 
@@ -187,6 +188,41 @@ TEST_F(SdkCanvas, ImagesAreSizedByTheirResolution) {
     EXPECT_EQ(DotsOtherThan(colour, kWhite, 600, 400, 700, 500), 0);
     const ImageItemW none = {nullptr, 0, 0, 0, 0};
     EXPECT_EQ(ID_DrawImageW(session, CANVAS_FRONT_COLOUR, &none), SDK_BAD_ARGUMENT);
+}
+
+// Coordinates and sizes at the ends of their 32-bit range draw what part of them falls on the
+// canvas, without a fault (the sanitizer build stops at any signed overflow).
+TEST_F(SdkCanvas, ExtremeValuesDrawWithoutFault) {
+    HDC colour = Canvas(CANVAS_FRONT_COLOUR);
+    ASSERT_NE(colour, nullptr);
+    constexpr LONG kMax = INT_MAX, kMin = INT_MIN;
+    const TextItemW texts[] = {
+        {u"Far", kMax, 100, 0, u"DejaVu Sans", 20, kRed, 0},   {u"Far", 100, kMin, 0, u"DejaVu Sans", 20, kRed, 0},
+        {u"Far", kMin, kMax, 900, u"DejaVu Sans", 20, kRed, 0}, {u"Big", 10, 10, 0, u"DejaVu Sans", kMax, kRed, 0},
+        {u"Big", 10, 10, kMin, u"DejaVu Sans", kMin, kRed, 0},
+    };
+    for (const TextItemW& t : texts) EXPECT_EQ(ID_DrawTextW(session, CANVAS_FRONT_COLOUR, &t), SDK_OK) << t.X;
+    const ShapeItem shapes[] = {
+        {SHAPE_RECTANGLE, kRed, 1 << 30, SHAPE_NO_FILL, 10, 10, 100, 100, {}},
+        {SHAPE_ROUNDED_RECTANGLE, kRed, 1, kRed, 10, 10, 100, 100, {kMin, kMin, 0, 0}},
+        {SHAPE_ROUNDED_RECTANGLE, kRed, kMax, kRed, kMin, kMin, kMax, kMax, {kMax, kMax, 0, 0}},
+        {SHAPE_ELLIPSE, kRed, kMin, kRed, kMax, kMax, kMin, kMin, {}},
+        {SHAPE_PIE, kRed, 3, kRed, kMin, 0, kMax, 600, {kMax, kMin, kMin, kMax}},
+        {SHAPE_CHORD, kRed, 1 << 30, kRed, 0, kMin, 1000, kMax, {kMin, kMin, kMax, kMax}},
+    };
+    for (const ShapeItem& sh : shapes) EXPECT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &sh), SDK_OK) << sh.Shape;
+    const LineItem lines[] = {
+        {kRed, 1, kMin, kMin, kMax, kMax}, {kRed, 1 << 30, 0, 0, kMax, 10}, {kRed, kMax, kMin, 5, 5, kMax},
+        {kRed, 1, kMax, kMax, kMax, kMax},
+    };
+    for (const LineItem& l : lines) EXPECT_EQ(ID_DrawLine(session, CANVAS_FRONT_COLOUR, &l), SDK_OK) << l.Width;
+
+    // A filled rectangle over the whole 32-bit plane covers the whole canvas.
+    ASSERT_EQ(ID_CanvasDelete(session, CANVAS_FRONT_COLOUR), SDK_OK);
+    colour = Canvas(CANVAS_FRONT_COLOUR);
+    const ShapeItem all = {SHAPE_RECTANGLE, kRed, 1, kRed, kMin, kMin, kMax, kMax, {}};
+    ASSERT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &all), SDK_OK);
+    for (POINT p : {POINT{0, 0}, POINT{1015, 641}, POINT{500, 300}}) EXPECT_TRUE(IsRed(GetPixel(colour, p.x, p.y)));
 }
 
 // A printed card, decoded: the planes of each side.
