@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -73,14 +74,18 @@ protected:
     CApiSession* session = nullptr;
 };
 
+// Cleared whole: no outline, and the last column and row too.
 TEST_F(SdkCanvas, CanvasesStartWhiteOrBlackAndBelongToTheirSlots) {
     HDC colour = Canvas(CANVAS_FRONT_COLOUR);
     HDC resin = Canvas(CANVAS_BACK_RESIN);
     ASSERT_TRUE(colour && resin);
-    EXPECT_EQ(GetPixel(colour, 500, 300), kWhite);
-    EXPECT_EQ(GetPixel(colour, 0, 0), kBlack) << "the clearing rectangle's outline";
-    EXPECT_EQ(GetPixel(colour, 1015, 641), kBlack) << "outside the clearing rectangle";
-    EXPECT_EQ(GetPixel(resin, 500, 300), kBlack);
+    for (auto [dc, ground] : {std::pair{colour, kWhite}, std::pair{resin, kBlack}}) {
+        EXPECT_EQ(GetPixel(dc, 500, 300), ground);
+        EXPECT_EQ(DotsOtherThan(dc, ground, 0, 0, 1016, 1), 0) << "first row";
+        EXPECT_EQ(DotsOtherThan(dc, ground, 0, 641, 1016, 642), 0) << "last row";
+        EXPECT_EQ(DotsOtherThan(dc, ground, 0, 0, 1, 642), 0) << "first column";
+        EXPECT_EQ(DotsOtherThan(dc, ground, 1015, 0, 1016, 642), 0) << "last column";
+    }
 
     HDC again = nullptr;
     EXPECT_EQ(ID_CanvasInit(session, &again, CANVAS_FRONT_COLOUR), SDK_ALREADY_OPEN);
@@ -344,6 +349,50 @@ TEST_F(SdkPrintCard, EachPageTakesItsSidesOrientation) {
     // while its rotate flag is off: page row r, column c is dot 641 - c of line 1015 - r.
     EXPECT_EQ(Dot(*backResin, 150, 641 - 350), 0);
     EXPECT_NE(Dot(*backResin, 1015 - 350, 641 - 150), 0);
+}
+
+// A side that prints portrait has portrait canvases (642 x 1016), copied whole onto its page: what
+// is drawn near the bottom of the canvas reaches the card.
+TEST_F(SdkPrintCard, APortraitCanvasReachesTheCardWhole) {
+    PrintBothSides();
+    CardSettings back = {};
+    ASSERT_EQ(ID_CardSettings(session, SDK_READ, 1, &back), SDK_OK);
+    back.Orientation = 0;
+    ASSERT_EQ(ID_CardSettings(session, SDK_WRITE, 1, &back), SDK_OK);
+    HDC canvas = Canvas(CANVAS_BACK_RESIN);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(GetPixel(canvas, 641, 1015), kBlack) << "the canvas is 642 x 1016";
+    EXPECT_EQ(GetPixel(canvas, 642, 0), CLR_INVALID);
+    FillResin(CANVAS_BACK_RESIN, 550, 900, 600, 1000);
+    ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
+    FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
+    const std::vector<trvsim::DecodedSide> sides = PrintAndDecode();
+    ASSERT_EQ(sides.size(), 2u);
+    const trvsim::DecodedPlane* backResin = PlaneOf(sides[1], 'K');
+    ASSERT_NE(backResin, nullptr);
+    // The portrait back: page row r, column c is dot 641 - c of line 1015 - r.
+    EXPECT_NE(Dot(*backResin, 1015 - 950, 641 - 575), 0) << "the bottom of the canvas is printed";
+    EXPECT_EQ(Dot(*backResin, 1015 - 850, 641 - 575), 0);
+}
+
+// A canvas made before its side's orientation changed has the other shape: the card is refused,
+// nothing is printed and the canvases stay.
+TEST_F(SdkPrintCard, ACanvasOfTheOtherShapeIsRefused) {
+    ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
+    FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
+    CardSettings front = {};
+    ASSERT_EQ(ID_CardSettings(session, SDK_READ, 0, &front), SDK_OK);
+    front.Orientation = 0;
+    ASSERT_EQ(ID_CardSettings(session, SDK_WRITE, 0, &front), SDK_OK);
+    EXPECT_EQ(ID_PrintCard(session), SDK_BAD_ARGUMENT);
+    EXPECT_TRUE(PrintedJobs().empty());
+    HDC again = nullptr;
+    EXPECT_EQ(ID_CanvasInit(session, &again, CANVAS_FRONT_RESIN), SDK_ALREADY_OPEN) << "the canvas stays";
+    // Made again after the change, it fits.
+    ASSERT_EQ(ID_CanvasDelete(session, CANVAS_FRONT_RESIN), SDK_OK);
+    ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
+    FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
+    EXPECT_EQ(PrintAndDecode().size(), 1u);
 }
 
 } // namespace
