@@ -272,6 +272,13 @@ protected:
         for (const auto& v : r.violations) all += std::to_string(v.offset) + ": " + v.message + "\n";
         return all;
     }
+    // A side's card orientation: 0 portrait, 1 landscape.
+    void Orient(BYTE side, BYTE orientation) {
+        CardSettings card = {};
+        ASSERT_EQ(ID_CardSettings(session, SDK_READ, side, &card), SDK_OK);
+        card.Orientation = orientation;
+        ASSERT_EQ(ID_CardSettings(session, SDK_WRITE, side, &card), SDK_OK);
+    }
     void FillResin(BYTE slot, int left, int top, int right, int bottom) {
         const ShapeItem box = {SHAPE_RECTANGLE, kWhite, 1, kWhite, left, top, right, bottom, {}};
         ASSERT_EQ(ID_DrawShape(session, slot, &box), SDK_OK);
@@ -324,21 +331,24 @@ TEST_F(SdkPrintCard, TwoSidedCardWithColourAndResin) {
     }
 }
 
-// Each page takes its side's orientation: a portrait back does not turn the landscape front.
+// Each page takes its side's orientation: a portrait back does not turn the landscape front. The
+// portrait side's canvases are portrait (642 x 1016) and reach the card whole: what is drawn near
+// the bottom of the canvas is printed.
 TEST_F(SdkPrintCard, EachPageTakesItsSidesOrientation) {
     PrintBothSides();
-    CardSettings back = {};
-    ASSERT_EQ(ID_CardSettings(session, SDK_READ, 1, &back), SDK_OK);
-    back.Orientation = 0;
-    ASSERT_EQ(ID_CardSettings(session, SDK_WRITE, 1, &back), SDK_OK);
+    Orient(1, 0);
     CardSettings front = {};
     ASSERT_EQ(ID_CardSettings(session, SDK_READ, 0, &front), SDK_OK);
     ASSERT_EQ(front.Orientation, 1) << "the printer's default front is landscape";
 
     ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
     FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
-    ASSERT_NE(Canvas(CANVAS_BACK_RESIN), nullptr);
+    HDC back = Canvas(CANVAS_BACK_RESIN);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(GetPixel(back, 641, 1015), kBlack) << "the canvas is 642 x 1016";
+    EXPECT_EQ(GetPixel(back, 642, 0), CLR_INVALID);
     FillResin(CANVAS_BACK_RESIN, 100, 300, 200, 400);
+    FillResin(CANVAS_BACK_RESIN, 550, 900, 600, 1000);
     const std::vector<trvsim::DecodedSide> sides = PrintAndDecode();
     ASSERT_EQ(sides.size(), 2u);
     const trvsim::DecodedPlane* frontResin = PlaneOf(sides[0], 'K');
@@ -349,29 +359,7 @@ TEST_F(SdkPrintCard, EachPageTakesItsSidesOrientation) {
     // while its rotate flag is off: page row r, column c is dot 641 - c of line 1015 - r.
     EXPECT_EQ(Dot(*backResin, 150, 641 - 350), 0);
     EXPECT_NE(Dot(*backResin, 1015 - 350, 641 - 150), 0);
-}
-
-// A side that prints portrait has portrait canvases (642 x 1016), copied whole onto its page: what
-// is drawn near the bottom of the canvas reaches the card.
-TEST_F(SdkPrintCard, APortraitCanvasReachesTheCardWhole) {
-    PrintBothSides();
-    CardSettings back = {};
-    ASSERT_EQ(ID_CardSettings(session, SDK_READ, 1, &back), SDK_OK);
-    back.Orientation = 0;
-    ASSERT_EQ(ID_CardSettings(session, SDK_WRITE, 1, &back), SDK_OK);
-    HDC canvas = Canvas(CANVAS_BACK_RESIN);
-    ASSERT_NE(canvas, nullptr);
-    EXPECT_EQ(GetPixel(canvas, 641, 1015), kBlack) << "the canvas is 642 x 1016";
-    EXPECT_EQ(GetPixel(canvas, 642, 0), CLR_INVALID);
-    FillResin(CANVAS_BACK_RESIN, 550, 900, 600, 1000);
-    ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
-    FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
-    const std::vector<trvsim::DecodedSide> sides = PrintAndDecode();
-    ASSERT_EQ(sides.size(), 2u);
-    const trvsim::DecodedPlane* backResin = PlaneOf(sides[1], 'K');
-    ASSERT_NE(backResin, nullptr);
-    // The portrait back: page row r, column c is dot 641 - c of line 1015 - r.
-    EXPECT_NE(Dot(*backResin, 1015 - 950, 641 - 575), 0) << "the bottom of the canvas is printed";
+    EXPECT_NE(Dot(*backResin, 1015 - 950, 641 - 575), 0) << "the bottom of the portrait canvas is printed";
     EXPECT_EQ(Dot(*backResin, 1015 - 850, 641 - 575), 0);
 }
 
@@ -380,10 +368,7 @@ TEST_F(SdkPrintCard, APortraitCanvasReachesTheCardWhole) {
 TEST_F(SdkPrintCard, ACanvasOfTheOtherShapeIsRefused) {
     ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
     FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
-    CardSettings front = {};
-    ASSERT_EQ(ID_CardSettings(session, SDK_READ, 0, &front), SDK_OK);
-    front.Orientation = 0;
-    ASSERT_EQ(ID_CardSettings(session, SDK_WRITE, 0, &front), SDK_OK);
+    Orient(0, 0);
     EXPECT_EQ(ID_PrintCard(session), SDK_BAD_ARGUMENT);
     EXPECT_TRUE(PrintedJobs().empty());
     HDC again = nullptr;
