@@ -15,6 +15,7 @@ struct Canvas {
     HDC Dc;
     HBITMAP Bitmap;
     HGDIOBJ FirstBitmap; // the memory context's own, selected back before it is deleted
+    bool Portrait;       // 642 x 1016: its side prints portrait
 };
 
 Canvas Canvases[CANVAS_SLOTS] = {};
@@ -93,6 +94,10 @@ HDC CanvasOf(BYTE slot) {
     return slot < CANVAS_SLOTS ? Canvases[slot].Dc : nullptr;
 }
 
+bool CanvasIsPortrait(BYTE slot) {
+    return slot < CANVAS_SLOTS && Canvases[slot].Dc && Canvases[slot].Portrait;
+}
+
 void DeleteCanvas(BYTE slot) {
     Canvas& canvas = Canvases[slot];
     if (!canvas.Dc) return;
@@ -106,19 +111,25 @@ TRVAPI signed char ID_CanvasInit(CApiSession* session, HDC* out, BYTE slot) {
     if (!IsOpenSession(session)) return SDK_BAD_SESSION;
     if (!out || slot >= CANVAS_SLOTS) return SDK_BAD_ARGUMENT;
     if (Canvases[slot].Dc) return SDK_ALREADY_OPEN;
+    // The canvas has the shape of its side's page, so that it reaches the card whole.
     HDC printer = session->GetPrinterDC();
+    DEVMODEW* record = CopyOfSettings(printer);
+    bool portrait = false;
+    const bool known = record && SidePrintsPortrait(session, record, SideOfSlot(slot), &portrait);
+    LocalFree(record);
+    if (!known) return SDK_FAILED;
+    int width = 0, height = 0;
+    CanvasSize(portrait, &width, &height);
     HDC dc = CreateCompatibleDC(printer);
-    HBITMAP bitmap = dc ? CreateCompatibleBitmap(printer, CANVAS_WIDTH, CANVAS_HEIGHT) : nullptr;
+    HBITMAP bitmap = dc ? CreateCompatibleBitmap(printer, width, height) : nullptr;
     if (!bitmap) {
         if (dc) DeleteDC(dc);
         return SDK_FAILED;
     }
-    Canvases[slot] = {dc, bitmap, SelectObject(dc, bitmap)};
-    // Colour canvases start white, resin canvases black; the default pen draws the outline, as
-    // the rectangle covers the canvas but for its last column and row.
-    HGDIOBJ brush = SelectObject(dc, GetStockObject(IsResinSlot(slot) ? BLACK_BRUSH : WHITE_BRUSH));
-    Rectangle(dc, 0, 0, CANVAS_WIDTH - 1, CANVAS_HEIGHT - 1);
-    SelectObject(dc, brush);
+    Canvases[slot] = {dc, bitmap, SelectObject(dc, bitmap), portrait};
+    // Colour canvases start white, resin canvases black, every dot of them.
+    const RECT whole = {0, 0, width, height};
+    FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(IsResinSlot(slot) ? BLACK_BRUSH : WHITE_BRUSH)));
     *out = dc;
     return SDK_OK;
 }
@@ -231,8 +242,10 @@ TRVAPI signed char ID_DrawImageW(CApiSession* session, BYTE slot, const ImageIte
     slot = DrawingSlot(slot);
     HDC dc = CanvasOf(slot);
     // Compared unsigned: a negative corner lands on the last column or row.
-    const int x = static_cast<DWORD>(item->X) > CANVAS_WIDTH - 1 ? CANVAS_WIDTH - 1 : item->X;
-    const int y = static_cast<DWORD>(item->Y) > CANVAS_HEIGHT - 1 ? CANVAS_HEIGHT - 1 : item->Y;
+    int columns = 0, rows = 0;
+    CanvasSize(CanvasIsPortrait(slot), &columns, &rows);
+    const int x = static_cast<DWORD>(item->X) > DWORD(columns - 1) ? columns - 1 : item->X;
+    const int y = static_cast<DWORD>(item->Y) > DWORD(rows - 1) ? rows - 1 : item->Y;
     std::unique_ptr<plat::Image> image = dc ? plat::Image::Load(item->Path) : nullptr;
     if (!image) return SDK_OK; // not an image: nothing is drawn
     HDC printer = session->GetPrinterDC();

@@ -9,9 +9,6 @@ namespace {
 
 // A settings record larger than this is not one of this driver's.
 constexpr int kLargestRecord = 64 * 1024;
-// The canvas is copied but for its last column and row.
-constexpr int kCopyWidth = CANVAS_WIDTH - 1;
-constexpr int kCopyHeight = CANVAS_HEIGHT - 1;
 
 struct CardSide {
     BYTE Side;
@@ -21,44 +18,43 @@ struct CardSide {
 const CardSide kSides[] = {{0, CANVAS_FRONT_COLOUR, CANVAS_FRONT_RESIN},
                            {1, CANVAS_BACK_COLOUR, CANVAS_BACK_RESIN}};
 
-// The session device context's settings record in a LocalAlloc buffer; null when it cannot be read.
-DEVMODEW* CopyOfSettings(HDC dc) {
-    const int size = ExtEscape(dc, static_cast<int>(DriverEscape::GetDevmodeSize), 0, nullptr, 0, nullptr);
-    if (size < static_cast<int>(sizeof(DEVMODEW)) || size > kLargestRecord) return nullptr;
-    auto* record = static_cast<DEVMODEW*>(LocalAlloc(LPTR, static_cast<SIZE_T>(size)));
-    if (record && ExtEscape(dc, static_cast<int>(DriverEscape::GetDevmode), 0, nullptr, size,
-                            reinterpret_cast<LPSTR>(record)) != DRIVER_ESCAPE_DONE) {
-        LocalFree(record);
-        return nullptr;
-    }
-    return record;
-}
-
 // The page's orientation from the side's card settings; false when they cannot be read or the
 // context does not take the record.
 bool SetSideOrientation(CApiSession* session, HDC card, DEVMODEW* record, BYTE side) {
-    CardSettings settings = {};
-    if (ID_CardSettings(session, SDK_READ, side, &settings) != SDK_OK) return false;
-    const bool portrait = (record->dmFields & DM_ORIENTATION) && settings.Orientation == 0;
+    bool portrait = false;
+    if (!SidePrintsPortrait(session, record, side, &portrait)) return false;
     record->dmOrientation = portrait ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
     return ResetDCW(card, record) != nullptr;
 }
 
+// Whether every canvas of the side has the shape of the side's page: a canvas made before its
+// side's orientation changed would not reach the card whole. True when the side's settings cannot
+// be read (printing the side then fails as it always has).
+bool CanvasesFitTheirPages(CApiSession* session, const DEVMODEW* record) {
+    for (BYTE slot = 0; slot < CANVAS_SLOTS; ++slot) {
+        bool portrait = false;
+        if (CanvasOf(slot) && SidePrintsPortrait(session, record, SideOfSlot(slot), &portrait) &&
+            CanvasIsPortrait(slot) != portrait)
+            return false;
+    }
+    return true;
+}
+
 // The resin canvas ANDed onto the page: black where something was drawn on it, the page
 // unchanged where the canvas stayed black.
-void CombineResin(HDC page, HDC canvas) {
-    HBITMAP mask = CreateBitmap(CANVAS_WIDTH, CANVAS_HEIGHT, 1, 1, nullptr);
+void CombineResin(HDC page, HDC canvas, int width, int height) {
+    HBITMAP mask = CreateBitmap(width, height, 1, 1, nullptr);
     HDC maskDc = CreateCompatibleDC(canvas);
     if (mask && maskDc) {
         HGDIOBJ old = SelectObject(maskDc, mask);
         // Colour to one bit: dots of the background colour (black) become 1, every other dot 0.
         const COLORREF background = SetBkColor(canvas, RGB(0, 0, 0));
-        BitBlt(maskDc, 0, 0, CANVAS_WIDTH, CANVAS_HEIGHT, canvas, 0, 0, SRCCOPY);
+        BitBlt(maskDc, 0, 0, width, height, canvas, 0, 0, SRCCOPY);
         SetBkColor(canvas, background);
         // One bit to colour on the page: 0 takes its text colour (black), 1 its background (white).
         const COLORREF text = SetTextColor(page, RGB(0, 0, 0));
         const COLORREF back = SetBkColor(page, RGB(255, 255, 255));
-        BitBlt(page, 0, 0, kCopyWidth, kCopyHeight, maskDc, 0, 0, SRCAND);
+        BitBlt(page, 0, 0, width, height, maskDc, 0, 0, SRCAND);
         SetTextColor(page, text);
         SetBkColor(page, back);
         SelectObject(maskDc, old);
@@ -73,9 +69,11 @@ bool PrintSide(CApiSession* session, HDC card, DEVMODEW* record, const CardSide&
     const bool oriented = SetSideOrientation(session, card, record, side.Side);
     StartPage(card);
     if (oriented) {
-        if (HDC colour = CanvasOf(side.Colour))
-            BitBlt(card, 0, 0, kCopyWidth, kCopyHeight, colour, 0, 0, SRCCOPY);
-        if (HDC resin = CanvasOf(side.Resin)) CombineResin(card, resin);
+        // The canvases have the page's shape: each is copied whole.
+        int width = 0, height = 0;
+        CanvasSize(record->dmOrientation == DMORIENT_PORTRAIT, &width, &height);
+        if (HDC colour = CanvasOf(side.Colour)) BitBlt(card, 0, 0, width, height, colour, 0, 0, SRCCOPY);
+        if (HDC resin = CanvasOf(side.Resin)) CombineResin(card, resin, width, height);
     }
     DeleteCanvas(side.Colour);
     DeleteCanvas(side.Resin);
@@ -85,6 +83,25 @@ bool PrintSide(CApiSession* session, HDC card, DEVMODEW* record, const CardSide&
 
 } // namespace
 
+DEVMODEW* CopyOfSettings(HDC dc) {
+    const int size = ExtEscape(dc, static_cast<int>(DriverEscape::GetDevmodeSize), 0, nullptr, 0, nullptr);
+    if (size < static_cast<int>(sizeof(DEVMODEW)) || size > kLargestRecord) return nullptr;
+    auto* record = static_cast<DEVMODEW*>(LocalAlloc(LPTR, static_cast<SIZE_T>(size)));
+    if (record && ExtEscape(dc, static_cast<int>(DriverEscape::GetDevmode), 0, nullptr, size,
+                            reinterpret_cast<LPSTR>(record)) != DRIVER_ESCAPE_DONE) {
+        LocalFree(record);
+        return nullptr;
+    }
+    return record;
+}
+
+bool SidePrintsPortrait(CApiSession* session, const DEVMODEW* record, BYTE side, bool* portrait) {
+    CardSettings settings = {};
+    if (ID_CardSettings(session, SDK_READ, side, &settings) != SDK_OK) return false;
+    *portrait = (record->dmFields & DM_ORIENTATION) && settings.Orientation == 0;
+    return true;
+}
+
 TRVAPI signed char ID_PrintCard(CApiSession* session) {
     if (!IsOpenSession(session)) return SDK_BAD_SESSION;
     bool anyCanvas = false;
@@ -92,6 +109,10 @@ TRVAPI signed char ID_PrintCard(CApiSession* session) {
     if (!anyCanvas) return SDK_BAD_ARGUMENT;
     DEVMODEW* record = CopyOfSettings(session->GetPrinterDC());
     if (!record) return SDK_FAILED;
+    if (!CanvasesFitTheirPages(session, record)) {
+        LocalFree(record);
+        return SDK_BAD_ARGUMENT;
+    }
     // The context is made for the session's printer by its full name: the record's device name
     // holds only its first 31 characters, which may name another printer.
     HDC card = CreateDCW(u"WINSPOOL", session->PrinterName, nullptr, record);

@@ -46,10 +46,11 @@ bool Version(Field f, DWORD* version) {
     return true;
 }
 
-// A file name that can only name a file under the endpoint: no folder separators, no ".." and
-// nothing that could make the address name another server (":", "?", "@"), no control characters.
+// A file name that can only name a file under the endpoint: not "." (the endpoint's folder), no
+// folder separators, no ".." and nothing that could make the address name another server (":",
+// "?", "@"), no control characters.
 bool FileName(Field f, CHAR out[VERSIONS_FIELD_MAX_CHARS + 1]) {
-    if (f.length == 0 || f.length > VERSIONS_FIELD_MAX_CHARS) return false;
+    if (f.length == 0 || f.length > VERSIONS_FIELD_MAX_CHARS || (f.length == 1 && f.at[0] == '.')) return false;
     for (DWORD i = 0; i < f.length; ++i) {
         unsigned char c = static_cast<unsigned char>(f.at[i]);
         if (c < 0x20 || c == 0x7F || std::strchr("/\\:?@", c)) return false;

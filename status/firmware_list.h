@@ -1,7 +1,8 @@
 // The versions lists of the firmware check and the firmware versions printers report. A list is
 // outside input: it is read only when shorter than 256 bytes, each field at most 30 characters,
-// versions as decimal numbers, and file names without "/", "\", "..", ":", "?", "@" or control
-// characters, so that a list can neither overrun the check nor change where a download goes.
+// versions as decimal numbers, and file names other than "." and without "/", "\", "..", ":",
+// "?", "@" or control characters, so that a list can neither overrun the check nor change where a
+// download goes.
 #pragma once
 
 #include "plat/types.h"

@@ -101,6 +101,25 @@ void StartStatusMonitorIfNotRunning(PortRecord* port) {
     StartStatusMonitor(port);
 }
 
+namespace {
+
+// A check's notice ("FWCheck" 1) stays published until a utility started since the check has run
+// to its end, and so has read it: a utility that starts late, on a loaded machine, still finds it.
+// One that could not be started then (another one ran, a quiet session, no session) is started
+// when it can be.
+void KeepNoticeUntilRead(PortRecord* port) {
+    if (port->Status->Action != STATUS_ACTION_FIRMWARE_CHECK) return;
+    switch (StartedUtilityRun(port)) {
+    case UTILITY_ENDED: port->Status->Action = 0; break;
+    case UTILITY_RUNNING: break;
+    case UTILITY_NOT_STARTED:
+        if (!QuietSession(port)) StartStatusMonitorIfNotRunning(port);
+        break;
+    }
+}
+
+} // namespace
+
 void RunFirmwareCheck(PortRecord* port) {
     if (!port->Status) return;
     SYSTEMTIME now;
@@ -110,13 +129,16 @@ void RunFirmwareCheck(PortRecord* port) {
     if (!printer) return;
     DWORD disabled = 0, date = 0;
     if (!ReadDword(printer, PrinterDataValueName(PDC_DISABLE_FW_CHECK), &disabled) || disabled == 0) {
-        if (!ReadDword(printer, u"FWCheckDate", &date) || date == FW_CHECK_NONE || date == today) {
+        if (!ReadDword(printer, u"FWCheckDate", &date) || date == FW_CHECK_NONE) {
             port->Status->Action = 0;
+        } else if (date == today) {
+            KeepNoticeUntilRead(port);
         } else {
             if (g_Monitor.PlugIn && g_Monitor.PlugIn->FirmwareCheckDue)
                 g_Monitor.PlugIn->FirmwareCheckDue(port);
             port->Status->Action = STATUS_ACTION_FIRMWARE_CHECK;
             WriteStatusToRegistry(port);
+            ForgetStartedUtility(); // only a utility started from now on reads this notice
             if (!QuietSession(port)) StartStatusMonitorIfNotRunning(port);
             SetPrinterDataW(printer, const_cast<LPWSTR>(u"FWCheckDate"), REG_DWORD,
                             reinterpret_cast<LPBYTE>(&today), sizeof today);

@@ -5,8 +5,8 @@
 #include "common/status_key_names.h"
 #include "monitor/frame/port_records.h"
 
-#define STATUS_UTILITY_FOLDER "\\spool\\drivers\\x64\\3\\"
-#define STATUS_UTILITY_NAME "status.exe"
+#define STATUS_UTILITY_FOLDER u"\\spool\\drivers\\x64\\3\\"
+#define STATUS_UTILITY_NAME u"status.exe"
 
 // Rewrites every value of the status key from the port's status block.
 void WriteStatusToRegistry(PortRecord* port);
@@ -17,6 +17,11 @@ void PublishStatus(PortRecord* port, DWORD statusCode);
 BOOL StartStatusMonitor(PortRecord* port);
 // Starts the utility unless its mutex can be opened (with the monitor's mutex access).
 void StartStatusMonitorIfNotRunning(PortRecord* port);
+// What became of the utility this monitor last started, for the port: none started for it since
+// ForgetStartedUtility, running, or ended (a utility that ended has read the status key).
+enum UtilityRun { UTILITY_NOT_STARTED, UTILITY_RUNNING, UTILITY_ENDED };
+UtilityRun StartedUtilityRun(const PortRecord* port);
+void ForgetStartedUtility();
 // The daily firmware check of the port's printer.
 void RunFirmwareCheck(PortRecord* port);
 // Takes a waiting answer from "SM_Action" into OkPending/CancelPending (resetting the value);

@@ -1,6 +1,7 @@
-// Starts the status utility in the first active user session, as that session's user. Without an
-// active session or its user's token nothing is started: the utility never runs with the rights
-// of the spooler service.
+// Starts the status utility in the first active user session, as that session's user, with the
+// printer's name whole on a wide command line. Without an active session or its user's token
+// nothing is started: the utility never runs with the rights of the spooler service. The utility
+// last started is kept, so that the daily firmware notice can stay until it has been read.
 #include "monitor/frame/monitor_frame.h"
 #include "monitor/frame/status_key.h"
 #include "plat/process.h"
@@ -15,7 +16,7 @@ typedef BOOL (*QueryUserTokenProc)(ULONG, PHANDLE);
 #define COMMAND_LINE_CHARS 1024
 
 // Appends text to a command line of COMMAND_LINE_CHARS; FALSE when it does not fit.
-BOOL Append(char* line, int* used, const char* text) {
+BOOL Append(WCHAR* line, int* used, LPCWSTR text) {
     for (; *text; ++text) {
         if (*used + 1 >= COMMAND_LINE_CHARS) return FALSE;
         line[(*used)++] = *text;
@@ -24,47 +25,45 @@ BOOL Append(char* line, int* used, const char* text) {
     return TRUE;
 }
 
-BOOL AppendChar(char* line, int* used, char c) {
-    char text[2] = {c, 0};
+BOOL AppendChar(WCHAR* line, int* used, WCHAR c) {
+    WCHAR text[2] = {c, 0};
     return Append(line, used, text);
 }
 
 // Text as one quoted argument: a quote inside it, and the backslashes in front of a quote or of
 // the closing quote, are escaped, so that a printer name can never end the argument early and
 // add arguments of its own.
-BOOL AppendQuoted(char* line, int* used, const char* text) {
-    if (!AppendChar(line, used, '"')) return FALSE;
+BOOL AppendQuoted(WCHAR* line, int* used, LPCWSTR text) {
+    if (!AppendChar(line, used, u'"')) return FALSE;
     int backslashes = 0;
-    for (const char* c = text; *c; ++c) {
-        if (*c == '\\') {
+    for (LPCWSTR c = text; *c; ++c) {
+        if (*c == u'\\') {
             ++backslashes;
             continue;
         }
-        int copies = *c == '"' ? backslashes * 2 + 1 : backslashes;
+        int copies = *c == u'"' ? backslashes * 2 + 1 : backslashes;
         for (int i = 0; i < copies; ++i)
-            if (!AppendChar(line, used, '\\')) return FALSE;
+            if (!AppendChar(line, used, u'\\')) return FALSE;
         backslashes = 0;
         if (!AppendChar(line, used, *c)) return FALSE;
     }
     for (int i = 0; i < backslashes * 2; ++i)
-        if (!AppendChar(line, used, '\\')) return FALSE;
-    return AppendChar(line, used, '"');
+        if (!AppendChar(line, used, u'\\')) return FALSE;
+    return AppendChar(line, used, u'"');
 }
 
-// The utility's command line: its quoted path and the quoted printer name.
-BOOL BuildCommandLine(LPCWSTR printerName, char* line) {
-    char path[MAX_PATH * 2];
-    UINT length = GetSystemDirectoryA(path, MAX_PATH);
+// The utility's command line: its quoted path and the quoted printer name, whole (wide text: a
+// name with characters outside the ANSI code page reaches the utility as it is).
+BOOL BuildCommandLine(LPCWSTR printerName, WCHAR* line) {
+    WCHAR path[MAX_PATH * 2];
+    UINT length = GetSystemDirectoryW(path, MAX_PATH);
     if (length == 0 || length >= MAX_PATH) return FALSE;
     int at = static_cast<int>(length);
-    char printer[MAX_PATH * 2];
-    if (WideCharToMultiByte(CP_ACP, 0, printerName, -1, printer, sizeof printer, nullptr, nullptr) <= 0)
-        return FALSE;
     int used = 0;
     line[0] = 0;
     return Append(path, &at, STATUS_UTILITY_FOLDER) && Append(path, &at, STATUS_UTILITY_NAME) &&
-           AppendQuoted(line, &used, path) && AppendChar(line, &used, ' ') &&
-           AppendQuoted(line, &used, printer);
+           AppendQuoted(line, &used, path) && AppendChar(line, &used, u' ') &&
+           AppendQuoted(line, &used, printerName);
 }
 
 // A primary token of the user of the first active session; NULL when there is none.
@@ -98,25 +97,61 @@ HANDLE ActiveUserToken(HMODULE wts) {
     return primary;
 }
 
+// The utility this monitor started last, and the port it was started for.
+struct StartedUtility {
+    const PortRecord* Port;
+    HANDLE Process;
+};
+StartedUtility LastStarted;
+
+// The record is shared by the status threads of every port.
+void LockStarted() {
+    if (g_Monitor.LockReady) EnterCriticalSection(&g_Monitor.PortListLock);
+}
+void UnlockStarted() {
+    if (g_Monitor.LockReady) LeaveCriticalSection(&g_Monitor.PortListLock);
+}
+
+void ReplaceStarted(const PortRecord* port, HANDLE process) {
+    LockStarted();
+    HANDLE old = LastStarted.Process;
+    LastStarted = {port, process};
+    UnlockStarted();
+    if (old) CloseHandle(old);
+}
+
 } // namespace
+
+void ForgetStartedUtility() {
+    ReplaceStarted(nullptr, nullptr);
+}
+
+UtilityRun StartedUtilityRun(const PortRecord* port) {
+    LockStarted();
+    UtilityRun run = UTILITY_NOT_STARTED;
+    if (LastStarted.Process && LastStarted.Port == port)
+        run = WaitForSingleObject(LastStarted.Process, 0) == WAIT_OBJECT_0 ? UTILITY_ENDED : UTILITY_RUNNING;
+    UnlockStarted();
+    return run;
+}
 
 BOOL StartStatusMonitor(PortRecord* port) {
     HMODULE wts = LoadLibraryA("WTSAPI32.DLL");
     if (!wts) return FALSE;
     HANDLE token = ActiveUserToken(wts);
-    char line[COMMAND_LINE_CHARS];
+    WCHAR line[COMMAND_LINE_CHARS];
     BOOL started = FALSE;
     if (!token) {
         LmDebugP("No active user session: status monitor not started (%S)\n", port->PrinterName);
     } else if (BuildCommandLine(port->PrinterName, line)) {
-        STARTUPINFOA startup = {};
+        STARTUPINFOW startup = {};
         startup.cb = sizeof startup;
         PROCESS_INFORMATION process = {};
-        started = CreateProcessAsUserA(token, nullptr, line, nullptr, nullptr, FALSE,
+        started = CreateProcessAsUserW(token, nullptr, line, nullptr, nullptr, FALSE,
                                        NORMAL_PRIORITY_CLASS, nullptr, nullptr, &startup, &process);
         if (started) {
             CloseHandle(process.hThread);
-            CloseHandle(process.hProcess);
+            ReplaceStarted(port, process.hProcess);
         } else {
             LmDebugP("Status monitor not started: %d\n", GetLastError());
         }

@@ -1,8 +1,10 @@
 // Canvases and card printing: what the drawing exports put on a canvas, and the card ID_PrintCard
 // prints through the real rendering library and the spooler, read back by the printer
 // simulator's decoder.
+#include <climits>
 #include <cstddef>
 #include <cstdio>
+#include <utility>
 
 #include <jpeglib.h>
 
@@ -72,14 +74,18 @@ protected:
     CApiSession* session = nullptr;
 };
 
+// Cleared whole: no outline, and the last column and row too.
 TEST_F(SdkCanvas, CanvasesStartWhiteOrBlackAndBelongToTheirSlots) {
     HDC colour = Canvas(CANVAS_FRONT_COLOUR);
     HDC resin = Canvas(CANVAS_BACK_RESIN);
     ASSERT_TRUE(colour && resin);
-    EXPECT_EQ(GetPixel(colour, 500, 300), kWhite);
-    EXPECT_EQ(GetPixel(colour, 0, 0), kBlack) << "the clearing rectangle's outline";
-    EXPECT_EQ(GetPixel(colour, 1015, 641), kBlack) << "outside the clearing rectangle";
-    EXPECT_EQ(GetPixel(resin, 500, 300), kBlack);
+    for (auto [dc, ground] : {std::pair{colour, kWhite}, std::pair{resin, kBlack}}) {
+        EXPECT_EQ(GetPixel(dc, 500, 300), ground);
+        EXPECT_EQ(DotsOtherThan(dc, ground, 0, 0, 1016, 1), 0) << "first row";
+        EXPECT_EQ(DotsOtherThan(dc, ground, 0, 641, 1016, 642), 0) << "last row";
+        EXPECT_EQ(DotsOtherThan(dc, ground, 0, 0, 1, 642), 0) << "first column";
+        EXPECT_EQ(DotsOtherThan(dc, ground, 1015, 0, 1016, 642), 0) << "last column";
+    }
 
     HDC again = nullptr;
     EXPECT_EQ(ID_CanvasInit(session, &again, CANVAS_FRONT_COLOUR), SDK_ALREADY_OPEN);
@@ -189,6 +195,41 @@ TEST_F(SdkCanvas, ImagesAreSizedByTheirResolution) {
     EXPECT_EQ(ID_DrawImageW(session, CANVAS_FRONT_COLOUR, &none), SDK_BAD_ARGUMENT);
 }
 
+// Coordinates and sizes at the ends of their 32-bit range draw what part of them falls on the
+// canvas, without a fault (the sanitizer build stops at any signed overflow).
+TEST_F(SdkCanvas, ExtremeValuesDrawWithoutFault) {
+    HDC colour = Canvas(CANVAS_FRONT_COLOUR);
+    ASSERT_NE(colour, nullptr);
+    constexpr LONG kMax = INT_MAX, kMin = INT_MIN;
+    const TextItemW texts[] = {
+        {u"Far", kMax, 100, 0, u"DejaVu Sans", 20, kRed, 0},   {u"Far", 100, kMin, 0, u"DejaVu Sans", 20, kRed, 0},
+        {u"Far", kMin, kMax, 900, u"DejaVu Sans", 20, kRed, 0}, {u"Big", 10, 10, 0, u"DejaVu Sans", kMax, kRed, 0},
+        {u"Big", 10, 10, kMin, u"DejaVu Sans", kMin, kRed, 0},
+    };
+    for (const TextItemW& t : texts) EXPECT_EQ(ID_DrawTextW(session, CANVAS_FRONT_COLOUR, &t), SDK_OK) << t.X;
+    const ShapeItem shapes[] = {
+        {SHAPE_RECTANGLE, kRed, 1 << 30, SHAPE_NO_FILL, 10, 10, 100, 100, {}},
+        {SHAPE_ROUNDED_RECTANGLE, kRed, 1, kRed, 10, 10, 100, 100, {kMin, kMin, 0, 0}},
+        {SHAPE_ROUNDED_RECTANGLE, kRed, kMax, kRed, kMin, kMin, kMax, kMax, {kMax, kMax, 0, 0}},
+        {SHAPE_ELLIPSE, kRed, kMin, kRed, kMax, kMax, kMin, kMin, {}},
+        {SHAPE_PIE, kRed, 3, kRed, kMin, 0, kMax, 600, {kMax, kMin, kMin, kMax}},
+        {SHAPE_CHORD, kRed, 1 << 30, kRed, 0, kMin, 1000, kMax, {kMin, kMin, kMax, kMax}},
+    };
+    for (const ShapeItem& sh : shapes) EXPECT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &sh), SDK_OK) << sh.Shape;
+    const LineItem lines[] = {
+        {kRed, 1, kMin, kMin, kMax, kMax}, {kRed, 1 << 30, 0, 0, kMax, 10}, {kRed, kMax, kMin, 5, 5, kMax},
+        {kRed, 1, kMax, kMax, kMax, kMax},
+    };
+    for (const LineItem& l : lines) EXPECT_EQ(ID_DrawLine(session, CANVAS_FRONT_COLOUR, &l), SDK_OK) << l.Width;
+
+    // A filled rectangle over the whole 32-bit plane covers the whole canvas.
+    ASSERT_EQ(ID_CanvasDelete(session, CANVAS_FRONT_COLOUR), SDK_OK);
+    colour = Canvas(CANVAS_FRONT_COLOUR);
+    const ShapeItem all = {SHAPE_RECTANGLE, kRed, 1, kRed, kMin, kMin, kMax, kMax, {}};
+    ASSERT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &all), SDK_OK);
+    for (POINT p : {POINT{0, 0}, POINT{1015, 641}, POINT{500, 300}}) EXPECT_TRUE(IsRed(GetPixel(colour, p.x, p.y)));
+}
+
 // A printed card, decoded: the planes of each side.
 class SdkPrintCard : public SdkCanvas {
 protected:
@@ -230,6 +271,13 @@ protected:
         std::string all;
         for (const auto& v : r.violations) all += std::to_string(v.offset) + ": " + v.message + "\n";
         return all;
+    }
+    // A side's card orientation: 0 portrait, 1 landscape.
+    void Orient(BYTE side, BYTE orientation) {
+        CardSettings card = {};
+        ASSERT_EQ(ID_CardSettings(session, SDK_READ, side, &card), SDK_OK);
+        card.Orientation = orientation;
+        ASSERT_EQ(ID_CardSettings(session, SDK_WRITE, side, &card), SDK_OK);
     }
     void FillResin(BYTE slot, int left, int top, int right, int bottom) {
         const ShapeItem box = {SHAPE_RECTANGLE, kWhite, 1, kWhite, left, top, right, bottom, {}};
@@ -283,21 +331,24 @@ TEST_F(SdkPrintCard, TwoSidedCardWithColourAndResin) {
     }
 }
 
-// Each page takes its side's orientation: a portrait back does not turn the landscape front.
+// Each page takes its side's orientation: a portrait back does not turn the landscape front. The
+// portrait side's canvases are portrait (642 x 1016) and reach the card whole: what is drawn near
+// the bottom of the canvas is printed.
 TEST_F(SdkPrintCard, EachPageTakesItsSidesOrientation) {
     PrintBothSides();
-    CardSettings back = {};
-    ASSERT_EQ(ID_CardSettings(session, SDK_READ, 1, &back), SDK_OK);
-    back.Orientation = 0;
-    ASSERT_EQ(ID_CardSettings(session, SDK_WRITE, 1, &back), SDK_OK);
+    Orient(1, 0);
     CardSettings front = {};
     ASSERT_EQ(ID_CardSettings(session, SDK_READ, 0, &front), SDK_OK);
     ASSERT_EQ(front.Orientation, 1) << "the printer's default front is landscape";
 
     ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
     FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
-    ASSERT_NE(Canvas(CANVAS_BACK_RESIN), nullptr);
+    HDC back = Canvas(CANVAS_BACK_RESIN);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(GetPixel(back, 641, 1015), kBlack) << "the canvas is 642 x 1016";
+    EXPECT_EQ(GetPixel(back, 642, 0), CLR_INVALID);
     FillResin(CANVAS_BACK_RESIN, 100, 300, 200, 400);
+    FillResin(CANVAS_BACK_RESIN, 550, 900, 600, 1000);
     const std::vector<trvsim::DecodedSide> sides = PrintAndDecode();
     ASSERT_EQ(sides.size(), 2u);
     const trvsim::DecodedPlane* frontResin = PlaneOf(sides[0], 'K');
@@ -308,6 +359,25 @@ TEST_F(SdkPrintCard, EachPageTakesItsSidesOrientation) {
     // while its rotate flag is off: page row r, column c is dot 641 - c of line 1015 - r.
     EXPECT_EQ(Dot(*backResin, 150, 641 - 350), 0);
     EXPECT_NE(Dot(*backResin, 1015 - 350, 641 - 150), 0);
+    EXPECT_NE(Dot(*backResin, 1015 - 950, 641 - 575), 0) << "the bottom of the portrait canvas is printed";
+    EXPECT_EQ(Dot(*backResin, 1015 - 850, 641 - 575), 0);
+}
+
+// A canvas made before its side's orientation changed has the other shape: the card is refused,
+// nothing is printed and the canvases stay.
+TEST_F(SdkPrintCard, ACanvasOfTheOtherShapeIsRefused) {
+    ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
+    FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
+    Orient(0, 0);
+    EXPECT_EQ(ID_PrintCard(session), SDK_BAD_ARGUMENT);
+    EXPECT_TRUE(PrintedJobs().empty());
+    HDC again = nullptr;
+    EXPECT_EQ(ID_CanvasInit(session, &again, CANVAS_FRONT_RESIN), SDK_ALREADY_OPEN) << "the canvas stays";
+    // Made again after the change, it fits.
+    ASSERT_EQ(ID_CanvasDelete(session, CANVAS_FRONT_RESIN), SDK_OK);
+    ASSERT_NE(Canvas(CANVAS_FRONT_RESIN), nullptr);
+    FillResin(CANVAS_FRONT_RESIN, 100, 300, 200, 400);
+    EXPECT_EQ(PrintAndDecode().size(), 1u);
 }
 
 } // namespace

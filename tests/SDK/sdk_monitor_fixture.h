@@ -55,8 +55,20 @@ protected:
     }
 
     virtual bool UsbWanted() const { return false; }
-    // TRVMON has parsed the printer's full status once it keeps the film maker.
-    virtual bool MonitorReady() {
+    // A printer of the second family: its monitor SRNMON and a driver of that family (a suite's
+    // constructor chooses it).
+    void UseSecondFamily() {
+        monitor_ = u"SRNMON";
+        driver_ = u"Trelvo N800 (V2)";
+        family_ = trvsim::Family::Sarnet;
+    }
+    // TRVMON has parsed the printer's full status once it keeps the film maker; SRNMON answers
+    // once the port's status thread runs.
+    bool MonitorReady() {
+        if (family_ == trvsim::Family::Sarnet) {
+            Answer type = Ask(kName, u"GetOEMID", 4);
+            return type.result == ERROR_SUCCESS && type.Dword() == OEM_SARNET;
+        }
         DWORD maker = 0;
         return ReadDword(kName, u"RS_FilmManufacturer", &maker);
     }

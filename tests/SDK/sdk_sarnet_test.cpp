@@ -9,11 +9,7 @@ namespace {
 
 class SdkOnSarnet : public SdkOnMonitor, public ::testing::WithParamInterface<bool> {
 protected:
-    SdkOnSarnet() {
-        monitor_ = u"SRNMON";
-        driver_ = u"Trelvo N800 (V2)";
-        family_ = trvsim::Family::Sarnet;
-    }
+    SdkOnSarnet() { UseSecondFamily(); }
     void SetUp() override {
         SdkOnMonitor::SetUp();
         if (HasFatalFailure()) return;
@@ -22,11 +18,6 @@ protected:
     }
     bool Network() const { return GetParam(); }
     bool UsbWanted() const override { return !Network(); }
-    // The monitor answers once the port's status thread runs.
-    bool MonitorReady() override {
-        Answer type = Ask(kName, u"GetOEMID", 4);
-        return type.result == ERROR_SUCCESS && type.Dword() == OEM_SARNET;
-    }
 };
 
 TEST_P(SdkOnSarnet, SessionTypeConnectionAndTheExportsOffered) {

@@ -18,11 +18,7 @@ using Param = std::tuple<trvsim::Family, Gone>;
 class SdkUndelivered : public SdkOnMonitor, public ::testing::WithParamInterface<Param> {
 protected:
     SdkUndelivered() {
-        if (SecondFamily()) {
-            monitor_ = u"SRNMON";
-            driver_ = u"Trelvo N800 (V2)";
-            family_ = trvsim::Family::Sarnet;
-        }
+        if (SecondFamily()) UseSecondFamily();
     }
     void SetUp() override {
         SdkOnMonitor::SetUp();
@@ -39,11 +35,6 @@ protected:
     bool SecondFamily() const { return std::get<0>(GetParam()) == trvsim::Family::Sarnet; }
     Gone What() const { return std::get<1>(GetParam()); }
     bool UsbWanted() const override { return What() == Gone::UsbDevice; }
-    bool MonitorReady() override {
-        if (!SecondFamily()) return SdkOnMonitor::MonitorReady();
-        Answer type = Ask(kName, u"GetOEMID", 4);
-        return type.result == ERROR_SUCCESS && type.Dword() == OEM_SARNET;
-    }
 
     // Takes away what the condition names.
     void TakeAway() {

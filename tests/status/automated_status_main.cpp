@@ -5,10 +5,14 @@
 //   TRV_STATUS_TEST_REPORT  host path: what the alert showed and what the user was told
 //   TRV_STATUS_TEST_CLICK   the control id the user clicks once the alert shows (none: no click)
 //   TRV_STATUS_TEST_PNG     host path of a picture of the alert
+//   TRV_STATUS_TEST_HOLD    host path of a FIFO: the run waits, before it does anything, until the
+//                           suite writes to it (or closes it): a utility that starts late
 // Only the first run that shows its alert acts: a run that finds the report already written leaves
 // its alert alone (the monitor starts the utility again while the printer's error stands).
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -55,9 +59,21 @@ std::string Button(HWND content, int id) {
     return std::string(IsWindowVisible(button) ? "shown " : "hidden ") + Utf8(Text(button));
 }
 
+// Waits until the suite lets the run go on: it opens the FIFO for writing once it sees this run
+// waiting, and writes to it (or closes it) to let it go.
+void WaitToBeLetGo(const char* fifo) {
+    int fd = open(fifo, O_RDONLY);
+    if (fd < 0) return;
+    char go = 0;
+    while (read(fd, &go, 1) < 0 && errno == EINTR) {
+    }
+    close(fd);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const char* hold = std::getenv("TRV_STATUS_TEST_HOLD")) WaitToBeLetGo(hold);
     const char* reportPath = std::getenv("TRV_STATUS_TEST_REPORT");
     const char* click = std::getenv("TRV_STATUS_TEST_CLICK");
     const char* png = std::getenv("TRV_STATUS_TEST_PNG");

@@ -74,6 +74,8 @@ TEST(VersionsList, MalformedListsAreRefused) {
         "310,ambra.prn,205,c:rastel.prn,112,kestro.prn",
         "310,ambra.prn,205,..\\rastel.prn,112,kestro.prn",
         "310,ambra.prn,205,a..b.prn,112,kestro.prn",
+        "310,ambra.prn,205,.,112,kestro.prn",                           // the endpoint's folder itself
+        "310,ambra.prn,205, . ,112,kestro.prn",
         "310,ambra.prn,205,rastel\t.prn,112,kestro.prn",                 // a control character
         "310,ambra.prn,20.5,rastel.prn,112,kestro.prn",                 // a version that is no number
         "310,ambra.prn,,rastel.prn,112,kestro.prn",

@@ -6,6 +6,10 @@
 // firmware check that the monitor starts: newer firmware from a loopback HTTPS server, installed
 // by the user, reaches the printer whole. The same for a printer of the second family through its
 // monitor SRNMON.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -34,12 +38,14 @@ protected:
         printerOut_ = root_ + "/printer-out";
         sim_ = StartPrinterWithOutput(&port_);
         ASSERT_NE(sim_, nullptr);
-        AddPrinter(u"Card Printer", port_, driver_.c_str());
+        AddPrinter(printer_, port_, driver_.c_str());
         // The daily firmware check stays out of the way.
         DWORD disabled = 1;
-        Store(u"Card Printer", u"DisableFWCheck", REG_DWORD, &disabled, 4);
+        Store(printer_, u"DisableFWCheck", REG_DWORD, &disabled, 4);
     }
     void TearDown() override {
+        LetTheUtilityGo();
+        unsetenv("TRV_STATUS_TEST_HOLD");
         unsetenv("TRV_STATUS_TEST_REPORT");
         unsetenv("TRV_STATUS_TEST_CLICK");
         unsetenv("TRV_STATUS_TEST_PNG");
@@ -57,6 +63,35 @@ protected:
         fs::path folder = fs::path(TRV_OUT_DIR) / "status_pictures";
         fs::create_directories(folder);
         setenv("TRV_STATUS_TEST_PNG", (folder / name).string().c_str(), 1);
+    }
+
+    // The utility starts late: it waits at its start until the suite lets it go.
+    void HoldTheUtility() {
+        hold_ = root_ + "/utility-hold";
+        ASSERT_EQ(mkfifo(hold_.c_str(), 0600), 0);
+        setenv("TRV_STATUS_TEST_HOLD", hold_.c_str(), 1);
+    }
+    // Waits until a utility has started and waits to be let go (it has the FIFO open).
+    bool UtilityWaiting() {
+        return WaitFor([&] {
+            if (holdWriter_ < 0) holdWriter_ = open(hold_.c_str(), O_WRONLY | O_NONBLOCK);
+            return holdWriter_ >= 0;
+        }, kGuardWaitMs / 1000);
+    }
+    void LetTheUtilityGo() {
+        if (hold_.empty()) return;
+        if (holdWriter_ < 0) holdWriter_ = open(hold_.c_str(), O_WRONLY | O_NONBLOCK);
+        if (holdWriter_ >= 0) {
+            EXPECT_EQ(write(holdWriter_, "g", 1), 1);
+            close(holdWriter_);
+        }
+        holdWriter_ = -1;
+    }
+    // How often the printer was asked for its error item: once a poll.
+    size_t ErrorItemReads() {
+        size_t n = 0;
+        for (const std::string& line : sim_->printer().Log()) n += line.find("JOB_GET item 8") != std::string::npos;
+        return n;
     }
 
     // What the alert showed, once the utility has ended: key=value lines, "\n" in texts as "\\n".
@@ -153,6 +188,9 @@ protected:
     std::u16string port_;
     std::string printerOut_;
     std::string report_, reportText_;
+    std::string hold_;
+    int holdWriter_ = -1;
+    std::u16string printer_ = u"Card Printer";
 };
 
 TEST_F(AlertFromThePrinter, InEnglishTheRetryReachesThePrinter) {
@@ -202,6 +240,23 @@ TEST_F(AlertFromThePrinter, InTheUsersLanguageTheCancelReachesThePrinter) {
     EXPECT_EQ(shown["button1"], "shown " + LibraryText("trvmdeu.so", 61032));
     EXPECT_EQ(shown["button2"], "shown " + LibraryText("trvmdeu.so", 61036));
     EXPECT_TRUE(WaitFor([&] { return Received(sim_, "CAN"); }, kGuardWaitMs / 1000));
+}
+
+// A printer whose name has characters outside the ANSI code page: the utility gets the name whole
+// and shows the printer's message.
+class AlertForAWideName : public AlertFromThePrinter {
+protected:
+    AlertForAWideName() { printer_ = u"Печать Büro"; }
+};
+
+TEST_F(AlertForAWideName, TheUtilityGetsThePrintersWholeName) {
+    LogOn(u"alice", true);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    ASSERT_TRUE(sim_->printer().Control("error 2 1").find("OK") != std::string::npos);
+
+    auto shown = Report();
+    EXPECT_EQ(shown["printer"], "Печать Büro") << reportText_;
+    EXPECT_EQ(shown["text"], "OUT OF CARDS\\nPlease refill hopper, and ensure cards are separated.\\nCode - 02:01");
 }
 
 TEST_F(AlertFromThePrinter, AStandardUserIsToldThatTheAnswerCannotBeSent) {
@@ -256,15 +311,6 @@ protected:
         driver_ = u"Trelvo N800 (V2)";
         family_ = trvsim::Family::Sarnet;
     }
-    // The status thread's waits between polls, set before the service starts the monitor.
-    void SetPollRhythm(DWORD ms) {
-        std::u16string name = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\" + monitor_;
-        HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, name.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-        for (const char16_t* wait : {u"IdleWaitTime", u"ErrorWaitTime"})
-            RegSetValueExW(key, wait, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&ms), sizeof ms);
-        RegCloseKey(key);
-    }
 };
 
 TEST_F(SarnetAlertFromThePrinter, TheRetryReachesThePrinter) {
@@ -296,13 +342,17 @@ TEST_F(SarnetAlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinte
                       120);
     ASSERT_TRUE(sim_->printer().Control("set firmware 1.19").find("OK") != std::string::npos);
     FirmwareCheckDue();
-    // SRNMON checks at every poll, and "FWCheck" in the status key falls back to 0 at the second
-    // poll after the check (the check date is today's then): the utility must read the key before
-    // that. At the monitors' own rhythm (2 s, not the suites' 50 ms) it has seconds to start.
-    SetPollRhythm(2000);
+    // SRNMON checks at every poll; the utility starts late, after many polls since the check
+    // (the check date is today's then): the notice waits in the status key until it is read.
+    HoldTheUtility();
     LogOn(u"alice", true);
     UserClicks(1008);
     ASSERT_TRUE(TrvStartSpoolerService());
+    ASSERT_TRUE(UtilityWaiting());
+    const size_t reads = ErrorItemReads();
+    ASSERT_TRUE(WaitFor([&] { return ErrorItemReads() >= reads + 4; }, kGuardWaitMs / 1000));
+    EXPECT_EQ(StatusKeyDword(u"FWCheck"), 1u);
+    LetTheUtilityGo();
 
     auto shown = Report();
     EXPECT_EQ(shown["install"], "shown Install..") << reportText_;
@@ -322,6 +372,8 @@ TEST_F(SarnetAlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinte
     EXPECT_TRUE(Received(sim_, "JOB_FIRMWARE 70000 bytes"));
     EXPECT_EQ(server.Paths(),
               (std::vector<std::string>{"/fw/versions-sarnet.txt", "/fw/sarnet_120.zip", "/fw/sarnet_120.zip.sig"}));
+    // Read, the notice goes.
+    EXPECT_TRUE(WaitFor([&] { return StatusKeyDword(u"FWCheck") == 0; }, kGuardWaitMs / 1000));
     TrvSetTrustedCertificates(nullptr);
 }
 

@@ -1,6 +1,8 @@
 // The status utility's texts: the language library of the user's language from the 32-bit driver
 // directory, where a 64-bit installation holds none, so that the utility then shows its own
 // English texts; which language counts; and texts a library lacks.
+#include <cstdio>
+
 #include "status_fixture.h"
 
 namespace {
@@ -88,6 +90,57 @@ TEST_F(StatusLanguage, TheLanguageComesFromTheLocaleOrTheUsersChoice) {
         EXPECT_EQ(localiser->GetText(IDS_CANCEL), c.library ? LibraryText(c.library, IDS_CANCEL) : u"Cancel");
         EXPECT_EQ(localiser->GetText(65000), u"") << "an id nobody has";
         CMessageLocaliser::DeleteInstance();
+    }
+}
+
+// Every printer message of the main range, in every language library, fits the alert's message
+// box whole: its code line shows, and no answer button covers it.
+TEST_F(StatusLanguage, EveryMessageFitsTheAlertInEveryLanguage) {
+    struct Language {
+        const char* library;
+        LANGID id;
+    };
+    const Language languages[] = {
+        {"trvmeng.so", 0x0809}, {"trvmusa.so", 0x0409}, {"trvmdeu.so", 0x0407}, {"trvmfra.so", 0x040C},
+        {"trvmita.so", 0x0410}, {"trvmspa.so", 0x040A}, {"trvmpor.so", 0x0816}, {"trvmplk.so", 0x0415},
+        {"trvmrus.so", 0x0419}, {"trvmtur.so", 0x041F}, {"trvmdan.so", 0x0406}, {"trvmjpn.so", 0x0411},
+        {"trvmkor.so", 0x0412}, {"trvmchs.so", 0x0804}, {"trvmcht.so", 0x0404}, {"trvmrom.so", 0x0418},
+    };
+    UseVirtualClock();
+    for (const Language& language : languages) {
+        InstallLibrary(language.library, ThirtyTwoBitDrivers());
+        TrvSetLocale(language.id, language.id);
+        WriteStatusRecord({.descriptor = "&&&RSL0001,0000", .statusCode = 6});
+        Run(u"Card Printer", [&](AlertView& a) {
+            ASSERT_TRUE(a.Shown());
+            HWND box = GetDlgItem(a.content, IDC_MESSAGE_TEXT);
+            RECT room;
+            GetWindowRect(box, &room);
+            for (int n = 1; n <= 38; ++n) {
+                char descriptor[32];
+                std::snprintf(descriptor, sizeof descriptor, "&&&RSL%04d,0000", n);
+                WriteStatusRecord({.descriptor = descriptor, .statusCode = 6});
+                a.RunFor(STATUS_REFRESH_MS);
+                const std::u16string text = a.Text(IDC_MESSAGE_TEXT);
+                const std::u16string code = {char16_t(u'0' + n / 10), char16_t(u'0' + n % 10), u':', u'0', u'0'};
+                ASSERT_EQ(text.substr(text.size() - std::min(text.size(), code.size())), code) << descriptor;
+                // The text as the box lays it out: its width, its font, its line breaks.
+                HDC dc = GetDC(box);
+                HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+                RECT needed = {0, 0, room.right - room.left, 0};
+                DrawTextW(dc, text.c_str(), int(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+                SelectObject(dc, old);
+                ReleaseDC(box, dc);
+                EXPECT_LE(needed.bottom, room.bottom - room.top) << language.library << " " << descriptor;
+                for (int button : {IDC_ANSWER1_BUTTON, IDC_ANSWER2_BUTTON}) {
+                    if (!a.Visible(button)) continue;
+                    RECT b;
+                    GetWindowRect(GetDlgItem(a.content, button), &b);
+                    const bool apart = b.top >= room.top + needed.bottom || b.left >= room.right || b.right <= room.left;
+                    EXPECT_TRUE(apart) << language.library << " " << descriptor << ": a button covers the text";
+                }
+            }
+        });
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 
 namespace plat::gdi {
@@ -126,17 +127,25 @@ void Path::AddArc(double l, double t, double r, double b, double xs, double ys, 
 }
 
 void Path::Offset(double dx, double dy) {
-    FIX fx = ToFix(dx), fy = ToFix(dy);
+    const long long fx = ToFix(dx), fy = ToFix(dy);
+    auto moved = [](long long v) {
+        return static_cast<FIX>(std::clamp<long long>(v, -2147483647LL - 1, 2147483647LL));
+    };
     for (Figure& f : figures)
         for (PathRecord& r : f.records)
             for (POINTFIX& p : r.points) {
-                p.x += fx;
-                p.y += fy;
+                p.x = moved(p.x + fx);
+                p.y = moved(p.y + fy);
             }
 }
 
 // ---- rasterising -------------------------------------------------------------------------------
 namespace {
+
+// A path's coordinate as cairo takes it: within the raster core's plane.
+double Plane(FIX v) {
+    return std::clamp(FromFix(v), -static_cast<double>(kDeviceLimit), static_cast<double>(kDeviceLimit));
+}
 
 void ToCairo(cairo_t* cr, const Path& path) {
     for (const Figure& f : path.figures) {
@@ -144,36 +153,36 @@ void ToCairo(cairo_t* cr, const Path& path) {
         for (const PathRecord& r : f.records) {
             size_t i = 0;
             if (first && !r.points.empty()) {
-                cairo_move_to(cr, FromFix(r.points[0].x), FromFix(r.points[0].y));
+                cairo_move_to(cr, Plane(r.points[0].x), Plane(r.points[0].y));
                 i = 1;
                 first = false;
             }
             if (r.bezier) {
                 for (; i + 3 <= r.points.size(); i += 3) {
-                    cairo_curve_to(cr, FromFix(r.points[i].x), FromFix(r.points[i].y),
-                                   FromFix(r.points[i + 1].x), FromFix(r.points[i + 1].y),
-                                   FromFix(r.points[i + 2].x), FromFix(r.points[i + 2].y));
+                    cairo_curve_to(cr, Plane(r.points[i].x), Plane(r.points[i].y),
+                                   Plane(r.points[i + 1].x), Plane(r.points[i + 1].y),
+                                   Plane(r.points[i + 2].x), Plane(r.points[i + 2].y));
                 }
             } else {
                 for (; i < r.points.size(); ++i)
-                    cairo_line_to(cr, FromFix(r.points[i].x), FromFix(r.points[i].y));
+                    cairo_line_to(cr, Plane(r.points[i].x), Plane(r.points[i].y));
             }
         }
         if (f.closed) cairo_close_path(cr);
     }
 }
 
-// The pixel box the path can touch, widened by margin and limited to limit.
+// The pixel box the path can touch, widened by margin and limited to limit (worked out in
+// doubles: a wide pen's margin may reach beyond 32 bits).
 bool WorkBox(const Path& path, double margin, const RECT& limit, RECT* box) {
     RECTFX b = path.Bounds();
-    RECT r{static_cast<LONG>(std::floor(FromFix(b.xLeft) - margin)) - 1,
-           static_cast<LONG>(std::floor(FromFix(b.yTop) - margin)) - 1,
-           static_cast<LONG>(std::ceil(FromFix(b.xRight) + margin)) + 2,
-           static_cast<LONG>(std::ceil(FromFix(b.yBottom) + margin)) + 2};
-    box->left = std::max(r.left, limit.left);
-    box->top = std::max(r.top, limit.top);
-    box->right = std::min(r.right, limit.right);
-    box->bottom = std::min(r.bottom, limit.bottom);
+    auto within = [](double v, LONG low, LONG high) {
+        return static_cast<LONG>(std::clamp(v, static_cast<double>(low), static_cast<double>(high)));
+    };
+    box->left = within(std::floor(FromFix(b.xLeft) - margin) - 1, limit.left, limit.right);
+    box->top = within(std::floor(FromFix(b.yTop) - margin) - 1, limit.top, limit.bottom);
+    box->right = within(std::ceil(FromFix(b.xRight) + margin) + 2, limit.left, limit.right);
+    box->bottom = within(std::ceil(FromFix(b.yBottom) + margin) + 2, limit.top, limit.bottom);
     return box->right > box->left && box->bottom > box->top;
 }
 
@@ -244,8 +253,7 @@ private:
     std::map<LONG, std::vector<LONG>> rows_;
 };
 
-// A cosmetic line from (x0, y0) to (x1, y1), the end pixel excluded; the style advances one
-// step per pixel along the major axis.
+// The style of a cosmetic line: it advances one step per pixel along the major axis.
 struct Styler {
     const std::vector<LONG>* dashes = nullptr;
     size_t index = 0;
@@ -259,46 +267,81 @@ struct Styler {
     bool Step() {
         if (!dashes || dashes->empty()) return true;
         bool drawn = on;
-        if (--left <= 0) {
-            index = (index + 1) % dashes->size();
-            left = (*dashes)[index];
-            on = !on;
-            if (dashes->size() % 2 == 1 && index == 0) on = true;
-        }
+        if (--left <= 0) NextDash();
         return drawn;
+    }
+    // As many steps as count, a dash at a time, and whole turns of the pattern at once.
+    void Skip(long long count) {
+        if (!dashes || dashes->empty()) return;
+        long long turn = 0;
+        for (const LONG d : *dashes) turn += std::max<LONG>(d, 1);
+        bool turned = false;
+        while (count > 0) {
+            const long long here = std::max<LONG>(left, 1);
+            if (count < here) {
+                left -= static_cast<LONG>(count);
+                return;
+            }
+            count -= here;
+            NextDash();
+            // At the pattern's start once more, the state repeats with every turn.
+            if (index == 0 && !turned) {
+                turned = true;
+                count %= turn;
+            }
+        }
+    }
+
+private:
+    void NextDash() {
+        index = (index + 1) % dashes->size();
+        left = (*dashes)[index];
+        on = !on;
+        if (dashes->size() % 2 == 1 && index == 0) on = true;
     }
 };
 
+// A cosmetic line from (x0, y0) to (x1, y1), the end pixel excluded, by Bresenham's steps along
+// the major axis. Only the steps whose major coordinate lies in the limit are walked: the state
+// at the first of them (the minor steps taken and the error) is worked out at once, so that a
+// line from far off the surface costs no more than one across it.
 void Line(LONG x0, LONG y0, LONG x1, LONG y1, Styler& st, PixelSet& on, PixelSet* off,
           const RECT& limit) {
-    LONG dx = std::labs(x1 - x0), dy = std::labs(y1 - y0);
-    LONG sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
-    LONG x = x0, y = y0;
-    if (dx >= dy) {
-        LONG err = 2 * dy - dx;
-        for (LONG i = 0; i < dx; ++i) {
-            if (st.Step()) on.Add(x, y, limit);
-            else if (off) off->Add(x, y, limit);
-            if (err > 0 || (err == 0 && sy > 0)) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-            x += sx;
-        }
-    } else {
-        LONG err = 2 * dx - dy;
-        for (LONG i = 0; i < dy; ++i) {
-            if (st.Step()) on.Add(x, y, limit);
-            else if (off) off->Add(x, y, limit);
-            if (err > 0 || (err == 0 && sx > 0)) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-            y += sy;
-        }
+    const long long dx = std::llabs(static_cast<long long>(x1) - x0), dy = std::llabs(static_cast<long long>(y1) - y0);
+    const bool xMajor = dx >= dy;
+    const long long major = xMajor ? dx : dy, minor = xMajor ? dy : dx;
+    const int majorStep = (xMajor ? x0 < x1 : y0 < y1) ? 1 : -1;
+    const int minorStep = (xMajor ? y0 < y1 : x0 < x1) ? 1 : -1;
+    const long long majorStart = xMajor ? x0 : y0, minorStart = xMajor ? y0 : x0;
+    const long long low = xMajor ? limit.left : limit.top, high = xMajor ? limit.right : limit.bottom;
+    // Steps i in [first, last) have their major coordinate in [low, high).
+    long long first = majorStep > 0 ? low - majorStart : majorStart - (high - 1);
+    long long last = majorStep > 0 ? high - majorStart : majorStart - low + 1;
+    first = std::clamp<long long>(first, 0, major);
+    last = std::clamp<long long>(last, first, major);
+    // A tie steps along the minor axis when that runs forwards.
+    const int tie = minorStep > 0 ? 1 : 0;
+    // Minor steps taken in the first k steps.
+    long long taken = 0;
+    if (first > 0) {
+        const long long reach = 2 * minor * first - major - 1 + tie;
+        taken = reach >= 0 ? reach / (2 * major) + 1 : 0;
     }
+    long long err = 2 * minor - major + 2 * minor * first - 2 * major * taken;
+    long long a = majorStart + majorStep * first, b = minorStart + minorStep * taken;
+    st.Skip(first);
+    for (long long i = first; i < last; ++i) {
+        const LONG x = static_cast<LONG>(xMajor ? a : b), y = static_cast<LONG>(xMajor ? b : a);
+        if (st.Step()) on.Add(x, y, limit);
+        else if (off) off->Add(x, y, limit);
+        if (err > 0 || (err == 0 && tie)) {
+            b += minorStep;
+            err -= 2 * major;
+        }
+        err += 2 * minor;
+        a += majorStep;
+    }
+    st.Skip(major - last);
 }
 
 // The path flattened into polylines (pixel points), one per figure, with the closed flag.
@@ -309,7 +352,8 @@ std::vector<std::pair<std::vector<POINT>, bool>> Flatten(const Path& path) {
             std::vector<POINT> pts;
             for (const PathRecord& r : f.records)
                 for (const POINTFIX& p : r.points)
-                    pts.push_back(POINT{(p.x + 8) >> 4, (p.y + 8) >> 4});
+                    pts.push_back(POINT{static_cast<LONG>((static_cast<long long>(p.x) + 8) >> 4),
+                                        static_cast<LONG>((static_cast<long long>(p.y) + 8) >> 4)});
             out.emplace_back(std::move(pts), f.closed);
         }
         return out;
@@ -397,13 +441,16 @@ Region StrokeCoverage(const Path& path, const StrokeStyle& style, const RECT& li
         return on.Finish();
     }
     RECT box;
-    double margin = style.width * std::max(1.0, style.miterLimit) / 2 + 2;
+    // What the pen reaches beyond the path (its miters too) stays within half the plane again.
+    const double reach = std::max(1.0, style.miterLimit);
+    const double width = std::min(style.width, kDeviceLimit / reach);
+    double margin = width * reach / 2 + 2;
     if (!WorkBox(path, margin, limit, &box)) return Region();
     if (gaps) *gaps = Region();
     return Rasterise(box, [&](cairo_t* cr) {
         cairo_translate(cr, 0.5, 0.5);
         ToCairo(cr, path);
-        cairo_set_line_width(cr, style.width);
+        cairo_set_line_width(cr, width);
         cairo_set_line_join(cr, style.join == JOIN_BEVEL   ? CAIRO_LINE_JOIN_BEVEL
                                 : style.join == JOIN_MITER ? CAIRO_LINE_JOIN_MITER
                                                            : CAIRO_LINE_JOIN_ROUND);

@@ -41,7 +41,19 @@ struct Path {
     void Offset(double dx, double dy);
 };
 
-inline FIX ToFix(double v) { return static_cast<FIX>(v * 16.0 + (v >= 0 ? 0.5 : -0.5)); }
+// The plane the raster core draws in: points of paths, and device coordinates of the GDI front,
+// are held within +-kDeviceLimit pixels and pens to kDeviceLimit wide, so that every point cairo
+// is given fits its 24.8 fixed point. No surface comes near that size: what is held lies far off
+// it (a far point stays far, at the edge of the plane).
+constexpr LONG kDeviceLimit = 1 << 22;
+
+// Pixels to 28.4 fixed point, held within the 32 bits of a FIX.
+inline FIX ToFix(double v) {
+    const double fixed = v * 16.0 + (v >= 0 ? 0.5 : -0.5);
+    if (!(fixed > -2147483648.0)) return static_cast<FIX>(-2147483647 - 1); // also NaN
+    if (fixed >= 2147483647.0) return static_cast<FIX>(2147483647);
+    return static_cast<FIX>(fixed);
+}
 inline double FromFix(FIX v) { return v / 16.0; }
 
 struct StrokeStyle {

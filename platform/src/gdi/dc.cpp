@@ -2,10 +2,12 @@
 // origins, colour adjustment and MulDiv. Printer contexts are made by the engine.
 #include "gdi/dc.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "engine/printer_context.hpp"
+#include "gdi/coverage.hpp"
 #include "gdi/coloradjust.hpp"
 #include "plat/kernel.h"
 #include "plat/user.h"
@@ -57,8 +59,17 @@ HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, int dpi) {
     return AddDc(dc);
 }
 
+LONG ClampDevice(long long value) {
+    return static_cast<LONG>(std::clamp<long long>(value, -kDeviceLimit, kDeviceLimit));
+}
+
+LONG Saturate(long long value) {
+    return static_cast<LONG>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
 POINT ToDevice(const DcState& st, LONG x, LONG y) {
-    return POINT{x - st.windowOrg.x + st.viewportOrg.x, y - st.windowOrg.y + st.viewportOrg.y};
+    return POINT{ClampDevice(static_cast<long long>(x) - st.windowOrg.x + st.viewportOrg.x),
+                 ClampDevice(static_cast<long long>(y) - st.windowOrg.y + st.viewportOrg.y)};
 }
 
 RECT ToDevice(const DcState& st, const RECT& r) {

@@ -72,7 +72,12 @@ HGDIOBJ StockObject(int index);
 // A context over a surface that the layer owns (a window's surface): the window system's way in.
 HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, int dpi);
 
-// Helpers of the drawing calls.
+// Helpers of the drawing calls. A logical point is moved by the origins in 64 bits and then held
+// within the raster core's plane (kDeviceLimit, coverage.hpp), so that the sums and widths the
+// drawing adds to a device value never leave 32 bits.
+LONG ClampDevice(long long value);
+// A logical value worked out in 64 bits, held within 32.
+LONG Saturate(long long value);
 POINT ToDevice(const DcState& st, LONG x, LONG y);
 RECT ToDevice(const DcState& st, const RECT& r);
 COLORREF ResolveColor(const DcState& st, COLORREF c);

@@ -2,6 +2,7 @@
 // the outline of a one-pixel pen runs on the first and last pixel rows and columns inside that
 // box, and without a pen the interior loses the right and bottom pixel as well.
 #include <algorithm>
+#include <cmath>
 
 #include "gdi/draw_common.hpp"
 #include "plat/kernel.h"
@@ -100,7 +101,7 @@ PLATAPI BOOL RoundRect(HDC dc, int left, int top, int right, int bottom, int w, 
     double box[4];
     ShapeBox(c, left, top, right, bottom, box);
     double l = box[0], t = box[1], r = box[2], b = box[3];
-    double rx = std::min(std::abs(w) / 2.0, (r - l) / 2), ry = std::min(std::abs(h) / 2.0, (b - t) / 2);
+    double rx = std::min(std::fabs(double(w)) / 2, (r - l) / 2), ry = std::min(std::fabs(double(h)) / 2, (b - t) / 2);
     Path p;
     if (rx < 0.5 || ry < 0.5) {
         p.AddRectangle(l, t, r, b);
@@ -278,7 +279,9 @@ PLATAPI BOOL PatBlt(HDC dc, int x, int y, int w, int h, DWORD rop) {
     auto b = c.SelectedBrush();
     if (!b && RopUsesPattern(code)) return TRUE;
     POINT p = ToDevice(c.dc->st, x, y);
-    return FillDeviceRect(c, RECT{p.x, p.y, p.x + w, p.y + h}, b ? &b->pub : nullptr,
+    return FillDeviceRect(c, RECT{p.x, p.y, ClampDevice(static_cast<long long>(p.x) + w),
+                                  ClampDevice(static_cast<long long>(p.y) + h)},
+                          b ? &b->pub : nullptr,
                           ROP4(code) | (ROP4(code) << 8));
 }
 

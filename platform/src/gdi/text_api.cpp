@@ -31,15 +31,21 @@ Laid Layout(RealizedFont& f, const WCHAR* text, UINT count, bool glyphIndices, c
     } else {
         for (char32_t ch : ToCodePoints(text, count)) l.glyphs.push_back(f.GlyphIndex(ch));
     }
+    long long width = 0;
     for (size_t i = 0; i < l.glyphs.size(); ++i) {
         LONG adv = dx && i < count ? dx[i] : f.Glyph(l.glyphs[i])->advance;
         l.advances.push_back(adv);
-        l.width += adv;
+        width += adv;
     }
+    // A run wider than the plane reaches beyond it whatever its width.
+    l.width = ClampDevice(width);
     return l;
 }
 
-LONG Round(double v) { return static_cast<LONG>(std::lround(v)); }
+// A device position: rounded, and held within the plane.
+LONG Round(double v) {
+    return ClampDevice(std::llround(std::clamp(v, -2.0 * kDeviceLimit, 2.0 * kDeviceLimit)));
+}
 
 size_t strnlen16(const WCHAR* s, size_t max) {
     size_t n = 0;
@@ -78,8 +84,8 @@ PLATAPI BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, L
     double bx = ref.x + along * ca + down * sa, by = ref.y - along * sa + down * ca;
     if (st.textAlign & TA_UPDATECP) {
         double adv = (h == TA_RIGHT) ? -l.width : (h == TA_CENTER ? 0 : l.width);
-        st.pos.x += Round(adv * ca);
-        st.pos.y -= Round(adv * sa);
+        st.pos.x = Saturate(static_cast<long long>(st.pos.x) + Round(adv * ca));
+        st.pos.y = Saturate(static_cast<long long>(st.pos.y) - Round(adv * sa));
     }
 
     StrImpl so;
@@ -251,7 +257,7 @@ PLATAPI int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format)
     auto width = [&](const std::u16string& line) {
         return Layout(*font, line.data(), UINT(line.size()), false, nullptr).width;
     };
-    LONG maxW = rect->right - rect->left;
+    const LONG maxW = Saturate(static_cast<long long>(rect->right) - rect->left);
     std::vector<std::u16string> lines;
     // Lines break at blanks and around East Asian wide characters (between any two of them); a
     // piece wider than the rectangle stands alone on its line.
@@ -298,29 +304,30 @@ PLATAPI int DrawTextW(HDC dc, LPCWSTR text, int count, LPRECT rect, UINT format)
             start = nl + 1;
         }
     }
-    LONG lineH = font->Height();
-    LONG total = lineH * static_cast<LONG>(lines.size());
+    // The rectangle is the caller's: its sums are worked out in 64 bits.
+    const long long lineH = font->Height();
+    const LONG total = Saturate(lineH * static_cast<long long>(lines.size()));
     if (format & DT_CALCRECT) {
         LONG w = 0;
         for (auto& line : lines) w = std::max(w, width(line));
-        rect->right = rect->left + w;
-        rect->bottom = rect->top + total;
+        rect->right = Saturate(static_cast<long long>(rect->left) + w);
+        rect->bottom = Saturate(static_cast<long long>(rect->top) + total);
         return total;
     }
-    LONG y = rect->top;
+    long long y = rect->top;
     if (format & DT_SINGLELINE) {
-        if (format & DT_VCENTER) y = rect->top + (rect->bottom - rect->top - lineH) / 2;
+        if (format & DT_VCENTER) y = rect->top + (static_cast<long long>(rect->bottom) - rect->top - lineH) / 2;
         else if (format & DT_BOTTOM) y = rect->bottom - lineH;
     }
     UINT oldAlign = d->st.textAlign;
     d->st.textAlign = TA_LEFT | TA_TOP;
     UINT opts = (format & DT_NOCLIP) ? 0 : ETO_CLIPPED;
     for (auto& line : lines) {
-        LONG w = width(line);
-        LONG x = rect->left;
+        const long long w = width(line);
+        long long x = rect->left;
         if (format & DT_CENTER) x = rect->left + (maxW - w) / 2;
         else if (format & DT_RIGHT) x = rect->right - w;
-        ExtTextOutW(dc, x, y, opts, rect, line.data(), UINT(line.size()), nullptr);
+        ExtTextOutW(dc, Saturate(x), Saturate(y), opts, rect, line.data(), UINT(line.size()), nullptr);
         y += lineH;
     }
     d->st.textAlign = oldAlign;

@@ -2,7 +2,9 @@
 // conversion, GDI's edge rules, pens, fill modes and clipping, on 1, 4, 8, 24 and 32-bit targets.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -329,6 +331,100 @@ TEST(GdiClipping, DrawingStaysInsideTheClipAndTheSurface) {
     EXPECT_TRUE(Rectangle(c.dc, 5, 5, -3, -3));
     EXPECT_EQ(GetPixel(c.dc, 100, 100), CLR_INVALID);
     DeleteObject(r);
+}
+
+// Coordinates and sizes anywhere in their 32-bit range draw what falls on the surface and nothing
+// else, without a fault (the sanitizer build stops at any signed overflow), and a far point keeps
+// a line's direction where the surface can see it.
+TEST(GdiLimits, ExtremeCoordinatesAndSizesDrawWhatFallsOnTheSurface) {
+    constexpr int kMax = INT_MAX, kMin = INT_MIN;
+    const char* const allBlack = "######\n######\n######\n######\n";
+    struct Case {
+        const char* name;
+        std::function<void(HDC)> draw;
+        const char* map; // black pixels afterwards; nullptr: any
+    };
+    const std::vector<Case> cases = {
+        {"filled rectangle over the plane", [](HDC dc) { Rectangle(dc, kMin, kMin, kMax, kMax); }, allBlack},
+        {"pattern over the plane", [](HDC dc) { PatBlt(dc, -5, -5, kMax, kMax, BLACKNESS); }, allBlack},
+        {"pattern far off", [](HDC dc) { PatBlt(dc, kMax, kMax, kMax, kMax, BLACKNESS); }, "......\n......\n......\n......\n"},
+        {"pattern of negative size", [](HDC dc) { PatBlt(dc, kMin, kMin, kMin, kMin, BLACKNESS); }, nullptr},
+        {"line across the plane", [](HDC dc) {
+             MoveToEx(dc, kMin, 2, nullptr);
+             LineTo(dc, kMax, 2);
+         }, "......\n......\n######\n......\n"},
+        {"pen of 2^30 along the top", [](HDC dc) {
+             HPEN wide = CreatePen(PS_SOLID, 1 << 30, RGB(0, 0, 0));
+             HGDIOBJ old = SelectObject(dc, wide);
+             MoveToEx(dc, 0, 0, nullptr);
+             LineTo(dc, kMax, 0);
+             SelectObject(dc, old);
+             DeleteObject(wide);
+         }, allBlack},
+        {"pen of the widest", [](HDC dc) {
+             HPEN wide = CreatePen(PS_SOLID, kMax, RGB(0, 0, 0));
+             HGDIOBJ old = SelectObject(dc, wide);
+             Ellipse(dc, kMin, kMin, kMax, kMax);
+             SelectObject(dc, old);
+             DeleteObject(wide);
+         }, nullptr},
+        {"rounded corners of the smallest", [](HDC dc) { RoundRect(dc, 1, 1, 5, 4, kMin, kMin); }, nullptr},
+        {"rounded corners of the largest", [](HDC dc) { RoundRect(dc, kMin, kMin, kMax, kMax, kMax, kMax); }, nullptr},
+        {"arcs to far points", [](HDC dc) {
+             Arc(dc, kMin, kMin, kMax, kMax, kMax, kMin, kMin, kMax);
+             Pie(dc, 0, 0, 6, 4, kMax, kMax, kMin, kMin);
+             Chord(dc, kMax, kMin, kMin, kMax, 0, 0, kMax, kMax);
+         }, nullptr},
+        {"polygon and polyline", [](HDC dc) {
+             const POINT pts[] = {{kMin, kMin}, {kMax, kMin}, {kMax, kMax}, {kMin, kMax}};
+             Polygon(dc, pts, 4);
+             Polyline(dc, pts, 4);
+         }, allBlack},
+        {"text far off", [](HDC dc) {
+             TextOutW(dc, kMax, 1, u"Far", 3);
+             TextOutW(dc, 1, kMin, u"Far", 3);
+             SetTextAlign(dc, TA_RIGHT | TA_BOTTOM);
+             TextOutW(dc, kMin, kMax, u"Far", 3);
+             const INT dx[] = {kMax, kMax, kMax};
+             ExtTextOutW(dc, 0, 0, 0, nullptr, u"abc", 3, dx);
+         }, nullptr},
+        {"origins far off", [](HDC dc) {
+             SetViewportOrgEx(dc, kMax, kMin, nullptr);
+             SetWindowOrgEx(dc, kMin, kMax, nullptr);
+             Rectangle(dc, kMax, kMin, kMin, kMax);
+             MoveToEx(dc, kMin, kMin, nullptr);
+             LineTo(dc, kMax, kMax);
+             SetPixel(dc, kMax, kMax, RGB(0, 0, 0));
+         }, nullptr},
+    };
+    for (const Case& c : cases) {
+        Canvas canvas(6, 4);
+        SelectObject(canvas.dc, GetStockObject(BLACK_BRUSH));
+        c.draw(canvas.dc);
+        if (c.map) EXPECT_EQ(canvas.Map(kBlack), c.map) << c.name;
+    }
+}
+
+// A dotted line that starts and ends far off the surface puts its dots where the same line puts
+// them on a surface large enough to hold it: the steps off the surface still count.
+TEST(GdiLimits, AStyledLineOffTheSurfaceKeepsItsPattern) {
+    auto draw = [](HDC dc, POINT origin) {
+        HPEN dot = CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+        HGDIOBJ old = SelectObject(dc, dot);
+        SetBkMode(dc, TRANSPARENT);
+        SelectObject(dc, GetStockObject(HOLLOW_BRUSH));
+        SetViewportOrgEx(dc, origin.x, origin.y, nullptr);
+        const POINT pts[] = {{3, 5}, {117, 47}, {11, 88}, {90, 3}};
+        Polyline(dc, pts, 4);
+        Rectangle(dc, 7, 9, 101, 77);
+        SelectObject(dc, old);
+        DeleteObject(dot);
+    };
+    Canvas whole(120, 90), part(40, 30);
+    draw(whole.dc, {0, 0});
+    draw(part.dc, {-45, -30});
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) ASSERT_EQ(part.At(x, y), whole.At(x + 45, y + 30)) << x << "," << y;
 }
 
 TEST(GdiRegions, CombinationsAndQueries) {
