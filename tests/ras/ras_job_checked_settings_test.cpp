@@ -3,6 +3,7 @@
 // escape, the single-setting escape), printed and read back by the printer simulator's decoder:
 // every card comes out whole, with ink on each side and no header word the printer cannot read.
 #include <string>
+#include <utility>
 
 #include "common/driver_escapes.h"
 #include "roundtrip_fixture.h"
@@ -117,19 +118,15 @@ TEST_F(CheckedSettings, SettingEscapesThatPassNegativeValuesPrintWholeCards) {
         MODEL_FAMILY3, [](CardDevmode& d) { d.Private.FrontOvercoat = 1; }, {ColourAndBlack}, options);
     ExpectOneCardWithInk(r, 1);
     if (r.cards.empty()) return;
-    const auto& words = r.cards[0].sides[0].words;
-    const trvsim::JobWord* icc = trvsim::FindWord(words, "ICC");
-    ASSERT_NE(icc, nullptr);
-    EXPECT_EQ(icc->value, "0");
-    const trvsim::JobWord* kpw = trvsim::FindWord(words, "KPW");
-    ASSERT_NE(kpw, nullptr);
-    EXPECT_EQ(kpw->value, "0");
-    const trvsim::JobWord* pct = trvsim::FindWord(words, "PCT");
-    ASSERT_NE(pct, nullptr);
-    EXPECT_EQ(pct->value, "0,0,50,90");
-    const trvsim::JobWord* nct = trvsim::FindWord(words, "NCT");
-    ASSERT_NE(nct, nullptr);
-    EXPECT_EQ(nct->value, "0,600,40,642");
+    // The checked values in the job's words: colour correction and resin power at 0, the
+    // overcoat area and the hole from the card's edges.
+    const std::pair<const char*, const char*> expected[] = {
+        {"ICC", "0"}, {"KPW", "0"}, {"PCT", "0,0,50,90"}, {"NCT", "0,600,40,642"}};
+    for (const auto& [name, value] : expected) {
+        const trvsim::JobWord* word = trvsim::FindWord(r.cards[0].sides[0].words, name);
+        ASSERT_NE(word, nullptr) << name;
+        EXPECT_EQ(word->value, value) << name;
+    }
 }
 
 } // namespace

@@ -21,13 +21,16 @@ enum class Value {
     OneOf,         // one of the listed texts
     Hex,           // "%X": upper-case hexadecimal without leading zero, at most eight digits
     Mask,          // "%06X": at least six upper-case hexadecimal digits
-    FourUnsigned,  // "%u,%u,%u,%u"
+    Corners,       // "%u,%u,%u,%u": x, y, x + width, y + height of an area on the card
     TypeAndLength, // "%d:%d" with the type 0, 1 or 2
     Version,       // "2.0.22.0", then "-" and the printer's firmware text for family 3
     Language,      // the language word of a language library
 };
 
 constexpr uint8_t kFamily1 = 1, kFamily3 = 2, kBoth = kFamily1 | kFamily3;
+// The card an area word lies on: along a line at most the longest standard card line (family 1's
+// 1026 dots), across at most the card's 642 rows.
+constexpr uint64_t kCardLineDots = 1026, kCardRowDots = 642;
 constexpr int64_t kAny = -1;
 
 struct WordRule {
@@ -53,10 +56,10 @@ constexpr std::array kRules = {
     WordRule{"CR79"},
     WordRule{"RSP", Value::OneOf, "FAST|DEF|HQ", kFamily3},
     WordRule{"ERAON", Value::None, {}, kFamily3},
-    WordRule{"REA", Value::FourUnsigned, {}, kFamily3},
+    WordRule{"REA", Value::Corners, {}, kFamily3},
     WordRule{"EAS", Value::Unsigned, {}, kFamily3, 1, 32767}, // power x 65535 / 100; 50 is left out
     WordRule{"EAE", Value::Unsigned, {}, kFamily3, 1, 32767},
-    WordRule{"EAW", Value::Unsigned, {}, kFamily3, 1, 50},
+    WordRule{"EAW", Value::Unsigned, {}, kFamily3, 1, 50, 0, 100},
     WordRule{"FT", Value::OneOf, "1|3|6|8"},
     WordRule{"JIS2"},
     WordRule{"MGVON"},
@@ -92,14 +95,15 @@ constexpr std::array kRules = {
     WordRule{"CKI", Value::OneOf, "ON|OFF"},
     WordRule{"LSM", Value::Mask},
     WordRule{"TRO", Value::OneOf, "0|90|180|270"},
-    WordRule{"PCT", Value::FourUnsigned, {}, kBoth, 2},
+    WordRule{"PCT", Value::Corners, {}, kBoth, 2},
     WordRule{"PAT", Value::Unsigned, {}, kBoth, 1, kAny, 1, 25},
     WordRule{"LPA", Value::OneOf, "ON|OFF"},
-    WordRule{"NCT", Value::FourUnsigned, {}, kBoth, 2},
+    WordRule{"NCT", Value::Corners, {}, kBoth, 2},
     WordRule{"ICC", Value::Unsigned, {}, kBoth, 1, kAny, 0, 4},
-    WordRule{"CPW", Value::Unsigned},
-    WordRule{"KPW", Value::Unsigned, {}, kBoth, 1, 50},
-    WordRule{"OPW", Value::Unsigned, {}, kBoth, 1, 50},
+    // The printhead powers are percentages.
+    WordRule{"CPW", Value::Unsigned, {}, kBoth, 1, kAny, 0, 100},
+    WordRule{"KPW", Value::Unsigned, {}, kBoth, 1, 50, 0, 100},
+    WordRule{"OPW", Value::Unsigned, {}, kBoth, 1, 50, 0, 100},
     WordRule{"DDD", Value::Unsigned, {}, kBoth, 1, 0},
     WordRule{"SOI", Value::Unsigned, {}, kBoth, 1, 50}, // 50 + or - the setting, which is not 0
     WordRule{"EOI", Value::Unsigned, {}, kBoth, 1, 50},
@@ -213,8 +217,10 @@ std::string Expected(const WordRule& rule) {
         return "upper-case hexadecimal of at most eight digits without leading zero";
     case Value::Mask:
         return "six upper-case hexadecimal digits";
-    case Value::FourUnsigned:
-        return "four decimal numbers";
+    case Value::Corners:
+        return "four decimal numbers: the corners of an area on the card (x at most " +
+               std::to_string(kCardLineDots) + ", y at most " + std::to_string(kCardRowDots) +
+               ", the second corner not before the first)";
     case Value::TypeAndLength:
         return "the image type 0, 1 or 2, \":\" and a length";
     case Value::Version:
@@ -242,18 +248,18 @@ bool ValueFits(const WordRule& rule, std::string_view value, int family) {
     case Value::Mask:
         return IsDigits(value, true) && value.size() >= 6 && value.size() <= 8 &&
                (value.size() == 6 || value[0] != '0');
-    case Value::FourUnsigned: {
+    case Value::Corners: {
+        uint64_t v[4] = {};
         size_t parts = 0, at = 0;
         while (true) {
             size_t comma = value.find(',', at);
-            if (!UnsignedText(value.substr(
-                    at, comma == std::string_view::npos ? std::string_view::npos : comma - at)))
-                return false;
-            ++parts;
+            auto n = UnsignedText(value.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+            if (!n || parts == 4) return false;
+            v[parts++] = *n;
             if (comma == std::string_view::npos) break;
             at = comma + 1;
         }
-        return parts == 4;
+        return parts == 4 && v[0] <= v[2] && v[2] <= kCardLineDots && v[1] <= v[3] && v[3] <= kCardRowDots;
     }
     case Value::TypeAndLength: {
         size_t colon = value.find(':');
