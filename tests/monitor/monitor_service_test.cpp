@@ -454,7 +454,7 @@ TEST_P(Printer, TrvctlStatusSaysWhenTheMonitorCannotAnswer) {
     HANDLE h = Open(kName);
     DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, const_cast<LPWSTR>(u"RAW")};
     DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
-    std::vector<BYTE> card = Frame("NOC1,");
+    std::vector<BYTE> card = CommandFrame("NOC1,");
     DWORD written = 0;
     ASSERT_TRUE(WritePrinter(h, card.data(), DWORD(card.size()), &written));
     ASSERT_TRUE(EndDocPrinter(h));
