@@ -9,13 +9,7 @@ namespace {
 
 // A one-card job of the main range without planes: the preamble, the header words, the end.
 std::vector<BYTE> CardJob() {
-    std::string text = "NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXOFF,PAG1,IMFK,WID4,HGT642,OVROFF,ICC0,";
-    std::vector<BYTE> b(64, 0x05);
-    b.push_back(0x01);
-    b.insert(b.end(), text.begin(), text.end());
-    b.push_back(0x1C);
-    b.push_back(0x03);
-    return b;
+    return CommandFrame("NOC1,VER2.0.22.0,LANENG,TDT1,KEE,AS2,DPXOFF,PAG1,IMFK,WID4,HGT642,OVROFF,ICC0,");
 }
 
 JOB_INFO_1W* JobInfo(HANDLE printer, DWORD id, std::vector<BYTE>* buffer) {

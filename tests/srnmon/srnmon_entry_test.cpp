@@ -32,6 +32,18 @@ protected:
             if (line.find(text) != std::string::npos) return true;
         return false;
     }
+    // A client's "JobCommand" on its own thread, once the monitor has read the prepared packet
+    // (it then waits for the port and the printer's channel).
+    std::future<BOOL> PacketUnderWay(HANDLE port) {
+        plat::ClearDebugLines();
+        auto request = std::async(std::launch::async, [this, port] {
+            DWORD returned = 0;
+            return m_->pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(u"JobCommand"), nullptr, 0, nullptr, 0,
+                                                 &returned);
+        });
+        EXPECT_TRUE(WaitFor([] { return DebugLineSeen("SNLM - *** Job Retrieved ***"); }));
+        return request;
+    }
     HMODULE module_ = nullptr;
     const MONITOR* m_ = nullptr;
 };
@@ -56,13 +68,7 @@ TEST_F(SarnetEntry, PacketWaitsWhileAJobHoldsThePort) {
     ClosePrinter(h);
     ASSERT_TRUE(m_->pfnStartDocPort(port, const_cast<LPWSTR>(kName), job, 1, reinterpret_cast<LPBYTE>(&doc)));
 
-    plat::ClearDebugLines();
-    auto request = std::async(std::launch::async, [&] {
-        DWORD returned = 0;
-        return m_->pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(u"JobCommand"), nullptr, 0, nullptr, 0,
-                                             &returned);
-    });
-    ASSERT_TRUE(WaitFor([] { return DebugLineSeen("SNLM - *** Job Retrieved ***"); }));
+    auto request = PacketUnderWay(port);
     EXPECT_FALSE(Received(sim, "JOB_CLEAN"));
     EXPECT_TRUE(m_->pfnEndDocPort(port));
     EXPECT_TRUE(request.get());
@@ -135,13 +141,7 @@ TEST_F(SarnetEntry, APacketUnderWayWhenAJobStartsGoesBeforeTheDocument) {
     EndDocPrinter(h);
     ClosePrinter(h);
 
-    plat::ClearDebugLines();
-    auto request = std::async(std::launch::async, [&] {
-        DWORD returned = 0;
-        return m_->pfnGetPrinterDataFromPort(port, 0, const_cast<LPWSTR>(u"JobCommand"), nullptr, 0, nullptr, 0,
-                                             &returned);
-    });
-    ASSERT_TRUE(WaitFor([] { return DebugLineSeen("SNLM - *** Job Retrieved ***"); }));
+    auto request = PacketUnderWay(port);
     auto start = std::async(std::launch::async, [&] {
         return m_->pfnStartDocPort(port, const_cast<LPWSTR>(kName), job, 1, reinterpret_cast<LPBYTE>(&doc));
     });
