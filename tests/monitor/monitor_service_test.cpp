@@ -58,6 +58,12 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Connection, Printer, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Network" : "Usb"; });
 
+// A printer on a USB port only: an off-line USB printer keeps a job's document open (it takes no
+// byte, and the spooler tries again), while an off-line network printer takes no job connection.
+class UsbPrinter : public Printer {};
+INSTANTIATE_TEST_SUITE_P(Connection, UsbPrinter, ::testing::Values(false),
+                         [](const ::testing::TestParamInfo<bool>&) { return std::string("Usb"); });
+
 TEST_P(Printer, PollFillsThePrinterData) {
     struct Value {
         const char16_t* name;
@@ -448,8 +454,7 @@ TEST_P(Printer, TrvctlReportOfAQueryThatNeverEndsComesBack) {
 // trvctl printer status while a job holds the printer (a USB printer off line: the spooler keeps
 // the job's document open and tries its write again): it answers within seconds and says that
 // the monitor could not answer. Before, it waited minutes and then showed "message none".
-TEST_P(Printer, TrvctlStatusSaysWhenTheMonitorCannotAnswer) {
-    if (Network()) GTEST_SKIP() << "a network printer off line takes no job connection: nothing holds its port";
+TEST_P(UsbPrinter, TrvctlStatusSaysWhenTheMonitorCannotAnswer) {
     ASSERT_TRUE(Control("offline on"));
     HANDLE h = Open(kName);
     DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, const_cast<LPWSTR>(u"RAW")};

@@ -167,8 +167,8 @@ public:
     }
 
     void Cancel() override {
-        int fd = fd_;
-        if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+        std::lock_guard<std::mutex> g(fdLock_);
+        if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
     }
 
 private:
@@ -226,11 +226,13 @@ private:
         timeval guard{kAnswerGuardSeconds, 0};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+        std::lock_guard<std::mutex> g(fdLock_);
         fd_ = fd;
         return true;
     }
 
     void Disconnect() {
+        std::lock_guard<std::mutex> g(fdLock_);
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
     }
@@ -259,6 +261,7 @@ private:
 
     PortRecord record_;
     std::mutex lock_;
+    std::mutex fdLock_; // the descriptor's opening and closing, and Cancel beside a call in progress
     std::atomic<int> fd_{-1};
     bool inDocument_ = false;   // under lock_: a document is open on the device
     bool documentLost_ = false; // under lock_: its connection was lost

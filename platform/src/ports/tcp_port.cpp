@@ -9,6 +9,7 @@
 #include <arpa/inet.h>
 
 #include <atomic>
+#include <mutex>
 
 #include "ports/port_backend.hpp"
 #include "sockets/fd_wait.hpp"
@@ -70,8 +71,8 @@ public:
     }
 
     void Cancel() override {
-        int fd = fd_;
-        if (fd >= 0) net::AbortSocket(fd);
+        std::lock_guard<std::mutex> g(fdLock_);
+        if (fd_ >= 0) net::AbortSocket(fd_);
     }
 
     BOOL SetTimeouts(const COMMTIMEOUTS& timeouts) override {
@@ -99,11 +100,13 @@ private:
             SetLastError(error);
             return false;
         }
+        std::lock_guard<std::mutex> g(fdLock_);
         fd_ = fd;
         return true;
     }
 
     void Disconnect() {
+        std::lock_guard<std::mutex> g(fdLock_);
         if (fd_ >= 0) net::CloseSocket(fd_);
         fd_ = -1;
     }
@@ -142,6 +145,7 @@ private:
     }
 
     PortRecord record_;
+    std::mutex fdLock_; // the descriptor's opening and closing, and Cancel beside a call in progress
     std::atomic<int> fd_{-1};
     DWORD lostError_ = 0; // the error that lost the current document; 0 while it goes on
     COMMTIMEOUTS timeouts_{};
