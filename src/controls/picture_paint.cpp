@@ -1,6 +1,6 @@
 // Painting a picture record: a colour-adjusted image scaled to fit, a list of overlays at the
-// extended card preview's positions, or the base with its key colour transparent (or stretched
-// into the window with a margin).
+// extended card preview's positions (each with its key colour transparent), or the base with its
+// key colour transparent (or stretched into the window with a margin).
 #include "src/controls/driver_windows.h"
 #include "src/controls/picture_record.h"
 
@@ -44,7 +44,21 @@ void PaintAdjusted(HDC dc, const RECT& client, const PictureRecord& r) {
          image.cx, image.cy, SRCCOPY);
 }
 
-void PaintOverlays(HDC dc, const PictureRecord& r) {
+// The overlays are laid out on the first one (the card's ground); a window smaller than it shows
+// them all scaled down alike, so that the whole card stays in view.
+float OverlayScale(const RECT& client, const PictureRecord& r) {
+    const SIZE ground = r.OverlayCount > 0 && r.Overlays[0] ? SizeOf(r.Overlays[0]) : SIZE{0, 0};
+    float scale = 1.0f;
+    if (ground.cx > client.right && ground.cx > 0) scale = float(client.right) / float(ground.cx);
+    if (ground.cy > client.bottom && ground.cy > 0 && float(client.bottom) / float(ground.cy) < scale)
+        scale = float(client.bottom) / float(ground.cy);
+    return scale;
+}
+
+int Scale(int value, float scale) { return int(float(value) * scale + 0.5f); }
+
+void PaintOverlays(HDC dc, const RECT& client, const PictureRecord& r) {
+    const float scale = OverlayScale(client, r);
     for (int i = 0; i < r.OverlayCount && i < PICTURE_MAX_OVERLAYS; ++i) {
         if (!r.Overlays[i]) continue;
         const BOOL slot = i < EXTENDED_PREVIEW_OVERLAYS;
@@ -54,7 +68,15 @@ void PaintOverlays(HDC dc, const PictureRecord& r) {
         SetColorAdjustment(dc, &adjustment);
         const POINT at = slot ? ExtendedPreviewOverlayPosition[i] : POINT{0, 0};
         const SIZE size = SizeOf(r.Overlays[i]);
-        Blit(dc, at.x, at.y, size.cx, size.cy, r.Overlays[i], 0, 0, size.cx, size.cy, SRCCOPY);
+        const int x = Scale(at.x, scale), y = Scale(at.y, scale), cx = Scale(size.cx, scale), cy = Scale(size.cy, scale);
+        // The key colour is transparent: the mask keeps what lies under it, the overlay (black
+        // there) is ORed over the rest.
+        if (r.OverlayMasks[i]) {
+            const int mode = SetStretchBltMode(dc, COLORONCOLOR);
+            Blit(dc, x, y, cx, cy, r.OverlayMasks[i], 0, 0, size.cx, size.cy, SRCAND);
+            SetStretchBltMode(dc, mode);
+        }
+        Blit(dc, x, y, cx, cy, r.Overlays[i], 0, 0, size.cx, size.cy, r.OverlayMasks[i] ? SRCPAINT : SRCCOPY);
     }
 }
 
@@ -86,7 +108,7 @@ void PaintPreview(HWND window, HDC dc, const PictureRecord& record) {
         PaintAdjusted(dc, client, record);
     } else if (record.OverlayCount > 0) {
         SetStretchBltMode(dc, HALFTONE);
-        PaintOverlays(dc, record);
+        PaintOverlays(dc, client, record);
     } else {
         if (record.Fit) SetStretchBltMode(dc, HALFTONE);
         PaintBase(dc, client, record);

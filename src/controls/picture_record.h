@@ -22,7 +22,8 @@ struct PictureRecord {
     WORD StripOffset;  // x 60 gives the x from which the base is drawn
     WORD OverlayCount;
     const WORD* OverlayIds; // the sender's static list
-    HBITMAP Overlays[PICTURE_MAX_OVERLAYS]; // owned by the window
+    HBITMAP Overlays[PICTURE_MAX_OVERLAYS]; // owned by the window; key-coloured pixels made black
+    HBITMAP OverlayMasks[PICTURE_MAX_OVERLAYS]; // 1 where an overlay has the key colour
     WORD Adjusted;          // 1 while an adjusted image is held
     HBITMAP AdjustedImage;  // owned by the window
     LONG PopupShown;        // 1 while the popup exists and follows this window

@@ -1,5 +1,6 @@
 // The printer picture windows: TRVPRNBITMAP, the palette picture of the Printer pages (one
-// picture shared by all windows of the class, as one is shown at a time), and the two classes no
+// picture shared by all windows of the class, as one is shown at a time; each modern page has such
+// a window in its header), and the two classes no
 // page creates, TRVPERRBMP (a fixed-size classic printer picture) and TRVBITMAP (bitmap 20001).
 #include "src/controls/bitmap_library.h"
 #include "src/controls/driver_windows.h"
@@ -63,9 +64,10 @@ void Paint(HWND window, const ModelPicture& picture) {
 LRESULT CALLBACK PrinterPictureWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        // The picture of an earlier window is that window's to delete.
-        g_printerPicture.Bitmap = nullptr;
-        g_printerPicture.Palette = nullptr;
+        // One picture for all windows of the class: a new window starts afresh. The picture an
+        // earlier window still shows is deleted here (that window loads it again when it paints),
+        // so that none is left behind when the windows go.
+        ReleasePicture(g_printerPicture);
         KeepCreationContext(window, lParam);
         return 0;
     case WM_DESTROY: ReleasePicture(g_printerPicture); return 0;

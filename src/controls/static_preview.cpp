@@ -17,10 +17,11 @@
 namespace {
 
 void DeleteOverlays(PictureRecord& r) {
-    for (HBITMAP& overlay : r.Overlays) {
-        if (overlay) DeleteObject(overlay);
-        overlay = nullptr;
-    }
+    for (int i = 0; i < PICTURE_MAX_OVERLAYS; ++i)
+        for (HBITMAP* bitmap : {&r.Overlays[i], &r.OverlayMasks[i]}) {
+            if (*bitmap) DeleteObject(*bitmap);
+            *bitmap = nullptr;
+        }
     r.OverlayCount = 0;
 }
 
@@ -125,7 +126,11 @@ LRESULT CALLBACK StaticPreviewWndProc(HWND window, UINT message, WPARAM wParam, 
             r.OverlayIds = reinterpret_cast<const WORD*>(lParam);
             const WPARAM count = r.OverlayIds ? wParam : 0;
             r.OverlayCount = WORD(count > PICTURE_MAX_OVERLAYS ? PICTURE_MAX_OVERLAYS : count);
-            for (int i = 0; i < r.OverlayCount; ++i) r.Overlays[i] = LoadLibraryBitmap(r.OverlayIds[i]);
+            // Each overlay shows what lies under its key-coloured pixels, as the base does.
+            for (int i = 0; i < r.OverlayCount; ++i) {
+                r.Overlays[i] = LoadLibraryBitmap(r.OverlayIds[i]);
+                r.OverlayMasks[i] = r.Overlays[i] ? MakeMaskBitmap(r.Overlays[i], PICTURE_KEY_COLOUR) : nullptr;
+            }
         });
         break;
     case PM_SET_ADJUSTED_IMAGE:

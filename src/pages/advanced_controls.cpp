@@ -2,6 +2,7 @@
 
 #include "common/language_loader.h"
 #include "src/controls/bitmap_library.h"
+#include "src/controls/driver_windows.h"
 #include "src/dll_main.h"
 #include "src/sheets/modern_chrome.h"
 #include "plat/commctrl.h"
@@ -52,7 +53,8 @@ BOOL CreateBitmapPicture(HWND page, int id, int x, int y, int width, int height,
                          PagePicture* picture) {
     picture->Window = nullptr;
     picture->Bitmap = nullptr;
-    HBITMAP bitmap = LoadLibraryBitmap(bitmapId);
+    // A picture given less room than its bitmap shows the whole bitmap scaled down.
+    HBITMAP bitmap = FitBitmap(LoadLibraryBitmap(bitmapId), SIZE{width, height});
     if (!bitmap) return FALSE;
     const ULONG_PTR cookie = EnterUiActivationContext();
     HWND window = CreateWindowExW(0, u"TRVSTATIC", u"", WS_CHILD | WS_VISIBLE, x, y, width,
@@ -79,16 +81,14 @@ BOOL IsCurrentSheetPage(HWND page) {
     return reinterpret_cast<HWND>(SendMessageW(GetParent(page), PSM_GETCURRENTPAGEHWND, 0, 0)) == page;
 }
 
-void SetLabelFont(HWND page, int id) {
-    if (ModernLabelFont)
-        SendDlgItemMessageW(page, id, WM_SETFONT, reinterpret_cast<WPARAM>(ModernLabelFont), TRUE);
-}
-
 BOOL ClassicPageColours(HWND page, const DriverUiContext* context, UINT message, WPARAM wParam,
                         LPARAM lParam, INT_PTR* result) {
     const SHORT model = context->Devmode.Private.ModelNumber;
     if (model != 22 && model != 41) return FALSE;
     if (message != WM_CTLCOLORSTATIC && message != WM_CTLCOLORDLG) return FALSE;
+    if (message == WM_CTLCOLORSTATIC &&
+        DisabledFieldColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), result))
+        return TRUE;
     HBRUSH brush = ModernPageBrush ? ModernPageBrush : static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     if (message == WM_CTLCOLORSTATIC) {
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);

@@ -33,8 +33,6 @@ void DeletePictureBitmap(PagePicture* picture);
 // others may show values from before a settings file or the defaults were restored.
 BOOL IsCurrentSheetPage(HWND page);
 
-// A label of a modern tab in the look's bold font.
-void SetLabelFont(HWND page, int id);
 // The classic pages of models 22 and 41 paint their background and static texts with the page
 // brush of the modern look. TRUE when the message was one of those, with the answer in *result.
 BOOL ClassicPageColours(HWND page, const DriverUiContext* context, UINT message, WPARAM wParam,

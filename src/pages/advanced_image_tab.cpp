@@ -349,7 +349,7 @@ INT_PTR OnInitDialog(HWND page, LPARAM lParam) {
         SetUpSharpnessSlider(page);
         for (int id : std::initializer_list<int>{ADV_COLOUR_CORRECTION_LABEL, ADV_SPEED_LABEL, kColourAdjustmentLabel,
                        ADV_POWER_LABEL, kImagePositionLabel, ADV_HUETRUE})
-            SetLabelFont(page, id);
+            GiveLabelFont(page, id);
         if (!CreatePowerPicture(page, context, ADV_POWER_LABEL)) {
             EndPage(page, PAGE_PICTURE_FAILED);
             return TRUE;

@@ -116,9 +116,9 @@ INT_PTR OnInitDialog(HWND page, LPARAM lParam, bool modern) {
         for (int id : std::initializer_list<int>{ADV_DYE_FILM_LABEL, ADV_REWRITABLE_LABEL, 11101, ADV_IMAGE_POSITIONS_LABEL,
                        ADV_POWER_LABEL, 10752, ADV_DISABLE_POLLING, ADV_APP_ORIENTATION,
                        ADV_DISABLE_FIRMWARE_CHECK, ADV_COLOUR_CORRECTION_LABEL})
-            SetLabelFont(page, id);
+            GiveLabelFont(page, id);
         if (IsSarnet(context)) {
-            SetLabelFont(page, ADV_POWER_ADJUSTMENT_LABEL);
+            GiveLabelFont(page, ADV_POWER_ADJUSTMENT_LABEL);
             FillColourCorrectionList(page, p);
             SetUpSharpnessSlider(page);
             const int label =

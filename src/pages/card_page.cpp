@@ -5,6 +5,8 @@
 // selector.
 #include "src/pages/card_page.h"
 
+#include <algorithm>
+
 #include "common/devmode_defaults.h"
 #include "common/language_loader.h"
 #include "src/help/driver_help.h"
@@ -86,15 +88,16 @@ BOOL CreateClassicPictures(HWND page, DriverUiContext* context, int side) {
     return m->ColourFormatPicture.Window && m->RotationPicture.Window;
 }
 
-// Each picture 95 pixels high, 8 pixels left of its label and 16 (DPI class 2: 32) below its top;
-// the back page makes its security picture last.
+// Each picture 95 pixels high, 8 pixels left of its label and 16 (DPI class 2: 32) below its top,
+// and below the label where the label is taller than that; the back page makes its security
+// picture last.
 BOOL CreateModernPictures(HWND page, DriverUiContext* context, int side) {
     const PrivateSettings& s = context->Devmode.Private;
     CardSidePageModel* m = CardSideModel(context, side);
     const int down = s.DpiClass == 2 ? 32 : 16;
     auto at = [page, down](int label, int width) {
         const RECT r = ControlRect(page, label);
-        return CreateCardPicture(page, CARD_PICTURE_ID, r.left - 8, r.top + down, width, 95);
+        return CreateCardPicture(page, CARD_PICTURE_ID, r.left - 8, std::max<int>(r.top + down, r.bottom), width, 95);
     };
     const int securityLabel = s.PrinterFamily == PRINTER_FAMILY_SARNET ? CARD_SECURITY_GROUP : CARD_OVERCOAT_GROUP;
     if (side == 0) m->SecurityPicture.Window = at(securityLabel, 142);

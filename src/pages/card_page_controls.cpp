@@ -181,8 +181,7 @@ void ShowCardPage(HWND page, DriverUiContext* context) {
         ShowSecurityPicture(page, context);
         for (int id : {CARD_FORMAT_GROUP, CARD_OVERCOAT_GROUP, CARD_SECURITY_GROUP, CARD_RESIN_LABEL,
                        CARD_SIDE_LABEL, CARD_ROTATION_GROUP})
-            if (HWND label = GetDlgItem(page, id))
-                SendMessageW(label, WM_SETFONT, reinterpret_cast<WPARAM>(ModernLabelFont), TRUE);
+            GiveLabelFont(page, id);
     }
     UpdateCardSideControls(context, &context->Devmode, page);
 }

@@ -116,12 +116,16 @@ BOOL CreateCardAreaPreview(HWND dialog, CardAreaWork* work) {
     const RECT card = ControlRect(dialog, AREA_CARD_LABEL_ID);
     const RECT xEdit = ControlRect(dialog, AREA_X_EDIT);
     const RECT yEdit = ControlRect(dialog, AREA_Y_EDIT);
+    RECT client = {};
+    GetClientRect(dialog, &client);
+    // The bottom ruler as long as the preview, and inside the dialog.
+    const int rulerWidth = std::min<int>({235, place.cx + 4, int(client.right) - (left - 2)});
     const struct {
         int x, y, cx, cy;
     } places[AREA_DECORATIONS] = {
         {card.left, card.bottom + 4, 80, 78},
         {left - 25, top + 2, 23, 138},
-        {left - 2, top + place.cy + 2, 235, 19},
+        {left - 2, top + place.cy + 2, rulerWidth, 19},
         {xEdit.left - 22, xEdit.top - 4, 20, 23},
         {yEdit.left - 22, yEdit.top - 4, 20, 23},
     };

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/language_loader.h"
+#include "src/controls/bitmap_library.h"
 #include "plat/gdi.h"
 #include "plat/spooler.h"
 #include "src/sheets/modern_chrome.h"
@@ -12,9 +13,22 @@
 
 namespace {
 
+#define CLEANING_ICON_ID 12600 // the icon control, and the bitmap library's icon of that number
+
 // One dialog at a time.
 PrivateSettings* g_settings = nullptr;
 HBRUSH g_whiteBrush = nullptr;
+HICON g_icon = nullptr;
+
+// The bitmap library's cleaning icon, at the size of the icon control, into the control.
+void ShowCleaningIcon(HWND dialog) {
+    HWND control = GetDlgItem(dialog, CLEANING_ICON_ID);
+    HMODULE library = LoadBitmapLibrary();
+    if (!control || !library) return;
+    const int size = GetSystemMetrics(SM_CXICON);
+    g_icon = static_cast<HICON>(LoadImageW(library, MAKEINTRESOURCEW(CLEANING_ICON_ID), IMAGE_ICON, size, size, 0));
+    if (g_icon) SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(g_icon), 0);
+}
 
 void SendCleanRequest(const PrivateSettings* settings) {
     WCHAR name[293];
@@ -34,6 +48,7 @@ INT_PTR CALLBACK CleaningDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     switch (message) {
     case WM_INITDIALOG:
         LocalizeDialog(dialog, CLEANING_TITLE_TEXT);
+        ShowCleaningIcon(dialog);
         g_settings = reinterpret_cast<PrivateSettings*>(lParam);
         if (g_settings && g_settings->ModernLook) {
             g_whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
@@ -53,6 +68,10 @@ INT_PTR CALLBACK CleaningDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
             return TRUE;
         default: return FALSE;
         }
+    case WM_DESTROY:
+        if (g_icon) DestroyIcon(g_icon);
+        g_icon = nullptr;
+        return FALSE;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC: return WhiteDialogColours(g_whiteBrush, message, wParam);
     default: return FALSE;

@@ -3,6 +3,8 @@
 // differ in which controls they carry (the reduced templates have no JIS box, radio buttons or
 // track lists; the second family's have a start position and no concatenation box), so the page
 // reads a control only when its template has it.
+#include <algorithm>
+
 #include "common/devmode_defaults.h"
 #include "common/language_loader.h"
 #include "src/pages/advanced_controls.h"
@@ -218,13 +220,21 @@ BOOL CreatePicture(HWND page, DriverUiContext* context, bool modern) {
     RECT anchor = {}, checkBox = {};
     if (!ControlRectInPage(page, kEncodeOnly, &checkBox)) return FALSE;
     if (modern) {
+        // Between the card settings label and the check boxes, clear of both.
         if (!ControlRectInPage(page, kCardSettingsGroup, &anchor)) return FALSE;
-        return CreateBitmapPicture(page, kPicture, anchor.left - 8, checkBox.top - 8 - 95, 141, 95,
+        const int top = std::max<int>(anchor.bottom + 2, checkBox.top - 8 - 95);
+        return CreateBitmapPicture(page, kPicture, anchor.left - 8, top, 141, std::min<int>(95, checkBox.top - 2 - top),
                                    kPictureBitmapModern, &context->EncodingPage.Picture);
     }
-    if (!ControlRectInPage(page, kCoercivityList, &anchor)) return FALSE;
-    return CreateBitmapPicture(page, kPicture, anchor.right + 2, checkBox.top - 5 - 56, 56, 56,
-                               kPictureBitmapClassic, &context->EncodingPage.Picture);
+    RECT frame = {};
+    if (!ControlRectInPage(page, kCoercivityList, &anchor) || !ControlRectInPage(page, kCardSettingsGroup, &frame))
+        return FALSE;
+    // Beside the coercivity list, between the frame's title and the check boxes' row (smaller where
+    // that room is less than the picture).
+    const int top = std::max<int>(checkBox.top - 5 - 56, frame.top + (anchor.bottom - anchor.top));
+    const int size = std::max(1, std::min<int>(56, checkBox.top - 2 - top));
+    return CreateBitmapPicture(page, kPicture, anchor.right + 2, top, size, size, kPictureBitmapClassic,
+                               &context->EncodingPage.Picture);
 }
 
 void AttachStartPositionUpDown(HWND page, DriverUiContext* context) {
@@ -258,7 +268,7 @@ INT_PTR OnInitDialog(HWND page, LPARAM lParam, bool modern) {
         }
         for (int id : {kCardSettingsGroup, kTrackOptionsGroup, kCoercivityLabel, kBitsPerCharLabel,
                        kBitsPerInchLabel, kStartPositionLabel})
-            SetLabelFont(page, id);
+            GiveLabelFont(page, id);
     }
     if (!CreatePicture(page, context, modern)) {
         EndPage(page, PAGE_PICTURE_FAILED);

@@ -4,8 +4,10 @@
 #include <algorithm>
 
 #include "common/language_loader.h"
+#include "src/pages/card_page_pictures.h"
 #include "src/pages/card_side_page_model.h"
 #include "src/pages/page_procs.h"
+#include "src/pages/printer_page.h"
 #include "src/sheets/modern_chrome.h"
 #include "src/sheets/page_frame.h"
 #include "plat/commctrl.h"
@@ -26,22 +28,30 @@ void Show(HWND page, int id, bool shown) {
 
 // The classic positions are pixels of the templates' font as the pages were laid out for
 // ("MS Sans Serif" 8 at 96 dots per inch: 6 by 13 pixels a dialog unit's 4 by 8); they are
-// scaled by the page's own font so that the controls keep their places in its group boxes.
+// scaled by the page's own font so that the controls keep their places in its group boxes, at
+// every screen class.
 #define CLASSIC_BASE_X 6
 #define CLASSIC_BASE_Y 13
+// The modern rows of side options: between a side's label, its button and its rotate box, and
+// between the rows.
+#define MODERN_SIDE_GAP 4
+#define FORMAT_BUTTON_WIDTH 94
+#define FORMAT_BUTTON_HEIGHT 30
 
-POINT OnPage(HWND page, int x, int y) {
-    const DriverUiContext* context = PageContext(page);
-    if (!context || context->Devmode.Private.ModernLook) return POINT{x, y};
+POINT OnClassicPage(HWND page, int x, int y) {
     RECT units = {0, 0, 4, 8};
     MapDialogRect(page, &units);
     return POINT{MulDiv(x, units.right, CLASSIC_BASE_X), MulDiv(y, units.bottom, CLASSIC_BASE_Y)};
 }
 
-void MoveTo(HWND page, int id, int x, int y) {
-    const POINT at = OnPage(page, x, y);
+void MoveControl(HWND page, int id, int x, int y) {
     if (HWND child = GetDlgItem(page, id))
-        SetWindowPos(child, nullptr, at.x, at.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        SetWindowPos(child, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void MoveTo(HWND page, int id, int x, int y) {
+    const POINT at = OnClassicPage(page, x, y);
+    MoveControl(page, id, at.x, at.y);
 }
 
 void ShowLength(HWND page, PrinterPageModel* model, LONG length, BOOL imperial) {
@@ -52,59 +62,69 @@ void ShowLength(HWND page, PrinterPageModel* model, LONG length, BOOL imperial) 
 
 LONG DisplayLength(LONG tenths) { return ShowImperialUnits ? MillimetresToInches(tenths) : tenths; }
 
-// Where the side controls go for the number of sides shown, the look and DpiClass.
-void PlaceSideControls(HWND page, const DriverUiContext* context, bool twoSides) {
-    const int dpi = std::clamp<int>(context->DpiClass, 0, 2);
-    HWND front = GetDlgItem(page, FRONT_FORMAT_BUTTON_ID);
-    if (context->Devmode.Private.ModernLook) {
-        static constexpr POINT kTwoFront[3] = {{280, 360}, {420, 440}, {490, 550}};
-        static constexpr POINT kTwoRotate[3] = {{280, 392}, {420, 480}, {490, 600}};
-        static constexpr POINT kOneFront[3] = {{360, 360}, {520, 440}, {600, 550}};
-        static constexpr POINT kOneRotate[3] = {{360, 392}, {520, 480}, {600, 600}};
-        const POINT button = twoSides ? kTwoFront[dpi] : kOneFront[dpi];
-        const POINT rotate = twoSides ? kTwoRotate[dpi] : kOneRotate[dpi];
-        MoveTo(page, FRONT_FORMAT_BUTTON_ID, button.x, button.y);
-        MoveTo(page, EXTENDED_FRONT_ROTATE, rotate.x, rotate.y);
-        if (twoSides && dpi == 1) MoveTo(page, BACK_FORMAT_BUTTON_ID, 624, 440);
-        if (twoSides && dpi == 2) MoveTo(page, BACK_FORMAT_BUTTON_ID, 740, 550);
-        return;
+int TextWidthOf(HWND control) {
+    WCHAR text[LANGUAGE_CONTROL_TEXT_CHARS] = {};
+    GetWindowTextW(control, text, LANGUAGE_CONTROL_TEXT_CHARS);
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT measured = {0, 0, 0, 0};
+    DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return measured.right;
+}
+
+// The modern tab: under "Printing options" and its status button, one row per side shown: the
+// side's label (when two sides are shown), its colour-format button and its rotate box; the back's
+// row below the front's. Placed from the template's controls, so that the rows follow the page at
+// every screen class and stay above the sheet's buttons.
+void PlaceModernSideControls(HWND page, SHORT cardSize) {
+    const bool twoSides = cardSize == 1 || cardSize == 2;
+    const RECT heading = ControlRect(page, EXTENDED_PRINTING_GROUP);
+    const RECT status = ControlRect(page, PP_STATUS);
+    const int top = std::max(heading.bottom, status.bottom) + MODERN_SIDE_GAP;
+    const int labels[2][2] = {{SIDE_LABEL_1, SIDE_LABEL_2}, {SECTION_LABEL_1, SECTION_LABEL_2}};
+    const int* shown = labels[cardSize == 2 ? 1 : 0];
+    int labelWidth = 0;
+    if (twoSides)
+        for (int side = 0; side < 2; ++side)
+            if (HWND label = GetDlgItem(page, shown[side])) labelWidth = std::max(labelWidth, TextWidthOf(label));
+    const int buttonLeft = heading.left + (labelWidth ? labelWidth + MODERN_SIDE_GAP : 0);
+    const int rows[2][2] = {{FRONT_FORMAT_BUTTON_ID, EXTENDED_FRONT_ROTATE},
+                            {BACK_FORMAT_BUTTON_ID, EXTENDED_BACK_ROTATE}};
+    for (int side = 0; side < (twoSides ? 2 : 1); ++side) {
+        const int y = top + side * (FORMAT_BUTTON_HEIGHT + MODERN_SIDE_GAP);
+        if (twoSides)
+            if (HWND label = GetDlgItem(page, shown[side])) {
+                const RECT at = ControlRect(page, shown[side]);
+                SetWindowPos(label, nullptr, heading.left, y + (FORMAT_BUTTON_HEIGHT - (at.bottom - at.top)) / 2,
+                             labelWidth, at.bottom - at.top, SWP_NOZORDER | SWP_NOACTIVATE);
+            }
+        MoveControl(page, rows[side][0], buttonLeft, y);
+        const RECT rotate = ControlRect(page, rows[side][1]);
+        MoveControl(page, rows[side][1], buttonLeft + FORMAT_BUTTON_WIDTH + 2 * MODERN_SIDE_GAP,
+                    y + (FORMAT_BUTTON_HEIGHT - (rotate.bottom - rotate.top)) / 2);
     }
+}
+
+// The classic page keeps the templates' places for two sides and centres the front's button and
+// rotate box on the printing-options group for one side (the rotate box so that its label is
+// centred).
+void PlaceClassicSideControls(HWND page, bool twoSides) {
+    // The buttons keep their size at every screen class: a rotate box stays below its button.
+    const POINT button = OnClassicPage(page, 57, 170);
+    const int rotateTop = std::max<int>(OnClassicPage(page, 0, 202).y, button.y + FORMAT_BUTTON_HEIGHT + 1);
     if (twoSides) {
-        if (dpi == 0) {
-            MoveTo(page, FRONT_FORMAT_BUTTON_ID, 57, 170);
-            MoveTo(page, EXTENDED_FRONT_ROTATE, 57, 202);
-            return;
-        }
-        const int y = dpi == 2 ? 190 : 170;
-        MoveTo(page, FRONT_FORMAT_BUTTON_ID, 110, y);
-        MoveTo(page, EXTENDED_FRONT_ROTATE, 110, y + 42);
-        MoveTo(page, BACK_FORMAT_BUTTON_ID, 280, y);
-        MoveTo(page, EXTENDED_BACK_ROTATE, 280, y + 42);
-        const bool sides = IsWindowVisible(GetDlgItem(page, SIDE_LABEL_1));
-        MoveTo(page, sides ? SIDE_LABEL_1 : SECTION_LABEL_1, 144, 14);
-        MoveTo(page, sides ? SIDE_LABEL_2 : SECTION_LABEL_2, 306, 14);
+        MoveControl(page, FRONT_FORMAT_BUTTON_ID, button.x, button.y);
+        MoveControl(page, EXTENDED_FRONT_ROTATE, button.x, rotateTop);
+        const RECT back = ControlRect(page, BACK_FORMAT_BUTTON_ID), backRotate = ControlRect(page, EXTENDED_BACK_ROTATE);
+        MoveControl(page, EXTENDED_BACK_ROTATE, backRotate.left, std::max<int>(backRotate.top, back.bottom + 1));
         return;
     }
-    if (dpi == 2) {
-        MoveTo(page, FRONT_FORMAT_BUTTON_ID, 190, 190);
-        MoveTo(page, EXTENDED_FRONT_ROTATE, 190, 232);
-        return;
-    }
-    // Centred on the printing-options group; the rotate box so that its label is centred.
-    RECT group = {}, button = {};
-    if (HWND g = GetDlgItem(page, EXTENDED_PRINTING_GROUP)) {
-        GetWindowRect(g, &group);
-        MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&group), 2);
-    }
-    if (front) GetWindowRect(front, &button);
+    const RECT group = ControlRect(page, EXTENDED_PRINTING_GROUP);
     const int centre = (group.left + group.right) / 2;
-    const int buttonY = OnPage(page, 0, 170).y, rotateY = OnPage(page, 0, 202).y;
-    if (front)
-        SetWindowPos(front, nullptr, centre - (button.right - button.left) / 2, buttonY, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (HWND rotate = GetDlgItem(page, EXTENDED_FRONT_ROTATE))
-        SetWindowPos(rotate, nullptr, centre - (MeasureRotateLabel(page) / 2 + 2), rotateY, 0, 0,
-                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MoveControl(page, FRONT_FORMAT_BUTTON_ID, centre - FORMAT_BUTTON_WIDTH / 2, button.y);
+    MoveControl(page, EXTENDED_FRONT_ROTATE, centre - (MeasureRotateLabel(page) / 2 + 2), rotateTop);
 }
 
 } // namespace
@@ -134,15 +154,18 @@ void ApplyTapeLength(PrinterPageModel* model, HWND page) {
 }
 
 int CreateColorFormatButtons(HWND page, PrinterPageModel* model, BOOL modern) {
-    const POINT front = modern ? POINT{280, 384} : OnPage(page, 57, 170);
-    const POINT back = modern ? POINT{454, 360} : OnPage(page, 224, 170);
+    // The modern tab places them with the rest of the side controls when it shows the card type.
+    const POINT front = modern ? POINT{0, 0} : OnClassicPage(page, 57, 170);
+    const POINT back = modern ? POINT{0, 0} : OnClassicPage(page, 224, 170);
     const ULONG_PTR cookie = EnterUiActivationContext();
     model->FrontFormatButton.Window =
-        CreateWindowExW(0, u"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, front.x, front.y, 94, 30,
+        CreateWindowExW(0, u"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, front.x, front.y,
+                        FORMAT_BUTTON_WIDTH, FORMAT_BUTTON_HEIGHT,
                         page, reinterpret_cast<HMENU>(static_cast<INT_PTR>(FRONT_FORMAT_BUTTON_ID)), nullptr,
                         nullptr);
     model->BackFormatButton.Window =
-        CreateWindowExW(0, u"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, back.x, back.y, 94, 30,
+        CreateWindowExW(0, u"BUTTON", nullptr, WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, back.x, back.y,
+                        FORMAT_BUTTON_WIDTH, FORMAT_BUTTON_HEIGHT,
                         page, reinterpret_cast<HMENU>(static_cast<INT_PTR>(BACK_FORMAT_BUTTON_ID)), nullptr,
                         nullptr);
     LeaveUiActivationContext(cookie);
@@ -179,7 +202,8 @@ void ApplyExtendedCardType(HWND page, DriverUiContext* context) {
     Show(page, BACK_FORMAT_BUTTON_ID, twoSides);
 
     UpdateCardSideControls(context, &context->Devmode, page);
-    PlaceSideControls(page, context, twoSides);
+    if (context->Devmode.Private.ModernLook) PlaceModernSideControls(page, size);
+    else PlaceClassicSideControls(page, twoSides);
 
     SelectExtendedPreviewLayout(context);
     LoadSideBitmaps(context);

@@ -214,8 +214,8 @@ INT_PTR OnInitDialog(HWND page, LPARAM lParam, bool modern) {
             EndPage(page, PAGE_PICTURE_FAILED);
             return TRUE;
         }
-        SetLabelFont(page, kSidesLabel);
-        SetLabelFont(page, kProfileGroup);
+        GiveLabelFont(page, kSidesLabel);
+        GiveLabelFont(page, kProfileGroup);
     }
     ShowModel(page, context, modern);
     AddHelpToolTips(page, g_help, kTooltips);

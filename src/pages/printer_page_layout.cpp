@@ -4,6 +4,8 @@
 // the card type and two colour-format buttons instead.
 #include "src/pages/printer_page.h"
 
+#include <algorithm>
+
 #include "src/controls/bitmap_library.h"
 #include "src/controls/driver_windows.h"
 #include "src/dll_main.h"
@@ -18,8 +20,9 @@
 #define LOGO_CREATE_WIDTH 96
 #define LOGO_CREATE_HEIGHT 37
 #define PICTURE_GAP 6
+#define EXTENDED_PREVIEW_WIDTH 350
+#define EXTENDED_SIDE_LABEL 10663
 #define EXTENDED_PREVIEW_HEIGHT 120
-#define CARD_PICTURE_MIN_HEIGHT 48
 
 namespace {
 
@@ -84,8 +87,10 @@ RECT PrinterPictureReference(HWND page, const PrinterPageModel& model) {
 
 // The classic picture column (group box 22084), from the top: the model's logo, the large picture
 // (scaled down to the column's width when it is wider), the printer picture (at the height of its
-// reference control, lower when the pictures above reach further), and the card picture in what is
-// left above the anchor check box. Centred on the anchor, as the templates place it.
+// reference control where the column leaves room for the card below it, else right below the
+// pictures above), and the card picture in what is left above the anchor check box. Centred on
+// the anchor, as the templates place it. The pictures share the column's height, none over
+// another: the card and the large picture give up height first.
 BOOL CreateClassicPictures(HWND page, DriverUiContext* context) {
     PrinterPageModel& model = context->PrinterPage;
     const SHORT m = model.ModelNumber;
@@ -94,25 +99,43 @@ BOOL CreateClassicPictures(HWND page, DriverUiContext* context) {
     const int middle = (anchor.left + anchor.right) / 2;
 
     if (IsExtendedCardLine(m)) {
-        // The preview fills the picture group above the printing options and the card type.
-        const int width = context->DpiClass == 0 ? 350 : 360;
+        // The preview fills the picture group under the side labels (scaled down where the
+        // group is less tall than the preview), centred.
+        const RECT label = RectInPage(page, EXTENDED_SIDE_LABEL);
+        const int top = std::max<int>(label.bottom, group.top + 2 * PICTURE_GAP) + PICTURE_GAP / 2;
+        const int height = std::min(EXTENDED_PREVIEW_HEIGHT, int(group.bottom) - PICTURE_GAP - top);
+        const int width = EXTENDED_PREVIEW_WIDTH * height / EXTENDED_PREVIEW_HEIGHT;
         const int left = (group.left + group.right) / 2 - width / 2;
-        const int top = (group.top + group.bottom) / 2 - EXTENDED_PREVIEW_HEIGHT / 2;
         model.CardPicture.Window = CreatePicture(page, TRV_CLASS_EXTENDED_PREVIEW, EXTENDED_PREVIEW_ID,
-                                                 left, top, width, EXTENDED_PREVIEW_HEIGHT);
+                                                 left, top, width, height);
         return model.CardPicture.Window != nullptr;
     }
 
     const int column = group.right - group.left - 2 * PICTURE_GAP;
+    const int bottom = anchor.bottom < group.bottom - PICTURE_GAP ? anchor.bottom : group.bottom - PICTURE_GAP;
     int y = group.top + 2 * PICTURE_GAP;
-    if (ModelLogoId(m, model.ModelVariant)) {
+    const BOOL logo = ModelLogoId(m, model.ModelVariant) != 0;
+    const BOOL card = m != 1;
+    const BOOL tall = model.SingleSidedLine || m == 23;
+    const int cardWanted = card ? (tall ? 128 : 86) : 0;
+    // What the printer, the logo and the gaps take; the rest is the large picture's and the card's.
+    const int fixed = PRINTER_PICTURE_CREATE_HEIGHT + PICTURE_GAP + (logo ? LOGO_CREATE_HEIGHT + PICTURE_GAP : 0) +
+                      (card ? PICTURE_GAP : 0);
+    const int rest = std::max(0, bottom - y - fixed);
+    model.LargePicture.Bitmap = FitBitmap(model.LargePicture.Bitmap, SIZE{column, column});
+    const SIZE largeWanted = BitmapSize(model.LargePicture.Bitmap);
+    const int cardHeight = card ? std::min(cardWanted, std::max(rest - largeWanted.cy, rest / 2)) : 0;
+    const int largeHeight = std::min<int>(largeWanted.cy, rest - cardHeight);
+    if (largeHeight < largeWanted.cy)
+        model.LargePicture.Bitmap = FitBitmap(model.LargePicture.Bitmap, SIZE{column, std::max(1, largeHeight)});
+
+    if (logo) {
         model.Logo.Window = CreatePicture(page, TRV_CLASS_STATIC, PP_CARD_PICTURE_ID,
                                           middle - LOGO_CREATE_WIDTH / 2, y, LOGO_CREATE_WIDTH,
                                           LOGO_CREATE_HEIGHT);
         if (!model.Logo.Window) return FALSE;
         y += LOGO_CREATE_HEIGHT + PICTURE_GAP;
     }
-    model.LargePicture.Bitmap = FitBitmap(model.LargePicture.Bitmap, SIZE{column, column});
     const SIZE large = BitmapSize(model.LargePicture.Bitmap);
     model.LargePicture.Window = CreatePicture(page, TRV_CLASS_STATIC, PP_CARD_PICTURE_ID,
                                               middle - large.cx / 2, y, large.cx, large.cy);
@@ -120,27 +143,20 @@ BOOL CreateClassicPictures(HWND page, DriverUiContext* context) {
     y += large.cy + PICTURE_GAP;
 
     const RECT reference = PrinterPictureReference(page, model);
-    const int bottom = anchor.bottom < group.bottom - PICTURE_GAP ? anchor.bottom : group.bottom - PICTURE_GAP;
     int printerTop = reference.top > y ? reference.top : y;
-    if (printerTop > bottom - PRINTER_PICTURE_CREATE_HEIGHT) printerTop = bottom - PRINTER_PICTURE_CREATE_HEIGHT;
+    const int printerLowest = bottom - (card ? cardHeight + PICTURE_GAP : 0) - PRINTER_PICTURE_CREATE_HEIGHT;
+    if (printerTop > printerLowest) printerTop = std::max(y, printerLowest);
     PrinterPicturePoint = POINT{middle, printerTop + PRINTER_PICTURE_CREATE_HEIGHT / 2};
     model.PrinterPicture.Window =
         CreatePicture(page, TRV_CLASS_PRINTER_BITMAP, PP_PICTURE_GROUP,
                       middle - PRINTER_PICTURE_CREATE_WIDTH / 2, printerTop,
                       PRINTER_PICTURE_CREATE_WIDTH, PRINTER_PICTURE_CREATE_HEIGHT, context);
     if (!model.PrinterPicture.Window) return FALSE;
-    y = printerTop + PRINTER_PICTURE_CREATE_HEIGHT + PICTURE_GAP;
 
-    // The card in what is left, never smaller than CARD_PICTURE_MIN_HEIGHT: then it covers the
-    // bottom of the printer, as a card leaving it.
-    if (m != 1) {
-        const BOOL tall = model.SingleSidedLine || m == 23;
-        int height = tall ? 128 : 86;
-        if (bottom - y < height) height = bottom - y > CARD_PICTURE_MIN_HEIGHT ? bottom - y : CARD_PICTURE_MIN_HEIGHT;
-        model.CardPicture.Window = CreatePicture(page, TRV_CLASS_STATIC, PP_CARD_PICTURE_ID,
-                                                 middle - column / 2, bottom - height, column, height);
+    if (card) {
+        model.CardPicture.Window = CreatePicture(page, TRV_CLASS_STATIC, PP_CARD_PICTURE_ID, middle - column / 2,
+                                                 bottom - cardHeight, column, std::max(1, cardHeight));
         if (!model.CardPicture.Window) return FALSE;
-        SetWindowPos(model.CardPicture.Window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     return TRUE;
 }
@@ -163,6 +179,24 @@ int RightOfControls(HWND page) {
     return right;
 }
 
+// The bottom of the lowest shown control of the page (below the header) that reaches into the
+// columns from left to right; the top of the navigation buttons when none does.
+int LowestControlOver(HWND page, int left, int right) {
+    const RECT navigation = RectInPage(page, NAV_BUTTON_FIRST);
+    int lowest = navigation.top;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        const int id = GetDlgCtrlID(child);
+        if (id == PP_STATUS || id == EXTENDED_PREVIEW_ID || !(GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE))
+            continue;
+        RECT rect = {};
+        GetWindowRect(child, &rect);
+        MapWindowPoints(nullptr, page, reinterpret_cast<LPPOINT>(&rect), 2);
+        if (rect.top >= navigation.top && rect.left < right && rect.right > left && rect.bottom > lowest)
+            lowest = rect.bottom;
+    }
+    return lowest;
+}
+
 BOOL CreateModernCardPicture(HWND page, DriverUiContext* context) {
     PrinterPageModel& model = context->PrinterPage;
     const SHORT m = model.ModelNumber;
@@ -171,25 +205,37 @@ BOOL CreateModernCardPicture(HWND page, DriverUiContext* context) {
     RECT client;
     GetClientRect(page, &client);
     if (IsExtendedCardLine(m)) {
-        const RECT combo = RectInPage(page, PP_CARD_SIZE);
-        model.CardPicture.Window =
-            CreatePicture(page, TRV_CLASS_EXTENDED_PREVIEW, EXTENDED_PREVIEW_ID, combo.left,
-                          combo.top - EXTENDED_PREVIEW_HEIGHT - PICTURE_GAP, 350, EXTENDED_PREVIEW_HEIGHT);
+        // Above the card type's label, in the column right of the navigation buttons and below
+        // the header; smaller (the preview scales its card down) where that room is smaller.
+        const RECT label = RectInPage(page, PP_CARD_TYPE_LABEL);
+        const RECT navigation = RectInPage(page, NAV_BUTTON_FIRST);
+        const int columnLeft = navigation.right + PICTURE_GAP;
+        const int height = std::min({EXTENDED_PREVIEW_HEIGHT, int(label.top - PICTURE_GAP - navigation.top),
+                                     EXTENDED_PREVIEW_HEIGHT * (int(client.right) - PICTURE_GAP - columnLeft) /
+                                         EXTENDED_PREVIEW_WIDTH});
+        const int width = EXTENDED_PREVIEW_WIDTH * height / EXTENDED_PREVIEW_HEIGHT;
+        const int left = std::max(columnLeft, std::min(int(label.left), int(client.right) - PICTURE_GAP - width));
+        model.CardPicture.Window = CreatePicture(page, TRV_CLASS_EXTENDED_PREVIEW, EXTENDED_PREVIEW_ID, left,
+                                                 label.top - height - PICTURE_GAP, width, height);
         return model.CardPicture.Window != nullptr;
     }
-    // Right of the page's controls, above the status button; narrower (keeping its proportions)
-    // where the controls leave less room.
+    // At the right edge above the status button: right of the page's controls, narrower (keeping
+    // its proportions) where they leave less room; or, when that leaves it small, below the
+    // lowest control over it, lower where that is roomier.
     const BOOL tall = model.SingleSidedLine;
-    int width = tall ? 130 : 213, height = tall ? 130 : 138;
-    const int left = RightOfControls(page) + PICTURE_GAP;
-    const int room = client.right - PICTURE_GAP - left;
-    if (room < width && room > 0) {
-        height = height * room / width;
-        width = room;
+    const SIZE natural = {tall ? 130 : 213, tall ? 130 : 138};
+    const int right = client.right - PICTURE_GAP, bottom = status.top - PICTURE_GAP;
+    SIZE beside = natural;
+    const int room = right - (RightOfControls(page) + PICTURE_GAP);
+    if (room < beside.cx) beside = room > 0 ? SIZE{room, natural.cy * room / natural.cx} : SIZE{0, 0};
+    SIZE below = natural;
+    for (int pass = 0; pass < 3; ++pass) {
+        const int free = bottom - (LowestControlOver(page, right - below.cx, right) + PICTURE_GAP);
+        below = free < natural.cy ? (free > 0 ? SIZE{natural.cx * free / natural.cy, free} : SIZE{0, 0}) : natural;
     }
-    model.CardPicture.Window =
-        CreatePicture(page, TRV_CLASS_STATIC, EXTENDED_PREVIEW_ID, client.right - PICTURE_GAP - width,
-                      status.top - height - PICTURE_GAP, width, height);
+    const SIZE size = below.cx * below.cy > beside.cx * beside.cy ? below : beside;
+    model.CardPicture.Window = CreatePicture(page, TRV_CLASS_STATIC, EXTENDED_PREVIEW_ID, right - size.cx,
+                                             bottom - size.cy, size.cx, size.cy);
     return model.CardPicture.Window != nullptr;
 }
 

@@ -153,6 +153,9 @@ void OnFactoryDefaults(HWND page, DriverUiContext* context, bool modern) {
 // Classic: two 40 x 40 pictures 38 pixels left of the defaults button, level with the restore
 // and save buttons. Modern: three 59 x 51 pictures at the left of the two group labels, a little
 // above each of the three buttons.
+#define CLASSIC_PICTURE_SIZE 40
+#define CLASSIC_PICTURE_GAP 4
+
 BOOL CreatePictures(HWND page, DriverUiContext* context, bool modern) {
     PagePicture* pictures = context->SavePage.Pictures;
     RECT restore = {}, save = {}, defaults = {};
@@ -160,9 +163,12 @@ BOOL CreatePictures(HWND page, DriverUiContext* context, bool modern) {
         !ControlRectInPage(page, kFactoryDefaults, &defaults))
         return FALSE;
     if (!modern) {
-        const int x = defaults.left - 38;
-        return CreateBitmapPicture(page, kPicture, x, restore.top - 1, 40, 40, 11002, &pictures[0]) &&
-               CreateBitmapPicture(page, kPicture, x, save.top, 40, 40, 11004, &pictures[1]);
+        // Left of the buttons, clear of them.
+        const int x = defaults.left - CLASSIC_PICTURE_GAP - CLASSIC_PICTURE_SIZE;
+        return CreateBitmapPicture(page, kPicture, x, restore.top - 1, CLASSIC_PICTURE_SIZE, CLASSIC_PICTURE_SIZE,
+                                   11002, &pictures[0]) &&
+               CreateBitmapPicture(page, kPicture, x, save.top, CLASSIC_PICTURE_SIZE, CLASSIC_PICTURE_SIZE, 11004,
+                                   &pictures[1]);
     }
     RECT fileLabel = {}, defaultsLabel = {};
     if (!ControlRectInPage(page, kSettingsFileLabel, &fileLabel) ||
@@ -190,8 +196,8 @@ INT_PTR OnInitDialog(HWND page, LPARAM lParam, bool modern) {
         }
         if (LPCWSTR text = LoadText(kModernSaveText)) SetDlgItemTextW(page, kSave, text);
         if (LPCWSTR text = LoadText(kModernRestoreText)) SetDlgItemTextW(page, kRestore, text);
-        SetLabelFont(page, kSettingsFileLabel);
-        SetLabelFont(page, kFactoryDefaultsLabel);
+        GiveLabelFont(page, kSettingsFileLabel);
+        GiveLabelFont(page, kFactoryDefaultsLabel);
     }
     if (!CreatePictures(page, context, modern)) {
         DeletePictures(context);

@@ -11,6 +11,10 @@
 #define TOOLS_TOOLTIPS 4
 #define REPORT_NOT_SAVED_TEXT 25350
 #define QUERY_GROUP_TEXT 25250
+#define COMMAND_GROUP_TEXT 25200
+#define COMMAND_RULE_TEXT 25270 // what a typed command may hold: at most 259 characters of the code page
+// Bytes of a typed command in the code page: two a character on a double-byte page.
+#define TOOLS_COMMAND_BYTES (2 * TOOLS_TEXT_CHARS)
 
 namespace {
 
@@ -29,6 +33,16 @@ void FillCommandList(HWND page) {
     SendDlgItemMessageW(page, TOOLS_COMMAND_LIST, CB_SETCURSEL, 0, 0);
 }
 
+// The rule of typed commands, in a message box over the page.
+void ShowCommandRule(HWND page) {
+    WCHAR text[LANGUAGE_TEXT_BUFFER_CHARS] = {};
+    if (LPCWSTR rule = LoadText(COMMAND_RULE_TEXT)) lstrcpynW(text, rule, LANGUAGE_TEXT_BUFFER_CHARS);
+    LPCWSTR title = LoadText(COMMAND_GROUP_TEXT);
+    MessageBoxW(page, text, title ? title : u"", MB_OK | MB_ICONWARNING);
+}
+
+// The typed command goes out as the printer reads it, in the code page: a character that the
+// code page lacks would arrive as another one, so such a command is refused and nothing is sent.
 void SendCommand(HWND page, const PrivateSettings* settings) {
     if (settings->PrinterFamily == PRINTER_FAMILY_SARNET) {
         const LRESULT index = SendDlgItemMessageW(page, TOOLS_COMMAND_LIST, CB_GETCURSEL, 0, 0);
@@ -36,12 +50,20 @@ void SendCommand(HWND page, const PrivateSettings* settings) {
                          static_cast<DWORD>(index));
         return;
     }
-    char text[TOOLS_TEXT_CHARS + 1] = {};
-    GetWindowTextA(GetDlgItem(page, TOOLS_COMMAND_EDIT), text, sizeof text);
-    const int length = lstrlenA(text);
-    if (length > 0)
-        SendRawToPrinter(page, settings, RAW_SEND_COMMAND, nullptr, reinterpret_cast<const BYTE*>(text),
-                         static_cast<DWORD>(length));
+    WCHAR typed[TOOLS_TEXT_CHARS + 1] = {};
+    const int characters = GetDlgItemTextW(page, TOOLS_COMMAND_EDIT, typed, TOOLS_TEXT_CHARS + 1);
+    if (characters <= 0) return;
+    char text[TOOLS_COMMAND_BYTES + 1] = {};
+    BOOL lost = FALSE;
+    const BOOL everyCharacter = GetACP() == CP_UTF8; // a UTF-8 page has every character
+    const int length = WideCharToMultiByte(CP_ACP, everyCharacter ? 0 : WC_NO_BEST_FIT_CHARS, typed, characters,
+                                           text, TOOLS_COMMAND_BYTES, nullptr, everyCharacter ? nullptr : &lost);
+    if (length <= 0 || lost) {
+        ShowCommandRule(page);
+        return;
+    }
+    SendRawToPrinter(page, settings, RAW_SEND_COMMAND, nullptr, reinterpret_cast<const BYTE*>(text),
+                     static_cast<DWORD>(length));
 }
 
 void ChooseFile(HWND page) {
@@ -75,6 +97,8 @@ INT_PTR CALLBACK ToolsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG: {
         DriverUiContext* context = BeginPage(page, lParam, g_toolsHelp);
         if (!context) return TRUE;
+        // The command box holds what one command sends.
+        SendDlgItemMessageW(page, TOOLS_COMMAND_EDIT, EM_LIMITTEXT, TOOLS_TEXT_CHARS, 0);
         if (!ApplyReadOnlyRule(page, context) &&
             context->Devmode.Private.PrinterFamily == PRINTER_FAMILY_SARNET)
             FillCommandList(page);
@@ -85,6 +109,13 @@ INT_PTR CALLBACK ToolsPageProc(HWND page, UINT message, WPARAM wParam, LPARAM lP
     case PM_RECACHE_RECTS: OnPageRecacheRects(page, g_toolsHelp, nullptr); return TRUE;
     case WM_COMMAND: {
         DriverUiContext* context = PageContext(page);
+        // Typing or pasting past the limit: the hint line says what a command may hold.
+        if (LOWORD(wParam) == TOOLS_COMMAND_EDIT && HIWORD(wParam) == EN_MAXTEXT) {
+            LPCWSTR rule = LoadText(COMMAND_RULE_TEXT);
+            SetDlgItemTextW(page, PAGE_HINT_LINE_ID, rule ? rule : u"");
+            LastHintTextId = COMMAND_RULE_TEXT;
+            return TRUE;
+        }
         if (!context || HIWORD(wParam) != BN_CLICKED) return FALSE;
         const PrivateSettings* settings = &context->Devmode.Private;
         switch (LOWORD(wParam)) {

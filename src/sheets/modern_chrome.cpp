@@ -3,6 +3,8 @@
 // messages every modern page hands to the chrome first.
 #include "src/sheets/modern_chrome.h"
 
+#include <algorithm>
+
 #include "common/devmode_defaults.h"
 #include "common/language_loader.h"
 #include "src/controls/bitmap_library.h"
@@ -26,11 +28,16 @@ namespace {
 #define SHEET_HELP_ID 9
 #define PRINTER_STATUS_BUTTON_ID 10561
 #define SIDES_COMBO_ID 22017
+#define CARD_SIZE_COMBO_ID 22018
+#define ORIENTATION_COMBO_ID 22022
+#define HEADER_GAP 6
 #define ABOUT_TEXT_ID 5130
 #define HEADER_PRINTER_WIDTH 145
 #define HEADER_PRINTER_HEIGHT 87
 #define SHEET_BUTTON_MARGIN 8
 #define ABOUT_BUTTON_PADDING 12
+#define MODERN_LABEL_HEIGHT_UNITS 9 // the templates' labels
+#define MODERN_LABEL_SMALLEST (-9)
 
 // The header bitmaps of the pages, one per page (a picture window marks its bitmap's key colour,
 // so pages do not share one), deleted with the chrome.
@@ -41,11 +48,36 @@ int DpiOf(const DriverUiContext* context) {
     return context->DpiClass >= 0 && context->DpiClass <= 2 ? context->DpiClass : 0;
 }
 
-HFONT MakeFont(int dpi, int weight) {
-    static const int kHeights[3] = {-12, -16, -20};
-    return CreateFontW(kHeights[dpi], 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET,
-                       OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                       FF_SWISS | VARIABLE_PITCH, u"Verdana");
+const int kFontHeights[3] = {-12, -16, -20};
+
+HFONT MakeFont(int height, int weight) {
+    return CreateFontW(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_ONLY_PRECIS,
+                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | VARIABLE_PITCH, u"Verdana");
+}
+
+int LineHeight(HWND window, HFONT font) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return metrics.tmHeight;
+}
+
+// The bold label font: the look's height for the screen class, or less where a line of it is
+// taller than the templates' labels (nine dialog units, which grow with the screen's resolution
+// more slowly than the look's heights do), so that no label loses the foot of its letters.
+HFONT MakeLabelFont(HWND page, int dpi) {
+    RECT label = {0, 0, 0, MODERN_LABEL_HEIGHT_UNITS};
+    MapDialogRect(page, &label);
+    int height = kFontHeights[dpi];
+    HFONT font = MakeFont(height, FW_BOLD);
+    while (font && height < MODERN_LABEL_SMALLEST && LineHeight(page, font) > label.bottom) {
+        DeleteObject(font);
+        font = MakeFont(++height, FW_BOLD);
+    }
+    return font;
 }
 
 RECT ScreenRect(HWND window) {
@@ -116,11 +148,51 @@ void PlaceSheetButtons(HWND sheet, HWND page, int dpi) {
     Place(GetDlgItem(sheet, SHEET_HELP_ID), navigation.right - kHelpLeftOfNavigation[dpi], y, size);
 }
 
+// The row of the sheet's buttons kept inside the sheet with a gap between any two: moved right
+// from the sheet's left edge and left from its right edge as far as they must, the sheet made
+// wider when the row does not fit it.
+void FitButtonRow(HWND sheet) {
+    HWND row[5] = {};
+    int count = 0;
+    for (int id : {ABOUT_BUTTON_ID, SHEET_HELP_ID, SHEET_OK_ID, SHEET_CANCEL_ID, SHEET_APPLY_BUTTON_ID})
+        if (HWND button = GetDlgItem(sheet, id); button && (GetWindowLongPtrW(button, GWL_STYLE) & WS_VISIBLE))
+            row[count++] = button;
+    std::sort(row, row + count, [sheet](HWND a, HWND b) { return RectIn(sheet, a).left < RectIn(sheet, b).left; });
+    RECT client = {};
+    GetClientRect(sheet, &client);
+    int needed = SHEET_BUTTON_MARGIN;
+    for (int i = 0; i < count; ++i) {
+        const RECT r = RectIn(sheet, row[i]);
+        needed += r.right - r.left + SHEET_BUTTON_MARGIN;
+    }
+    if (needed > client.right) {
+        const RECT window = ScreenRect(sheet);
+        SetWindowPos(sheet, nullptr, 0, 0, window.right - window.left + needed - client.right,
+                     window.bottom - window.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        client.right = needed;
+    }
+    auto moveTo = [sheet](HWND button, int left) {
+        const RECT r = RectIn(sheet, button);
+        SetWindowPos(button, nullptr, left, r.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    int left = SHEET_BUTTON_MARGIN;
+    for (int i = 0; i < count; ++i) {
+        const RECT r = RectIn(sheet, row[i]);
+        if (r.left < left) moveTo(row[i], left);
+        left = std::max<int>(left, r.left) + (r.right - r.left) + SHEET_BUTTON_MARGIN;
+    }
+    int right = client.right - SHEET_BUTTON_MARGIN;
+    for (int i = count - 1; i >= 0; --i) {
+        const RECT r = RectIn(sheet, row[i]);
+        if (r.right > right) moveTo(row[i], right - (r.right - r.left));
+        right = std::min<int>(right, r.right) - (r.right - r.left) - SHEET_BUTTON_MARGIN;
+    }
+}
+
 void GiveLabelsTheLabelFont(HWND page) {
     static const int kLabels[] = {10530, 10537, 10536, 10690, 10510, 10539, 10538, 10567,
                                   10663, 10664, 10665, 10666, 10571, 18574};
-    for (int id : kLabels)
-        SendDlgItemMessageW(page, id, WM_SETFONT, reinterpret_cast<WPARAM>(ModernLabelFont), TRUE);
+    for (int id : kLabels) GiveLabelFont(page, id);
 }
 
 // The large header picture's size by model (none for 23, 31 and 39).
@@ -152,7 +224,11 @@ void ComputeHeaderPoints(HWND page, int dpi) {
     static const int kPrinterY[3] = {-89, -97, -112};
     static const int kLargeX[3] = {0, 2, 2};
     static const int kLargeY[3] = {-86, -110, -140};
-    const RECT combo = RectIn(page, GetDlgItem(page, SIDES_COMBO_ID));
+    // The sides-printed combo, or on the Printer tabs without one the first combo of the column.
+    HWND column = nullptr;
+    for (int id : {SIDES_COMBO_ID, CARD_SIZE_COMBO_ID, ORIENTATION_COMBO_ID})
+        if (!column) column = GetDlgItem(page, id);
+    const RECT combo = RectIn(page, column);
     const RECT navigation = RectIn(page, GetDlgItem(page, NAV_BUTTON_FIRST));
     PrinterPicturePoint = POINT{combo.left + kPrinterX[dpi], navigation.top + kPrinterY[dpi]};
     LargePicturePoint = POINT{navigation.left + kLargeX[dpi], navigation.top + kLargeY[dpi]};
@@ -173,6 +249,17 @@ void GiveSheetButtonsModernFont(HWND sheet) {
     static const int kButtons[] = {SHEET_OK_ID, SHEET_CANCEL_ID, SHEET_APPLY_BUTTON_ID};
     for (int id : kButtons)
         SendDlgItemMessageW(sheet, id, WM_SETFONT, reinterpret_cast<WPARAM>(ModernButtonFont), TRUE);
+}
+
+BOOL DisabledFieldColours(HDC dc, HWND control, INT_PTR* result) {
+    WCHAR className[16] = {};
+    if (!control || IsWindowEnabled(control)) return FALSE;
+    GetClassNameW(control, className, 16);
+    if (lstrcmpiW(className, u"Edit") != 0 && lstrcmpiW(className, u"ComboBox") != 0) return FALSE;
+    SetTextColor(dc, GetSysColor(COLOR_GRAYTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    *result = reinterpret_cast<INT_PTR>(GetSysColorBrush(COLOR_BTNFACE));
+    return TRUE;
 }
 
 INT_PTR WhiteDialogColours(HBRUSH brush, UINT message, WPARAM wParam) {
@@ -216,6 +303,7 @@ void ReleaseModernChrome(void) {
         if (object) DeleteObject(object);
     ModernButtonFont = ModernLabelFont = nullptr;
     ModernPageBrush = nullptr;
+    ReleaseSmallerLabelFonts();
     for (int i = 0; i < g_headerBitmapCount; ++i)
         if (g_headerBitmaps[i]) DeleteObject(g_headerBitmaps[i]);
     g_headerBitmapCount = 0;
@@ -225,8 +313,8 @@ void SetUpModernSheet(HWND page, DriverUiContext* context) {
     ReleaseModernChrome();
     const int dpi = DpiOf(context);
     HWND sheet = GetParent(page);
-    ModernButtonFont = MakeFont(dpi, FW_NORMAL);
-    ModernLabelFont = MakeFont(dpi, FW_BOLD);
+    ModernButtonFont = MakeFont(kFontHeights[dpi], FW_NORMAL);
+    ModernLabelFont = MakeLabelFont(page, dpi);
     GiveSheetButtonsModernFont(sheet);
     SendDlgItemMessageW(sheet, SHEET_HELP_ID, WM_SETFONT, reinterpret_cast<WPARAM>(ModernButtonFont), TRUE);
     SizeSheet(sheet, page, dpi);
@@ -236,6 +324,7 @@ void SetUpModernSheet(HWND page, DriverUiContext* context) {
     }
     PlaceSheetButtons(sheet, page, dpi);
     CreateAboutButton(sheet, context);
+    FitButtonRow(sheet);
     KeepButtonsInside(sheet);
     GiveLabelsTheLabelFont(page);
     for (int id = NAV_BUTTON_FIRST; id <= NAV_BUTTON_LAST; ++id)
@@ -258,11 +347,14 @@ int CreatePreviewControls(HWND page, DriverUiContext* context) {
         CreateChild(page, TRV_CLASS_PRINTER_BITMAP, HEADER_PRINTER_PICTURE_ID, PrinterPicturePoint,
                     SIZE{HEADER_PRINTER_WIDTH, HEADER_PRINTER_HEIGHT}, context);
     if (!printerPage.PrinterPicture.Window) return 1;
-    const SIZE large = LargeHeaderSize(model, dpi);
+    SIZE large = LargeHeaderSize(model, dpi);
     printerPage.LargePicture.Window = nullptr;
     if (large.cx == 0) return 0;
-    printerPage.LargePicture.Window = CreateChild(page, TRV_CLASS_STATIC, HEADER_LARGE_PICTURE_ID,
-                                                  LargeHeaderPoint(model, dpi), large, nullptr);
+    // The large picture ends where the printer picture begins, so that neither covers the other.
+    const POINT at = LargeHeaderPoint(model, dpi);
+    if (at.x < PrinterPicturePoint.x && at.x + large.cx > PrinterPicturePoint.x - HEADER_GAP)
+        large.cx = PrinterPicturePoint.x - HEADER_GAP - at.x;
+    printerPage.LargePicture.Window = CreateChild(page, TRV_CLASS_STATIC, HEADER_LARGE_PICTURE_ID, at, large, nullptr);
     return printerPage.LargePicture.Window ? 0 : 1;
 }
 
@@ -319,6 +411,7 @@ BOOL ModernPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, IN
         return TRUE;
     }
     case WM_CTLCOLORSTATIC:
+        if (DisabledFieldColours(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam), result)) return TRUE;
         SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         SetTextColor(reinterpret_cast<HDC>(wParam), MODERN_TEXT_COLOUR);
         *result = reinterpret_cast<INT_PTR>(ModernPageBrush);

@@ -53,6 +53,19 @@ int LoadSideBitmaps(DriverUiContext* context);
 // Gives the sheet's OK, Cancel and Apply buttons the button font (the secondary dialogs of the
 // modern look do this to their owner).
 void GiveSheetButtonsModernFont(HWND sheet);
+// Gives the page's label id the bold label font; a label whose text needs more room than it has
+// takes the free room on its right, and a smaller bold font where that is not enough.
+void GiveLabelFont(HWND page, int id);
+// The bold label font of a smaller height (as GDI reads lfHeight, -1 to -16; made once, deleted
+// with the chrome), and the height of a font.
+#define SMALLEST_LABEL_HEIGHT (-8)
+HFONT SmallerLabelFont(int height);
+int FontHeight(HFONT font);
+void ReleaseSmallerLabelFonts(void);
+// WM_CTLCOLORSTATIC of a disabled edit or combo box on a white page: the grey of a field that
+// takes no input, with grey text, so that it looks disabled as on a grey page. FALSE for any other
+// control.
+BOOL DisabledFieldColours(HDC dc, HWND control, INT_PTR* result);
 // WM_CTLCOLORDLG and WM_CTLCOLORSTATIC of a dialog painted with brush (none: not handled).
 INT_PTR WhiteDialogColours(HBRUSH brush, UINT message, WPARAM wParam);
 

@@ -1,6 +1,7 @@
 // The navigation column of the modern look: the owner-drawn buttons 22001 to 22008 with their
 // backgrounds, labels and icons by model group and screen class, the colour-format buttons of
 // models 22 and 41, and the frame around the page area.
+#include <algorithm>
 #include <initializer_list>
 
 #include "common/devmode_defaults.h"
@@ -16,6 +17,12 @@ namespace {
 #define PRINTER_ICON 0 // the label's icon is the model's printer icon
 #define GREY_LABEL_COLOUR 0xC0C0C0
 #define HIGHLIGHT_GREY 233
+#define NAV_ICON_MARGIN 2 // above and below the icon
+#define NAV_TEXT_GAP 6    // between the icon and the label
+#define NAV_TEXT_MARGIN 4 // right of the label
+#define NAV_LABEL_LINES 4
+#define NAV_LABEL_CHARS 128
+#define FRAME_MARGIN 2 // between the frame and the lowest control
 
 struct NavigationEntry {
     WORD TextId; // 0: no button
@@ -115,14 +122,128 @@ void CopyBitmap(HDC dc, HBITMAP bitmap) {
     DeleteDC(source);
 }
 
-void BlendIcon(HDC dc, HBITMAP icon, POINT at) {
+// The background stretched over the whole button, so that its rounded edges show at every size.
+void StretchBackground(HDC dc, HBITMAP bitmap, const RECT& item) {
+    const SIZE size = SizeOf(bitmap);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, bitmap);
+    const int mode = SetStretchBltMode(dc, HALFTONE);
+    StretchBlt(dc, item.left, item.top, item.right - item.left, item.bottom - item.top, source, 0, 0,
+               size.cx, size.cy, SRCCOPY);
+    SetStretchBltMode(dc, mode);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+// Where the icon goes: at the background's icon offset across, centred down the button, scaled
+// down (keeping its proportions) to the button's height less a margin.
+RECT IconRect(HBITMAP icon, const RECT& item, POINT offset) {
+    const SIZE size = SizeOf(icon);
+    int height = size.cy, width = size.cx;
+    const int room = item.bottom - item.top - 2 * NAV_ICON_MARGIN;
+    if (height > room && height > 0) {
+        width = width * room / height;
+        height = room;
+    }
+    const int top = item.top + (item.bottom - item.top - height) / 2;
+    return RECT{item.left + offset.x, top, item.left + offset.x + width, top + height};
+}
+
+void BlendIcon(HDC dc, HBITMAP icon, const RECT& at) {
     const SIZE size = SizeOf(icon);
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, icon);
     const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-    AlphaBlend(dc, at.x, at.y, size.cx, size.cy, source, 0, 0, size.cx, size.cy, blend);
+    AlphaBlend(dc, at.left, at.top, at.right - at.left, at.bottom - at.top, source, 0, 0, size.cx, size.cy, blend);
     SelectObject(source, old);
     DeleteDC(source);
+}
+
+int TextWidth(HDC dc, const WCHAR* text, int count) {
+    SIZE extent = {};
+    GetTextExtentPoint32W(dc, text, count, &extent);
+    return extent.cx;
+}
+
+// Writes into line the longest start of text[0, count) that fits width with an ellipsis after it.
+void ShortenWithEllipsis(HDC dc, const WCHAR* text, int count, int width, WCHAR* line, int capacity) {
+    static const WCHAR kEllipsis = 0x2026;
+    int keep = std::min(count, capacity - 2);
+    for (; keep > 0; --keep) {
+        lstrcpynW(line, text, keep + 1);
+        line[keep] = kEllipsis;
+        line[keep + 1] = 0;
+        if (TextWidth(dc, line, keep + 1) <= width) break;
+    }
+    while (keep > 0 && text[keep - 1] == u' ') --keep;
+    line[keep] = kEllipsis;
+    line[keep + 1] = 0;
+}
+
+// East Asian wide characters: a line may break before and after each of them.
+bool IsWide(WCHAR c) {
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+           (c >= 0xFFE0 && c <= 0xFFE6);
+}
+
+// The end of the piece of the label at from (the blanks before it included): a word, or one wide
+// character.
+int PieceEnd(LPCWSTR label, int from, int length) {
+    int at = from;
+    while (at < length && label[at] == u' ') ++at;
+    if (at < length && IsWide(label[at])) return at + 1;
+    while (at < length && label[at] != u' ' && !IsWide(label[at])) ++at;
+    return at;
+}
+
+// Whether the label, broken into lines at blanks and around wide characters, fits the rectangle
+// in the DC's font.
+bool LabelFits(HDC dc, LPCWSTR label, const RECT& room) {
+    RECT measured = {0, 0, room.right - room.left, 0};
+    DrawTextW(dc, label, -1, &measured, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+    return measured.right <= room.right - room.left && measured.bottom <= room.bottom - room.top;
+}
+
+// Draws the label broken into lines (at blanks and around wide characters) within the rectangle,
+// centred down it; a word wider than the rectangle, and the end of a label with more lines than
+// the rectangle holds, are shortened with an ellipsis.
+void DrawLabel(HDC dc, LPCWSTR label, const RECT& room) {
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    const int lineHeight = metrics.tmHeight > 0 ? metrics.tmHeight : 1;
+    const int width = room.right - room.left;
+    const int maxLines = std::max(1, int(room.bottom - room.top) / lineHeight);
+    WCHAR lines[NAV_LABEL_LINES][NAV_LABEL_CHARS] = {};
+    int count = 0;
+    const int length = lstrlenW(label);
+    int start = 0;
+    while (start < length && count < std::min(maxLines, NAV_LABEL_LINES)) {
+        while (start < length && label[start] == u' ') ++start;
+        // The most pieces from start that fit the width.
+        int fitting = start;
+        for (int next = PieceEnd(label, start, length); next > fitting; next = PieceEnd(label, next, length)) {
+            if (TextWidth(dc, label + start, next - start) > width) break;
+            fitting = next;
+        }
+        const bool last = count + 1 == std::min(maxLines, NAV_LABEL_LINES);
+        WCHAR* line = lines[count];
+        if (fitting == start || (last && fitting < length)) {
+            // A piece too wide for a line, or more text than lines: shortened.
+            const int end = last ? length : PieceEnd(label, start, length);
+            ShortenWithEllipsis(dc, label + start, end - start, width, line, NAV_LABEL_CHARS);
+            start = end;
+        } else {
+            lstrcpynW(line, label + start, std::min(fitting - start + 1, NAV_LABEL_CHARS));
+            start = fitting;
+        }
+        ++count;
+    }
+    int y = room.top + (room.bottom - room.top - count * lineHeight) / 2;
+    for (int i = 0; i < count; ++i, y += lineHeight) {
+        RECT at = {room.left, y, room.right, y + lineHeight};
+        DrawTextW(dc, lines[i], -1, &at, DT_SINGLELINE | DT_NOPREFIX);
+    }
 }
 
 void FillHighlight(HDC dc, const RECT& item) {
@@ -191,31 +312,35 @@ void DrawNavigationButton(HWND page, const DRAWITEMSTRUCT* item) {
     const COLORREF oldColour =
         SetTextColor(dc, IsNavigationButtonGreyed(context, id) ? GREY_LABEL_COLOUR : MODERN_TEXT_COLOUR);
     if (HBITMAP bitmap = LoadLibraryBitmap(background)) {
-        CopyBitmap(dc, bitmap);
+        StretchBackground(dc, bitmap, item->rcItem);
         DeleteObject(bitmap);
     }
     if (NavigationPageMask & (1u << index)) FillHighlight(dc, item->rcItem);
 
+    // The icon first: the label starts right of it (at the language's indent when that is further).
     const NavigationEntry& entry = EntriesOf(model)[index];
-    if (LPCWSTR label = entry.TextId ? LoadText(entry.TextId) : nullptr) {
-        RECT measured = text;
-        measured.left += NavigationTextOffset;
-        DrawTextW(dc, label, -1, &measured, DT_WORDBREAK | DT_CALCRECT);
-        RECT placed = text;
-        placed.left += NavigationTextOffset;
-        const int height = measured.bottom - measured.top;
-        placed.top = text.top + (text.bottom - text.top - height) / 2;
-        placed.bottom = placed.top + height;
-        const int oldMode = SetBkMode(dc, TRANSPARENT);
-        DrawTextW(dc, label, -1, &placed, DT_WORDBREAK);
-        SetBkMode(dc, oldMode);
+    const WORD iconId = entry.IconId == PRINTER_ICON && index == 0
+                            ? PrinterIcon(model, context->PrinterPage.ModelVariant)
+                            : entry.IconId;
+    RECT iconAt = {item->rcItem.left, item->rcItem.top, item->rcItem.left, item->rcItem.bottom};
+    if (HBITMAP icon = iconId ? LoadLibraryBitmap(iconId) : nullptr) {
+        iconAt = IconRect(icon, item->rcItem, IconPositionOf(background));
+        BlendIcon(dc, icon, iconAt);
+        DeleteObject(icon);
     }
-    const WORD icon = entry.IconId == PRINTER_ICON && index == 0
-                          ? PrinterIcon(model, context->PrinterPage.ModelVariant)
-                          : entry.IconId;
-    if (HBITMAP bitmap = icon ? LoadLibraryBitmap(icon) : nullptr) {
-        BlendIcon(dc, bitmap, IconPositionOf(background));
-        DeleteObject(bitmap);
+    if (LPCWSTR label = entry.TextId ? LoadText(entry.TextId) : nullptr) {
+        // At the language's indent; where the label does not fit there, right after the icon, then
+        // in a smaller bold font; what still does not fit is shortened.
+        RECT room = text;
+        room.left = std::max<LONG>(text.left + NavigationTextOffset, iconAt.right + NAV_TEXT_GAP);
+        room.right = item->rcItem.right - NAV_TEXT_MARGIN;
+        if (!LabelFits(dc, label, room)) room.left = std::min<LONG>(room.left, iconAt.right + NAV_TEXT_GAP);
+        for (int height = FontHeight(ModernLabelFont) + 1; !LabelFits(dc, label, room) && height <= SMALLEST_LABEL_HEIGHT;
+             ++height)
+            if (HFONT smaller = SmallerLabelFont(height)) SelectObject(dc, smaller);
+        const int oldMode = SetBkMode(dc, TRANSPARENT);
+        DrawLabel(dc, label, room);
+        SetBkMode(dc, oldMode);
     }
     SetTextColor(dc, oldColour);
     SelectObject(dc, oldFont);
@@ -238,10 +363,23 @@ void PaintPageFrame(HWND page) {
         const RECT first = RectInPage(page, GetDlgItem(page, NAV_BUTTON_FIRST));
         const RECT bottom = RectInPage(page, GetDlgItem(page, last));
         const RECT apply = RectInPage(page, GetDlgItem(GetParent(page), SHEET_APPLY_BUTTON_ID));
+        RECT client = {};
+        GetClientRect(page, &client);
+        // The frame holds the page's controls: its lower edge goes below the lowest of them (a page
+        // whose controls reach further down than its navigation buttons would be crossed by it),
+        // and it stays inside the page.
+        int frameBottom = bottom.bottom + lower;
+        for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if (!IsWindowVisible(child)) continue;
+            const RECT at = RectInPage(page, child);
+            if (at.top >= first.top - 1 && at.bottom + FRAME_MARGIN > frameBottom) frameBottom = at.bottom + FRAME_MARGIN;
+        }
+        frameBottom = std::min<int>(frameBottom, client.bottom);
+        const int frameRight = std::min<int>(apply.right + 7, client.right);
         HPEN pen = CreatePen(PS_SOLID, 1, MODERN_FRAME_COLOUR);
         HGDIOBJ oldPen = SelectObject(dc, pen);
         HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-        Rectangle(dc, first.left, first.top - 1, apply.right + 7, bottom.bottom + lower);
+        Rectangle(dc, first.left, first.top - 1, frameRight, frameBottom);
         SelectObject(dc, oldBrush);
         SelectObject(dc, oldPen);
         DeleteObject(pen);

@@ -6,6 +6,7 @@
 
 #include "common/language_loader.h"
 #include "src/dll_main.h"
+#include "src/sheets/page_text_fit.h"
 #include "plat/winstyles.h"
 
 HANDLE SheetPageHandles[SHEET_MAX_PAGES] = {};
@@ -194,6 +195,10 @@ INT_PTR FramePageNotify(HWND page, DriverUiContext* context, const NMHDR* header
         return TRUE;
     case PSN_RESET: return FALSE;
     case PSN_HELP: return FramePageHelp(page);
+    case PSN_SETACTIVE:
+        // After the page's own show step: its combo entries and texts are in.
+        FitPageTexts(page);
+        return TRUE;
     default: return TRUE;
     }
 }

@@ -104,7 +104,9 @@ void ReadPrinterSwitches(DriverUiContext* context) {
 }
 
 // Adds the pages of the table to the sheet and keeps their handles; FALSE when one is refused.
-BOOL AddPages(DriverUiContext* context, const SheetPageEntry* pages, int count) {
+// Pages with help and no Help button of their own (the modern look's) ask the sheet for its Help
+// button.
+BOOL AddPages(DriverUiContext* context, const SheetPageEntry* pages, int count, BOOL sheetHelp) {
     auto addPage = reinterpret_cast<PFNCOMPROPSHEET>(context->ComPropSheet);
     SheetPageCount = 0;
     for (int i = 0; i < SHEET_MAX_PAGES; ++i) {
@@ -115,7 +117,7 @@ BOOL AddPages(DriverUiContext* context, const SheetPageEntry* pages, int count) 
         SheetPageRecord record = {};
         PROPSHEETPAGEW& page = record.Page;
         page.dwSize = sizeof(record);
-        page.dwFlags = PSP_USECALLBACK | (pages[i].TitleId ? PSP_USETITLE : 0);
+        page.dwFlags = PSP_USECALLBACK | (pages[i].TitleId ? PSP_USETITLE : 0) | (sheetHelp ? PSP_HASHELP : 0);
         page.hInstance = CurrentLanguageLibrary;
         page.pszTemplate = MAKEINTRESOURCEW(pages[i].TemplateId);
         page.pszTitle = pages[i].TitleId ? MAKEINTRESOURCEW(pages[i].TitleId) : nullptr;
@@ -217,7 +219,7 @@ LONG InitDocumentSheet(PROPSHEETUI_INFO* info) {
     record->Private.DpiClass = context->DpiClass;
     SheetPageEntry pages[SHEET_PAGE_TABLE_MAX];
     const int count = ChooseDocumentPages(&record->Private, context->DpiClass, pages);
-    if (!AddPages(context, pages, count)) return SHEET_FAILED;
+    if (!AddPages(context, pages, count, record->Private.ModernLook == 1)) return SHEET_FAILED;
 
     // Window classes and the printer's status.
     context->NoDevmodeBroadcast = 1;
@@ -287,7 +289,7 @@ LONG InitPrinterSheet(PROPSHEETUI_INFO* info) {
 
     SheetPageEntry pages[SHEET_PAGE_TABLE_MAX];
     const int count = ChoosePrinterPages(&record->Private, pages);
-    if (!AddPages(context, pages, count)) return SHEET_FAILED;
+    if (!AddPages(context, pages, count, FALSE)) return SHEET_FAILED;
     RegisterDriverWindowClasses();
     context->NoDevmodeBroadcast = 0;
     if (LoadAllPageModels(context) == 1) return 0;

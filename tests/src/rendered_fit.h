@@ -2,9 +2,10 @@
 // check (a control's text measured with its font against the room the control gives it), applied
 // to the live windows of a rendered page, with the texts and fonts the page gave them at run time
 // (combo entries, model names, the modern look's fonts) and the window system's own line breaks.
-// The owner-drawn navigation labels of the modern look are measured as the page draws them.
+// The owner-drawn navigation labels of the modern look are measured as the look lays them out.
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,13 +17,12 @@
 namespace sheettest {
 
 constexpr int kPushButtonEdge = 2; // the raised frame, each side
-constexpr int kCheckMark = 16;     // check or radio box and the gap before the text
+constexpr int kCheckMark = 16;     // check or radio box and the gap before the text, at 96 dpi
 constexpr int kTolerance = 1;      // a pixel of rounding
 constexpr int kComboButtonGap = 4; // between the shown entry and the drop-down button
 
 // How the modern look draws its navigation labels for a sheet.
 struct LabelLayout {
-    int textOffset = 100; // the labels' indent for the sheet's language
     int dpiClass = 0;
 };
 
@@ -50,6 +50,13 @@ inline SIZE Measure(HWND control, HFONT font, const std::u16string& text, int wi
     SelectObject(dc, old);
     ReleaseDC(control, dc);
     return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+inline int ScreenDpi(HWND window) {
+    HDC dc = GetDC(window);
+    const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+    ReleaseDC(window, dc);
+    return dpi;
 }
 
 inline int AverageWidth(HWND control, HFONT font) {
@@ -97,7 +104,9 @@ inline std::string ControlOverflow(HWND control) {
         case BS_3STATE:
         case BS_AUTO3STATE:
         case BS_RADIOBUTTON:
-        case BS_AUTORADIOBUTTON: insetX = (style & BS_PUSHLIKE) ? 2 * kPushButtonEdge : kCheckMark; break;
+        case BS_AUTORADIOBUTTON:
+            insetX = (style & BS_PUSHLIKE) ? 2 * kPushButtonEdge : MulDiv(kCheckMark, ScreenDpi(control), 96);
+            break;
         case BS_GROUPBOX: insetX = 2 * AverageWidth(control, font); break;
         default: return {};
         }
@@ -117,8 +126,10 @@ inline std::string ControlOverflow(HWND control) {
     }
     if (text.empty()) return {};
     const int roomX = client.right - insetX, roomY = client.bottom - insetY;
-    // Lines are broken with the pixel of rounding the libraries' check allows.
-    const SIZE need = Measure(control, font, text, roomX + kTolerance, wrap, prefix);
+    // A multi-line control breaks its lines where the window system does, at its own width (a
+    // last word a pixel too wide goes to a line of its own, under the control's edge); a single
+    // line may reach a pixel of rounding further.
+    const SIZE need = Measure(control, font, text, wrap ? roomX : roomX + kTolerance, wrap, prefix);
     const bool wide = need.cx > roomX + kTolerance;
     const bool high = wrap && need.cy > roomY + kTolerance;
     if (!wide && !high) return {};
@@ -137,33 +148,42 @@ inline std::vector<std::string> TextOverflows(HWND page) {
     return problems;
 }
 
-// The navigation labels (the texts of the language library's navigation ids) that do not fit the
-// page's navigation buttons as the modern look draws them: the bold look font, indented by the
-// language's offset, wrapped within the button.
-inline std::vector<std::string> NavigationLabelOverflows(HWND page, HMODULE language,
-                                                         const LabelLayout& layout) {
+// The navigation labels (the texts of the language library's navigation ids) that the modern look
+// cannot show whole on the page's navigation buttons. The look draws the icon at the left of the
+// button, scaled to the button's height, and the label right of it, broken into lines, in the
+// bold look font or a smaller one down to 8 pixels; a label that does not fit even then is cut
+// short. The room is taken for the widest icon at its furthest offset of the screen class.
+inline std::vector<std::string> NavigationLabelOverflows(HWND page, HMODULE language, const LabelLayout& layout) {
     static const UINT kLabels[] = {5060, 5070, 5080, 5090, 5100, 5110, 5120, 5011, 13000};
     static const int kHeights[3] = {-12, -16, -20};
-    static const int kShiftX[3] = {0, 8, 16};
+    static const int kIconOffset[3] = {7, 16, 27};       // the furthest icon offset of the backgrounds
+    constexpr int kIconWidth = 76, kIconHeight = 52;      // the widest icon, before scaling
+    constexpr int kIconMargin = 2, kTextGap = 6, kTextMargin = 4, kSmallest = -8;
     HWND button = GetDlgItem(page, 22001);
     std::vector<std::string> problems;
     if (!button) return problems;
     RECT client{};
     GetClientRect(button, &client);
-    HFONT label = CreateFontW(kHeights[layout.dpiClass], 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE,
-                              ANSI_CHARSET, OUT_TT_ONLY_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                              FF_SWISS | VARIABLE_PITCH, u"Verdana");
-    const int room = client.right - kShiftX[layout.dpiClass] - layout.textOffset;
+    const int iconHeight = std::min(kIconHeight, int(client.bottom) - 2 * kIconMargin);
+    const int left = kIconOffset[layout.dpiClass] + kIconWidth * iconHeight / kIconHeight + kTextGap;
+    const int room = client.right - kTextMargin - left;
     for (UINT id : kLabels) {
         WCHAR text[128] = {};
         if (LoadStringW(language, id, text, 128) <= 0) continue;
-        const SIZE need = Measure(button, label, text, room + kTolerance, true, true);
-        if (need.cx > room + kTolerance || need.cy > client.bottom + kTolerance)
-            problems.push_back("navigation label " + std::to_string(id) + " \"" + Narrow(text) +
-                               "\" needs " + std::to_string(need.cx) + "x" + std::to_string(need.cy) +
-                               ", room " + std::to_string(room) + "x" + std::to_string(client.bottom));
+        SIZE need{};
+        bool fits = false;
+        for (int height = kHeights[layout.dpiClass]; height <= kSmallest && !fits; ++height) {
+            HFONT font = CreateFontW(height, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_TT_ONLY_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | VARIABLE_PITCH, u"Verdana");
+            need = Measure(button, font, text, room, true, false);
+            fits = need.cx <= room && need.cy <= client.bottom;
+            DeleteObject(font);
+        }
+        if (!fits)
+            problems.push_back("navigation label " + std::to_string(id) + " \"" + Narrow(text) + "\" needs " +
+                               std::to_string(need.cx) + "x" + std::to_string(need.cy) + " even at 8 px, room " +
+                               std::to_string(room) + "x" + std::to_string(client.bottom));
     }
-    DeleteObject(label);
     return problems;
 }
 

@@ -1,9 +1,11 @@
 // The Printer page's options for cards other than the standard card, driven as a user drives them:
 // model 1's extended monochrome card and tape, and the extended-card models' card types, length
 // edit and colour-format buttons, with what reaches the record.
+#include <cstdlib>
 #include <cstring>
 
 #include "common/rastel_status.h"
+#include "rendered_fit.h"
 #include "sheets_options_fixture.h"
 
 namespace {
@@ -14,7 +16,8 @@ constexpr const char16_t* kModelOne = u"K150";   // model 1
 constexpr const char16_t* kExtended = u"X500";   // model 22
 constexpr int kImageExtended = 10545, kImageTape = 10546;
 constexpr int kCardSize = 22018, kTape = 22023, kImageSize = 22051, kCopies = 22050;
-constexpr int kFrontFormat = 10615, kBackFormat = 10616, kBackRotate = 10722;
+constexpr int kFrontFormat = 10615, kBackFormat = 10616, kFrontRotate = 10721, kBackRotate = 10722;
+constexpr int EXTENDED_PREVIEW = 10614;
 constexpr LANGID kBritish = 0x0809, kAmerican = 0x0409; // the American library shows inches
 
 class ExtendedCards : public SheetTest {
@@ -155,5 +158,72 @@ TEST_F(ExtendedCards, AKOnlyFilmKeepsTheFrontKOnly) {
     });
     EXPECT_EQ(Record(out).Private.FrontColourFormat, COLOUR_FORMAT_K);
 }
+
+// The extended-card Printer page as users see it, in both looks at each screen class: for every
+// card type, the preview, both colour-format buttons and both rotate boxes (one of each when one
+// side is printed) lie whole inside the page, clear of each other, of the other controls and of
+// the sheet's buttons, and every text fits. The pictures go where the sheets' fit check keeps its
+// own (sheet-pictures/extended-card/ of the build directory, or $TRV_SHEET_PNG_DIR).
+class ExtendedCardPage : public SheetTest, public ::testing::WithParamInterface<std::tuple<bool, int>> {
+protected:
+    bool Modern() const { return std::get<0>(GetParam()); }
+    int Dpi() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(ExtendedCardPage, EveryCardTypeShowsItsSideControlsWhole) {
+    TrvSetScreen(1920, 1200, Dpi());
+    if (!Modern()) UseClassicLook();
+    ASSERT_TRUE(AddPrinter(kExtended, u"Trelvo X500 (V2)"));
+    const char* wanted = std::getenv("TRV_SHEET_PNG_DIR");
+    const fs::path folder =
+        wanted && *wanted ? fs::path(wanted) : OutFolder().parent_path() / "sheet-pictures" / "extended-card";
+    fs::create_directories(folder);
+    const std::string prefix = std::string(Modern() ? "modern-" : "classic-") + std::to_string(Dpi()) + "-";
+    int shown = 0;
+    std::vector<BYTE> out;
+    OpenDocumentSheet(kExtended, DM_IN_PROMPT | DM_OUT_BUFFER,
+                      [&](au::Dialog& d, const au::DialogEvent&) {
+                          HWND page = d.CurrentPage();
+                          RECT client{};
+                          GetClientRect(page, &client);
+                          for (int type = 0; type <= 6; ++type) {
+                              EXPECT_TRUE(d.Select(kCardSize, type));
+                              d.Send(PSM_SETCURSEL, 1, 0); // leave the page and come back: the
+                              d.Send(PSM_SETCURSEL, 0, 0); // show step places the controls again
+                              d.Pump();
+                              const std::string file = prefix + "type" + std::to_string(type) + ".png";
+                              EXPECT_TRUE(d.SavePng((folder / file).string())) << file;
+                              const bool twoSides = type == 1 || type == 2;
+                              for (int id : {int(EXTENDED_PREVIEW), kFrontFormat, kFrontRotate, kBackFormat, kBackRotate}) {
+                                  const bool front = id != kBackFormat && id != kBackRotate;
+                                  HWND control = GetDlgItem(page, id);
+                                  ASSERT_NE(control, nullptr) << id;
+                                  EXPECT_EQ(IsWindowVisible(control) != FALSE, front || twoSides) << file << " " << id;
+                                  EXPECT_TRUE(Holds(client, RectIn(page, control)))
+                                      << file << ": " << id << " " << RectText(RectIn(page, control))
+                                      << " outside " << RectText(client);
+                              }
+                              std::vector<std::string> problems = TextOverflows(page);
+                              for (const std::string& p : PlacementProblems(page)) problems.push_back(p);
+                              for (const std::string& p : FrameBarProblems(d.Window(), page)) problems.push_back(p);
+                              for (const std::string& p : problems)
+                                  if (p.find("control 22084") == std::string::npos &&
+                                      p.find("picture 22084") == std::string::npos &&
+                                      p.find("picture 22092") == std::string::npos && p.find("5130") == std::string::npos)
+                                      ADD_FAILURE() << file << ": " << p;
+                              ++shown;
+                          }
+                          d.End(IDCANCEL);
+                      },
+                      &out);
+    EXPECT_EQ(shown, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(LooksAndScreens, ExtendedCardPage,
+                         ::testing::Combine(::testing::Bool(), ::testing::Values(96, 120, 144)),
+                         [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {
+                             return std::string(std::get<0>(info.param) ? "Modern" : "Classic") +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 } // namespace

@@ -134,6 +134,20 @@ TEST_P(OptionsDialogRender, ThePowerFilmAndColourDialogsFitTheirTexts) {
     EXPECT_EQ(rendered_, 4);
 }
 
+// The cleaning dialog shows the bitmap library's cleaning icon in its icon control.
+TEST_P(OptionsDialogRender, TheCleaningDialogShowsItsIconAndFitsItsTexts) {
+    ASSERT_TRUE(AddPrinter(u"s300", u"Trelvo S300 (V2)")); // the single-sided line cleans from its page
+    HICON icon = nullptr;
+    au::OnDialog(au::Match::Template(Modern() ? 21750 : 21260), [&](au::Dialog& d, const au::DialogEvent&) {
+        icon = reinterpret_cast<HICON>(d.SendItem(12600, STM_GETICON));
+        Check(d, d.Window(), "s300-cleaning");
+        d.Click(IDCANCEL);
+    });
+    ClickOnSheet(u"s300", {10541});
+    EXPECT_NE(icon, nullptr);
+    EXPECT_EQ(rendered_, 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(LooksAndLanguages, OptionsDialogRender,
                          ::testing::Combine(::testing::Bool(), ::testing::Range(0, 3)),
                          [](const ::testing::TestParamInfo<std::tuple<bool, int>>& info) {

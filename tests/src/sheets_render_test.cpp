@@ -7,13 +7,10 @@
 //
 // The pictures are kept for a person to look at: in $TRV_SHEET_PNG_DIR when it is set, else in
 // sheet-pictures/pages/ of the build directory, named look-language-dpi-printer-sheet-page.png.
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <regex>
 
 #include "rendered_fit.h"
-#include "sheet_fit_known.h"
 #include "sheet_fixture.h"
 
 namespace {
@@ -48,17 +45,6 @@ const Model kModels[] = {
     {u"Trelvo N800 (V2)", "n800"}, // family 4
 };
 
-bool KnownProblem(const std::string& line) {
-    static const std::vector<std::regex> patterns = [] {
-        std::vector<std::regex> list;
-        for (const char* pattern : kKnownSheetProblems) list.emplace_back(pattern);
-        return list;
-    }();
-    for (const std::regex& pattern : patterns)
-        if (std::regex_search(line, pattern)) return true;
-    return false;
-}
-
 using Case = std::tuple<bool, int, int>; // modern, language, screen class
 
 std::string CaseName(const Case& c) {
@@ -80,11 +66,11 @@ protected:
     int DpiClass() const { return std::get<2>(GetParam()); }
 
     // Shows every page of the open sheet, renders it and checks it.
-    void RenderPages(au::Dialog& sheet, const std::string& name, HMODULE language, int navigationOffset) {
+    void RenderPages(au::Dialog& sheet, const std::string& name, HMODULE language) {
         HWND tab = reinterpret_cast<HWND>(sheet.Send(PSM_GETTABCONTROL));
         const int pages = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
         EXPECT_GT(pages, 0) << name;
-        const LabelLayout layout{navigationOffset, DpiClass()};
+        const LabelLayout layout{DpiClass()};
         for (int i = 0; i < pages; ++i) {
             ASSERT_TRUE(sheet.Send(PSM_SETCURSEL, WPARAM(i), 0)) << name << " page " << i;
             sheet.Pump();
@@ -98,11 +84,7 @@ protected:
             if (Modern() && GetDlgItem(page, 22001))
                 for (const std::string& problem : NavigationLabelOverflows(page, language, layout))
                     problems.push_back(problem);
-            for (const std::string& problem : problems) {
-                const std::string line = file + ": " + problem;
-                if (KnownProblem(line)) std::printf("known: %s\n", line.c_str());
-                else ADD_FAILURE() << line;
-            }
+            for (const std::string& problem : problems) ADD_FAILURE() << file << ": " << problem;
             ++rendered_;
         }
     }
@@ -110,16 +92,6 @@ protected:
     fs::path folder_;
     int rendered_ = 0;
 };
-
-// The indent the language loader gives the navigation labels of the sheet's language and model.
-int NavigationOffset(const std::string& code, const std::string& tag) {
-    if (code == "fra" || code == "kor") return code == "kor" && tag == "x500" ? 74 : 88;
-    if (code == "spa" || code == "por") return 74;
-    if (code == "plk") return 78;
-    if (code == "rom") return 72;
-    if (code == "deu") return tag == "k100" ? 68 : 72;
-    return 100;
-}
 
 TEST_P(SheetRender, EveryPageShowsItsControlsAndTextsWhole) {
     if (!Modern()) UseClassicLook();
@@ -131,16 +103,15 @@ TEST_P(SheetRender, EveryPageShowsItsControlsAndTextsWhole) {
     for (const Model& model : kModels) {
         std::u16string printer(model.tag, model.tag + std::strlen(model.tag));
         ASSERT_TRUE(AddPrinter(printer, model.driver));
-        const int offset = NavigationOffset(Lang().code, model.tag);
         std::vector<BYTE> out;
         OpenDocumentSheet(printer, DM_IN_PROMPT | DM_OUT_BUFFER,
                           [&](au::Dialog& d, const au::DialogEvent&) {
-                              RenderPages(d, prefix + model.tag + "-document", language, offset);
+                              RenderPages(d, prefix + model.tag + "-document", language);
                               d.End(IDCANCEL);
                           },
                           &out);
         OpenPrinterSheet(printer, PRINTER_ALL_ACCESS, [&](au::Dialog& d, const au::DialogEvent&) {
-            RenderPages(d, prefix + model.tag + "-printer", language, offset);
+            RenderPages(d, prefix + model.tag + "-printer", language);
             d.End(IDCANCEL);
         });
     }

@@ -50,6 +50,33 @@ TEST_F(ToolsPage, ATypedCommandGoesOutInItsRequestFrame) {
     EXPECT_EQ(sent, Frame("CLN"));
 }
 
+// The command box holds what one command sends (259 characters), and the hint line says so when
+// more is typed; a command with a character the code page lacks is refused with a message of the
+// same rule, and what the code page holds goes out in it.
+TEST_F(ToolsPage, TheCommandBoxHoldsWhatIsSentAndRefusesWhatCannotBe) {
+    std::vector<std::u16string> messages;
+    au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& m, const au::DialogEvent& e) {
+        messages.push_back(e.text);
+        m.End(IDOK);
+    });
+    const std::u16string rule = u"Send a command to the printer (up to 259 characters of the system's character set).";
+    std::u16string held, hint;
+    OnToolsPage(u"M200", [&](au::Dialog& d) {
+        EXPECT_TRUE(d.Type(22030, std::u16string(300, u'A')));
+        held = d.Text(22030);
+        hint = d.Text(20015);
+        EXPECT_TRUE(d.SetText(22030, u"PRT \u03A9")); // a Greek capital omega: not in code page 1252
+        EXPECT_TRUE(d.Click(25210));
+        EXPECT_TRUE(d.SetText(22030, u"N\u00E4me")); // "ä" is
+        EXPECT_TRUE(d.Click(25210));
+    });
+    EXPECT_EQ(held, std::u16string(259, u'A'));
+    EXPECT_EQ(hint, rule);
+    ASSERT_EQ(messages.size(), 1u); // the omega
+    EXPECT_EQ(messages[0], rule);
+    EXPECT_EQ(Sent(), Frame("N\xE4me"));
+}
+
 TEST_F(ToolsPage, APrinterFileGoesOutUnchanged) {
     const std::string file = (RootFolder() / "card.prn").string();
     std::string bytes(32769, '\0');

@@ -96,7 +96,8 @@ std::vector<BitmapSpec> Build() {
 
     // Navigation button backgrounds, three screen classes each: normal and pressed of the
     // general group (12220..), of models 1, 22 and 41 (12226..) and of family 1 (12232..).
-    const int navWidth[] = {197, 270, 320}, navHeight[] = {60, 70, 84};
+    // Heights of the navigation buttons they are stretched over.
+    const int navWidth[] = {197, 270, 320}, navHeight[] = {34, 42, 51};
     for (int group = 0; group < 3; ++group)
         for (int pressed = 0; pressed < 2; ++pressed)
             for (int dpi = 0; dpi < 3; ++dpi)
@@ -151,7 +152,7 @@ std::vector<BitmapSpec> Build() {
     for (int i = 0; i < 3; ++i) b.Add(23122 + i, triple[i][0], triple[i][1], 24, Art::LargePicture, 30);
     b.Add(23125, 130, 80, 24, Art::LargePicture, 31);
     b.Add(23126, 145, 87, 24, Art::PrinterPicture, 40);
-    b.Add(23127, 180, 108, 24, Art::PrinterPicture, 40);
+    b.Add(23127, 150, 90, 24, Art::PrinterPicture, 40); // as tall as the header leaves room for
     b.Add(23129, 130, 80, 24, Art::LargePicture, 32);
     for (int i = 0; i < 27; ++i)
         b.Add(23130 + i, triple[i % 3][0], triple[i % 3][1], 24, Art::LargePicture, 33 + i / 3);

@@ -154,4 +154,60 @@ bool WriteBmp(cairo_surface_t* surface, int bitCount, Backdrop backdrop, const s
     return std::fclose(f) == 0 && ok;
 }
 
+bool WriteIco(cairo_surface_t* const* surfaces, int count, const std::string& path) {
+    // Each image: its header (twice the height: colour bits, then the mask), the colour bits with
+    // straight alpha bottom-up, and the one-bit mask (1 where the icon is transparent).
+    std::vector<std::vector<uint8_t>> images;
+    for (int n = 0; n < count; ++n) {
+        cairo_surface_t* surface = surfaces[n];
+        cairo_surface_flush(surface);
+        const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const uint32_t maskRow = (uint32_t(w) + 31) / 32 * 4;
+        std::vector<uint8_t> image;
+        Put32(image, 40);
+        Put32(image, uint32_t(w));
+        Put32(image, uint32_t(h) * 2);
+        Put16(image, 1);
+        Put16(image, 32);
+        Put32(image, 0);
+        Put32(image, uint32_t(w) * h * 4 + maskRow * h);
+        for (int i = 0; i < 4; ++i) Put32(image, 0);
+        std::vector<uint8_t> mask(size_t(maskRow) * h, 0);
+        for (int y = h - 1; y >= 0; --y)
+            for (int x = 0; x < w; ++x) {
+                uint32_t px = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+                int a = px >> 24, r = (px >> 16) & 0xFF, g = (px >> 8) & 0xFF, b = px & 0xFF;
+                if (a > 0 && a < 255) r = r * 255 / a, g = g * 255 / a, b = b * 255 / a;
+                image.push_back(uint8_t(b)), image.push_back(uint8_t(g)), image.push_back(uint8_t(r));
+                image.push_back(uint8_t(a));
+                if (a == 0) mask[size_t(h - 1 - y) * maskRow + x / 8] |= uint8_t(0x80 >> (x % 8));
+            }
+        image.insert(image.end(), mask.begin(), mask.end());
+        images.push_back(std::move(image));
+    }
+    std::vector<uint8_t> file;
+    Put16(file, 0);
+    Put16(file, 1); // an icon
+    Put16(file, uint16_t(count));
+    uint32_t offset = 6 + 16 * uint32_t(count);
+    for (int n = 0; n < count; ++n) {
+        const int w = cairo_image_surface_get_width(surfaces[n]);
+        const int h = cairo_image_surface_get_height(surfaces[n]);
+        file.push_back(uint8_t(w < 256 ? w : 0)), file.push_back(uint8_t(h < 256 ? h : 0));
+        file.push_back(0), file.push_back(0);
+        Put16(file, 1);
+        Put16(file, 32);
+        Put32(file, uint32_t(images[size_t(n)].size()));
+        Put32(file, offset);
+        offset += uint32_t(images[size_t(n)].size());
+    }
+    for (const auto& image : images) file.insert(file.end(), image.begin(), image.end());
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(file.data(), 1, file.size(), f) == file.size();
+    return std::fclose(f) == 0 && ok;
+}
+
 } // namespace trvbmps

@@ -20,4 +20,8 @@ constexpr unsigned char kKeyRed = 0, kKeyGreen = 128, kKeyBlue = 0;
 
 bool WriteBmp(cairo_surface_t* surface, int bitCount, Backdrop backdrop, const std::string& path);
 
+// Writes square 32-bit surfaces (premultiplied alpha, as cairo draws them) as the images of one
+// icon file, smallest first.
+bool WriteIco(cairo_surface_t* const* surfaces, int count, const std::string& path);
+
 } // namespace trvbmps

@@ -1,5 +1,6 @@
-// trvbmpsgen: draws every picture of the bitmap library into <dir>/<id>.bmp and writes the
-// resource script that lists them, so that the build compiles them into trvbmps.so.
+// trvbmpsgen: draws every picture of the bitmap library into <dir>/<id>.bmp, and the cleaning
+// dialog's icon into <dir>/cleaning.ico, and writes the resource script that lists them, so that
+// the build compiles them into trvbmps.so.
 //
 //   trvbmpsgen <output dir> <script.rc> [<script to include, e.g. the version block>]
 #include <cairo.h>
@@ -10,6 +11,9 @@
 
 #include "bitmap_table.hpp"
 #include "pictures.hpp"
+
+// The cleaning dialog loads its icon by the number of its icon control.
+#define CLEANING_ICON_ID 12600
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -35,5 +39,22 @@ int main(int argc, char** argv) {
         }
         script << spec.id << " BITMAP \"" << file << "\"\n";
     }
+    // The cleaning dialog's icon, in the sizes of the screen classes and a small one.
+    const int sizes[] = {16, 32, 40, 48};
+    cairo_surface_t* icons[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        icons[i] = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, sizes[i], sizes[i]);
+        cairo_t* cr = cairo_create(icons[i]);
+        trvbmps::DrawCleaningIcon(cr, sizes[i]);
+        cairo_destroy(cr);
+    }
+    const std::string icon = dir + "/cleaning.ico";
+    const bool written = trvbmps::WriteIco(icons, 4, icon);
+    for (cairo_surface_t* surface : icons) cairo_surface_destroy(surface);
+    if (!written) {
+        std::fprintf(stderr, "trvbmpsgen: cannot write %s\n", icon.c_str());
+        return 1;
+    }
+    script << CLEANING_ICON_ID << " ICON \"" << icon << "\"\n";
     return script.good() ? 0 : 1;
 }

@@ -125,9 +125,9 @@ void DrawNavigationButton(cairo_t* cr, double w, double h, int variant) {
     cairo_stroke(cr);
 }
 
+// The range's lettering over a swoosh: a logo stands for a group of models, so it names the range
+// and no model of it.
 void DrawLogo(cairo_t* cr, double w, double h, int variant) {
-    static const char* names[] = {"Trelvo", "Trelvo Pro", "Trelvo Duo", "Trelvo Lite",
-                                  "Trelvo Secure", "Trelvo Go", "Trelvo Flex", "Trelvo XT"};
     const Colour colours[] = {kBlue, {0.8, 0.2, 0.15}, {0.85, 0.45, 0.05}, {0.35, 0.2, 0.6}};
     Colour c = colours[variant % 4];
     SetColour(cr, c);
@@ -135,7 +135,7 @@ void DrawLogo(cairo_t* cr, double w, double h, int variant) {
     cairo_move_to(cr, w * 0.03, h * 0.85);
     cairo_curve_to(cr, w * 0.3, h * 0.6, w * 0.6, h * 1.0, w * 0.97, h * 0.7);
     cairo_stroke(cr);
-    CentredText(cr, names[variant % 8], 0, 0, w, h * 0.72, c, true);
+    CentredText(cr, "Trelvo", 0, 0, w, h * 0.72, c, true);
 }
 
 void DrawExtendedBase(cairo_t* cr, double w, double h, int variant) {
@@ -420,13 +420,24 @@ Backdrop DrawPicture(cairo_t* cr, const BitmapSpec& s) {
         cairo_stroke(cr);
         return Backdrop::Opaque;
     case Art::LargePicture: {
-        // Header picture: the printer on the left, the range name beside it.
+        // A picture stands for a group of models (several lines share one), so it names the range
+        // and no model. The classic column's pictures show a printer beside the name; the modern
+        // header's show the name alone at their left (the header's printer picture stands beside
+        // them and covers what lies right of its left edge).
         PrinterLook look = PrinterLookOfStyle(v);
+        if (s.id >= 23122) {
+            const double side = std::min(w * 0.48, h * 2.6);
+            CentredText(cr, "Trelvo", 0, h * 0.22, side, h * 0.46, look.accent, true);
+            SetColour(cr, look.accent);
+            cairo_set_line_width(cr, std::max(1.5, h / 30));
+            cairo_move_to(cr, side * 0.1, h * 0.78);
+            cairo_curve_to(cr, side * 0.35, h * 0.7, side * 0.6, h * 0.86, side * 0.9, h * 0.74);
+            cairo_stroke(cr);
+            return Keyed();
+        }
         double side = std::min(h, w * 0.4);
         DrawPrinter(cr, w * 0.02, (h - side) / 2, side * 1.3, side, look);
-        char name[32];
-        std::snprintf(name, sizeof name, "Trelvo %d", 100 + v * 10);
-        CentredText(cr, name, side * 1.4, h * 0.3, w - side * 1.45, h * 0.4, look.accent, true);
+        CentredText(cr, "Trelvo", side * 1.4, h * 0.3, w - side * 1.45, h * 0.4, look.accent, true);
         return Keyed();
     }
     case Art::PrinterPicture:
@@ -503,6 +514,34 @@ Backdrop DrawPicture(cairo_t* cr, const BitmapSpec& s) {
         return Keyed();
     }
     return Keyed();
+}
+
+void DrawCleaningIcon(cairo_t* cr, double size) {
+    const double s = size;
+    // Two rollers with the card between them, and a sparkle of a cleaned surface.
+    SetColour(cr, {0.35, 0.38, 0.44});
+    cairo_arc(cr, s * 0.32, s * 0.3, s * 0.16, 0, 2 * kPi);
+    cairo_fill(cr);
+    cairo_arc(cr, s * 0.32, s * 0.74, s * 0.16, 0, 2 * kPi);
+    cairo_fill(cr);
+    SetColour(cr, kWhite);
+    RoundedRect(cr, s * 0.06, s * 0.45, s * 0.88, s * 0.12, s * 0.03);
+    cairo_fill_preserve(cr);
+    SetColour(cr, kBlue);
+    cairo_set_line_width(cr, std::max(1.0, s / 24));
+    cairo_stroke(cr);
+    SetColour(cr, {0.95, 0.75, 0.1});
+    const double cx = s * 0.76, cy = s * 0.24, r = s * 0.2;
+    cairo_move_to(cr, cx, cy - r);
+    cairo_line_to(cr, cx + r * 0.25, cy - r * 0.25);
+    cairo_line_to(cr, cx + r, cy);
+    cairo_line_to(cr, cx + r * 0.25, cy + r * 0.25);
+    cairo_line_to(cr, cx, cy + r);
+    cairo_line_to(cr, cx - r * 0.25, cy + r * 0.25);
+    cairo_line_to(cr, cx - r, cy);
+    cairo_line_to(cr, cx - r * 0.25, cy - r * 0.25);
+    cairo_close_path(cr);
+    cairo_fill(cr);
 }
 
 } // namespace trvbmps

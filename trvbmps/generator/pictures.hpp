@@ -12,4 +12,7 @@ namespace trvbmps {
 // pixels are to be stored.
 Backdrop DrawPicture(cairo_t* cr, const BitmapSpec& spec);
 
+// The cleaning dialog's icon at a size: a cleaning card going into the printer's rollers.
+void DrawCleaningIcon(cairo_t* cr, double size);
+
 } // namespace trvbmps

@@ -940,6 +940,8 @@ typedef ICONINFO* PICONINFO;
 #define SM_CYSMICON 50
 #define SM_CYSMCAPTION 51
 #define SM_CXMAXIMIZED 61
+#define SM_CXMENUCHECK 71
+#define SM_CYMENUCHECK 72
 #define SM_CYMAXIMIZED 62
 #define SM_CMONITORS 80
 #define SM_XVIRTUALSCREEN 76
@@ -1051,6 +1053,14 @@ PLATAPI void TrvGetScreen(int* width, int* height, int* dpi);
 // another thread are sent to that thread, whose pump must be running). FALSE with
 // ERROR_INVALID_WINDOW_HANDLE for a window that does not exist.
 PLATAPI BOOL TrvSaveWindowPng(HWND window, LPCSTR hostPath);
+
+// ---- resources of the process ---------------------------------------------------------------------
+#define GR_GDIOBJECTS 0
+#define GR_USEROBJECTS 1
+// The live objects of the process (GetCurrentProcess()): GR_GDIOBJECTS counts the graphics
+// objects (pens, brushes, fonts, bitmaps, palettes, regions, device contexts, the stock ones
+// included); GR_USEROBJECTS gives 0. Another process: 0 with ERROR_INVALID_PARAMETER.
+PLATAPI DWORD GetGuiResources(HANDLE process, DWORD flags);
 
 // ---- functions ---------------------------------------------------------------------------------
 // Classes. Predefined classes ("Button", "Static", "Edit", "ListBox", "ComboBox", "ScrollBar",

@@ -464,4 +464,36 @@ GlyphImage* RealizedFont::Glyph(HGLYPH index) {
     return out;
 }
 
+const SmoothGlyphImage* RealizedFont::SmoothGlyph(HGLYPH index) {
+    std::lock_guard<std::mutex> g(lock_);
+    auto it = smoothGlyphs_.find(index);
+    if (it != smoothGlyphs_.end()) return it->second.get();
+    auto img = std::make_unique<SmoothGlyphImage>();
+    const size_t standIn = index >> kFallbackShift;
+    FT_Face face = standIn && standIn <= fallbacks_.size() ? fallbacks_[standIn - 1].face : face_;
+    const HGLYPH glyph = index & ((HGLYPH(1) << kFallbackShift) - 1);
+    // Hinted as the one-bit glyphs are, so that both take the same pixels along the baseline.
+    FT_Matrix m{0x10000, 0, 0, 0x10000};
+    if (simItalic_) m = FT_Matrix{0x10000, 0x366A, 0, 0x10000};
+    FT_Set_Transform(face, &m, nullptr);
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) == 0) {
+        FT_GlyphSlot slot = face->glyph;
+        if (simBold_ && slot->format == FT_GLYPH_FORMAT_OUTLINE)
+            FT_Outline_Embolden(&slot->outline, std::max<FT_Pos>(32, face->size->metrics.y_ppem * 2));
+        if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            const FT_Bitmap& bm = slot->bitmap;
+            img->origin = POINTL{slot->bitmap_left, -slot->bitmap_top};
+            img->size = SIZEL{static_cast<LONG>(bm.width), static_cast<LONG>(bm.rows)};
+            img->coverage.resize(size_t(bm.width) * bm.rows);
+            for (unsigned r = 0; r < bm.rows; ++r)
+                std::memcpy(img->coverage.data() + size_t(r) * bm.width, bm.buffer + ptrdiff_t(r) * bm.pitch,
+                            bm.width);
+        }
+    }
+    FT_Set_Transform(face, nullptr, nullptr);
+    const SmoothGlyphImage* out = img.get();
+    smoothGlyphs_.emplace(index, std::move(img));
+    return out;
+}
+
 } // namespace plat::gdi

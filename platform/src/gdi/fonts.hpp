@@ -1,6 +1,7 @@
 // Fonts: faces found by name through fontconfig (the common desktop faces mapped to their
 // metric-compatible installed families), realised at a size and angle with FreeType, with GDI's
-// metrics (cell height from the face's Windows ascent and descent) and one-bit glyph bitmaps. A
+// metrics (cell height from the face's Windows ascent and descent), one-bit glyph bitmaps and the
+// anti-aliased coverage of glyphs for text on windows. A
 // character the face lacks is drawn from an installed face that has it (as the platform links
 // fonts for East Asian scripts); the font's metrics stay its own face's.
 #pragma once
@@ -23,6 +24,13 @@ struct GlyphImage {
     LONG advance = 0;             // along the baseline, whole pixels
     std::vector<BYTE> gb;         // a GLYPHBITS record (origin, size, rows padded to bytes)
     GLYPHBITS* Bits() { return gb.empty() ? nullptr : reinterpret_cast<GLYPHBITS*>(gb.data()); }
+};
+
+// A glyph's coverage in 256 levels (0 none, 255 whole), for text drawn anti-aliased.
+struct SmoothGlyphImage {
+    POINTL origin{0, 0};      // of the top left pixel from the glyph's point on the baseline
+    SIZEL size{0, 0};
+    std::vector<BYTE> coverage; // size.cx x size.cy, top row first
 };
 
 class RealizedFont {
@@ -58,6 +66,8 @@ public:
     static constexpr int kFallbackShift = 24;
     // The glyph's image at the font's angle (cached).
     GlyphImage* Glyph(HGLYPH index);
+    // The glyph's anti-aliased coverage, unrotated (cached).
+    const SmoothGlyphImage* SmoothGlyph(HGLYPH index);
 
 private:
     RealizedFont() = default;
@@ -85,6 +95,7 @@ private:
     ULONG uniq_ = 0;
     FT_Matrix matrix_{0x10000, 0, 0, 0x10000};
     std::map<HGLYPH, std::unique_ptr<GlyphImage>> glyphs_;
+    std::map<HGLYPH, std::unique_ptr<SmoothGlyphImage>> smoothGlyphs_;
     std::vector<BYTE> ifi_;
 };
 

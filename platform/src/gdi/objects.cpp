@@ -23,6 +23,12 @@ Table& T() {
 
 void SetInvalidHandle() { SetLastError(ERROR_INVALID_HANDLE); }
 
+size_t ObjectCount() {
+    Table& t = T();
+    std::lock_guard<std::mutex> g(t.lock);
+    return t.objects.size();
+}
+
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object) {
     if (!object) return nullptr;
     Table& t = T();

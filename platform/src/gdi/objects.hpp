@@ -68,6 +68,8 @@ void SetInvalidHandle();
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object);
 std::shared_ptr<GdiObject> FindObject(HGDIOBJ h); // nullptr when unknown (no error set)
 bool RemoveObject(HGDIOBJ h);
+// The live objects of every kind.
+size_t ObjectCount();
 // The object of that type behind a handle; nullptr with ERROR_INVALID_HANDLE otherwise.
 template <class T> std::shared_ptr<T> ObjectAs(HGDIOBJ h, DWORD type) {
     auto o = FindObject(h);

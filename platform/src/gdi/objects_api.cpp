@@ -5,6 +5,7 @@
 
 #include "gdi/dc.hpp"
 #include "plat/kernel.h"
+#include "plat/user.h"
 
 namespace plat::gdi {
 namespace {
@@ -105,6 +106,14 @@ HGDIOBJ StockObject(int index) {
 } // namespace plat::gdi
 
 using namespace plat::gdi;
+
+PLATAPI DWORD GetGuiResources(HANDLE process, DWORD flags) {
+    if (process != GetCurrentProcess()) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    return flags == GR_GDIOBJECTS ? DWORD(ObjectCount()) : 0;
+}
 
 PLATAPI HGDIOBJ GetStockObject(int index) {
     if (index < 0 || index >= 20) return nullptr;

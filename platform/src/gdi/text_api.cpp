@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gdi/draw_common.hpp"
+#include "gdi/smooth_text.hpp"
 #include "text.hpp"
 #include "plat/kernel.h"
 
@@ -101,7 +102,9 @@ PLATAPI BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, L
         so.positions[i].ptl = POINTL{Round(bx + pen * ca), Round(by - pen * sa)};
         pen += l.advances[i];
     }
-    so.pub.cGlyphs = static_cast<ULONG>(l.glyphs.size());
+    // Anti-aliased glyphs are blended in after the background and lines are drawn without them.
+    const bool smooth = DrawsSmoothText(*c.dc, *c.target, *font);
+    so.pub.cGlyphs = smooth ? 0 : static_cast<ULONG>(l.glyphs.size());
     so.pub.flAccel = (a == 0 ? SO_HORIZONTAL : 0) | ((options & ETO_GLYPH_INDEX) ? SO_GLYPHINDEX_TEXTOUT : 0) |
                      (dx ? 0 : SO_FLAG_DEFAULT_PLACEMENT);
     so.pub.pgp = so.positions.empty() ? nullptr : so.positions.data();
@@ -147,8 +150,13 @@ PLATAPI BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, L
     auto back = c.SolidBrush(st.bk);
     FontImpl fo(font, c.dc->dpiX, c.dc->dpiY);
     if (l.glyphs.empty() && !opaquePtr) return TRUE;
-    BOOL ok = CallTextOut(&c.target->so, &so.pub, &fo.pub, co, extra.empty() ? nullptr : extra.data(),
-                          opaquePtr, &fore->pub, &back->pub, c.BrushOrigin(), MIX_COPYPEN);
+    BOOL ok = TRUE;
+    if (!smooth || opaquePtr || !extra.empty())
+        ok = CallTextOut(&c.target->so, &so.pub, &fo.pub, co, extra.empty() ? nullptr : extra.data(), opaquePtr,
+                         &fore->pub, &back->pub, c.BrushOrigin(), MIX_COPYPEN);
+    if (ok && smooth)
+        BlendGlyphs(*c.target, (options & ETO_CLIPPED) && rect ? c.clip.Intersect(devRect) : c.clip,
+                    so.positions.data(), ULONG(so.positions.size()), *font, ResolveColor(st, st.text));
     if (ok && (lf.lfUnderline || lf.lfStrikeOut) && a != 0 && l.width) {
         // Rotated lines go as filled paths along the baseline.
         auto line = [&](LONG off, LONG size) {

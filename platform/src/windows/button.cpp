@@ -135,7 +135,7 @@ void DrawCheckOrRadio(HWND h, HDC dc, ButtonData& d) {
         SelectObject(dc, old);
         return;
     }
-    int box = Scaled(13);
+    int box = GetSystemMetrics(SM_CXMENUCHECK);
     bool right = (style & BS_LEFTTEXT) != 0;
     int top = (style & BS_VCENTER) == BS_TOP ? r.top
               : (style & BS_VCENTER) == BS_BOTTOM ? r.bottom - box

@@ -499,7 +499,11 @@ PLATAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
     auto toX = [&](int px) { return SHORT((px * 4 + bx - 1) / bx); };
     auto toY = [&](int px) { return SHORT((px * 8 + by - 1) / by); };
     bool apply = !(header->dwFlags & PSH_NOAPPLYNOW);
+    // Help shows when the sheet asks for it or any of its pages has help (it is enabled while such
+    // a page is current).
     bool help = (header->dwFlags & PSH_HASHELP) != 0;
+    for (HPROPSHEETPAGE p : s->pages)
+        if (auto rec = Pages().Find(p); rec && (rec->Page()->dwFlags & PSP_HASHELP)) help = true;
     int buttons = 2 + (apply ? 1 : 0) + (help ? 1 : 0);
     // The sheet is at least as wide as its row of buttons.
     SHORT tabW = std::max<SHORT>(toX(tabRect.right), SHORT(buttons * kButtonW + (buttons - 1) * kGap)),

@@ -124,6 +124,8 @@ PLATAPI int GetSystemMetrics(int index) {
     case SM_CXSMICON:
     case SM_CYSMICON: return Scaled(16);
     case SM_CYMENU: return Scaled(19);
+    case SM_CXMENUCHECK:
+    case SM_CYMENUCHECK: return Scaled(13); // also the check and radio boxes of buttons
     case SM_CXSIZE:
     case SM_CYSIZE: return Scaled(18);
     case SM_CXMIN:

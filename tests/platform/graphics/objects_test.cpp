@@ -11,6 +11,7 @@
 #include "../../scratch_folder.h"
 #include "plat/gdi.h"
 #include "plat/kernel.h"
+#include "plat/user.h"
 #include "plat/winddi.h"
 
 namespace {
@@ -147,6 +148,22 @@ TEST(GdiObjects, StockObjectsSurviveDeletionAndGetObjectDescribes) {
     EXPECT_TRUE(DeleteObject(bm));
     DeleteDC(c);
     DeleteObject(f);
+}
+
+// The process's live graphics objects: one more for each object made, one less for each deleted;
+// another process's count is refused.
+TEST(GdiObjects, TheLiveObjectsAreCounted) {
+    const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+    HPEN pen = CreatePen(PS_SOLID, 1, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before + 2);
+    DeleteObject(pen);
+    DeleteDC(dc);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), before);
+    EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), 0u);
+    SetLastError(0);
+    EXPECT_EQ(GetGuiResources(reinterpret_cast<HANDLE>(0x1234), GR_GDIOBJECTS), 0u);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
 TEST(GdiObjects, MulDivRoundsAndReportsOverflow) {

@@ -1,7 +1,7 @@
 // Painting and PNG output: a dialog written as PNG shows its frame, background and controls;
 // repainting a parent repaints the children over it; children draw only inside themselves;
 // WM_PAINT comes when the queue is idle; the screen setting decides metrics and resolution;
-// icons are drawn with their transparency.
+// text on windows is anti-aliased; icons are drawn with their transparency.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -156,6 +156,62 @@ TEST_F(Paint, TheScreenSettingDecidesMetricsAndResolution) {
     SetLastError(0);
     EXPECT_FALSE(TrvSetScreen(1280, 1024, 20));
     EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
+}
+
+// Text on a window is drawn anti-aliased (a glyph's edges take shades between the text and the
+// ground, so thin strokes keep their shape), unless the font asks for plain glyphs; text on a
+// memory bitmap keeps one-bit glyphs, exact for what reads it back pixel by pixel.
+TEST_F(Paint, TextOnWindowsIsAntiAliasedAndOnBitmapsIsNot) {
+    // The shades between black and white in a picture's rectangle, and whether it has black.
+    auto shades = [](auto pixelAt, RECT area, bool* black) {
+        int between = 0;
+        for (LONG y = area.top; y < area.bottom; ++y)
+            for (LONG x = area.left; x < area.right; ++x) {
+                const COLORREF c = pixelAt(x, y);
+                if (c == RGB(0, 0, 0)) *black = true;
+                else if (c != RGB(255, 255, 255)) ++between;
+            }
+        return between;
+    };
+    for (BYTE quality : {BYTE(DEFAULT_QUALITY), BYTE(NONANTIALIASED_QUALITY)}) {
+        HWND w = CreateWindowExW(0, u"TrvTestPicture", u"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 40, nullptr,
+                                 nullptr, nullptr, nullptr);
+        ASSERT_TRUE(w);
+        UpdateWindow(w);
+        HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, quality, 0,
+                                 u"Verdana");
+        HDC dc = GetDC(w);
+        HGDIOBJ old = SelectObject(dc, font);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, RGB(0, 0, 0));
+        TextOutW(dc, 4, 4, u"Sawtooth", 8);
+        SelectObject(dc, old);
+        ReleaseDC(w, dc);
+        auto image = Picture(w, "text.png");
+        ASSERT_TRUE(image);
+        bool black = false;
+        const int between = shades([&](LONG x, LONG y) { return At(*image, x, y); }, RECT{0, 0, 200, 40}, &black);
+        EXPECT_TRUE(black) << int(quality);
+        if (quality == NONANTIALIASED_QUALITY) EXPECT_EQ(between, 0);
+        else EXPECT_GT(between, 20);
+        DestroyWindow(w);
+        DeleteObject(font);
+    }
+    HDC memory = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(200, 40, 1, 32, nullptr);
+    SelectObject(memory, bitmap);
+    PatBlt(memory, 0, 0, 200, 40, WHITENESS);
+    HFONT font = CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0, u"Verdana");
+    HGDIOBJ old = SelectObject(memory, font);
+    SetBkMode(memory, TRANSPARENT);
+    TextOutW(memory, 4, 4, u"Sawtooth", 8);
+    SelectObject(memory, old);
+    bool black = false;
+    EXPECT_EQ(shades([&](LONG x, LONG y) { return GetPixel(memory, x, y); }, RECT{0, 0, 200, 40}, &black), 0);
+    EXPECT_TRUE(black);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    DeleteObject(font);
 }
 
 TEST_F(Paint, IconsAreDrawnWithTheirMask) {

@@ -127,6 +127,36 @@ TEST_F(Sheets, TwoPagesThroughApplyAndOk) {
     EXPECT_EQ(Take(), (std::vector<std::string>{"p1 destroy", "p2 destroy", "p1 release", "p2 release"}));
 }
 
+// The Help button shows when the sheet asks for it or one of its pages has help, and is enabled
+// while such a page is current; it tells the current page.
+TEST_F(Sheets, HelpShowsForPagesWithHelp) {
+    struct Case {
+        DWORD sheetFlags, firstPageFlags;
+        bool shown, enabledOnFirst;
+    } cases[] = {
+        {0, 0, false, false},
+        {PSH_HASHELP, 0, true, true},
+        {0, PSP_HASHELP, true, true},
+    };
+    for (const Case& c : cases) {
+        header.dwFlags = PSH_PROPSHEETPAGE | c.sheetFlags;
+        pages[0].dwFlags = PSP_USECALLBACK | c.firstPageFlags;
+        bool shown = false, enabledFirst = false, enabledSecond = true;
+        au::OnDialog(au::Match::Kind(au::DialogKind::PropertySheet), [&](au::Dialog& d, const au::DialogEvent&) {
+            HWND help = d.Item(IDHELP);
+            shown = help && IsWindowVisible(help);
+            enabledFirst = help && IsWindowEnabled(help);
+            d.Send(PSM_SETCURSEL, 1, 0);
+            enabledSecond = help && IsWindowEnabled(help);
+            d.End(IDCANCEL);
+        });
+        PropertySheetW(&header);
+        EXPECT_EQ(shown, c.shown) << c.sheetFlags << " " << c.firstPageFlags;
+        EXPECT_EQ(enabledFirst, c.enabledOnFirst) << c.sheetFlags << " " << c.firstPageFlags;
+        EXPECT_EQ(enabledSecond, c.sheetFlags == PSH_HASHELP) << c.sheetFlags << " " << c.firstPageFlags;
+    }
+}
+
 TEST_F(Sheets, CancelResetsThePagesAndReportsNoChange) {
     au::OnDialog(au::Match::Kind(au::DialogKind::PropertySheet), [&](au::Dialog& d, const au::DialogEvent&) {
         Take();
