@@ -23,6 +23,5 @@ const MonitorPlugIn RastelPlugIn = {
     lmhPollStatus,
     RastelStartDocLogic,
     RastelEndDocLogic,
-    nullptr,               // FirmwareCheckDue: the check never hides a printer error
 };
 

@@ -23,5 +23,4 @@ const MonitorPlugIn SarnetPlugIn = {
     lmhPollStatus,
     SarnetStartDocLogic,
     SarnetEndDocLogic,
-    nullptr,             // FirmwareCheckDue
 };

@@ -54,7 +54,6 @@ struct MonitorPlugIn {
     void (*PollStatus)(PortRecord* port);
     void (*StartDocLogic)(PortRecord* port, LPCWSTR printerName, DWORD jobId);
     void (*EndDocLogic)(PortRecord* port); // may poll; NULL when the monitor has none
-    void (*FirmwareCheckDue)(PortRecord* port); // NULL when nothing more is to be done
 };
 
 // ---- monitor-wide state --------------------------------------------------------------------------

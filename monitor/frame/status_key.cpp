@@ -134,8 +134,6 @@ void RunFirmwareCheck(PortRecord* port) {
         } else if (date == today) {
             KeepNoticeUntilRead(port);
         } else {
-            if (g_Monitor.PlugIn && g_Monitor.PlugIn->FirmwareCheckDue)
-                g_Monitor.PlugIn->FirmwareCheckDue(port);
             port->Status->Action = STATUS_ACTION_FIRMWARE_CHECK;
             WriteStatusToRegistry(port);
             ForgetStartedUtility(); // only a utility started from now on reads this notice
