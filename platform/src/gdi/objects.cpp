@@ -23,10 +23,14 @@ Table& T() {
 
 void SetInvalidHandle() { SetLastError(ERROR_INVALID_HANDLE); }
 
+// Stock objects belong to no one and are made on first use, so they are not counted.
 size_t ObjectCount() {
     Table& t = T();
     std::lock_guard<std::mutex> g(t.lock);
-    return t.objects.size();
+    size_t count = 0;
+    for (const auto& entry : t.objects)
+        if (!entry.second->stock) ++count;
+    return count;
 }
 
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object) {
