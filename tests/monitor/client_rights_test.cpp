@@ -50,6 +50,7 @@ TEST_F(ClientRights, StoredCommandIsSentOnlyForAnAdministrator) {
 
     ProgramRun send = DataGet("SendGeneralCommand", true);
     EXPECT_NE(send.code, 0) << send.out;
+    EXPECT_NE(send.err.find("access denied"), std::string::npos) << send.err;
     // Refused before anything was queued: nothing waits for the printer, the command stays.
     EXPECT_EQ(Ask(kName, u"GeneralCommandPend", 4).Dword(), 0u);
     EXPECT_TRUE(CommandStored());
