@@ -3,11 +3,13 @@
 #include "common/language_loader.h"
 #include "src/sheets/modern_chrome.h"
 #include "src/sheets/page_frame.h"
+#include "src/sheets/page_text_fit.h"
 #include "plat/resource.h"
 
 #define DIALOG_BRUSH_PROPERTY u"TrvDialogBrush"
 
 void BeginDialogLook(HWND dialog, const PrivateSettings* settings) {
+    FitPageTexts(dialog);
     if (!settings || !settings->ModernLook) return;
     SetPropW(dialog, DIALOG_BRUSH_PROPERTY, CreateSolidBrush(RGB(255, 255, 255)));
     if (HWND sheet = SheetOfDialog(dialog)) GiveSheetButtonsModernFont(sheet);

@@ -6,8 +6,11 @@
 #include "common/card_devmode.h"
 #include "plat/user.h"
 
-// Modern look: a white brush kept with the dialog, and the button font on the OK, Cancel and
-// Apply buttons of the sheet that owns the dialog. The classic look keeps the system colours.
+// After the dialog's set-up, in both looks: texts that need more room than their controls give
+// them (the languages' texts where a screen class rounds the dialog units against them) take the
+// free room beside them. Modern look: a white brush kept with the dialog, and the button font on
+// the OK, Cancel and Apply buttons of the sheet that owns the dialog. The classic look keeps the
+// system colours.
 void BeginDialogLook(HWND dialog, const PrivateSettings* settings);
 // WM_CTLCOLORDLG and WM_CTLCOLORSTATIC: the dialog's white brush with transparent texts, or FALSE
 // (the default colours) when it has none.

@@ -19,6 +19,7 @@
 
 #define AREA_CARD_LABEL_ID 11660
 #define AREA_Y_AXIS_LABEL_ID 11670
+#define AREA_X_AXIS_LABEL_ID 11690
 #define AREA_HEIGHT_LABEL 11640
 #define AREA_WIDTH_LABEL 11645
 #define AREA_Y_LABEL 11650
@@ -36,6 +37,17 @@ struct PreviewPlace {
 };
 // The preview beside the height axis label 11670, by DpiClass.
 constexpr PreviewPlace kPreviewPlaces[3] = {{4, 0, 200, 142}, {24, 16, 210, 147}, {20, 40, 250, 166}};
+// The decorations' sizes (their bitmaps'), and the gap between a ruler and the preview.
+constexpr SIZE kCardSymbol = {80, 78};
+constexpr SIZE kLeftRuler = {23, 138};
+constexpr SIZE kBottomRuler = {235, 19};
+constexpr SIZE kArrow = {20, 23};
+constexpr int kRulerGap = 2;
+
+SIZE ControlSize(HWND dialog, int id) {
+    const RECT r = ControlRect(dialog, id);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
 
 HWND CreateChild(HWND dialog, LPCWSTR className, int id, int x, int y, int cx, int cy, LPVOID param) {
     const ULONG_PTR cookie = EnterUiActivationContext();
@@ -105,29 +117,42 @@ void EndCardAreaWork(HWND dialog) {
 BOOL CreateCardAreaPreview(HWND dialog, CardAreaWork* work) {
     const PreviewPlace place = kPreviewPlaces[std::clamp<int>(work->Settings->DpiClass, 0, 2)];
     const RECT axis = ControlRect(dialog, AREA_Y_AXIS_LABEL_ID);
-    const int left = axis.right + place.dx, top = axis.top + place.dy;
+    const RECT card = ControlRect(dialog, AREA_CARD_LABEL_ID);
+    // Beside the height axis label, and right of the card symbol and the left ruler between them.
+    const int left = std::max<int>(axis.right + place.dx, card.left + kCardSymbol.cx + kLeftRuler.cx + 2 * kRulerGap);
+    const int top = axis.top + place.dy;
     PrivateSettings* settings = work->Settings;
     work->Preview = CreateChild(dialog, TRV_CLASS_CARD_PREVIEW, AREA_PREVIEW_ID, left, top, place.cx, place.cy,
                                 &settings);
     if (!work->Preview) return FALSE;
 
-    // The card symbol under its label, the rulers along the preview's left and bottom edges, the
-    // position arrows just left of the x and y edits.
-    const RECT card = ControlRect(dialog, AREA_CARD_LABEL_ID);
-    const RECT xEdit = ControlRect(dialog, AREA_X_EDIT);
-    const RECT yEdit = ControlRect(dialog, AREA_Y_EDIT);
+    // The axis labels at the rulers' ends: the height's above the left ruler, the width's under the
+    // right end of the bottom ruler (beside the preview they lay under it or the rulers).
     RECT client = {};
     GetClientRect(dialog, &client);
-    // The bottom ruler as long as the preview, and inside the dialog.
-    const int rulerWidth = std::min<int>({235, place.cx + 4, int(client.right) - (left - 2)});
+    const int rulerLeft = left - kRulerGap - kLeftRuler.cx;
+    const int bottomRulerLeft = left - kRulerGap;
+    const int rulerWidth = std::min<int>({kBottomRuler.cx, place.cx + 2 * kRulerGap, int(client.right) - bottomRulerLeft});
+    const int rulerBottom = top + place.cy + kRulerGap + kBottomRuler.cy;
+    const SIZE yLabel = ControlSize(dialog, AREA_Y_AXIS_LABEL_ID);
+    SetWindowPos(GetDlgItem(dialog, AREA_Y_AXIS_LABEL_ID), nullptr, left - kRulerGap - yLabel.cx,
+                 top + kRulerGap - 1 - yLabel.cy, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const SIZE xLabel = ControlSize(dialog, AREA_X_AXIS_LABEL_ID);
+    SetWindowPos(GetDlgItem(dialog, AREA_X_AXIS_LABEL_ID), nullptr, left + place.cx - xLabel.cx, rulerBottom + 1, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // The card symbol under its label, the rulers along the preview's left and bottom edges, the
+    // position arrows just left of the x and y edits (the templates keep that room free).
+    const RECT xEdit = ControlRect(dialog, AREA_X_EDIT);
+    const RECT yEdit = ControlRect(dialog, AREA_Y_EDIT);
     const struct {
         int x, y, cx, cy;
     } places[AREA_DECORATIONS] = {
-        {card.left, card.bottom + 4, 80, 78},
-        {left - 25, top + 2, 23, 138},
-        {left - 2, top + place.cy + 2, rulerWidth, 19},
-        {xEdit.left - 22, xEdit.top - 4, 20, 23},
-        {yEdit.left - 22, yEdit.top - 4, 20, 23},
+        {card.left, card.bottom + 4, kCardSymbol.cx, kCardSymbol.cy},
+        {rulerLeft, top + kRulerGap, kLeftRuler.cx, kLeftRuler.cy},
+        {bottomRulerLeft, top + place.cy + kRulerGap, rulerWidth, kBottomRuler.cy},
+        {xEdit.left - kArrow.cx - kRulerGap, xEdit.top - 4, kArrow.cx, kArrow.cy},
+        {yEdit.left - kArrow.cx - kRulerGap, yEdit.top - 4, kArrow.cx, kArrow.cy},
     };
     for (int i = 0; i < AREA_DECORATIONS; ++i) {
         work->Decorations[i] = LoadLibraryBitmap(kDecorationBitmaps[i]);
@@ -135,8 +160,6 @@ BOOL CreateCardAreaPreview(HWND dialog, CardAreaWork* work) {
                                                  places[i].y, places[i].cx, places[i].cy, nullptr);
         if (!work->Decorations[i] || !work->DecorationWindows[i]) return FALSE;
         SendMessageW(work->DecorationWindows[i], PM_SET_PICTURE, 1, reinterpret_cast<LPARAM>(work->Decorations[i]));
-        // Under the template's labels, which the rulers and arrows reach in some languages.
-        SetWindowPos(work->DecorationWindows[i], HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     return TRUE;
 }

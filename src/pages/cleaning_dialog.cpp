@@ -10,6 +10,7 @@
 #include "plat/spooler.h"
 #include "src/sheets/modern_chrome.h"
 #include "src/sheets/page_frame.h"
+#include "src/sheets/page_text_fit.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ INT_PTR CALLBACK CleaningDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_INITDIALOG:
         LocalizeDialog(dialog, CLEANING_TITLE_TEXT);
         ShowCleaningIcon(dialog);
+        FitPageTexts(dialog);
         g_settings = reinterpret_cast<PrivateSettings*>(lParam);
         if (g_settings && g_settings->ModernLook) {
             g_whiteBrush = CreateSolidBrush(RGB(255, 255, 255));

@@ -14,6 +14,7 @@
 #include "src/controls/bitmap_library.h"
 #include "src/sheets/modern_chrome.h"
 #include "src/sheets/page_frame.h"
+#include "src/sheets/page_text_fit.h"
 
 #define POWER_DIALOG_CLASSIC 21110
 #define POWER_DIALOG_MODERN 21720
@@ -150,6 +151,7 @@ BOOL InitPowerDialog(HWND dialog, PrivateSettings* settings) {
     LocalizeDialog(dialog, sarnet ? POWER_TITLE_SARNET : POWER_TITLE);
     g_range = &RangeOf(settings);
     for (int i = 0; i < 3; ++i) SetUpRow(dialog, kRows[i], *PowerField(settings, i), *g_range);
+    FitPageTexts(dialog);
     if (settings->ModernLook) {
         g_whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
         GiveSheetButtonsModernFont(GetParent(dialog));

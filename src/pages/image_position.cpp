@@ -22,6 +22,7 @@
 #define IMAGE_POSITION_TITLE 11100
 #define CUSTOM_CARD_TITLE 11150
 #define IMAGE_POSITION_PICTURE_ID 22084
+#define ACROSS_FRAME 11105
 #define UP_DOWN_TRACK_BAR 11125
 #define OFFSET_EDIT_CHARS 3
 #define POSITION_RUN_PROPERTY u"TrvImagePosition"
@@ -59,8 +60,13 @@ void CreatePositionPicture(HWND dialog, PositionRun* run) {
     static constexpr Place kModern[3] = {{82, 14, 200, 129, 11147}, {114, 14, 265, 172, 11148}, {164, 40, 265, 172, 11148}};
     const Place p = run->Settings->ModernLook ? kModern[std::clamp<int>(run->Settings->DpiClass, 0, 2)] : kClassic;
     const RECT bar = ControlRect(dialog, UP_DOWN_TRACK_BAR);
-    run->Picture.Window = CreateCardPicture(dialog, IMAGE_POSITION_PICTURE_ID, bar.left + p.dx, bar.top + p.dy, p.cx, p.cy);
-    if (run->Picture.Window) SetCardPicture(&run->Picture, p.bitmap);
+    // Right of the track bar (which grows with the screen class) and inside its frame, scaled down
+    // where the frame leaves less room.
+    const RECT frame = ControlRect(dialog, ACROSS_FRAME);
+    const POINT at = {std::max<int>(bar.left + p.dx, bar.right + 2), bar.top + p.dy};
+    const SIZE box = {std::min<int>(p.cx, frame.right - 2 - at.x), std::min<int>(p.cy, frame.bottom - 2 - at.y)};
+    run->Picture.Window = CreateCardPicture(dialog, IMAGE_POSITION_PICTURE_ID, at.x, at.y, box.cx, box.cy);
+    if (run->Picture.Window) SetFittedCardPicture(&run->Picture, p.bitmap, box, at);
 }
 
 void CreatePosition(HWND dialog, PrivateSettings* settings, UINT title) {

@@ -1,6 +1,7 @@
 // "Black resin areas": up to ten rectangles of a card side, drawn on the card preview or typed,
 // whose dots print with K resin.
 #include "common/language_loader.h"
+#include "src/pages/card_page_pictures.h"
 #include "src/pages/card_preview_areas.h"
 #include "src/pages/card_side_fields.h"
 #include "src/pages/card_side_page_model.h"
@@ -41,14 +42,32 @@ BOOL CALLBACK GiveFont(HWND child, LPARAM font) {
     return TRUE;
 }
 
+int LineHeight(HWND window, HFONT font) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return metrics.tmHeight;
+}
+
 // The second family's dialog shows every child in the modern look's face, at the template's own
-// size so that the texts keep fitting their controls. The font is kept with the dialog.
+// size, or smaller where a line of the face is taller than the template's one-line labels (the
+// face runs taller than the dialog font), so that the texts keep fitting their controls. The font
+// is kept with the dialog.
 void GiveChildrenTheModernFace(HWND dialog) {
     LOGFONTW face = {};
     auto font = reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0));
     if (!font || !GetObjectW(font, sizeof face, &face)) return;
     lstrcpynW(face.lfFaceName, MODERN_FACE, LF_FACESIZE);
+    const RECT label = ControlRect(dialog, AREA_X_AXIS_LABEL);
     HFONT modern = CreateFontIndirectW(&face);
+    while (modern && face.lfHeight < -1 && LineHeight(dialog, modern) > label.bottom - label.top) {
+        DeleteObject(modern);
+        ++face.lfHeight;
+        modern = CreateFontIndirectW(&face);
+    }
     if (!modern) return;
     SetPropW(dialog, MODERN_FONT_PROPERTY, modern);
     EnumChildWindows(dialog, GiveFont, reinterpret_cast<LPARAM>(modern));

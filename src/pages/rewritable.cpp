@@ -23,6 +23,7 @@
 #define ERASE_NOW 11212
 #define DEFINE_ERASE_AREA 11214
 #define REWRITABLE_PICTURE_ID 22084
+#define POWER_FRAME 11218
 #define POWER_EDIT_CHARS 3
 #define POWER_MOST 100
 #define REWRITABLE_RUN_PROPERTY u"TrvRewritable"
@@ -59,9 +60,14 @@ void CreateRewritablePicture(HWND dialog, RewritableRun* run) {
     const Place p = kPlaces[dpi];
     const RECT edit = ControlRect(dialog, kPowers[0].Edit);
     const RECT box = ControlRect(dialog, ERASE_BEFORE_PRINT);
-    run->Picture.Window =
-        CreateCardPicture(dialog, REWRITABLE_PICTURE_ID, edit.left + p.right, box.top - p.up - p.cy, p.cx, p.cy);
-    if (run->Picture.Window) SetCardPicture(&run->Picture, run->Settings->ModernLook ? kModernBitmaps[dpi] : 11230);
+    // Between the power frame and the check box: where the room is smaller (the frame's foot
+    // lower at larger screen classes), the picture is scaled down into it.
+    const int top = std::max<int>(box.top - p.up - p.cy, ControlRect(dialog, POWER_FRAME).bottom + 2);
+    const POINT at = {edit.left + p.right, top};
+    run->Picture.Window = CreateCardPicture(dialog, REWRITABLE_PICTURE_ID, at.x, at.y, p.cx, p.cy);
+    if (run->Picture.Window)
+        SetFittedCardPicture(&run->Picture, run->Settings->ModernLook ? kModernBitmaps[dpi] : 11230,
+                             SIZE{p.cx, box.top - 2 - top}, at);
 }
 
 void CreateRewritable(HWND dialog, PrivateSettings* settings) {

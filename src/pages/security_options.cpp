@@ -205,7 +205,9 @@ void PlaceSecurityPictures(HWND dialog, SecurityRun* run) {
         const int top = list.bottom + PICTURE_GAP;
         return PicturePlace{POINT{x, top}, SIZE{right - PICTURE_GAP - x, below - PICTURE_GAP - top}};
     };
-    run->DesignPlace = place(designs, designs.right, ControlRect(dialog, ROTATION_LABEL).top);
+    // The design picture ends above the rotation row (its list stands higher than its label).
+    run->DesignPlace = place(designs, designs.right,
+                             std::min(ControlRect(dialog, ROTATION_LABEL).top, rotations.top));
     // The preview ends before the check boxes beside it.
     run->PreviewPlace = place(rotations, ControlRect(dialog, WITH_LAMINATE).left, ControlRect(dialog, PATCH_FRAME).top);
 }

@@ -4,6 +4,7 @@
 
 #include "common/language_loader.h"
 #include "plat/commctrl.h"
+#include "src/sheets/page_text_fit.h"
 #include "src/pages/status_dialog.h"
 #include "src/sheets/modern_chrome.h"
 
@@ -130,6 +131,7 @@ INT_PTR StatusPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam,
     case WM_INITDIALOG:
         BeginStatusPage(page);
         fill(page, lParam);
+        FitPageTexts(page);
         return TRUE;
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC: return WhiteDialogColours(StatusDialogBrush, message, wParam);

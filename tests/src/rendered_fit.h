@@ -69,6 +69,39 @@ inline int AverageWidth(HWND control, HFONT font) {
     return metrics.tmAveCharWidth;
 }
 
+// A tree view's items: each text whole across its row (after the indent of a root item and its
+// picture), and a vertical scroll bar while the rows do not fit the tree's height.
+inline std::string TreeOverflow(HWND tree) {
+    const LRESULT count = SendMessageW(tree, TVM_GETCOUNT, 0, 0);
+    const LRESULT shown = SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0);
+    const bool bar = (GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL) != 0;
+    if (count > shown && !bar)
+        return std::to_string(count) + " items, " + std::to_string(shown) + " shown, no scroll bar";
+    RECT client{};
+    GetClientRect(tree, &client);
+    const DWORD style = DWORD(GetWindowLongPtrW(tree, GWL_STYLE));
+    int left = 2 + ((style & TVS_LINESATROOT) ? int(SendMessageW(tree, TVM_GETINDENT, 0, 0)) : 0);
+    int cx = 0, cy = 0;
+    if (auto images = reinterpret_cast<HIMAGELIST>(SendMessageW(tree, TVM_GETIMAGELIST, TVSIL_NORMAL, 0)))
+        if (ImageList_GetIconSize(images, &cx, &cy)) left += cx + 3;
+    auto font = reinterpret_cast<HFONT>(SendMessageW(tree, WM_GETFONT, 0, 0));
+    auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (; item; item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item)))) {
+        WCHAR text[128] = {};
+        TVITEMW data{};
+        data.mask = TVIF_TEXT | TVIF_HANDLE;
+        data.hItem = item;
+        data.pszText = text;
+        data.cchTextMax = 128;
+        SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&data));
+        const SIZE need = Measure(tree, font, text, client.right, false, false);
+        if (left + 2 + need.cx > client.right + kTolerance)
+            return "item \"" + Narrow(text) + "\" needs " + std::to_string(left + 2 + need.cx) + ", room " +
+                   std::to_string(client.right);
+    }
+    return {};
+}
+
 // One control's overflow, or an empty string.
 inline std::string ControlOverflow(HWND control) {
     if (!IsWindowVisible(control)) return {};
@@ -89,6 +122,7 @@ inline std::string ControlOverflow(HWND control) {
                    return (a | 0x20) == (b | 0x20);
                });
     };
+    if (eq(WC_TREEVIEWW)) return TreeOverflow(control);
     if (eq(u"Static")) {
         const DWORD type = style & SS_TYPEMASK;
         if (style & SS_ELLIPSISMASK) return {}; // shortened by design
@@ -120,6 +154,17 @@ inline std::string ControlOverflow(HWND control) {
         SendMessageW(control, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
         text.resize(size_t(length));
         insetX = GetSystemMetrics(SM_CXVSCROLL) + kComboButtonGap;
+        prefix = false;
+    } else if (eq(u"Edit")) {
+        // A number box shows as many digits as it takes (a limit of a few characters), whatever
+        // it holds now; other edits scroll their text.
+        if (!(style & ES_NUMBER)) return {};
+        const LRESULT limit = SendMessageW(control, EM_GETLIMITTEXT, 0, 0);
+        if (limit > 0 && limit <= 10 && size_t(limit) > text.size()) text.assign(size_t(limit), u'0');
+        RECT room{};
+        SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
+        client = room;
+        client.right -= client.left;
         prefix = false;
     } else {
         return {};
@@ -224,6 +269,13 @@ struct Placed {
                           [](char16_t a, char16_t b) { return (a | 0x20) == (b | 0x20); });
     }
     bool GroupBox() const { return Is(u"Button") && (style & BS_TYPEMASK) == BS_GROUPBOX; }
+    // A group box, or a label that draws a frame only (a placeholder that a picture covers).
+    bool Frame() const {
+        if (GroupBox()) return true;
+        const DWORD type = style & SS_TYPEMASK;
+        return Is(u"Static") && (type == SS_BLACKFRAME || type == SS_GRAYFRAME || type == SS_WHITEFRAME ||
+                                 type == SS_ETCHEDFRAME);
+    }
     // The driver's own picture windows (printer, card, header and preview pictures).
     bool Picture() const { return cls.size() > 3 && cls.compare(0, 3, u"TRV") == 0; }
     // What shows a text of its own: labels, buttons with a caption, edits and combo boxes.
@@ -261,8 +313,8 @@ inline std::vector<Placed> ShownChildren(HWND parent) {
 // Two controls that may share a place: a frame and what it holds, an up-down control and the
 // edit it is attached to.
 inline bool MayOverlap(const Placed& a, const Placed& b) {
-    if (a.GroupBox() && Holds(a.rect, b.rect)) return true;
-    if (b.GroupBox() && Holds(b.rect, a.rect)) return true;
+    if (a.Frame() && Holds(a.rect, b.rect)) return true;
+    if (b.Frame() && Holds(b.rect, a.rect)) return true;
     for (const Placed* updown : {&a, &b}) {
         const Placed* other = updown == &a ? &b : &a;
         if (updown->Is(u"msctls_updown32") &&

@@ -186,7 +186,7 @@ DialogTemplateData MakeTemplate(const std::u16string& title, const std::u16strin
     t.items.push_back(Item(u"Static", HTUI_SAMPLE, u"", 7, 18, 120, 90, SS_OWNERDRAW | WS_BORDER));
     SHORT y = 7;
     for (const Slider& s : kSliders) {
-        t.items.push_back(Item(u"Static", 0xFFFF, s.caption, 135, SHORT(y + 3), 62, 8, SS_LEFT));
+        t.items.push_back(Item(u"Static", 0xFFFF, s.caption, 135, SHORT(y + 3), 60, 8, SS_LEFT));
         t.items.push_back(Item(u"msctls_trackbar32", s.id, u"", 197, y, 96, 14, WS_TABSTOP | TBS_HORZ));
         t.items.push_back(Item(u"Static", s.id + HTUI_VALUE_OFFSET, u"", 295, SHORT(y + 3), 30, 8, SS_RIGHT));
         y = SHORT(y + 17);

@@ -1,6 +1,10 @@
 // The tree view ("SysTreeView32"): items with texts, images and item data under a root or other
 // items, the selected item with TVN_SELCHANGINGW (which the parent may refuse) and
-// TVN_SELCHANGEDW, expanding, and an image list for the items' pictures.
+// TVN_SELCHANGEDW, expanding, and an image list for the items' pictures. When its items do not
+// fit its height it shows a vertical scroll bar and scrolls by rows (WM_VSCROLL, the wheel, and to
+// bring the selected item into view).
+#include <algorithm>
+#include <climits>
 #include <map>
 
 #include "text.hpp"
@@ -27,6 +31,7 @@ struct TreeData : ControlData {
     HIMAGELIST images = nullptr, stateImages = nullptr;
     HFONT font = nullptr;
     int indent = 19;
+    int top = 0; // the first row shown
     bool focused = false;
 
     TreeItem* Find(HTREEITEM h) {
@@ -66,6 +71,53 @@ int RowHeight(const TreeData& d) {
     int image = 0, ignored = 0;
     if (d.images) ImageList_GetIconSize(d.images, &ignored, &image);
     return std::max<int>(tm.tmHeight + 3, image + 1);
+}
+
+// The rows the client area shows whole (at least one).
+int RowsShown(HWND h, const TreeData& d) {
+    RECT r;
+    GetClientRect(h, &r);
+    return std::max<int>(1, r.bottom / RowHeight(d));
+}
+
+// Shows the vertical scroll bar while the rows do not fit, hides it when they do, and keeps the
+// first row shown within the range.
+void UpdateScrollBar(HWND h, TreeData& d) {
+    std::vector<HTREEITEM> rows;
+    d.Visible(nullptr, rows);
+    const int count = int(rows.size()), shown = RowsShown(h, d);
+    const bool needed = count > shown && !(StyleOf(h) & TVS_NOSCROLL);
+    if (needed != ((StyleOf(h) & WS_VSCROLL) != 0)) ShowScrollBar(h, SB_VERT, needed);
+    d.top = needed ? std::clamp(d.top, 0, count - shown) : 0;
+    if (!needed) return;
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, count - 1, UINT(shown), d.top, 0};
+    SetScrollInfo(h, SB_VERT, &si, TRUE);
+}
+
+void ScrollTo(HWND h, TreeData& d, int top) {
+    const int before = d.top;
+    d.top = top;
+    UpdateScrollBar(h, d);
+    if (d.top != before) InvalidateRect(h, nullptr, TRUE);
+}
+
+// Scrolls so that the item's row is shown whole.
+void EnsureVisible(HWND h, TreeData& d, HTREEITEM item) {
+    std::vector<HTREEITEM> rows;
+    d.Visible(nullptr, rows);
+    auto at = std::find(rows.begin(), rows.end(), item);
+    if (at == rows.end()) return;
+    const int row = int(at - rows.begin()), shown = RowsShown(h, d);
+    if (row < d.top) ScrollTo(h, d, row);
+    else if (row >= d.top + shown) ScrollTo(h, d, row - shown + 1);
+}
+
+// The item at a point of the client area (nullptr below the last row).
+HTREEITEM ItemAt(HWND h, TreeData& d, int y) {
+    std::vector<HTREEITEM> rows;
+    d.Visible(nullptr, rows);
+    const int row = y < 0 ? -1 : y / RowHeight(d) + d.top;
+    return row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : nullptr;
 }
 
 void FillOut(const TreeItem& item, TVITEMW* out) {
@@ -113,6 +165,8 @@ bool Select(HWND h, TreeData& d, HTREEITEM item, UINT action) {
     // The item's parents open so that it can be seen.
     for (TreeItem* p = d.Find(item) ? d.Find(d.Find(item)->parent) : nullptr; p; p = d.Find(p->parent))
         p->state |= TVIS_EXPANDED;
+    UpdateScrollBar(h, d);
+    EnsureVisible(h, d, item);
     InvalidateRect(h, nullptr, TRUE);
     nm.itemNew = Describe(d, item);
     nm.hdr.code = TVN_SELCHANGEDW;
@@ -143,7 +197,8 @@ void Paint(HWND h, HDC dc) {
     int rh = RowHeight(*d);
     bool enabled = IsWindowEnabled(h) != FALSE;
     int y = 0;
-    for (HTREEITEM item : rows) {
+    for (size_t row = size_t(std::max(d->top, 0)); row < rows.size(); ++row) {
+        HTREEITEM item = rows[row];
         TreeItem* i = d->Find(item);
         int x = 2 + d->Depth(item) * d->indent + ((StyleOf(h) & TVS_LINESATROOT) ? d->indent : 0);
         bool open = (i->state & TVIS_EXPANDED) != 0;
@@ -203,8 +258,28 @@ LRESULT TreeViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ERASEBKGND: return 1;
     case WM_SETFONT:
         d->font = reinterpret_cast<HFONT>(wParam);
+        UpdateScrollBar(h, *d);
         if (lParam) InvalidateRect(h, nullptr, TRUE);
         return 0;
+    case WM_SIZE: UpdateScrollBar(h, *d); return 0;
+    case WM_VSCROLL: {
+        const int shown = RowsShown(h, *d);
+        int top = d->top;
+        switch (LOWORD(wParam)) {
+        case SB_LINEUP: --top; break;
+        case SB_LINEDOWN: ++top; break;
+        case SB_PAGEUP: top -= shown; break;
+        case SB_PAGEDOWN: top += shown; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: top = SHORT(HIWORD(wParam)); break;
+        case SB_TOP: top = 0; break;
+        case SB_BOTTOM: top = INT_MAX / 2; break;
+        default: return 0;
+        }
+        ScrollTo(h, *d, top);
+        return 0;
+    }
+    case WM_MOUSEWHEEL: ScrollTo(h, *d, d->top - SHORT(HIWORD(wParam)) / WHEEL_DELTA * 3); return 0;
     case WM_GETFONT: return reinterpret_cast<LRESULT>(d->font);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_SETFOCUS:
@@ -219,10 +294,7 @@ LRESULT TreeViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_ENABLE: InvalidateRect(h, nullptr, TRUE); return 0;
     case WM_LBUTTONDOWN: {
         SetFocus(h);
-        int row = SHORT(HIWORD(lParam)) / RowHeight(*d);
-        std::vector<HTREEITEM> rows;
-        d->Visible(nullptr, rows);
-        if (row >= 0 && size_t(row) < rows.size()) Select(h, *d, rows[size_t(row)], TVC_BYMOUSE);
+        if (HTREEITEM item = ItemAt(h, *d, SHORT(HIWORD(lParam)))) Select(h, *d, item, TVC_BYMOUSE);
         NMHDR nm{};
         nm.code = NM_CLICK;
         SendNotify(h, &nm);
@@ -272,6 +344,7 @@ LRESULT TreeViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             at = positionOf(after) + 1;
         }
         d->items.insert(d->items.begin() + ptrdiff_t(at), item);
+        UpdateScrollBar(h, *d);
         InvalidateRect(h, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(item.handle);
     }
@@ -284,6 +357,7 @@ LRESULT TreeViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
             if (!d->Find(item)) return FALSE;
             DeleteTree(h, *d, item);
         }
+        UpdateScrollBar(h, *d);
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     }
@@ -310,11 +384,11 @@ LRESULT TreeViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         auto item = reinterpret_cast<HTREEITEM>(lParam);
         switch (wParam) {
         case TVGN_CARET: return reinterpret_cast<LRESULT>(d->selected);
-        case TVGN_ROOT:
-        case TVGN_FIRSTVISIBLE: {
+        case TVGN_ROOT: {
             auto roots = d->ChildrenOf(nullptr);
             return roots.empty() ? 0 : reinterpret_cast<LRESULT>(roots.front());
         }
+        case TVGN_FIRSTVISIBLE: return reinterpret_cast<LRESULT>(ItemAt(h, *d, 0));
         case TVGN_CHILD: {
             auto c = d->ChildrenOf(item == TVI_ROOT ? nullptr : item);
             return c.empty() ? 0 : reinterpret_cast<LRESULT>(c.front());
@@ -351,6 +425,7 @@ LRESULT TreeViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         bool open = how == TVE_EXPAND || (how == TVE_TOGGLE && !(i->state & TVIS_EXPANDED));
         if (open) i->state |= TVIS_EXPANDED;
         else i->state &= ~TVIS_EXPANDED;
+        UpdateScrollBar(h, *d);
         InvalidateRect(h, nullptr, TRUE);
         return TRUE;
     }
@@ -358,6 +433,7 @@ LRESULT TreeViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         HIMAGELIST& slot = wParam == TVSIL_STATE ? d->stateImages : d->images;
         HIMAGELIST old = slot;
         slot = reinterpret_cast<HIMAGELIST>(lParam);
+        UpdateScrollBar(h, *d);
         InvalidateRect(h, nullptr, TRUE);
         return reinterpret_cast<LRESULT>(old);
     }
@@ -365,11 +441,7 @@ LRESULT TreeViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(wParam == TVSIL_STATE ? d->stateImages : d->images);
     case TVM_GETINDENT: return d->indent;
     case TVM_SETINDENT: d->indent = std::max(1, int(wParam)); InvalidateRect(h, nullptr, TRUE); return 0;
-    case TVM_GETVISIBLECOUNT: {
-        RECT r;
-        GetClientRect(h, &r);
-        return r.bottom / RowHeight(*d);
-    }
+    case TVM_GETVISIBLECOUNT: return RowsShown(h, *d);
     case TVM_GETITEMRECT: {
         auto* r = reinterpret_cast<RECT*>(lParam);
         if (!r) return FALSE;
@@ -380,21 +452,21 @@ LRESULT TreeViewProc(HWND h, UINT message, WPARAM wParam, LPARAM lParam) {
         if (it == rows.end()) return FALSE;
         RECT c;
         GetClientRect(h, &c);
-        int rh = RowHeight(*d), row = int(it - rows.begin());
+        int rh = RowHeight(*d), row = int(it - rows.begin()) - d->top;
         *r = RECT{0, row * rh, c.right, (row + 1) * rh};
         return TRUE;
     }
     case TVM_HITTEST: {
         auto* hit = reinterpret_cast<TVHITTESTINFO*>(lParam);
         if (!hit) return 0;
-        std::vector<HTREEITEM> rows;
-        d->Visible(nullptr, rows);
-        int row = hit->pt.y / RowHeight(*d);
-        hit->hItem = row >= 0 && size_t(row) < rows.size() ? rows[size_t(row)] : nullptr;
+        hit->hItem = ItemAt(h, *d, hit->pt.y);
         hit->flags = hit->hItem ? TVHT_ONITEMLABEL : TVHT_NOWHERE;
         return reinterpret_cast<LRESULT>(hit->hItem);
     }
-    case TVM_ENSUREVISIBLE: return TRUE;
+    case TVM_ENSUREVISIBLE:
+        if (!d->Find(reinterpret_cast<HTREEITEM>(lParam))) return FALSE;
+        EnsureVisible(h, *d, reinterpret_cast<HTREEITEM>(lParam));
+        return TRUE;
     default: return DefWindowProcW(h, message, wParam, lParam);
     }
 }

@@ -502,6 +502,56 @@ TEST_F(Controls, TreeViewsReportTheirSelection) {
     DeleteObject(strip);
 }
 
+// A tree whose items do not fit its height shows a vertical scroll bar, scrolls by rows, and
+// brings a chosen item into view; once they fit again the bar goes.
+TEST_F(Controls, TreeViewsScrollWhenTheirItemsDoNotFit) {
+    HWND tree = Child(WC_TREEVIEWW, TVS_SHOWSELALWAYS | WS_BORDER, 90, 150, 100);
+    std::vector<HTREEITEM> items;
+    auto add = [&](int i) {
+        std::u16string text = u"Front area " + std::u16string(1, char16_t(u'0' + i));
+        TVINSERTSTRUCTW ins{};
+        ins.hParent = TVI_ROOT;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+        ins.item.pszText = text.data();
+        ins.item.lParam = i;
+        items.push_back(reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins))));
+    };
+    const int shown = int(SendMessageW(tree, TVM_GETVISIBLECOUNT, 0, 0));
+    ASSERT_GT(shown, 1);
+    for (int i = 0; i < shown; ++i) add(i);
+    EXPECT_FALSE(GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL) << "the items fit";
+    add(shown);
+    add(shown + 1);
+    EXPECT_TRUE(GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL);
+    SCROLLINFO si{sizeof si, SIF_RANGE | SIF_PAGE | SIF_POS, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(GetScrollInfo(tree, SB_VERT, &si));
+    EXPECT_EQ(si.nMax - si.nMin + 1, shown + 2);
+    EXPECT_EQ(int(si.nPage), shown);
+    EXPECT_EQ(si.nPos, 0);
+
+    auto firstShown = [&] { return reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)); };
+    SendMessageW(tree, WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(firstShown(), items[1]);
+    TVHITTESTINFO hit{};
+    hit.pt = POINT{20, 1};
+    EXPECT_EQ(reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit))), items[1]);
+    SendMessageW(tree, WM_VSCROLL, SB_BOTTOM, 0);
+    EXPECT_EQ(firstShown(), items[2]) << "no further than the last row";
+    EXPECT_EQ(GetScrollPos(tree, SB_VERT), 2);
+
+    au::Dialog(dialog).Select(90, 0); // the first row chosen: scrolled back into view
+    EXPECT_EQ(firstShown(), items[0]);
+    SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(items.back()));
+    EXPECT_EQ(firstShown(), items[2]);
+
+    SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(items.back()));
+    SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(items[items.size() - 2]));
+    EXPECT_FALSE(GetWindowLongW(tree, GWL_STYLE) & WS_VSCROLL);
+    EXPECT_EQ(firstShown(), items[0]);
+    DestroyWindow(tree);
+}
+
 TEST_F(Controls, PictureStaticsTakeTheSizeOfTheirBitmap) {
     HWND s = Child(u"Static", SS_BITMAP, 44, 10, 10);
     HBITMAP bm = CreateBitmap(37, 21, 1, 32, nullptr);
