@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "card_sheet_fixture.h"
 #include "common/sarnet_protocol.h"
@@ -57,6 +58,7 @@ struct Step {
     int next = 0;
     int tabs = 0; // a tab control whose pages are checked one by one
     int icon = 0; // an icon control that must show an icon
+    bool perScreenClass = false; // the modern template's id plus the screen class
 };
 
 // How a user reaches a dialog: on the document sheet of the printer, a click on the button (the
@@ -75,7 +77,7 @@ const std::vector<Route>& Routes() {
         {"k100", kBoth, 10610, -1, {{21160, 21600, "black-resin-options", 11402}, {21185, 21185, "black-resin-areas"}}},
         {"k100", kBoth, 10680, -1, {{21190, 21630, "security-options", 12102}, {21200, 21640, "watermark-map"}}},
         {"k100", kBoth, 10640, -1, {{21170, 21610, "overcoat-options", 11430}, {21180, 21180, "define-areas"}}},
-        {"k100", kModernOnly, 5130, -1, {{0, 21500, "about"}}},
+        {"k100", kModernOnly, 5130, -1, {{0, 21500, "about", 0, 0, 0, true}}},
         {"m200", kBoth, 10610, -1, {{21160, 21600, "black-resin-options", 11402}, {21185, 21185, "black-resin-areas"}}},
         {"m200", kBoth, 10680, -1, {{21190, 21630, "security-options", 12102}, {21200, 21640, "watermark-map"}}},
         {"m200", kBoth, 10640, -1, {{21170, 21610, "overcoat-options", 11430}, {21180, 21180, "define-areas"}}},
@@ -142,13 +144,13 @@ protected:
     void Expect(const Printer& printer, const Route& route, size_t index) {
         if (index >= route.steps.size()) return;
         const Step& step = route.steps[index];
-        const WORD id = Modern() ? step.modern : step.classic;
+        const WORD id = Modern() ? WORD(step.modern + (step.perScreenClass ? std::get<2>(GetParam()) : 0)) : step.classic;
         const std::string name = std::string(printer.tag) + "-" + step.name;
         const au::Match match = id ? au::Match::Template(id)
                                    : au::Match::Caption(std::u16string(printer.driver) + u" - Color Adjustment");
         au::OnDialog(match, [this, &printer, &route, index, name](au::Dialog& d, const au::DialogEvent&) {
             const Step& step = route.steps[index];
-            ++opened_;
+            if (auto it = pending_.find(name); it != pending_.end()) pending_.erase(it);
             Check(d, d.Window(), name);
             if (step.tabs) {
                 HWND tab = d.Item(step.tabs);
@@ -167,7 +169,7 @@ protected:
             }
             d.Click(IDCANCEL);
         });
-        ++expected_;
+        pending_.insert(name);
     }
 
     // On the open sheet, the control of the route: the sheet's own, or the first page's that
@@ -186,7 +188,7 @@ protected:
     }
 
     fs::path folder_;
-    int opened_ = 0, expected_ = 0;
+    std::multiset<std::string> pending_; // dialogs expected that have not opened yet
 };
 
 TEST_P(DialogRender, EveryDialogShowsItsControlsAndTextsWhole) {
@@ -239,7 +241,7 @@ TEST_P(DialogRender, EveryDialogShowsItsControlsAndTextsWhole) {
             },
             &in);
     }
-    EXPECT_EQ(opened_, expected_);
+    for (const std::string& name : pending_) ADD_FAILURE() << name << " did not open";
 }
 
 INSTANTIATE_TEST_SUITE_P(LooksLanguagesScreens, DialogRender,
