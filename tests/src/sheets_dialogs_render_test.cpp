@@ -14,23 +14,13 @@
 
 #include "card_sheet_fixture.h"
 #include "common/sarnet_protocol.h"
+#include "render_cases.h"
 #include "rendered_fit.h"
 
 namespace {
 
 using namespace cardsheet;
 
-struct Language {
-    const char* code;
-    LANGID id;
-};
-// One language id of each library.
-const Language kLanguages[] = {
-    {"eng", 0x0809}, {"usa", 0x0409}, {"deu", 0x0407}, {"fra", 0x040C}, {"ita", 0x0410}, {"spa", 0x0C0A},
-    {"por", 0x0816}, {"plk", 0x0415}, {"rus", 0x0419}, {"tur", 0x041F}, {"dan", 0x0406}, {"jpn", 0x0411},
-    {"kor", 0x0412}, {"chs", 0x0804}, {"cht", 0x0404}, {"rom", 0x0418},
-};
-const int kScreenDpi[] = {96, 120, 144};
 
 struct Printer {
     const char* tag;
@@ -106,12 +96,7 @@ const std::vector<Route>& Routes() {
     return routes;
 }
 
-using Case = std::tuple<bool, int, int>; // modern, language, screen class
-
-std::string CaseName(const Case& c) {
-    return std::string(std::get<0>(c) ? "modern" : "classic") + "_" + kLanguages[std::get<1>(c)].code + "_" +
-           std::to_string(kScreenDpi[std::get<2>(c)]);
-}
+using Case = RenderCase;
 
 class DialogRender : public CardSheetTest, public ::testing::WithParamInterface<Case> {
 protected:
@@ -133,7 +118,7 @@ protected:
     // The window's picture kept, and its texts and places checked.
     void Check(au::Dialog& d, HWND window, const std::string& name) {
         d.Pump();
-        const std::string file = CaseName(GetParam()) + "-" + name + ".png";
+        const std::string file = RenderCaseName(GetParam()) + "-" + name + ".png";
         EXPECT_TRUE(d.SavePng((folder_ / file).string())) << file;
         std::vector<std::string> problems = TextOverflows(window);
         for (const std::string& problem : PlacementProblems(window)) problems.push_back(problem);
@@ -247,6 +232,6 @@ TEST_P(DialogRender, EveryDialogShowsItsControlsAndTextsWhole) {
 INSTANTIATE_TEST_SUITE_P(LooksLanguagesScreens, DialogRender,
                          ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(kLanguages))),
                                             ::testing::Range(0, int(std::size(kScreenDpi)))),
-                         [](const ::testing::TestParamInfo<Case>& info) { return CaseName(info.param); });
+                         [](const ::testing::TestParamInfo<Case>& info) { return RenderCaseName(info.param); });
 
 } // namespace

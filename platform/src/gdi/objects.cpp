@@ -26,7 +26,9 @@ void SetInvalidHandle() { SetLastError(ERROR_INVALID_HANDLE); }
 size_t ObjectCount() {
     Table& t = T();
     std::lock_guard<std::mutex> g(t.lock);
-    return t.objects.size();
+    size_t count = 0;
+    for (const auto& entry : t.objects) count += entry.second->stock ? 0 : 1;
+    return count;
 }
 
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object) {
