@@ -6,6 +6,7 @@
 #include "src/pages/card_side_fields.h"
 #include "src/pages/card_side_page_model.h"
 #include "src/pages/resin_options.h"
+#include "src/sheets/modern_chrome.h"
 #include "src/sheets/page_frame.h"
 
 #define RESIN_AREAS_TITLE 11781
@@ -40,16 +41,6 @@ void ShowAreaTitle(HWND dialog, int side, int index) {
 BOOL CALLBACK GiveFont(HWND child, LPARAM font) {
     SendMessageW(child, WM_SETFONT, static_cast<WPARAM>(font), TRUE);
     return TRUE;
-}
-
-int LineHeight(HWND window, HFONT font) {
-    HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICW metrics = {};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
-    return metrics.tmHeight;
 }
 
 // The second family's dialog shows every child in the modern look's face, at the template's own

@@ -10,6 +10,24 @@ int SecurityTileNumber(int id) {
     return id >= SECURITY_FIRST_TILE && id <= SECURITY_LAST_TILE ? id - (SECURITY_FIRST_TILE - 1) : 0;
 }
 
+namespace {
+
+// A disabled tile: its picture laid under the dialog's face colour, so that it reads as one that
+// takes no click.
+void WashOut(HDC dc, const RECT& r) {
+    HDC face = CreateCompatibleDC(dc);
+    HBITMAP pixel = CreateCompatibleBitmap(dc, 1, 1);
+    HGDIOBJ old = SelectObject(face, pixel);
+    SetPixel(face, 0, 0, GetSysColor(COLOR_3DFACE));
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 170, 0};
+    AlphaBlend(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, face, 0, 0, 1, 1, blend);
+    SelectObject(face, old);
+    DeleteObject(pixel);
+    DeleteDC(face);
+}
+
+} // namespace
+
 void DrawSecurityTile(const DRAWITEMSTRUCT* item, BOOL on, BOOL numbered, BOOL modern, int dpiClass) {
     const int dpi = std::clamp(dpiClass, 0, 2);
     static constexpr POINT kShift[3] = {{0, -2}, {-3, 0}, {-1, -2}};
@@ -31,6 +49,8 @@ void DrawSecurityTile(const DRAWITEMSTRUCT* item, BOOL on, BOOL numbered, BOOL m
         DeleteDC(source);
         DeleteObject(bitmap);
     }
+    const BOOL disabled = (item->itemState & ODS_DISABLED) != 0;
+    if (disabled) WashOut(item->hDC, item->rcItem);
     if (!numbered) return;
     const int number = SecurityTileNumber(item->CtlID);
     char digits[8];
@@ -38,6 +58,8 @@ void DrawSecurityTile(const DRAWITEMSTRUCT* item, BOOL on, BOOL numbered, BOOL m
     WCHAR text[8] = {};
     for (int i = 0; digits[i]; ++i) text[i] = static_cast<WCHAR>(digits[i]);
     const int oldMode = SetBkMode(item->hDC, TRANSPARENT);
+    const COLORREF oldColour = disabled ? SetTextColor(item->hDC, GetSysColor(COLOR_GRAYTEXT)) : 0;
     DrawTextW(item->hDC, text, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+    if (disabled) SetTextColor(item->hDC, oldColour);
     SetBkMode(item->hDC, oldMode);
 }

@@ -55,16 +55,6 @@ HFONT MakeFont(int height, int weight) {
                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS | VARIABLE_PITCH, u"Verdana");
 }
 
-int LineHeight(HWND window, HFONT font) {
-    HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, font);
-    TEXTMETRICW metrics = {};
-    GetTextMetricsW(dc, &metrics);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
-    return metrics.tmHeight;
-}
-
 // The bold label font: the look's height for the screen class, or less where a line of it is
 // taller than the templates' labels (nine dialog units, which grow with the screen's resolution
 // more slowly than the look's heights do), so that no label loses the foot of its letters.
@@ -244,6 +234,16 @@ HWND CreateChild(HWND page, LPCWSTR className, int id, POINT at, SIZE size, LPVO
 }
 
 } // namespace
+
+int LineHeight(HWND window, HFONT font) {
+    HDC dc = GetDC(window);
+    HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(window, dc);
+    return metrics.tmHeight;
+}
 
 void GiveSheetButtonsModernFont(HWND sheet) {
     static const int kButtons[] = {SHEET_OK_ID, SHEET_CANCEL_ID, SHEET_APPLY_BUTTON_ID};

@@ -61,6 +61,8 @@ void GiveLabelFont(HWND page, int id);
 #define SMALLEST_LABEL_HEIGHT (-8)
 HFONT SmallerLabelFont(int height);
 int FontHeight(HFONT font);
+// The height of a line of the font on the window's screen, in pixels.
+int LineHeight(HWND window, HFONT font);
 void ReleaseSmallerLabelFonts(void);
 // WM_CTLCOLORSTATIC of a disabled edit or combo box on a white page: the grey of a field that
 // takes no input, with grey text, so that it looks disabled as on a grey page. FALSE for any other

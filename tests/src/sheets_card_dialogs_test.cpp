@@ -602,6 +602,40 @@ TEST_F(CardDialogs, SecurityChoicesAndThePatchPositionReachTheJob) {
     EXPECT_EQ(Words(front, "LPA"), std::vector<std::string>{"ON"});
 }
 
+// A patch tile that takes no click (the card page's patch box off) is drawn washed out, unlike one
+// that does.
+TEST_F(CardDialogs, DisabledPatchTilesLookDisabled) {
+    ASSERT_TRUE(AddPrinter(u"K100", u"Trelvo K100 (V2)"));
+    std::vector<COLORREF> pixels[2];
+    for (int patch = 0; patch < 2; ++patch) {
+        OnTemplate(kSecurityOptions, [&pixels, patch](au::Dialog& s) {
+            EXPECT_EQ(Enabled(s, 12150), patch == 1);
+            s.Pump();
+            HWND tile = s.Find(12150);
+            RECT r{};
+            GetClientRect(tile, &r);
+            HDC dc = GetDC(tile);
+            for (int y = 0; y < r.bottom; ++y)
+                for (int x = 0; x < r.right; ++x) pixels[patch].push_back(GetPixel(dc, x, y));
+            ReleaseDC(tile, dc);
+            s.Click(IDCANCEL);
+        });
+        Drive(u"K100", [patch](au::Dialog& d) {
+            GoTo(d, kFrontPage);
+            EXPECT_TRUE(d.Check(10630, true));
+            EXPECT_TRUE(d.Check(10655, true));
+            EXPECT_TRUE(d.Check(10660, patch == 1));
+            EXPECT_TRUE(d.Click(10680));
+            d.End(IDCANCEL);
+        });
+    }
+    ASSERT_EQ(pixels[0].size(), pixels[1].size());
+    ASSERT_FALSE(pixels[0].empty());
+    size_t differ = 0;
+    for (size_t i = 0; i < pixels[0].size(); ++i) differ += pixels[0][i] != pixels[1][i];
+    EXPECT_GT(differ, pixels[0].size() / 2) << "the disabled tile is drawn like the enabled one";
+}
+
 TEST_F(CardDialogs, SecurityListsFollowTheModelsBrand) {
     struct Case {
         const char16_t* driver;

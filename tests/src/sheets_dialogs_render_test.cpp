@@ -10,26 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "card_sheet_fixture.h"
 #include "common/sarnet_protocol.h"
+#include "render_cases.h"
 #include "rendered_fit.h"
 
 namespace {
 
 using namespace cardsheet;
 
-struct Language {
-    const char* code;
-    LANGID id;
-};
-// One language id of each library.
-const Language kLanguages[] = {
-    {"eng", 0x0809}, {"usa", 0x0409}, {"deu", 0x0407}, {"fra", 0x040C}, {"ita", 0x0410}, {"spa", 0x0C0A},
-    {"por", 0x0816}, {"plk", 0x0415}, {"rus", 0x0419}, {"tur", 0x041F}, {"dan", 0x0406}, {"jpn", 0x0411},
-    {"kor", 0x0412}, {"chs", 0x0804}, {"cht", 0x0404}, {"rom", 0x0418},
-};
-const int kScreenDpi[] = {96, 120, 144};
 
 struct Printer {
     const char* tag;
@@ -57,6 +48,7 @@ struct Step {
     int next = 0;
     int tabs = 0; // a tab control whose pages are checked one by one
     int icon = 0; // an icon control that must show an icon
+    bool perScreenClass = false; // the modern template's id plus the screen class
 };
 
 // How a user reaches a dialog: on the document sheet of the printer, a click on the button (the
@@ -75,7 +67,7 @@ const std::vector<Route>& Routes() {
         {"k100", kBoth, 10610, -1, {{21160, 21600, "black-resin-options", 11402}, {21185, 21185, "black-resin-areas"}}},
         {"k100", kBoth, 10680, -1, {{21190, 21630, "security-options", 12102}, {21200, 21640, "watermark-map"}}},
         {"k100", kBoth, 10640, -1, {{21170, 21610, "overcoat-options", 11430}, {21180, 21180, "define-areas"}}},
-        {"k100", kModernOnly, 5130, -1, {{0, 21500, "about"}}},
+        {"k100", kModernOnly, 5130, -1, {{0, 21500, "about", 0, 0, 0, true}}},
         {"m200", kBoth, 10610, -1, {{21160, 21600, "black-resin-options", 11402}, {21185, 21185, "black-resin-areas"}}},
         {"m200", kBoth, 10680, -1, {{21190, 21630, "security-options", 12102}, {21200, 21640, "watermark-map"}}},
         {"m200", kBoth, 10640, -1, {{21170, 21610, "overcoat-options", 11430}, {21180, 21180, "define-areas"}}},
@@ -104,12 +96,7 @@ const std::vector<Route>& Routes() {
     return routes;
 }
 
-using Case = std::tuple<bool, int, int>; // modern, language, screen class
-
-std::string CaseName(const Case& c) {
-    return std::string(std::get<0>(c) ? "modern" : "classic") + "_" + kLanguages[std::get<1>(c)].code + "_" +
-           std::to_string(kScreenDpi[std::get<2>(c)]);
-}
+using Case = RenderCase;
 
 class DialogRender : public CardSheetTest, public ::testing::WithParamInterface<Case> {
 protected:
@@ -131,7 +118,7 @@ protected:
     // The window's picture kept, and its texts and places checked.
     void Check(au::Dialog& d, HWND window, const std::string& name) {
         d.Pump();
-        const std::string file = CaseName(GetParam()) + "-" + name + ".png";
+        const std::string file = RenderCaseName(GetParam()) + "-" + name + ".png";
         EXPECT_TRUE(d.SavePng((folder_ / file).string())) << file;
         std::vector<std::string> problems = TextOverflows(window);
         for (const std::string& problem : PlacementProblems(window)) problems.push_back(problem);
@@ -142,13 +129,13 @@ protected:
     void Expect(const Printer& printer, const Route& route, size_t index) {
         if (index >= route.steps.size()) return;
         const Step& step = route.steps[index];
-        const WORD id = Modern() ? step.modern : step.classic;
+        const WORD id = Modern() ? WORD(step.modern + (step.perScreenClass ? std::get<2>(GetParam()) : 0)) : step.classic;
         const std::string name = std::string(printer.tag) + "-" + step.name;
         const au::Match match = id ? au::Match::Template(id)
                                    : au::Match::Caption(std::u16string(printer.driver) + u" - Color Adjustment");
         au::OnDialog(match, [this, &printer, &route, index, name](au::Dialog& d, const au::DialogEvent&) {
             const Step& step = route.steps[index];
-            ++opened_;
+            if (auto it = pending_.find(name); it != pending_.end()) pending_.erase(it);
             Check(d, d.Window(), name);
             if (step.tabs) {
                 HWND tab = d.Item(step.tabs);
@@ -167,7 +154,7 @@ protected:
             }
             d.Click(IDCANCEL);
         });
-        ++expected_;
+        pending_.insert(name);
     }
 
     // On the open sheet, the control of the route: the sheet's own, or the first page's that
@@ -186,7 +173,7 @@ protected:
     }
 
     fs::path folder_;
-    int opened_ = 0, expected_ = 0;
+    std::multiset<std::string> pending_; // dialogs expected that have not opened yet
 };
 
 TEST_P(DialogRender, EveryDialogShowsItsControlsAndTextsWhole) {
@@ -239,12 +226,12 @@ TEST_P(DialogRender, EveryDialogShowsItsControlsAndTextsWhole) {
             },
             &in);
     }
-    EXPECT_EQ(opened_, expected_);
+    for (const std::string& name : pending_) ADD_FAILURE() << name << " did not open";
 }
 
 INSTANTIATE_TEST_SUITE_P(LooksLanguagesScreens, DialogRender,
                          ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(kLanguages))),
                                             ::testing::Range(0, int(std::size(kScreenDpi)))),
-                         [](const ::testing::TestParamInfo<Case>& info) { return CaseName(info.param); });
+                         [](const ::testing::TestParamInfo<Case>& info) { return RenderCaseName(info.param); });
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "render_cases.h"
 #include "rendered_fit.h"
 #include "sheet_fixture.h"
 
@@ -17,17 +18,6 @@ namespace {
 
 using namespace sheettest;
 
-struct Language {
-    const char* code;
-    LANGID id;
-};
-// One language id of each library.
-const Language kLanguages[] = {
-    {"eng", 0x0809}, {"usa", 0x0409}, {"deu", 0x0407}, {"fra", 0x040C}, {"ita", 0x0410}, {"spa", 0x0C0A},
-    {"por", 0x0816}, {"plk", 0x0415}, {"rus", 0x0419}, {"tur", 0x041F}, {"dan", 0x0406}, {"jpn", 0x0411},
-    {"kor", 0x0412}, {"chs", 0x0804}, {"cht", 0x0404}, {"rom", 0x0418},
-};
-const int kScreenDpi[] = {96, 120, 144};
 
 struct Model {
     const char16_t* driver;
@@ -45,12 +35,7 @@ const Model kModels[] = {
     {u"Trelvo N800 (V2)", "n800"}, // family 4
 };
 
-using Case = std::tuple<bool, int, int>; // modern, language, screen class
-
-std::string CaseName(const Case& c) {
-    return std::string(std::get<0>(c) ? "modern" : "classic") + "_" + kLanguages[std::get<1>(c)].code + "_" +
-           std::to_string(kScreenDpi[std::get<2>(c)]);
-}
+using Case = RenderCase;
 
 class SheetRender : public SheetTest, public ::testing::WithParamInterface<Case> {
 protected:
@@ -96,7 +81,7 @@ protected:
 TEST_P(SheetRender, EveryPageShowsItsControlsAndTextsWhole) {
     if (!Modern()) UseClassicLook();
     TrvSetLocale(Lang().id, Lang().id);
-    const std::string prefix = CaseName(GetParam()) + "-";
+    const std::string prefix = RenderCaseName(GetParam()) + "-";
     HMODULE language = LoadLibraryExW((DriverFolder() / ("trvm" + std::string(Lang().code) + ".so")).u16string().c_str(),
                                       nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(language, nullptr);
@@ -122,6 +107,6 @@ TEST_P(SheetRender, EveryPageShowsItsControlsAndTextsWhole) {
 INSTANTIATE_TEST_SUITE_P(LooksLanguagesScreens, SheetRender,
                          ::testing::Combine(::testing::Bool(), ::testing::Range(0, int(std::size(kLanguages))),
                                             ::testing::Range(0, int(std::size(kScreenDpi)))),
-                         [](const ::testing::TestParamInfo<Case>& info) { return CaseName(info.param); });
+                         [](const ::testing::TestParamInfo<Case>& info) { return RenderCaseName(info.param); });
 
 } // namespace

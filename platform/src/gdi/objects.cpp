@@ -23,13 +23,11 @@ Table& T() {
 
 void SetInvalidHandle() { SetLastError(ERROR_INVALID_HANDLE); }
 
-// Stock objects belong to no one and are made on first use, so they are not counted.
 size_t ObjectCount() {
     Table& t = T();
     std::lock_guard<std::mutex> g(t.lock);
     size_t count = 0;
-    for (const auto& entry : t.objects)
-        if (!entry.second->stock) ++count;
+    for (const auto& entry : t.objects) count += entry.second->stock ? 0 : 1;
     return count;
 }
 

@@ -68,7 +68,8 @@ void SetInvalidHandle();
 HGDIOBJ AddObject(std::shared_ptr<GdiObject> object);
 std::shared_ptr<GdiObject> FindObject(HGDIOBJ h); // nullptr when unknown (no error set)
 bool RemoveObject(HGDIOBJ h);
-// The live objects of every kind that the process made (stock objects are not counted).
+// The live objects of every kind that the process made (stock objects, made once on first use,
+// belong to no one and are not counted).
 size_t ObjectCount();
 // The object of that type behind a handle; nullptr with ERROR_INVALID_HANDLE otherwise.
 template <class T> std::shared_ptr<T> ObjectAs(HGDIOBJ h, DWORD type) {
