@@ -95,6 +95,8 @@ const std::vector<Route>& Routes() {
         {"s300", kBoth, 10541, -1, {{21260, 21750, "cleaning", 0, 0, 12600}}},
         // The printer status dialogs of each family, with each of their tabs.
         {"m200s", kBoth, 10561, -1, {{21210, 21661, "status", 0, 12400}}},
+        // A printer with a flipper prints both sides: the watermark map shows a tab for each.
+        {"m200s", kBoth, 10680, -1, {{21190, 21630, "security-options", 12102}, {21200, 21640, "watermark-map", 0, 12245}}},
         {"n800s", kBoth, 10561, -1, {{21211, 21670, "status", 0, 12400}}},
         // Kept in the libraries, opened by nothing: the classic paper page and advanced colour
         // options, the modern define-areas template and the named erase-area template. Templates in
@@ -217,7 +219,7 @@ TEST_P(DialogRender, EveryDialogShowsItsControlsAndTextsWhole) {
         }
     }
     // What the status dialogs read: a main-range status, and the second family's records.
-    RastelStatus status = MainStatus(false);
+    RastelStatus status = MainStatus(true);
     std::snprintf(status.ModelName, sizeof status.ModelName, "Trelvo M200");
     std::snprintf(status.FilmType, sizeof status.FilmType, "YMCKO");
     status.FilmCapacity = 300;
@@ -240,8 +242,11 @@ TEST_P(DialogRender, EveryDialogShowsItsControlsAndTextsWhole) {
 
     for (const Printer& printer : kPrinters) {
         const std::u16string name(printer.tag, printer.tag + std::strlen(printer.tag));
-        // The front's overcoat on and colour format YMCK: the card page's option buttons enabled.
+        // Both sides printed where the printer can; the front's overcoat on and colour format YMCK:
+        // the card page's option buttons enabled.
         CardDevmode in = Defaults(name);
+        in.Public.dmFields |= DM_DUPLEX;
+        in.Public.dmDuplex = DMDUP_VERTICAL;
         in.Private.FrontOvercoat = in.Private.FrontLumaseal = 1;
         in.Private.FrontOvercoatAreasOn = 1;
         in.Private.FrontColourFormat = COLOUR_FORMAT_YMCK;
