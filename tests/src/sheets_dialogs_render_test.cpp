@@ -2,9 +2,9 @@
 // languages, in the classic and the modern look, at 96, 120 and 144 dots per inch. Each dialog is
 // opened as a user opens it (a button of the document sheet, then a button of the dialog for the
 // dialog it leads to); the templates that the libraries keep and nothing opens are opened by the
-// test itself from the language library. On each dialog (and on each page of a tab control) every text fits its control,
-// every control lies inside the dialog and no two overlap where nothing lets them (no text under a
-// picture). One ctest case per look, language and screen class, so that ctest -j spreads them.
+// test itself from the language library. On each dialog (and on each page of a tab control) every
+// text fits its control, every control lies inside the dialog and no two overlap where nothing
+// lets them (no text under a picture). One ctest case per look, language and screen class, so that ctest -j spreads them.
 //
 // The pictures are kept for a person to look at: in $TRV_SHEET_PNG_DIR when it is set, else in
 // sheet-pictures/dialogs/ of the build directory, named look-language-dpi-printer-dialog.png.
