@@ -1,9 +1,10 @@
 // The secondary dialogs of the sheets rendered headless, as users see them: in each of the sixteen
 // languages, in the classic and the modern look, at 96, 120 and 144 dots per inch. Each dialog is
 // opened as a user opens it (a button of the document sheet, then a button of the dialog for the
-// dialog it leads to), and on each (and on each page of a tab control) every text fits its control,
-// every control lies inside the dialog and no two overlap where nothing lets them (no text under a
-// picture). One ctest case per look, language and screen class, so that ctest -j spreads them.
+// dialog it leads to); the templates that the libraries keep and nothing opens are opened by the
+// test itself from the language library. On each dialog (and on each page of a tab control) every
+// text fits its control, every control lies inside the dialog and no two overlap where nothing
+// lets them (no text under a picture). One ctest case per look, language and screen class, so that ctest -j spreads them.
 //
 // The pictures are kept for a person to look at: in $TRV_SHEET_PNG_DIR when it is set, else in
 // sheet-pictures/dialogs/ of the build directory, named look-language-dpi-printer-dialog.png.
@@ -49,10 +50,13 @@ struct Step {
     int tabs = 0; // a tab control whose pages are checked one by one
     int icon = 0; // an icon control that must show an icon
     bool perScreenClass = false; // the modern template's id plus the screen class
+    const char16_t* named = nullptr; // a template known by its name
 };
 
 // How a user reaches a dialog: on the document sheet of the printer, a click on the button (the
 // sheet's own, or on the first page that shows it), or choosing entry select of the combo box.
+// Button 0: a template that the language libraries keep and nothing opens, run by the test over
+// the sheet with a dialog procedure that only ends it.
 struct Route {
     const char* printer;
     Looks looks;
@@ -91,7 +95,16 @@ const std::vector<Route>& Routes() {
         {"s300", kBoth, 10541, -1, {{21260, 21750, "cleaning", 0, 0, 12600}}},
         // The printer status dialogs of each family, with each of their tabs.
         {"m200s", kBoth, 10561, -1, {{21210, 21661, "status", 0, 12400}}},
+        // A printer with a flipper prints both sides: the watermark map shows a tab for each.
+        {"m200s", kBoth, 10680, -1, {{21190, 21630, "security-options", 12102}, {21200, 21640, "watermark-map", 0, 12245}}},
         {"n800s", kBoth, 10561, -1, {{21211, 21670, "status", 0, 12400}}},
+        // Kept in the libraries, opened by nothing: the classic paper page and advanced colour
+        // options, the modern define-areas template and the named erase-area template. Templates in
+        // one look's face are checked in that look.
+        {"k100", kClassicOnly, 0, -1, {{21030, 0, "kept-paper"}}},
+        {"k100", kClassicOnly, 0, -1, {{21150, 0, "kept-advanced-colour"}}},
+        {"k100", kModernOnly, 0, -1, {{0, 21620, "kept-define-areas"}}},
+        {"k100", kModernOnly, 0, -1, {{.name = "kept-erase-area", .named = u"IDB_REWRITABLEDEFINEAREA_NG"}}},
     };
     return routes;
 }
@@ -125,14 +138,19 @@ protected:
         for (const std::string& problem : problems) ADD_FAILURE() << file << ": " << problem;
     }
 
+    WORD TemplateOf(const Step& step) const {
+        return Modern() ? WORD(step.modern + (step.perScreenClass ? std::get<2>(GetParam()) : 0)) : step.classic;
+    }
+
     // What each dialog of the route does when it opens: it is checked, then opens the next.
     void Expect(const Printer& printer, const Route& route, size_t index) {
         if (index >= route.steps.size()) return;
         const Step& step = route.steps[index];
-        const WORD id = Modern() ? WORD(step.modern + (step.perScreenClass ? std::get<2>(GetParam()) : 0)) : step.classic;
+        const WORD id = TemplateOf(step);
         const std::string name = std::string(printer.tag) + "-" + step.name;
-        const au::Match match = id ? au::Match::Template(id)
-                                   : au::Match::Caption(std::u16string(printer.driver) + u" - Color Adjustment");
+        const au::Match match = step.named ? au::Match::Named(step.named)
+                                : id       ? au::Match::Template(id)
+                                           : au::Match::Caption(std::u16string(printer.driver) + u" - Color Adjustment");
         au::OnDialog(match, [this, &printer, &route, index, name](au::Dialog& d, const au::DialogEvent&) {
             const Step& step = route.steps[index];
             if (auto it = pending_.find(name); it != pending_.end()) pending_.erase(it);
@@ -160,6 +178,21 @@ protected:
     // On the open sheet, the control of the route: the sheet's own, or the first page's that
     // shows it enabled.
     bool Reach(au::Dialog& sheet, const Route& route) {
+        if (!route.button) {
+            const Step& step = route.steps.front();
+            const auto proc = [](HWND dialog, UINT message, WPARAM wParam, LPARAM) -> INT_PTR {
+                if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL))
+                    EndDialog(dialog, LOWORD(wParam));
+                if (message != WM_INITDIALOG) return FALSE;
+                // A page template opens as a child of the sheet: over the sheet's own page.
+                SetWindowPos(dialog, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+                return TRUE;
+            };
+            const LPCWSTR resource = step.named ? step.named : MAKEINTRESOURCEW(TemplateOf(step));
+            // The pages come from the language library of the sheet.
+            const auto library = reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(sheet.CurrentPage(), GWLP_HINSTANCE));
+            return DialogBoxParamW(library, resource, sheet.Window(), proc, 0) != -1;
+        }
         HWND tab = reinterpret_cast<HWND>(sheet.Send(PSM_GETTABCONTROL));
         const int pages = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
         for (int i = 0; i < pages; ++i) {
@@ -186,7 +219,7 @@ TEST_P(DialogRender, EveryDialogShowsItsControlsAndTextsWhole) {
         }
     }
     // What the status dialogs read: a main-range status, and the second family's records.
-    RastelStatus status = MainStatus(false);
+    RastelStatus status = MainStatus(true);
     std::snprintf(status.ModelName, sizeof status.ModelName, "Trelvo M200");
     std::snprintf(status.FilmType, sizeof status.FilmType, "YMCKO");
     status.FilmCapacity = 300;
@@ -209,8 +242,11 @@ TEST_P(DialogRender, EveryDialogShowsItsControlsAndTextsWhole) {
 
     for (const Printer& printer : kPrinters) {
         const std::u16string name(printer.tag, printer.tag + std::strlen(printer.tag));
-        // The front's overcoat on and colour format YMCK: the card page's option buttons enabled.
+        // Both sides printed where the printer can; the front's overcoat on and colour format YMCK:
+        // the card page's option buttons enabled.
         CardDevmode in = Defaults(name);
+        in.Public.dmFields |= DM_DUPLEX;
+        in.Public.dmDuplex = DMDUP_VERTICAL;
         in.Private.FrontOvercoat = in.Private.FrontLumaseal = 1;
         in.Private.FrontOvercoatAreasOn = 1;
         in.Private.FrontColourFormat = COLOUR_FORMAT_YMCK;
