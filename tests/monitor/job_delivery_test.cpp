@@ -37,11 +37,8 @@ protected:
     void SetUp() override {
         MonitorTest::SetUp();
         if (HasFatalFailure()) return;
-        std::u16string port = u"USB001";
-        sim_ = Network() ? StartNetworkPrinter(&port) : StartUsbPrinter();
+        sim_ = ServePrinter(kName, Network());
         ASSERT_NE(sim_, nullptr);
-        AddPrinter(kName, port);
-        ASSERT_TRUE(TrvStartSpoolerService());
     }
     bool Network() const { return GetParam(); }
     bool Control(const std::string& command) { return sim_->printer().Control(command).find("OK") != std::string::npos; }

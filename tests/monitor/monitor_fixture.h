@@ -164,6 +164,24 @@ protected:
         return printers_.back().get();
     }
 
+    // A printer of the fixture's family served by the root's spooler service, on a network port of
+    // its own or behind USB001; nullptr, with the failure recorded, when a step fails.
+    trvsim::Simulator* ServePrinter(const std::u16string& name, bool network, const char16_t* driver = kDriver) {
+        std::u16string port = u"USB001";
+        trvsim::Simulator* sim = network ? StartNetworkPrinter(&port) : StartUsbPrinter();
+        if (!sim) {
+            ADD_FAILURE() << "the simulated printer did not start";
+            return nullptr;
+        }
+        AddPrinter(name, port, driver);
+        if (HasFatalFailure()) return nullptr;
+        if (!TrvStartSpoolerService()) {
+            ADD_FAILURE() << "the spooler service did not start: " << GetLastError();
+            return nullptr;
+        }
+        return sim;
+    }
+
     // Waits (real time, bounded) until the condition holds: the monitor acts on its own threads.
     template <class Condition> static bool WaitFor(Condition done, int seconds = 30) {
         auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

@@ -21,11 +21,8 @@ protected:
     void SetUp() override {
         MonitorTest::SetUp();
         if (HasFatalFailure()) return;
-        std::u16string port = u"USB001";
-        sim_ = Network() ? StartNetworkPrinter(&port) : StartUsbPrinter();
+        sim_ = ServePrinter(kName, Network());
         ASSERT_NE(sim_, nullptr);
-        AddPrinter(kName, port);
-        ASSERT_TRUE(TrvStartSpoolerService());
         // The first poll asks the full status; its last printer-data value is the film maker.
         ASSERT_TRUE(WaitFor([] { return ReadText(kName, u"RS_FWVersion") == u"V3.12"; }));
         DWORD maker = 0;

@@ -32,11 +32,8 @@ protected:
     void SetUp() override {
         SarnetTest::SetUp();
         if (HasFatalFailure()) return;
-        std::u16string port = u"USB001";
-        sim_ = Network() ? StartNetworkPrinter(&port) : StartUsbPrinter();
+        sim_ = ServePrinter(kName, Network(), kSarnetDriver);
         ASSERT_NE(sim_, nullptr);
-        AddPrinter(kName, port, kSarnetDriver);
-        ASSERT_TRUE(TrvStartSpoolerService());
         // The first poll reads the printer's error item and publishes a ready printer.
         ASSERT_TRUE(WaitFor([&] { return Received(sim_, ErrorRead()); }));
         ASSERT_TRUE(WaitFor([] { return StatusKeyText(u"Printer") == "Card Printer"; }));
@@ -395,11 +392,8 @@ protected:
     void SetUp() override {
         SarnetTest::SetUp();
         if (HasFatalFailure()) return;
-        std::u16string port;
-        sim_ = StartNetworkPrinter(&port);
+        sim_ = ServePrinter(kName, true, kSarnetDriver);
         ASSERT_NE(sim_, nullptr);
-        AddPrinter(kName, port, kSarnetDriver);
-        ASSERT_TRUE(TrvStartSpoolerService());
         ASSERT_TRUE(WaitFor([] { return StatusKeyText(u"Printer") == "Card Printer"; }));
     }
     bool Control(const std::string& command) { return sim_->printer().Control(command).find("OK") != std::string::npos; }
