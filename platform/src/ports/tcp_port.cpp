@@ -195,16 +195,16 @@ private:
         if (PrinterClosed()) return WSAECONNRESET;
         if (::shutdown(fd_, SHUT_WR) != 0) return net::WsaErrorOf(errno);
         BYTE scratch[4096];
-        for (;;) {
+        for (bool timedOut = false;;) {
             switch (WaitUntil(fd_, false, abort_.Fd(), deadline)) {
-            case Waited::TimedOut: return WSAETIMEDOUT; // still open: the job was not taken
+            case Waited::TimedOut: timedOut = true; break; // one last look at what arrived
             case Waited::Aborted: return ERROR_OPERATION_ABORTED;
             case Waited::Ready: break;
             }
             ssize_t got = ::recv(fd_, scratch, sizeof scratch, MSG_DONTWAIT);
             if (got == 0) break;
-            if (got > 0 || errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
-            return net::WsaErrorOf(errno);
+            if (got < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return net::WsaErrorOf(errno);
+            if (timedOut && got < 0) return WSAETIMEDOUT; // still open: the job was not taken
         }
         for (;;) {
             int unsent = 0, pending = 0;
