@@ -218,6 +218,7 @@ bool Simulator::ServeJob(int fd) {
         return false;
     };
     if (pace.stall) {
+        printer_->AddLog("job connection open, the printer takes nothing of it");
         while (!stopping_ && !HostGone(fd, kPaceLookMs)) {
         }
         return lost("while the printer took nothing");
