@@ -166,7 +166,7 @@ TEST_P(JobBounds, JobThePrinterDoesNotTakeWaitsAndPrintsWholeOnceItDoes) {
         std::string said = PrintCard();
         EXPECT_NE(said.find("waits on \"Card Printer\" for the printer: Error - "), std::string::npos) << said;
         EXPECT_EQ(said.find("printed"), std::string::npos) << said;
-        EXPECT_NE(Queue().find("Error - "), std::string::npos);
+        EXPECT_NE(Queue().find("Error - "), std::string::npos) << "the error stays while the job goes again";
         ASSERT_TRUE(WaitFor([&] { return PrinterSaid(DroppedLine()); }));
         EXPECT_EQ(sim_->printer().Jobs().size(), printed) << "a job the printer did not take never prints";
 

@@ -297,6 +297,7 @@ struct SpoolerService::JobPass {
     const store::QueuedJob& job;
     bool cancelled = false, stopped = false;
     bool showsError = false; // the job shows the error of an attempt that did not get through
+    bool writeWaits = false; // a write of this attempt waits for a printer that takes nothing
     std::u16string reason;   // why the last attempt did not get through
 
     bool Going() {
@@ -364,7 +365,10 @@ SpoolerService::Sent SpoolerService::SendJob(JobPass& pass, int fd) {
             BOOL ok = table.pfnWritePort(handle, chunk.data() + done, static_cast<DWORD>(n) - done, &written);
             if (ok && written > 0) {
                 done += written;
-                pass.GotThrough();
+                // The printer takes bytes again. The error of an attempt that was lost stays until
+                // the job gets through whole.
+                if (pass.writeWaits) pass.GotThrough();
+                pass.writeWaits = false;
                 continue;
             }
             DWORD error = ok ? static_cast<DWORD>(ERROR_NOT_READY) : GetLastError();
@@ -382,6 +386,7 @@ SpoolerService::Sent SpoolerService::SendJob(JobPass& pass, int fd) {
                 break;
             }
             // The printer takes nothing for now: the same bytes again once it does.
+            pass.writeWaits = true;
             if (!pass.WaitToTryAgain()) {
                 sent = Sent::Stopped;
                 break;
@@ -409,7 +414,7 @@ void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
     // Calls into a language monitor run as the monitor's own (its printer-data reads stay local).
     std::optional<MonitorCallScope> monitorCall;
     if (worker->port->Monitor()) monitorCall.emplace();
-    JobPass pass{this, worker, job, false, false, false, {}};
+    JobPass pass{this, worker, job, false, false, false, false, {}};
     Sent sent;
     for (;;) {
         int fd = ::open(job.spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
