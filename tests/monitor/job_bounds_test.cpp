@@ -212,6 +212,21 @@ TEST_P(JobBounds, JobDeletedWhileItIsSentNeverPrints) {
     ExpectCardsPrinted(1);
 }
 
+// The printer removed while its job is sent to a printer that takes nothing of it: the job is
+// aborted on the wire and never prints, and the service goes on (it stops when asked).
+TEST_P(JobBounds, PrinterRemovedWhileItsJobIsSentNeverPrintsIt) {
+    SetJobTimeout(PortKey(), kEndlessMs);
+    ASSERT_TRUE(Sim("stall-jobs on"));
+    std::thread user([&] { PrintCard(); });
+    ASSERT_TRUE(WaitFor([&] { return PrinterSaid(StalledLine()); }));
+    ProgramRun removed = Trvctl({"printer", "remove", kPrinter});
+    EXPECT_EQ(removed.code, 0) << removed.err;
+    user.join();
+    ASSERT_TRUE(WaitFor([&] { return PrinterSaid(DroppedLine()); }));
+    EXPECT_TRUE(sim_->printer().Jobs().empty());
+    EXPECT_TRUE(service_.Running());
+}
+
 // SIGTERM while a worker waits on a printer that never reads (the port's own time-out far away):
 // the service ends, the job is aborted on the wire and stays queued without an error, and the next
 // service prints it whole, once.
