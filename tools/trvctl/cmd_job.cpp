@@ -30,10 +30,10 @@ std::string StatusText(const JOB_INFO_1W& job) {
     static const struct {
         DWORD bit;
         const char* word;
-    } kWords[] = {{JOB_STATUS_DELETING, "deleting"}, {JOB_STATUS_PAUSED, "paused"},
-                  {JOB_STATUS_ERROR, "error"},       {JOB_STATUS_SPOOLING, "spooling"},
-                  {JOB_STATUS_PRINTING, "printing"}, {JOB_STATUS_PRINTED, "printed"},
-                  {JOB_STATUS_COMPLETE, "sent"},     {JOB_STATUS_RESTART, "restarted"}};
+    } kWords[] = {{JOB_STATUS_SPOOLING, "spooling"}, {JOB_STATUS_PRINTING, "printing"},
+                  {JOB_STATUS_COMPLETE, "sent"},     {JOB_STATUS_PRINTED, "printed"},
+                  {JOB_STATUS_PAUSED, "paused"},     {JOB_STATUS_RESTART, "restarted"},
+                  {JOB_STATUS_DELETING, "deleting"}, {JOB_STATUS_ERROR, "error"}};
     std::string text;
     for (const auto& w : kWords)
         if (job.Status & w.bit) text += (text.empty() ? "" : ", ") + std::string(w.word);

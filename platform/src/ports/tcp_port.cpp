@@ -41,7 +41,7 @@ constexpr DWORD kAcknowledgeLookMs = 10;
 
 class TcpPort : public PortBackend {
 public:
-    explicit TcpPort(const PortRecord& record) : record_(record), jobTimeout_(JobTimeoutOf(record)) {}
+    explicit TcpPort(const PortRecord& record) : record_(record) {}
     ~TcpPort() override { Drop(true); }
 
     BOOL StartDoc(const std::u16string&, DWORD, const DOC_INFO_1W*) override {
@@ -223,7 +223,7 @@ private:
     int fd_ = -1;         // the document's connection; only the document's thread touches it
     AbortSignal abort_;   // set by Cancel until the next document starts
     DWORD lostError_ = 0; // the error that lost the current document; 0 while it goes on
-    DWORD jobTimeout_;    // the bound of each write and of the end, read at the document's start
+    DWORD jobTimeout_ = kDefaultJobTimeoutMs; // each write's and the end's bound, read at StartDoc
     COMMTIMEOUTS timeouts_{};
 };
 
