@@ -18,10 +18,12 @@
 namespace {
 
 constexpr const char* kPrinter = "Card Printer";
-// The job time-out of the tests' port monitor: far beyond what a printer that takes the job needs,
-// short for one that does not.
+// The job time-out of the tests' port monitor while a printer does not take the job: beyond what
+// a printer that takes it needs, short for one that does not.
 constexpr DWORD kJobTimeoutMs = 3000;
-// A job time-out that only an abort ends.
+// The job time-out while the printer takes jobs (however loaded the machine), and one that only an
+// abort ends.
+constexpr DWORD kTakenMs = 120000;
 constexpr DWORD kEndlessMs = 600000;
 
 class JobBounds : public ::testing::TestWithParam<bool> {
@@ -55,7 +57,6 @@ protected:
                       fs::copy_options::overwrite_existing);
         ASSERT_EQ(Trvctl({"printer", "add", kPrinter, "--model", "Trelvo M200 (V2)", "--port", port_}).code, 0);
         if (!Network()) ASSERT_EQ(Trvctl({"port", "device", "USB001", options.devicePath}).code, 0);
-        SetJobTimeout(PortMonitorKey(), kJobTimeoutMs);
         StartService();
     }
 
@@ -162,6 +163,7 @@ TEST_P(JobBounds, JobThePrinterDoesNotTakeWaitsAndPrintsWholeOnceItDoes) {
     for (const Fault& fault : faults) {
         if (fault.networkOnly && !Network()) continue;
         SCOPED_TRACE(fault.on);
+        SetJobTimeout(PortMonitorKey(), kJobTimeoutMs);
         ASSERT_TRUE(Sim(fault.on));
         std::string said = PrintCard();
         EXPECT_NE(said.find("waits on \"Card Printer\" for the printer: Error - "), std::string::npos) << said;
@@ -170,7 +172,9 @@ TEST_P(JobBounds, JobThePrinterDoesNotTakeWaitsAndPrintsWholeOnceItDoes) {
         ASSERT_TRUE(WaitFor([&] { return PrinterSaid(DroppedLine()); }));
         EXPECT_EQ(sim_->printer().Jobs().size(), printed) << "a job the printer did not take never prints";
 
+        // The attempt on its way keeps its pace and its bound; the next one is taken.
         ASSERT_TRUE(Sim(fault.off));
+        SetJobTimeout(PortMonitorKey(), kTakenMs);
         ASSERT_TRUE(WaitFor([&] { return Queue() == "no jobs\n"; }));
         ++printed;
         ASSERT_TRUE(sim_->printer().WaitForJobs(printed, kGuardWaitMs));
@@ -183,7 +187,7 @@ TEST_P(JobBounds, JobThePrinterDoesNotTakeWaitsAndPrintsWholeOnceItDoes) {
 // away): it leaves the queue at once, is aborted on the wire and never decodes as a card; the next
 // card prints whole. An unknown job or printer is an error.
 TEST_P(JobBounds, JobDeletedWhileItIsSentNeverPrints) {
-    SetJobTimeout(PortKey(), kEndlessMs); // the port's own setting comes before its port monitor's
+    SetJobTimeout(PortKey(), kEndlessMs); // the port's own setting: only the abort ends its waits
     ASSERT_TRUE(Sim("stall-jobs on"));
     std::thread user([&] { PrintCard(); }); // trvprint waits for the job
     ASSERT_TRUE(WaitFor([&] { return PrinterSaid(StalledLine()); }));

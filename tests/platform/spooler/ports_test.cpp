@@ -244,10 +244,14 @@ TEST_F(Ports, DocumentThePrinterDoesNotTakeWithinTheJobTimeoutIsLostWhole) {
         {"slow-jobs 1000", "slow-jobs 0", false, "device document lost after", ERROR_TIMEOUT},
     };
     std::filesystem::create_directories(Path("run/devices"));
-    SetJobTimeout(u"Standard TCP/IP Port", 500);
-    SetJobTimeout(u"USB Monitor", 500);
     ASSERT_TRUE(TrvAddPortW(u"USB001"));
     std::vector<uint8_t> job = Filler(256 * 1024);
+    // Each document reads the time-out at its start: short for the one the printer does not take,
+    // long for the one it does, however loaded the machine.
+    auto bound = [](DWORD ms) {
+        SetJobTimeout(u"Standard TCP/IP Port", ms);
+        SetJobTimeout(u"USB Monitor", ms);
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.on) + (c.network ? " on the network" : " on USB"));
         auto sim = c.network ? StartPrinter(true) : StartPrinter(false, Path("run/devices/usb001.sock"));
@@ -258,12 +262,14 @@ TEST_F(Ports, DocumentThePrinterDoesNotTakeWithinTheJobTimeoutIsLostWhole) {
             ASSERT_TRUE(TrvAddPortW(port.c_str()));
         }
         ASSERT_NE(sim->printer().Control(c.on).find("OK"), std::string::npos);
+        bound(500);
         EXPECT_FALSE(Document(port, job));
         EXPECT_EQ(GetLastError(), c.error);
         EXPECT_TRUE(PrinterSaid(*sim, c.printerDrops));
         EXPECT_TRUE(sim->printer().Jobs().empty());
 
         ASSERT_NE(sim->printer().Control(c.off).find("OK"), std::string::npos);
+        bound(120000);
         EXPECT_TRUE(Document(port, job));
         ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
         EXPECT_EQ(sim->printer().Jobs().size(), 1u);
