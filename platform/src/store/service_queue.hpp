@@ -49,8 +49,9 @@ size_t SweepPrintedJobs();
 // At the service's start: jobs that a service left printing are made ready again (without the
 // error of their last attempt), and jobs it sent whole are removed.
 void RecoverJobs();
-// Whether any scheduled job is ready to print or printing (a job whose writes wait for the
-// printer to come back does not count).
+// Whether any scheduled job is still to be printed: ready to print, printing (also while its
+// attempts fail), or in error (a job in error is not done: it waits for its printer, or for the
+// user to restart or delete it). Jobs the user paused, or whose printer is paused, do not count.
 bool JobsPending();
 
 } // namespace plat::store
