@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -185,15 +184,11 @@ protected:
         LogOn(u"alice", true);
         UserClicks(1008);
         ASSERT_TRUE(TrvStartSpoolerService());
-        auto listRead = [&] {
-            auto paths = server.Paths();
-            return std::find(paths.begin(), paths.end(), listPath) != paths.end();
-        };
-        ASSERT_TRUE(WaitFor(listRead, kGuardWaitMs / 1000));
-        // The notice goes once the utility that read it has ended.
-        ASSERT_TRUE(WaitFor([&] { return StatusKeyDword(u"FWCheck") == 0; }, kGuardWaitMs / 1000));
+        // The alert's first pass runs the whole check before the report is written.
+        auto shown = Report();
+        ASSERT_FALSE(shown.empty()) << "the utility ran the check";
+        EXPECT_NE(shown["install"], "shown Install..") << reportText_;
         EXPECT_EQ(server.Paths(), std::vector<std::string>{listPath}) << "no firmware file is fetched";
-        EXPECT_FALSE(fs::exists(report_)) << "no alert offers anything";
         EXPECT_TRUE(sim_->printer().Jobs().empty());
         TrvSetTrustedCertificates(nullptr);
     }

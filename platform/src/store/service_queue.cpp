@@ -109,7 +109,8 @@ void SetJobError(DWORD id, const std::u16string& reason, int64_t clearMask) {
 } // namespace
 
 void MarkJobFailed(DWORD id, const std::u16string& reason) {
-    SetJobError(id, reason, JOB_STATUS_PRINTING);
+    // Not printed, whatever a monitor was told at the end of the port's document.
+    SetJobError(id, reason, JOB_STATUS_PRINTING | JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
 }
 
 void MarkJobRetrying(DWORD id, const std::u16string& reason) { SetJobError(id, reason, 0); }

@@ -31,8 +31,8 @@ enum class JobState { Gone, Deleting, Printed, Other };
 JobState StateOfJob(DWORD id);
 // The job has gone to the printer whole: sent (JOB_STATUS_COMPLETE), no longer printing.
 void MarkJobSent(DWORD id);
-// The job could not be sent: JOB_STATUS_ERROR with the reason as its status text; it waits for
-// the user to restart or delete it.
+// The job could not be sent: JOB_STATUS_ERROR with the reason as its status text, and neither
+// printed nor sent (whatever its monitor was told); it waits for the user to restart or delete it.
 void MarkJobFailed(DWORD id, const std::u16string& reason);
 // An attempt to send the job did not get through and is tried again after a pause: JOB_STATUS_ERROR
 // with the reason beside JOB_STATUS_PRINTING, until an attempt gets through (ClearJobError) or the
