@@ -141,4 +141,15 @@ TEST_F(TrvprintTest, UnknownPrinterAndBadArguments) {
     EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_, "Card", "--bogus", "x"}), 2);
 }
 
+// The help a user asks for says what each exit code means, on standard output.
+TEST_F(TrvprintTest, HelpSaysWhatEachExitCodeMeans) {
+    const ProgramRun run = RunProgram("trvprint", {"--help"}, {{"TRV_OUT_DIR", TRV_OUT_DIR}},
+                                      (base_ / "help.err").string());
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    for (const char* line : {"usage: trvprint", "exit codes:", "  0  the card was written", "  1  no card",
+                             "the job is in error or did not print within 60 s", "  2  the command line is wrong"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
+}
+
 } // namespace

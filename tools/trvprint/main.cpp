@@ -33,9 +33,12 @@ std::u16string Wide(const std::string& s) {
 // How long trvprint waits for its spooled job to print.
 constexpr DWORD kJobWaitMs = 60000;
 
+// The command line and what each exit code means: on standard output when asked for (exit 0),
+// else on standard error after what was wrong with the command line (exit 2).
 int Usage(const char* message) {
+    std::FILE* to = message ? stderr : stdout;
     if (message) std::fprintf(stderr, "trvprint: %s\n", message);
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: trvprint [--root DIR] PRINTER [--out FILE] [--name TEXT] "
                  "[--picture FILE]\n                [--track1 TEXT] [--track2 TEXT] "
                  "[--track3 TEXT] [--back]\n"
@@ -46,7 +49,7 @@ int Usage(const char* message) {
                  "     queued; the message gives the spooler's status text)\n"
                  "  2  the command line is wrong\n",
                  kJobWaitMs / 1000);
-    return 2;
+    return message ? 2 : 0;
 }
 
 int Fail(const std::string& what, DWORD error) {
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         const char* v = nullptr;
-        if (a == "--help" || a == "-h") return Usage(nullptr), 0;
+        if (a == "--help" || a == "-h") return Usage(nullptr);
         if (a == "--back") {
             card.back = true;
             continue;
