@@ -2,6 +2,7 @@
 // that refuses the job connection or cuts it off in the middle, a USB printer that goes away. The
 // job is never reported printed, neither by the spooler nor by trvprint: it stays queued with the
 // error the spooler shows and reaches the printer once, whole, when the printer takes it again.
+#include <functional>
 #include <map>
 #include <thread>
 
@@ -167,6 +168,33 @@ protected:
         ClosePrinter(h);
         return jobs;
     }
+    // trvprint while its job is held in the queue (the printer paused): once the job is spooled
+    // whole, `meanwhile` runs, then the printer is resumed (when it is still there). *spooled says
+    // whether the job was seen spooled.
+    ProgramRun TrvprintWhileHeld(const std::string& name, bool* spooled, const std::function<void()>& meanwhile) {
+        const std::u16string wide(name.begin(), name.end());
+        HANDLE printer = Open(wide);
+        EXPECT_TRUE(SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_PAUSE));
+        ClosePrinter(printer);
+        ProgramRun run;
+        std::thread user([&] { run = Trvprint(name); });
+        std::vector<BYTE> buffer;
+        *spooled = WaitFor(
+            [&] {
+                std::vector<JOB_INFO_1W> jobs = Jobs(name, &buffer);
+                return jobs.size() == 1 && !(jobs[0].Status & JOB_STATUS_SPOOLING);
+            },
+            kGuardWaitMs / 1000);
+        if (*spooled) meanwhile();
+        printer = nullptr;
+        PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
+        if (OpenPrinterW(const_cast<LPWSTR>(wide.c_str()), &printer, &defaults)) {
+            EXPECT_TRUE(SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_RESUME));
+            ClosePrinter(printer);
+        }
+        user.join();
+        return run;
+    }
     static bool Says(trvsim::Simulator* sim, const std::string& what) {
         return sim->printer().Control(what).find("OK") != std::string::npos;
     }
@@ -229,18 +257,8 @@ TEST_F(TrvprintSpooled, AJobWhoseSpoolFileCannotBeReadIsReported) {
     trvsim::Simulator* sim = NetworkPrinter("Network");
     ASSERT_NE(sim, nullptr);
     ASSERT_TRUE(TrvStartSpoolerService());
-    HANDLE printer = Open(u"Network");
-    ASSERT_TRUE(SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_PAUSE)); // its job waits in the queue
-    ProgramRun run;
-    std::thread user([&] { run = Trvprint("Network"); });
-    std::vector<BYTE> buffer;
-    const bool spooled = WaitFor(
-        [&] {
-            std::vector<JOB_INFO_1W> jobs = Jobs("Network", &buffer);
-            return jobs.size() == 1 && !(jobs[0].Status & JOB_STATUS_SPOOLING);
-        },
-        kGuardWaitMs / 1000);
-    if (spooled) {
+    bool spooled = false;
+    const ProgramRun run = TrvprintWhileHeld("Network", &spooled, [&] {
         std::vector<fs::path> files;
         for (const auto& entry : fs::directory_iterator(fs::path(root_) / "spool")) files.push_back(entry.path());
         EXPECT_EQ(files.size(), 1u);
@@ -248,16 +266,33 @@ TEST_F(TrvprintSpooled, AJobWhoseSpoolFileCannotBeReadIsReported) {
             fs::remove(file);
             fs::create_directory(file);
         }
-    }
-    EXPECT_TRUE(SetPrinterW(printer, 0, nullptr, PRINTER_CONTROL_RESUME));
-    ClosePrinter(printer);
-    user.join();
+    });
     ASSERT_TRUE(spooled);
     EXPECT_EQ(run.code, 1) << run.out << run.err;
     EXPECT_NE(run.err.find("did not print: Error - "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("spool file"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("stays in the queue"), std::string::npos) << run.err;
+    std::vector<BYTE> buffer;
     EXPECT_EQ(Jobs("Network", &buffer).size(), 1u);
+    EXPECT_TRUE(sim->printer().Jobs().empty());
+}
+
+// The printer removed, with its queue, while trvprint waits for its job: the wait ends at once
+// with the reason, never as a card printed, and the printer never gets the card.
+TEST_F(TrvprintSpooled, APrinterRemovedWhileItsJobWaitsIsReported) {
+    trvsim::Simulator* sim = NetworkPrinter("Network");
+    ASSERT_NE(sim, nullptr);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    bool spooled = false;
+    const ProgramRun run = TrvprintWhileHeld("Network", &spooled, [&] {
+        HANDLE printer = Open(u"Network");
+        EXPECT_TRUE(DeletePrinter(printer));
+        ClosePrinter(printer);
+    });
+    ASSERT_TRUE(spooled);
+    EXPECT_EQ(run.code, 1) << run.out << run.err;
+    EXPECT_NE(run.err.find("the printer \"Network\" was removed before job "), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("printed"), std::string::npos) << run.out;
     EXPECT_TRUE(sim->printer().Jobs().empty());
 }
 

@@ -148,7 +148,7 @@ TEST_F(TrvprintTest, HelpSaysWhatEachExitCodeMeans) {
     EXPECT_EQ(run.code, 0);
     EXPECT_TRUE(run.err.empty()) << run.err;
     for (const char* line : {"usage: trvprint", "exit codes:", "  0  the card was written", "  1  no card",
-                             "the job is in error or did not print within 60 s", "  2  the command line is wrong"})
+                             "error or did not print within 60 s", "  2  the command line is wrong"})
         EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 

@@ -8,10 +8,11 @@ namespace {
 
 constexpr DWORD kLookEveryMs = 100;
 
-enum class Look { Queued, Gone, Unknown };
+enum class Look { Queued, Gone, PrinterGone, Unknown };
 
-// The job's level-1 record; Gone when the queue answers without it, Unknown when the queue could
-// not be read (the next look tries again).
+// The job's level-1 record; Gone when the queue answers without it, PrinterGone when the printer
+// was removed (its jobs with it), Unknown when the queue could not be read (the next look tries
+// again).
 Look LookAt(HANDLE printer, DWORD job, std::vector<BYTE>* info) {
     DWORD needed = 0;
     GetJobW(printer, job, 1, nullptr, 0, &needed);
@@ -24,7 +25,8 @@ Look LookAt(HANDLE printer, DWORD job, std::vector<BYTE>* info) {
     needed = 0;
     EnumJobsW(printer, 0, 0xFFFFFFFF, 1, nullptr, 0, &needed, &returned);
     std::vector<BYTE> all(needed ? needed : 1);
-    if (!EnumJobsW(printer, 0, 0xFFFFFFFF, 1, all.data(), needed, &needed, &returned)) return Look::Unknown;
+    if (!EnumJobsW(printer, 0, 0xFFFFFFFF, 1, all.data(), needed, &needed, &returned))
+        return GetLastError() == ERROR_PRINTER_DELETED ? Look::PrinterGone : Look::Unknown;
     const auto* jobs = reinterpret_cast<const JOB_INFO_1W*>(all.data());
     for (DWORD i = 0; i < returned; ++i)
         if (jobs[i].JobId == job) return Look::Unknown; // there, but its record could not be read
@@ -43,6 +45,10 @@ JobEnd WaitForJob(const std::u16string& printer, DWORD job, DWORD limitMs, std::
     for (;;) {
         std::vector<BYTE> info;
         const Look look = LookAt(handle, job, &info);
+        if (look == Look::PrinterGone) {
+            end = JobEnd::PrinterRemoved;
+            break;
+        }
         if (look == Look::Gone) {
             end = deleting ? JobEnd::Deleted : JobEnd::Printed;
             break;

@@ -11,6 +11,7 @@ enum class JobEnd {
     Printed,  // the printer took the job whole: it left the queue, or is marked sent or printed
     InError,  // the job shows an error (the spooler's status text); it stays queued
     Deleted,  // the job was deleted before it printed
+    PrinterRemoved, // the printer was removed, with its jobs, before the job printed
     TimedOut, // the limit passed with the job still on its way; it stays queued
 };
 

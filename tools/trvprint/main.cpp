@@ -45,8 +45,9 @@ int Usage(const char* message) {
                  "exit codes:\n"
                  "  0  the card was written to FILE, or its job printed (the printer took it whole)\n"
                  "  1  no card: the printer, the picture, the document or a page failed (no FILE\n"
-                 "     is left), or the job is in error or did not print within %u s (it stays\n"
-                 "     queued; the message gives the spooler's status text)\n"
+                 "     is left); the job was deleted or its printer removed; or the job is in\n"
+                 "     error or did not print within %u s (it stays queued and prints once the\n"
+                 "     printer takes it; the message gives the spooler's status text)\n"
                  "  2  the command line is wrong\n",
                  kJobWaitMs / 1000);
     return message ? 2 : 0;
@@ -210,6 +211,9 @@ int main(int argc, char** argv) {
         return 1;
     case JobEnd::Deleted:
         std::fprintf(stderr, "trvprint: %s was deleted before it printed\n", named.c_str());
+        return 1;
+    case JobEnd::PrinterRemoved:
+        std::fprintf(stderr, "trvprint: the printer \"%s\" was removed before job %d printed\n", printerName.c_str(), job);
         return 1;
     case JobEnd::TimedOut: break;
     }
