@@ -419,15 +419,20 @@ TRVAPI signed char ID_DrawTextA(CApiSession* session, BYTE slot, const TextItemA
 TRVAPI signed char ID_DrawShape(CApiSession* session, BYTE slot, const ShapeItem* item);
 // SDK_BAD_ARGUMENT for a null item.
 TRVAPI signed char ID_DrawLine(CApiSession* session, BYTE slot, const LineItem* item);
-// SDK_BAD_ARGUMENT for a null item or path, a path that is missing, a folder or an empty file. A
-// corner off the canvas (compared unsigned) moves to its last column or row; a file that is not
-// an image draws nothing (SDK_OK).
+// SDK_BAD_ARGUMENT for a null item or path, a path that is missing, a folder or an empty file, and
+// a file that is not a BMP, PNG or JPEG picture read whole (damaged, cut short, of no size, or of
+// more than 64 million pixels): nothing is drawn then, and the last error says why
+// (ERROR_BAD_FORMAT, ERROR_FILE_TOO_LARGE, or the file system's error). A corner off the canvas
+// (compared unsigned) moves to its last column or row.
 TRVAPI signed char ID_DrawImageW(CApiSession* session, BYTE slot, const ImageItemW* item);
 TRVAPI signed char ID_DrawImageA(CApiSession* session, BYTE slot, const ImageItemA* item);
 // Prints the canvases as one card (a job named "ID SDK"), each canvas whole onto its side's page,
 // and deletes them. SDK_BAD_ARGUMENT when no canvas exists, or a canvas has not the shape of its
 // side's page (the side's orientation changed after it was made): nothing is printed then.
-// SDK_FAILED when the settings cannot be read or the job cannot be started.
+// SDK_FAILED when the settings cannot be read, the job cannot be started, or a side's orientation,
+// a page or the document's end fails (the rendering library could not make the page, for one):
+// the document is aborted, nothing is printed, every canvas stays for another try, and the last
+// error says why.
 TRVAPI signed char ID_PrintCard(CApiSession* session);
 
 // ---- ID_ family: magnetic stripes ------------------------------------------------------------

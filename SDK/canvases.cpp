@@ -246,8 +246,12 @@ TRVAPI signed char ID_DrawImageW(CApiSession* session, BYTE slot, const ImageIte
     CanvasSize(CanvasIsPortrait(slot), &columns, &rows);
     const int x = static_cast<DWORD>(item->X) > DWORD(columns - 1) ? columns - 1 : item->X;
     const int y = static_cast<DWORD>(item->Y) > DWORD(rows - 1) ? rows - 1 : item->Y;
-    std::unique_ptr<plat::Image> image = dc ? plat::Image::Load(item->Path) : nullptr;
-    if (!image) return SDK_OK; // not an image: nothing is drawn
+    // A picture is drawn whole or refused, whatever the slot: a file that is no picture read whole
+    // (damaged, cut short, of no size, or of more pixels than the loader holds) gives
+    // SDK_BAD_ARGUMENT with the loader's reason as the last error.
+    std::unique_ptr<plat::Image> image = plat::Image::Load(item->Path);
+    if (!image) return SDK_BAD_ARGUMENT;
+    if (!dc) return SDK_OK; // no canvas on the slot: nothing is drawn
     HDC printer = session->GetPrinterDC();
     const float dpiX = static_cast<float>(GetDeviceCaps(printer, LOGPIXELSX));
     const float dpiY = static_cast<float>(GetDeviceCaps(printer, LOGPIXELSY));

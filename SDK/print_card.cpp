@@ -63,22 +63,20 @@ void CombineResin(HDC page, HDC canvas, int width, int height) {
     if (mask) DeleteObject(mask);
 }
 
-// One page of the card: false when the side's orientation could not be set (the page is then left
-// empty, its canvases deleted all the same).
+// One page of the card: the side's orientation, the page, its canvases copied onto it. False,
+// with the reason as the last error, when a step fails; the canvases stay either way.
 bool PrintSide(CApiSession* session, HDC card, DEVMODEW* record, const CardSide& side) {
-    const bool oriented = SetSideOrientation(session, card, record, side.Side);
-    StartPage(card);
-    if (oriented) {
-        // The canvases have the page's shape: each is copied whole.
-        int width = 0, height = 0;
-        CanvasSize(record->dmOrientation == DMORIENT_PORTRAIT, &width, &height);
-        if (HDC colour = CanvasOf(side.Colour)) BitBlt(card, 0, 0, width, height, colour, 0, 0, SRCCOPY);
-        if (HDC resin = CanvasOf(side.Resin)) CombineResin(card, resin, width, height);
+    if (!SetSideOrientation(session, card, record, side.Side)) {
+        if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_DATA);
+        return false;
     }
-    DeleteCanvas(side.Colour);
-    DeleteCanvas(side.Resin);
-    EndPage(card);
-    return oriented;
+    if (StartPage(card) <= 0) return false;
+    // The canvases have the page's shape: each is copied whole.
+    int width = 0, height = 0;
+    CanvasSize(record->dmOrientation == DMORIENT_PORTRAIT, &width, &height);
+    if (HDC colour = CanvasOf(side.Colour)) BitBlt(card, 0, 0, width, height, colour, 0, 0, SRCCOPY);
+    if (HDC resin = CanvasOf(side.Resin)) CombineResin(card, resin, width, height);
+    return EndPage(card) > 0;
 }
 
 } // namespace
@@ -122,16 +120,34 @@ TRVAPI signed char ID_PrintCard(CApiSession* session) {
         LocalFree(record);
         return SDK_FAILED;
     }
-    LONG result = SDK_OK;
+    // Every step counts: a card whose page or document failed is no card. Its document is aborted
+    // (nothing reaches the printer) and the canvases stay, so that the application can print them
+    // again; they go once the whole card is in its job.
+    bool printed = true;
     for (const CardSide& side : kSides) {
         if (!CanvasOf(side.Colour) && !CanvasOf(side.Resin)) continue;
         if (!PrintSide(session, card, record, side)) {
-            result = SDK_FAILED;
+            printed = false;
             break;
         }
     }
-    EndDoc(card);
+    DWORD reason = ERROR_SUCCESS;
+    if (!printed) {
+        reason = GetLastError();
+        AbortDoc(card);
+    } else if (EndDoc(card) <= 0) {
+        printed = false;
+        reason = GetLastError();
+    }
     DeleteDC(card);
     LocalFree(record);
-    return IdResult(result);
+    if (!printed) {
+        SetLastError(reason);
+        return SDK_FAILED;
+    }
+    for (const CardSide& side : kSides) {
+        DeleteCanvas(side.Colour);
+        DeleteCanvas(side.Resin);
+    }
+    return SDK_OK;
 }

@@ -3,7 +3,8 @@
 #include <cstring>
 
 #define MAIN_RANGE_FIELDS 6
-#define MAX_VERSION_DIGITS 9
+#define MAX_VERSION_DIGITS 9 // a list's version: nine digits always fit a DWORD
+#define LARGEST_VERSION 0xFFFFFFFFull
 
 namespace {
 
@@ -89,13 +90,26 @@ bool Offer(Field version, Field file, FirmwareOffer* offer) {
     return true;
 }
 
-// Digits at text into *value (at most nine); the count of digits read.
-int Digits(const CHAR* text, DWORD* value) {
+// The decimal number whose digits start at text: *value and *count (the digits read). False when
+// it does not fit a DWORD: a number is read whole or not at all.
+bool Number(const CHAR* text, DWORD* value, int* count) {
+    ULONGLONG v = 0;
     int n = 0;
-    DWORD v = 0;
-    while (IsDigit(text[n]) && n < MAX_VERSION_DIGITS) v = v * 10 + DWORD(text[n++] - '0');
-    *value = v;
-    return n;
+    for (; IsDigit(text[n]); ++n) {
+        v = v * 10 + ULONGLONG(text[n] - '0');
+        if (v > LARGEST_VERSION) return false;
+    }
+    *value = DWORD(v);
+    *count = n;
+    return true;
+}
+
+// major x 100 + minor; false when the sum does not fit a DWORD.
+bool Combined(DWORD major, DWORD minor, DWORD* version) {
+    const ULONGLONG v = ULONGLONG(major) * 100 + minor;
+    if (v > LARGEST_VERSION) return false;
+    *version = DWORD(v);
+    return true;
 }
 
 } // namespace
@@ -150,10 +164,11 @@ BOOL ParseReportedVersion(const CHAR* text, DWORD* version) {
     while (*v && !(*v == 'V' && IsDigit(v[1]))) ++v;
     if (!*v) return FALSE;
     DWORD major = 0, minor = 0;
-    const CHAR* p = v + 1 + Digits(v + 1, &major);
-    if (*p && !IsDigit(*p) && IsDigit(p[1])) Digits(p + 1, &minor);
-    *version = major * 100 + minor;
-    return TRUE;
+    int n = 0;
+    if (!Number(v + 1, &major, &n)) return FALSE;
+    const CHAR* p = v + 1 + n;
+    if (*p && !IsDigit(*p) && IsDigit(p[1]) && !Number(p + 1, &minor, &n)) return FALSE;
+    return Combined(major, minor, version);
 }
 
 BOOL ParseIdentityVersion(const CHAR* text, DWORD* version) {
@@ -161,10 +176,9 @@ BOOL ParseIdentityVersion(const CHAR* text, DWORD* version) {
     const CHAR* dot = std::strchr(text, '.');
     if (!dot) return FALSE;
     const CHAR* start = dot;
-    while (start > text && IsDigit(start[-1]) && dot - start < MAX_VERSION_DIGITS) --start;
+    while (start > text && IsDigit(start[-1])) --start;
     DWORD major = 0, minor = 0;
-    Digits(start, &major);
-    Digits(dot + 1, &minor);
-    *version = major * 100 + minor;
-    return TRUE;
+    int n = 0;
+    if (start == dot || !Number(start, &major, &n) || !Number(dot + 1, &minor, &n)) return FALSE;
+    return Combined(major, minor, version);
 }

@@ -33,8 +33,11 @@ BOOL ParseCustomerList(const CHAR* text, DWORD length, FirmwareOffer* offer);
 // that comma up to its first "." and the three characters after it.
 BOOL ParseSarnetList(const CHAR* text, DWORD length, FirmwareOffer* offer);
 
+// A printer's version is major x 100 + minor. A printer's report is outside input too: a number
+// or a version that does not fit a DWORD is no version (FALSE), never a smaller one.
 // The main range's "RS_FWVersion": the major number right after the first "V" that a digit
 // follows, the minor number after the separator behind it.
 BOOL ParseReportedVersion(const CHAR* text, DWORD* version);
-// The second family's identity version: major "." minor.
+// The second family's identity version: major "." minor (the digits right before the first ".",
+// at least one, and those after it).
 BOOL ParseIdentityVersion(const CHAR* text, DWORD* version);

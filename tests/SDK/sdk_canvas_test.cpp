@@ -8,6 +8,7 @@
 
 #include <jpeglib.h>
 
+#include "../picture_files.h"
 #include "../scratch_folder.h"
 #include "head_unpack.h"
 #include "job_decoder.h"
@@ -176,21 +177,22 @@ TEST_F(SdkCanvas, ImagesAreSizedByTheirResolution) {
     EXPECT_TRUE(IsRed(GetPixel(colour, 1015, 350)));
     EXPECT_EQ(GetPixel(colour, 1013, 350), kWhite);
 
-    // Missing files, folders and empty files are refused; a file that is no image draws nothing.
-    const std::string empty = scratch.File("empty.jpg"), notImage = scratch.File("text.jpg");
-    std::FILE* f = std::fopen(empty.c_str(), "wb");
-    std::fclose(f);
-    f = std::fopen(notImage.c_str(), "wb");
-    std::fputs("not a picture", f);
-    std::fclose(f);
+    // A folder, and every file that is no picture read whole, is refused with the reason and
+    // draws nothing: not half a photo, not a picture of more pixels than the loader holds.
     const std::string folder = scratch.File("");
-    for (const std::string& bad : {scratch.File("missing.jpg"), folder, empty}) {
+    const ImageItemA folderItem = {folder.c_str(), 600, 400, 0, 0};
+    EXPECT_EQ(ID_DrawImageA(session, CANVAS_FRONT_COLOUR, &folderItem), SDK_BAD_ARGUMENT);
+    for (const picture_files::BadPicture& c : picture_files::BadPictures()) {
+        const std::string bad = picture_files::Write(folder, c);
         const ImageItemA item = {bad.c_str(), 600, 400, 0, 0};
-        EXPECT_EQ(ID_DrawImageA(session, CANVAS_FRONT_COLOUR, &item), SDK_BAD_ARGUMENT) << bad;
+        SetLastError(0);
+        EXPECT_EQ(ID_DrawImageA(session, CANVAS_FRONT_COLOUR, &item), SDK_BAD_ARGUMENT) << c.name;
+        if (!(c.exists && c.bytes.empty())) // an empty file is refused before it is read
+            EXPECT_EQ(GetLastError(), c.error) << c.name;
+        EXPECT_EQ(DotsOtherThan(colour, kWhite, 600, 400, 700, 500), 0) << c.name;
+        // Refused whatever the slot, also where no canvas is.
+        EXPECT_EQ(ID_DrawImageA(session, CANVAS_BACK_COLOUR, &item), SDK_BAD_ARGUMENT) << c.name;
     }
-    const ImageItemA text = {notImage.c_str(), 600, 400, 0, 0};
-    EXPECT_EQ(ID_DrawImageA(session, CANVAS_FRONT_COLOUR, &text), SDK_OK);
-    EXPECT_EQ(DotsOtherThan(colour, kWhite, 600, 400, 700, 500), 0);
     const ImageItemW none = {nullptr, 0, 0, 0, 0};
     EXPECT_EQ(ID_DrawImageW(session, CANVAS_FRONT_COLOUR, &none), SDK_BAD_ARGUMENT);
 }
@@ -284,6 +286,48 @@ protected:
         ASSERT_EQ(ID_DrawShape(session, slot, &box), SDK_OK);
     }
 };
+
+// A card whose page the rendering library cannot make (its language library, which the job's
+// header needs, is missing): ID_PrintCard fails, nothing reaches the printer, and the canvases
+// stay; once the library is back the same canvases print as drawn.
+class SdkPrintCardWithoutTexts : public SdkPrintCard {
+protected:
+    void SetUp() override {
+        SdkPrinter::SetUp();
+        std::filesystem::remove(Folder() + "/c/windows/system32/spool/drivers/x64/3/trvmeng.so");
+        session = Open();
+        ASSERT_NE(session, nullptr);
+    }
+};
+
+TEST_F(SdkPrintCardWithoutTexts, AFailedPageAbortsTheCardAndKeepsTheCanvases) {
+    PrintBothSides();
+    HDC front = Canvas(CANVAS_FRONT_COLOUR);
+    ASSERT_NE(front, nullptr);
+    const ShapeItem red = {SHAPE_RECTANGLE, kRed, 1, kRed, 100, 100, 200, 200, {}};
+    ASSERT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &red), SDK_OK);
+    ASSERT_NE(Canvas(CANVAS_BACK_RESIN), nullptr);
+    FillResin(CANVAS_BACK_RESIN, 300, 300, 400, 400);
+
+    SetLastError(ERROR_SUCCESS);
+    EXPECT_EQ(ID_PrintCard(session), SDK_FAILED);
+    EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS)) << "the reason travels up";
+    EXPECT_TRUE(PrintedJobs().empty()) << "nothing reaches the printer";
+    for (BYTE slot : {CANVAS_FRONT_COLOUR, CANVAS_BACK_RESIN}) {
+        HDC dc = nullptr;
+        EXPECT_EQ(ID_CanvasInit(session, &dc, slot), SDK_ALREADY_OPEN) << int(slot) << ": the canvas stays";
+    }
+
+    ASSERT_TRUE(InstallDriverFiles({"trvmeng.so"}));
+    const std::vector<trvsim::DecodedSide> sides = PrintAndDecode();
+    ASSERT_EQ(sides.size(), 2u);
+    const trvsim::DecodedPlane* magenta = PlaneOf(sides[0], 'G');
+    ASSERT_NE(magenta, nullptr);
+    EXPECT_GT(Dot(*magenta, 150, 641 - 150), 0) << "the kept front canvas";
+    const trvsim::DecodedPlane* backResin = PlaneOf(sides[1], 'K');
+    ASSERT_NE(backResin, nullptr);
+    EXPECT_NE(Dot(*backResin, 350, 641 - 350), 0) << "the kept back canvas";
+}
 
 TEST_F(SdkPrintCard, NothingToPrintWithoutACanvas) {
     EXPECT_EQ(ID_PrintCard(session), SDK_BAD_ARGUMENT);

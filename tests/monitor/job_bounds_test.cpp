@@ -85,12 +85,10 @@ protected:
         ASSERT_EQ(Trvctl({"reg", "set", key, "JobTimeout", "--dword", std::to_string(ms)}).code, 0);
     }
 
-    // Prints a card as a user does; answers what trvprint said.
-    std::string PrintCard() {
-        ProgramRun run = RunProgram("trvprint", {"--root", root_, kPrinter, "--name", "ALEX SAMPLE"}, {},
-                                    (base_ / "trvprint.err").string());
-        EXPECT_EQ(run.code, 0) << run.out << run.err;
-        return run.out;
+    // Prints a card as a user does; answers what trvprint said and its exit code.
+    ProgramRun PrintCard() {
+        return RunProgram("trvprint", {"--root", root_, kPrinter, "--name", "ALEX SAMPLE"}, {},
+                          (base_ / "trvprint.err").string());
     }
 
     bool Sim(const std::string& command) { return sim_->printer().Control(command).find("OK") != std::string::npos; }
@@ -148,9 +146,9 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Connection, JobBounds, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Network" : "Usb"; });
 
-// Each way of not taking a job: the job waits in the queue with the spooler's error (and trvprint
-// says so), the printer drops every attempt, and once the printer takes jobs again the card prints
-// whole, once, and the queue empties.
+// Each way of not taking a job: the job waits in the queue with the spooler's error (trvprint says
+// so and fails), the printer drops every attempt, and once the printer takes jobs again the card
+// prints whole, once, and the queue empties.
 TEST_P(JobBounds, JobThePrinterDoesNotTakeWaitsAndPrintsWholeOnceItDoes) {
     struct Fault {
         const char* on;
@@ -165,9 +163,11 @@ TEST_P(JobBounds, JobThePrinterDoesNotTakeWaitsAndPrintsWholeOnceItDoes) {
         SCOPED_TRACE(fault.on);
         SetJobTimeout(PortMonitorKey(), kJobTimeoutMs);
         ASSERT_TRUE(Sim(fault.on));
-        std::string said = PrintCard();
-        EXPECT_NE(said.find("waits on \"Card Printer\" for the printer: Error - "), std::string::npos) << said;
-        EXPECT_EQ(said.find("printed"), std::string::npos) << said;
+        ProgramRun said = PrintCard();
+        EXPECT_EQ(said.code, 1) << said.out << said.err;
+        EXPECT_NE(said.err.find("on \"Card Printer\" did not print: Error - "), std::string::npos) << said.err;
+        EXPECT_NE(said.err.find("the job stays in the queue"), std::string::npos) << said.err;
+        EXPECT_EQ(said.out.find("printed"), std::string::npos) << said.out;
         EXPECT_NE(Queue().find("Error - "), std::string::npos) << "the error stays while the job goes again";
         ASSERT_TRUE(WaitFor([&] { return PrinterSaid(DroppedLine()); }));
         EXPECT_EQ(sim_->printer().Jobs().size(), printed) << "a job the printer did not take never prints";
@@ -211,7 +211,9 @@ TEST_P(JobBounds, JobDeletedWhileItIsSentNeverPrints) {
     EXPECT_NE(nobody.err.find("no such printer"), std::string::npos) << nobody.err;
 
     ASSERT_TRUE(Sim("stall-jobs off"));
-    EXPECT_NE(PrintCard().find("printed on \"Card Printer\""), std::string::npos);
+    ProgramRun printed = PrintCard();
+    EXPECT_EQ(printed.code, 0) << printed.err;
+    EXPECT_NE(printed.out.find("printed on \"Card Printer\""), std::string::npos) << printed.out;
     ASSERT_TRUE(sim_->printer().WaitForJobs(1, kGuardWaitMs));
     ExpectCardsPrinted(1);
 }

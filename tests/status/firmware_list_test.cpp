@@ -94,6 +94,8 @@ TEST(VersionsList, MalformedListsAreRefused) {
     EXPECT_FALSE(ParseSarnetList(padded.data(), DWORD(padded.size()), &offer));
 }
 
+// A printer's report is outside input: a spoofed status reply must not make an older firmware
+// look newer than what the printer has by a number that wraps round.
 TEST(ReportedVersions, MajorTimesHundredPlusMinor) {
     struct Case {
         const char* text;
@@ -104,13 +106,20 @@ TEST(ReportedVersions, MajorTimesHundredPlusMinor) {
         {"V2.05", true, 205}, {"V2.04", true, 204}, {"RSL V3.10 B", true, 310},
         {"V12.05", true, 1205}, {"V7", true, 700}, {"Version V1.02", true, 102},
         {"2.05", false, 0}, {"V", false, 0}, {"", false, 0},
+        // The largest version a DWORD holds; past it there is no version, never a small one.
+        {"V42949672.95", true, 4294967295u}, {"V42949673.00", false, 0}, {"V4294967296", false, 0},
+        {"V0.4294967296", false, 0}, {"V12345678901.05", false, 0}, {"V0000000000002.05", true, 205},
     };
     for (const Case& c : reported) {
         DWORD v = 0;
         EXPECT_EQ(ParseReportedVersion(c.text, &v) != FALSE, c.ok) << c.text;
         if (c.ok) EXPECT_EQ(v, c.version) << c.text;
     }
-    const Case identity[] = {{"1.19", true, 119}, {"1.20", true, 120}, {"12.3", true, 1203}, {"119", false, 0}};
+    const Case identity[] = {
+        {"1.19", true, 119}, {"1.20", true, 120}, {"12.3", true, 1203}, {"119", false, 0},
+        {"42949672.95", true, 4294967295u}, {"42949673.00", false, 0}, {"1234567890.05", false, 0},
+        {"1.4294967296", false, 0}, {".05", false, 0},
+    };
     for (const Case& c : identity) {
         DWORD v = 0;
         EXPECT_EQ(ParseIdentityVersion(c.text, &v) != FALSE, c.ok) << c.text;

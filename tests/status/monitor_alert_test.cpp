@@ -170,6 +170,29 @@ protected:
         Store(u"Card Printer", u"DisableFWCheck", REG_DWORD, &enabled, 4);
     }
 
+    // The daily check for a printer whose reply states a firmware version past the largest a
+    // version number holds (a spoofed or garbled reply): the list is read and nothing is offered,
+    // where a reading that wrapped round (to 4) would offer the list's older firmware.
+    void ExpectNothingOfferedTo(const std::string& reported, const std::string& listPath, const std::string& listText,
+                                const std::string& filePath, const std::string& group, unsigned version) {
+        testhttp::TestHttpServer server;
+        ASSERT_TRUE(server.Listening());
+        statustest::SigningKey key;
+        ServeFirmware(server, key, listPath, listText, filePath, group, version);
+        ASSERT_TRUE(sim_->printer().Control("set firmware " + reported).find("OK") != std::string::npos);
+        FirmwareCheckDue();
+        LogOn(u"alice", true);
+        UserClicks(1008);
+        ASSERT_TRUE(TrvStartSpoolerService());
+        // The alert's first pass runs the whole check before the report is written.
+        auto shown = Report();
+        ASSERT_FALSE(shown.empty()) << "the utility ran the check";
+        EXPECT_NE(shown["install"], "shown Install..") << reportText_;
+        EXPECT_EQ(server.Paths(), std::vector<std::string>{listPath}) << "no firmware file is fetched";
+        EXPECT_TRUE(sim_->printer().Jobs().empty());
+        TrvSetTrustedCertificates(nullptr);
+    }
+
     // A network printer on its own loopback address that keeps what it receives in printerOut_.
     trvsim::Simulator* StartPrinterWithOutput(std::u16string* port) {
         trvsim::SimulatorOptions options;
@@ -302,6 +325,12 @@ TEST_F(AlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinterWhole
     TrvSetTrustedCertificates(nullptr);
 }
 
+TEST_F(AlertFromThePrinter, AReportedVersionPastTheLargestIsNoVersion) {
+    ExpectNothingOfferedTo("V42949673.00", "/fw/versions.txt",
+                           "310,ambra_310.prn,205,rastel_205.prn,112,kestro_112.prn\r\n", "/fw/rastel_205.prn",
+                           "Rastel", 205);
+}
+
 // The same road for a printer of the second family: SRNMON publishes the printer's error pair as
 // its status code, and sends the user's answer as a JOB_RESPONSE packet.
 class SarnetAlertFromThePrinter : public AlertFromThePrinter {
@@ -375,6 +404,11 @@ TEST_F(SarnetAlertFromThePrinter, NewerFirmwareFromTheDailyCheckReachesThePrinte
     // Read, the notice goes.
     EXPECT_TRUE(WaitFor([&] { return StatusKeyDword(u"FWCheck") == 0; }, kGuardWaitMs / 1000));
     TrvSetTrustedCertificates(nullptr);
+}
+
+TEST_F(SarnetAlertFromThePrinter, AnIdentityVersionPastTheLargestIsNoVersion) {
+    ExpectNothingOfferedTo("42949673.00", "/fw/versions-sarnet.txt", "120,sarnet_120.zip\r\n", "/fw/sarnet_120.zip",
+                           "Sarnet", 120);
 }
 
 } // namespace

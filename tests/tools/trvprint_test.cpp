@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "../picture_files.h"
 #include "../run_program.h"
 
 namespace fs = std::filesystem;
@@ -107,10 +108,48 @@ TEST_F(TrvprintTest, ACardTheDriverCannotMakeFailsWithAMessage) {
     }
 }
 
+// The photo is read whole before anything is printed: a file that is not a picture read whole,
+// or one of more pixels than a card picture may have, is no card (exit 1, the reason, no job
+// file), never a silhouette or half a photo in its place. A whole picture prints.
+TEST_F(TrvprintTest, APictureThatCannotBeReadWholeMakesNoCard) {
+    const fs::path job = base_ / "card.prn";
+    for (const picture_files::BadPicture& c : picture_files::BadPictures()) {
+        SCOPED_TRACE(c.name);
+        const std::string picture = picture_files::Write(base_.string(), c);
+        const ProgramRun run = RunProgram("trvprint", {"--root", root_, "Card", "--out", job.string(), "--picture", picture},
+                                          {{"TRV_OUT_DIR", TRV_OUT_DIR}}, (base_ / "trvprint.err").string());
+        EXPECT_EQ(run.code, 1);
+        const char* reason = c.error == picture_files::kTooLarge   ? "has more pixels than a card picture may have"
+                             : c.error == picture_files::kBadFormat ? "is not a whole BMP, PNG or JPEG picture"
+                                                                    : "cannot be read";
+        EXPECT_NE(run.err.find("the picture \"" + picture + "\" " + reason), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("card written"), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(job));
+    }
+    const std::string whole = (base_ / "photo.png").string();
+    {
+        const picture_files::Bytes png = picture_files::GoodPng();
+        std::ofstream(whole, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+    EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_, "Card", "--out", job.string(), "--picture", whole}), 0);
+    EXPECT_TRUE(fs::exists(job));
+}
+
 TEST_F(TrvprintTest, UnknownPrinterAndBadArguments) {
     EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_, "No such printer", "--out", "/dev/null"}), 1);
     EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_}), 2);
     EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_, "Card", "--bogus", "x"}), 2);
+}
+
+// The help a user asks for says what each exit code means, on standard output.
+TEST_F(TrvprintTest, HelpSaysWhatEachExitCodeMeans) {
+    const ProgramRun run = RunProgram("trvprint", {"--help"}, {{"TRV_OUT_DIR", TRV_OUT_DIR}},
+                                      (base_ / "help.err").string());
+    EXPECT_EQ(run.code, 0);
+    EXPECT_TRUE(run.err.empty()) << run.err;
+    for (const char* line : {"usage: trvprint", "exit codes:", "  0  the card was written", "  1  no card",
+                             "error or did not print within 60 s", "  2  the command line is wrong"})
+        EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 
 } // namespace

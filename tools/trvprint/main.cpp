@@ -5,15 +5,17 @@
 //            [--track1 TEXT] [--track2 TEXT] [--track3 TEXT] [--back]
 //
 // With --out the driver writes the job into FILE; otherwise the job is spooled and printed by the
-// root's spooler service (started here when no service runs on the root).
+// root's spooler service (started here when no service runs on the root), and trvprint waits until
+// the job is printed or stopped. Exit codes: see Usage.
 #include <cstdio>
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "common/card_devmode.h"
+#include "job_wait.hpp"
 #include "plat/gdi.h"
+#include "plat/image.hpp"
 #include "plat/monitor.h"
 #include "plat/platform.h"
 #include "sample_card.hpp"
@@ -28,13 +30,27 @@ std::u16string Wide(const std::string& s) {
     return out;
 }
 
+// How long trvprint waits for its spooled job to print.
+constexpr DWORD kJobWaitMs = 60000;
+
+// The command line and what each exit code means: on standard output when asked for (exit 0),
+// else on standard error after what was wrong with the command line (exit 2).
 int Usage(const char* message) {
+    std::FILE* to = message ? stderr : stdout;
     if (message) std::fprintf(stderr, "trvprint: %s\n", message);
-    std::fprintf(stderr,
+    std::fprintf(to,
                  "usage: trvprint [--root DIR] PRINTER [--out FILE] [--name TEXT] "
                  "[--picture FILE]\n                [--track1 TEXT] [--track2 TEXT] "
-                 "[--track3 TEXT] [--back]\n");
-    return 2;
+                 "[--track3 TEXT] [--back]\n"
+                 "exit codes:\n"
+                 "  0  the card was written to FILE, or its job printed (the printer took it whole)\n"
+                 "  1  no card: the printer, the picture, the document or a page failed (no FILE\n"
+                 "     is left); the job was deleted or its printer removed; or the job is in\n"
+                 "     error or did not print within %u s (it stays queued and prints once the\n"
+                 "     printer takes it; the message gives the spooler's status text)\n"
+                 "  2  the command line is wrong\n",
+                 kJobWaitMs / 1000);
+    return message ? 2 : 0;
 }
 
 int Fail(const std::string& what, DWORD error) {
@@ -42,6 +58,26 @@ int Fail(const std::string& what, DWORD error) {
     return 1;
 }
 int Fail(const std::string& what) { return Fail(what, GetLastError()); }
+
+std::string Narrow(const std::u16string& s) {
+    if (s.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// A picture that the loader did not read whole, with what was wrong with it.
+int PictureFailure(const std::string& path, DWORD error) {
+    const std::string named = "the picture \"" + path + "\"";
+    if (error == ERROR_BAD_FORMAT) return Fail(named + " is not a whole BMP, PNG or JPEG picture", error);
+    if (error == ERROR_FILE_TOO_LARGE)
+        return Fail(named + " has more pixels than a card picture may have (" +
+                        std::to_string(plat::Image::kMaxPixels / 1000000) + " million, at most " +
+                        std::to_string(plat::Image::kMaxSide) + " a side)",
+                    error);
+    return Fail(named + " cannot be read", error);
+}
 
 // The printer's default settings record, with the sides to print set.
 std::vector<BYTE> SettingsFor(HANDLE printer, bool back) {
@@ -72,36 +108,10 @@ void AnnounceDocument(HANDLE printer, const std::u16string& docName, DWORD pages
                     reinterpret_cast<LPBYTE>(&pages), sizeof(pages));
 }
 
-std::string Utf8(const std::u16string& s) {
-    if (s.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
-
-// Why the job waits in the queue (the spooler's error text), or empty when it is not waiting in
-// error (printed, or gone).
-std::u16string WaitingReason(const std::u16string& printerName, DWORD job) {
-    std::u16string name = printerName, reason;
-    HANDLE printer = nullptr;
-    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(name.data(), &printer, &defaults)) return reason;
-    DWORD needed = 0;
-    GetJobW(printer, job, 1, nullptr, 0, &needed);
-    std::vector<BYTE> info(needed);
-    if (needed && GetJobW(printer, job, 1, info.data(), needed, &needed)) {
-        auto* j = reinterpret_cast<JOB_INFO_1W*>(info.data());
-        if (j->Status & JOB_STATUS_ERROR) reason = j->pStatus && *j->pStatus ? j->pStatus : u"error";
-    }
-    ClosePrinter(printer);
-    return reason;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string root, printerName, out;
+    std::string root, printerName, out, picture;
     SampleCard card;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -111,7 +121,7 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         const char* v = nullptr;
-        if (a == "--help" || a == "-h") return Usage(nullptr), 0;
+        if (a == "--help" || a == "-h") return Usage(nullptr);
         if (a == "--back") {
             card.back = true;
             continue;
@@ -121,7 +131,7 @@ int main(int argc, char** argv) {
             if (a == "--root") root = v;
             else if (a == "--out") out = v;
             else if (a == "--name") card.name = Wide(v);
-            else if (a == "--picture") card.picture = Wide(v);
+            else if (a == "--picture") picture = v;
             else if (a == "--track1") card.track1 = Wide(v);
             else if (a == "--track2") card.track2 = Wide(v);
             else if (a == "--track3") card.track3 = Wide(v);
@@ -133,6 +143,13 @@ int main(int argc, char** argv) {
     }
     if (printerName.empty()) return Usage("no printer named");
     if (!root.empty()) TrvSetRoot(root.c_str());
+
+    // The picture is read whole before anything is printed: a file that is not one is no card.
+    if (!picture.empty()) {
+        std::unique_ptr<plat::Image> image = plat::Image::Load(Wide(picture));
+        if (!image) return PictureFailure(picture, GetLastError());
+        card.picture = std::move(image);
+    }
 
     std::u16string printer = Wide(printerName);
     HANDLE handle = nullptr;
@@ -179,17 +196,28 @@ int main(int argc, char** argv) {
         std::printf("card written to %s\n", out.c_str());
         return 0;
     }
-    // A spooled job is printed by the root's service; run one here when none runs.
+    // A spooled job is printed by the root's service; run one here when none runs. The wait ends
+    // when the job is printed or stopped; a job the printer did not take stays in the queue.
     const bool ownService = !TrvSpoolerServiceRunning() && TrvStartSpoolerService();
-    const BOOL idle = TrvWaitSpoolerIdle(60000);
+    std::u16string status;
+    const JobEnd end = WaitForJob(printer, static_cast<DWORD>(job), kJobWaitMs, &status);
     if (ownService) TrvStopSpoolerService();
-    if (!idle) return Fail("job " + std::to_string(job) + " did not finish printing");
-    // A job the printer did not take stays queued with the reason, and goes again once it does.
-    std::u16string waiting = WaitingReason(printer, static_cast<DWORD>(job));
-    if (!waiting.empty()) {
-        std::printf("job %d waits on \"%s\" for the printer: %s\n", job, printerName.c_str(), Utf8(waiting).c_str());
-        return 0;
+    const std::string named = "job " + std::to_string(job) + " on \"" + printerName + "\"";
+    switch (end) {
+    case JobEnd::Printed: std::printf("job %d printed on \"%s\"\n", job, printerName.c_str()); return 0;
+    case JobEnd::InError:
+        std::fprintf(stderr, "trvprint: %s did not print: %s; the job stays in the queue\n", named.c_str(),
+                     Narrow(status).c_str());
+        return 1;
+    case JobEnd::Deleted:
+        std::fprintf(stderr, "trvprint: %s was deleted before it printed\n", named.c_str());
+        return 1;
+    case JobEnd::PrinterRemoved:
+        std::fprintf(stderr, "trvprint: the printer \"%s\" was removed before job %d printed\n", printerName.c_str(), job);
+        return 1;
+    case JobEnd::TimedOut: break;
     }
-    std::printf("job %d printed on \"%s\"\n", job, printerName.c_str());
-    return 0;
+    std::fprintf(stderr, "trvprint: %s did not finish printing within %u s; the job stays in the queue\n",
+                 named.c_str(), kJobWaitMs / 1000);
+    return 1;
 }

@@ -1,7 +1,5 @@
 #include "sample_card.hpp"
 
-#include "plat/image.hpp"
-
 namespace {
 
 HFONT MakeFont(int height, int weight) {
@@ -58,19 +56,17 @@ void Track(HDC dc, int digit, const std::u16string& data, int y) {
     Text(dc, 40, y, text, 20, 400, RGB(0, 0, 0));
 }
 
-void DrawFront(HDC dc, const SampleCard& card, int w, int h) {
+bool DrawFront(HDC dc, const SampleCard& card, int w, int h) {
     Gradient(dc, w, h, RGB(214, 232, 250), RGB(255, 255, 255));
     FillBox(dc, 0, 0, w, 130, RGB(20, 60, 140));
     Text(dc, 40, 30, u"TRELVO", 64, 700, RGB(255, 255, 255));
     Text(dc, 380, 52, u"Identity card", 40, 400, RGB(255, 210, 60));
 
-    // Photo frame: the picture file when given, else a drawn silhouette.
+    // Photo frame: the picture when given (drawn whole, or the card fails), else a silhouette.
     FillBox(dc, 40, 170, 300, 560, RGB(180, 190, 200));
-    bool drawn = false;
-    if (!card.picture.empty()) {
-        if (auto image = plat::Image::Load(card.picture)) drawn = image->Draw(dc, 45, 175, 250, 380);
-    }
-    if (!drawn) {
+    if (card.picture) {
+        if (!card.picture->Draw(dc, 45, 175, 250, 380)) return false;
+    } else {
         HBRUSH skin = CreateSolidBrush(RGB(230, 180, 150));
         HGDIOBJ old = SelectObject(dc, skin);
         Ellipse(dc, 110, 210, 230, 350);
@@ -89,6 +85,7 @@ void DrawFront(HDC dc, const SampleCard& card, int w, int h) {
     Track(dc, 1, card.track1, h - 90);
     Track(dc, 2, card.track2, h - 60);
     Track(dc, 3, card.track3, h - 30);
+    return true;
 }
 
 void DrawBack(HDC dc, int w, int h) {
@@ -108,7 +105,10 @@ bool DrawSampleCard(HDC dc, const SampleCard& card, std::string& error) {
         error = "the page could not be started";
         return false;
     }
-    DrawFront(dc, card, w, h);
+    if (!DrawFront(dc, card, w, h)) {
+        error = "the picture could not be drawn";
+        return false;
+    }
     // A page that the driver could not finish did not reach the job: the card is not printed.
     if (EndPage(dc) <= 0) {
         error = "the front page could not be printed";

@@ -14,9 +14,15 @@ namespace plat {
 
 class PLATCXX Image {
 public:
-    // Decodes a file (platform or host path); nullptr with the last error set when the file
-    // cannot be read (the file system's error) or is not an image of the three formats
-    // (ERROR_BAD_FORMAT).
+    // Largest side and largest area of an image the loader decodes, in pixels (four bytes each
+    // once decoded).
+    static constexpr UINT kMaxSide = 1u << 15;
+    static constexpr ULONGLONG kMaxPixels = 64ull * 1000 * 1000;
+
+    // Decodes a file (platform or host path) whole; nullptr with the last error set when the file
+    // cannot be read (the file system's error), is not a whole image of the three formats (empty,
+    // cut short, damaged or of no size: ERROR_BAD_FORMAT), or states a side or an area above the
+    // limits (ERROR_FILE_TOO_LARGE, refused before anything is decoded).
     static std::unique_ptr<Image> Load(const std::u16string& path);
     static std::unique_ptr<Image> FromMemory(const void* data, size_t size);
 

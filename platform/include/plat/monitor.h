@@ -150,9 +150,10 @@ PLATAPI BOOL TrvSetPortDeviceW(LPCWSTR portName, LPCWSTR devicePath);
 PLATAPI BOOL TrvStartSpoolerService(void);
 PLATAPI BOOL TrvStopSpoolerService(void);
 PLATAPI BOOL TrvSpoolerServiceRunning(void);
-// Waits until no job of the root is ready to print or printing (a job that failed, is paused or
-// waits for its printer to be resumed does not count). FALSE with WAIT_TIMEOUT as last error
-// when the time passes first; the wait goes through the layer's clock.
+// Waits until every job of the root is printed, or held by the user (a paused job, a job of a
+// paused printer). A job in error is not done: it keeps the wait going until it prints, or the
+// user restarts or deletes it. FALSE with WAIT_TIMEOUT as last error when the time passes first;
+// the wait goes through the layer's clock.
 PLATAPI BOOL TrvWaitSpoolerIdle(DWORD milliseconds);
 
 #ifndef ERROR_SERVICE_ALREADY_RUNNING

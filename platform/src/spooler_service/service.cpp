@@ -419,7 +419,18 @@ void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
     for (;;) {
         int fd = ::open(job.spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
-            pass.reason = u"Error - spool file missing";
+            pass.reason = errno == ENOENT ? std::u16string(u"Error - spool file missing")
+                                          : FailureText("reading the spool file",
+                                                        errno == EACCES ? ERROR_ACCESS_DENIED : ERROR_READ_FAULT);
+            sent = Sent::Failed;
+            break;
+        }
+        // A spool file that cannot be read fails the job before the port hears of it: a document
+        // started and ended on the port is one the monitor takes as printed.
+        BYTE first = 0;
+        if (::pread(fd, &first, 1, 0) < 0) {
+            ::close(fd);
+            pass.reason = FailureText("reading the spool file", ERROR_READ_FAULT);
             sent = Sent::Failed;
             break;
         }

@@ -109,7 +109,8 @@ void SetJobError(DWORD id, const std::u16string& reason, int64_t clearMask) {
 } // namespace
 
 void MarkJobFailed(DWORD id, const std::u16string& reason) {
-    SetJobError(id, reason, JOB_STATUS_PRINTING);
+    // Not printed, whatever a monitor was told at the end of the port's document.
+    SetJobError(id, reason, JOB_STATUS_PRINTING | JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
 }
 
 void MarkJobRetrying(DWORD id, const std::u16string& reason) { SetJobError(id, reason, 0); }
@@ -176,12 +177,15 @@ void RecoverJobs() {
 bool JobsPending() {
     Session s;
     if (!s.Ok()) return false;
+    // Printing (also while its attempts fail), in error and not paused by the user, or ready.
     Stmt q(s.Db(), "SELECT 1 FROM jobs j JOIN printers p ON p.id = j.printer_id "
-                   "WHERE j.scheduled = 1 AND ((j.status & ?1) = ?4 OR "
+                   "WHERE j.scheduled = 1 AND ((j.status & ?1) != 0 OR "
+                   "((j.status & ?4) != 0 AND (j.status & ?5) = 0) OR "
                    "((j.status & ?2) = 0 AND (p.status & ?3) = 0)) LIMIT 1");
-    q.Bind(1, static_cast<int64_t>(JOB_STATUS_PRINTING | JOB_STATUS_ERROR)).Bind(2, kNotReady)
+    q.Bind(1, static_cast<int64_t>(JOB_STATUS_PRINTING)).Bind(2, kNotReady)
         .Bind(3, static_cast<int64_t>(PRINTER_STATUS_PAUSED))
-        .Bind(4, static_cast<int64_t>(JOB_STATUS_PRINTING));
+        .Bind(4, static_cast<int64_t>(JOB_STATUS_ERROR))
+        .Bind(5, static_cast<int64_t>(JOB_STATUS_PAUSED | JOB_STATUS_DELETING | JOB_STATUS_DELETED));
     return q.Step();
 }
 

@@ -31,8 +31,8 @@ enum class JobState { Gone, Deleting, Printed, Other };
 JobState StateOfJob(DWORD id);
 // The job has gone to the printer whole: sent (JOB_STATUS_COMPLETE), no longer printing.
 void MarkJobSent(DWORD id);
-// The job could not be sent: JOB_STATUS_ERROR with the reason as its status text; it waits for
-// the user to restart or delete it.
+// The job could not be sent: JOB_STATUS_ERROR with the reason as its status text, and neither
+// printed nor sent (whatever its monitor was told); it waits for the user to restart or delete it.
 void MarkJobFailed(DWORD id, const std::u16string& reason);
 // An attempt to send the job did not get through and is tried again after a pause: JOB_STATUS_ERROR
 // with the reason beside JOB_STATUS_PRINTING, until an attempt gets through (ClearJobError) or the
@@ -49,8 +49,9 @@ size_t SweepPrintedJobs();
 // At the service's start: jobs that a service left printing are made ready again (without the
 // error of their last attempt), and jobs it sent whole are removed.
 void RecoverJobs();
-// Whether any scheduled job is ready to print or printing (a job whose writes wait for the
-// printer to come back does not count).
+// Whether any scheduled job is still to be printed: ready to print, printing (also while its
+// attempts fail), or in error (a job in error is not done: it waits for its printer, or for the
+// user to restart or delete it). Jobs the user paused, or whose printer is paused, do not count.
 bool JobsPending();
 
 } // namespace plat::store

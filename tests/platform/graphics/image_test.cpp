@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "../../picture_files.h"
 #include "../../scratch_folder.h"
 #include "plat/gdi.h"
 #include "plat/image.hpp"
@@ -80,33 +81,70 @@ TEST(ImageObject, DamagedAndMissingFilesAreRefused) {
     struct {
         const char* name;
         std::vector<BYTE> bytes;
+        DWORD error;
     } cases[] = {
-        {"truncated bits", std::vector<BYTE>(good.begin(), good.end() - 5)},
-        {"header only", std::vector<BYTE>(good.begin(), good.begin() + 20)},
+        {"truncated bits", std::vector<BYTE>(good.begin(), good.end() - 5), ERROR_BAD_FORMAT},
+        {"header only", std::vector<BYTE>(good.begin(), good.begin() + 20), ERROR_BAD_FORMAT},
         {"huge size", [&] {
              auto b = good;
              b[18] = 0xFF; // width 0xFF...
              b[21] = 0x7F;
              return b;
-         }()},
+         }(), ERROR_FILE_TOO_LARGE},
         {"bits offset past the end", [&] {
              auto b = good;
              b[10] = 0xFF;
              b[11] = 0xFF;
              return b;
-         }()},
-        {"png signature only", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0}},
-        {"jpeg start only", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16}},
-        {"not an image", {'h', 'e', 'l', 'l', 'o'}},
-        {"empty", {}},
+         }(), ERROR_BAD_FORMAT},
+        {"png signature only", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0}, ERROR_BAD_FORMAT},
+        {"jpeg start only", {0xFF, 0xD8, 0xFF, 0xE0, 0, 16}, ERROR_BAD_FORMAT},
+        {"not an image", {'h', 'e', 'l', 'l', 'o'}, ERROR_BAD_FORMAT},
+        {"empty", {}, ERROR_BAD_FORMAT},
     };
     for (auto& c : cases) {
         SetLastError(0);
         EXPECT_EQ(plat::Image::FromMemory(c.bytes.data(), c.bytes.size()), nullptr) << c.name;
-        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_BAD_FORMAT)) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
     }
     EXPECT_EQ(plat::Image::Load(u"/nonexistent-folder/card.png"), nullptr);
     EXPECT_NE(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// Every file that is not a picture read whole is refused with the reason, never taken for a part
+// of one; a size whose pixels the loader cannot hold is refused from the header, before anything
+// is decoded. The same files go through the SDK's and trvprint's suites.
+TEST(ImageObject, PicturesThatCannotBeReadWholeAreRefusedWithTheReason) {
+    ScratchFolder folder;
+    const std::string dir = folder.File("");
+    ASSERT_FALSE(picture_files::JpegCutShort().empty()) << "the suite's JPEG is missing";
+    for (const picture_files::BadPicture& c : picture_files::BadPictures()) {
+        const std::string path = picture_files::Write(dir, c);
+        SetLastError(0);
+        EXPECT_EQ(plat::Image::Load(std::u16string(path.begin(), path.end())), nullptr) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
+    }
+    const picture_files::Bytes good = picture_files::GoodPng();
+    auto whole = plat::Image::FromMemory(good.data(), good.size());
+    ASSERT_NE(whole, nullptr) << "the files above are cut from a whole picture";
+    EXPECT_EQ(PixelAt(*whole, 3, 2), 0xFFC81E28u);
+
+    // The area's bound, 64 million pixels, from headers alone (their bits are missing): 8000 x 8000
+    // is decoded (and found short), 8001 x 8000 is refused at once; so is a side above 32768.
+    struct {
+        picture_files::Bytes bytes;
+        DWORD error;
+    } bounds[] = {
+        {picture_files::Bmp(8000, 8000, 0), ERROR_BAD_FORMAT},
+        {picture_files::Bmp(8001, 8000, 0), ERROR_FILE_TOO_LARGE},
+        {picture_files::Bmp(32769, 1, 0), ERROR_FILE_TOO_LARGE},
+        {picture_files::Png(8001, 8000, 0), ERROR_FILE_TOO_LARGE},
+    };
+    for (auto& b : bounds) {
+        SetLastError(0);
+        EXPECT_EQ(plat::Image::FromMemory(b.bytes.data(), b.bytes.size()), nullptr);
+        EXPECT_EQ(GetLastError(), b.error);
+    }
 }
 
 TEST(ImageObject, PngAndJpegFiles) {

@@ -174,22 +174,25 @@ TEST_F(Service, UsbPrinterAnswersItsStatusAndPrintsThroughTheDevice) {
 }
 
 // A job whose printer is not there shows the error and is tried again until the user deletes it;
-// the jobs of other ports go on.
+// the jobs of other ports go on. The job in error is not done: the idle wait does not end on it
+// (its limit, small here, passes) until the user deletes it.
 TEST_F(Service, JobOfAPrinterThatIsNotThereShowsTheErrorUntilDeleted) {
     AddPrinter(u"Gone", u"127.0.0.1:1", kPlain);
     AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
     ASSERT_TRUE(TrvStartSpoolerService());
     DWORD failed = PrintRaw(u"Gone", Bytes("lost"));
     PrintRaw(u"Plain", Bytes("kept"));
-    ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
-    EXPECT_EQ(FileText(Path("plain.prn")), "kept");
+    EXPECT_TRUE(WaitFor([&] { return FileText(Path("plain.prn")) == "kept"; }));
     ASSERT_TRUE(WaitForJobStatus(u"Gone", failed, JOB_STATUS_ERROR));
     std::u16string text = JobStatusText(u"Gone", failed);
     EXPECT_EQ(text.rfind(u"Error - ", 0), 0u) << Utf8(text);
+    EXPECT_FALSE(TrvWaitSpoolerIdle(100));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(WAIT_TIMEOUT));
     HANDLE h = Open(u"Gone");
     EXPECT_TRUE(SetJobW(h, failed, 0, nullptr, JOB_CONTROL_DELETE));
     ClosePrinter(h);
-    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Gone") == 0; }));
+    EXPECT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
+    EXPECT_EQ(JobCount(u"Gone"), 0u);
 }
 
 // A network printer that refuses the job, and then cuts the connection off in the middle of it,
@@ -227,7 +230,8 @@ TEST_F(Service, JobThePrinterDidNotTakeIsSentAgainWhole) {
 }
 
 // A printer that takes nothing for a while (off line) keeps its job: the writes are tried again
-// until it is back, and the card arrives whole.
+// until it is back, and the card arrives whole. Meanwhile the job in error is not done: the idle
+// wait runs to its limit (small here), and once the printer is back it ends when the job printed.
 TEST_F(Service, RefusedWritesAreTriedAgainUntilThePrinterIsBack) {
     std::filesystem::create_directories(Path("run/devices"));
     auto sim = StartPrinter(-1, Path("run/devices/usb001.sock"));
@@ -236,12 +240,14 @@ TEST_F(Service, RefusedWritesAreTriedAgainUntilThePrinterIsBack) {
     ASSERT_TRUE(TrvStartSpoolerService());
     DWORD job = PrintRaw(u"Desk", SmallCard());
     ASSERT_TRUE(WaitForJobStatus(u"Desk", job, JOB_STATUS_ERROR));
-    EXPECT_TRUE(TrvWaitSpoolerIdle(kIdleWait)); // a job waiting for its printer is not work to wait for
+    EXPECT_FALSE(TrvWaitSpoolerIdle(100));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(WAIT_TIMEOUT));
     sim->printer().Control("offline off");
+    ASSERT_TRUE(TrvWaitSpoolerIdle(kIdleWait));
+    EXPECT_EQ(JobCount(u"Desk"), 0u);
     ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
     EXPECT_EQ(sim->printer().Jobs()[0].violations, 0u);
     EXPECT_EQ(sim->printer().Jobs()[0].cards, 1u);
-    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Desk") == 0; }));
 }
 
 // A monitor's own reads of printer data see stored values only: a value that is not stored does

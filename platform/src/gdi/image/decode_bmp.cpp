@@ -8,7 +8,7 @@
 
 namespace plat::gdi {
 
-std::unique_ptr<Image> DecodeBmp(const BYTE* data, size_t size) {
+std::unique_ptr<Image> DecodeBmp(const BYTE* data, size_t size, DWORD* why) {
     if (size < sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) || data[0] != 'B' || data[1] != 'M')
         return nullptr;
     BITMAPFILEHEADER fh;
@@ -17,7 +17,7 @@ std::unique_ptr<Image> DecodeBmp(const BYTE* data, size_t size) {
     std::memcpy(&ih, data + sizeof(fh), sizeof(ih));
     if (ih.biSize < sizeof(BITMAPINFOHEADER) || ih.biSize > 1024 || sizeof(fh) + ih.biSize > size) return nullptr;
     LONG w = ih.biWidth, h = ih.biHeight == INT32_MIN ? 0 : (ih.biHeight < 0 ? -ih.biHeight : ih.biHeight);
-    if (w <= 0 || h <= 0 || UINT(w) > kMaxImageSide || UINT(h) > kMaxImageSide) return nullptr;
+    if (w <= 0 || !DecodableSize(ULONGLONG(w), ULONGLONG(h), why)) return nullptr;
     size_t stride = DibStride(w, ih.biBitCount);
     if (stride == 0 || fh.bfOffBits >= size || stride * size_t(h) > size - fh.bfOffBits) return nullptr;
     size_t colours = ih.biBitCount <= 8 ? (ih.biClrUsed ? ih.biClrUsed : (size_t(1) << ih.biBitCount)) : 0;

@@ -1,9 +1,12 @@
 // JPEG files through libjpeg, as RGB; the resolution from the JFIF density (dots per inch or per
-// centimetre).
+// centimetre). libjpeg makes up what a cut-short or damaged file lacks and only warns: such a
+// warning refuses the file, so that half a photo is never taken for the photo.
 #include <csetjmp>
 #include <cstdio>
 
 #include <jpeglib.h>
+// After jpeglib.h: the message codes of the library.
+#include <jerror.h>
 
 #include "gdi/image/codecs.hpp"
 
@@ -18,15 +21,32 @@ struct ErrorJump {
 void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
 void NoMessage(j_common_ptr) {}
 
+// Warnings (level -1) that say the file's image data ran out or were damaged; the others (an
+// unknown JFIF revision, a colour transform code, stray bytes between markers) leave the picture
+// whole.
+void OnMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    switch (info->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_HIT_MARKER:
+    case JWRN_MUST_RESYNC:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_NOT_SEQUENTIAL: OnError(info); break;
+    default: break;
+    }
+}
+
 } // namespace
 
-std::unique_ptr<Image> DecodeJpeg(const BYTE* data, size_t size) {
+std::unique_ptr<Image> DecodeJpeg(const BYTE* data, size_t size, DWORD* why) {
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return nullptr;
     jpeg_decompress_struct info{};
     ErrorJump err{};
     info.err = jpeg_std_error(&err.mgr);
     err.mgr.error_exit = OnError;
     err.mgr.output_message = NoMessage;
+    err.mgr.emit_message = OnMessage;
     // Everything that must be released after a jump lives outside the jumped-over frame.
     std::vector<BYTE>* px = new std::vector<BYTE>();
     std::vector<BYTE>* row = new std::vector<BYTE>();
@@ -39,10 +59,17 @@ std::unique_ptr<Image> DecodeJpeg(const BYTE* data, size_t size) {
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
     jpeg_read_header(&info, TRUE);
+    // The size the frame states, checked before the decoder allocates anything for it.
+    if (!DecodableSize(info.image_width, info.image_height, why)) {
+        jpeg_destroy_decompress(&info);
+        delete px;
+        delete row;
+        return nullptr;
+    }
     info.out_color_space = JCS_RGB;
     jpeg_start_decompress(&info);
     UINT w = info.output_width, h = info.output_height;
-    if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide || info.output_components != 3) {
+    if (w != info.image_width || h != info.image_height || info.output_components != 3) {
         jpeg_destroy_decompress(&info);
         delete px;
         delete row;

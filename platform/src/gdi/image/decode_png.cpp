@@ -28,7 +28,7 @@ void Warn(png_structp, png_const_charp) {}
 
 } // namespace
 
-std::unique_ptr<Image> DecodePng(const BYTE* data, size_t size) {
+std::unique_ptr<Image> DecodePng(const BYTE* data, size_t size, DWORD* why) {
     if (size < 8 || png_sig_cmp(data, 0, 8) != 0) return nullptr;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Warn);
     if (!png) return nullptr;
@@ -46,7 +46,7 @@ std::unique_ptr<Image> DecodePng(const BYTE* data, size_t size) {
     png_read_info(png, info);
     w = png_get_image_width(png, info);
     h = png_get_image_height(png, info);
-    if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) png_error(png, "size");
+    if (!DecodableSize(w, h, why)) png_error(png, "size");
     png_uint_32 resX = 0, resY = 0;
     int unit = 0;
     if (png_get_pHYs(png, info, &resX, &resY, &unit) && unit == PNG_RESOLUTION_METER && resX && resY) {

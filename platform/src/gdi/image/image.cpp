@@ -16,15 +16,32 @@ constexpr DWORD kMaxImageFile = 256u << 20;
 Image::Image(UINT width, UINT height, std::vector<BYTE> pixels, double dpiX, double dpiY, bool alpha)
     : width_(width), height_(height), pixels_(std::move(pixels)), dpiX_(dpiX), dpiY_(dpiY), alpha_(alpha) {}
 
+namespace gdi {
+
+bool DecodableSize(ULONGLONG width, ULONGLONG height, DWORD* why) {
+    if (width == 0 || height == 0) {
+        *why = ERROR_BAD_FORMAT;
+        return false;
+    }
+    if (width > Image::kMaxSide || height > Image::kMaxSide || width * height > Image::kMaxPixels) {
+        *why = ERROR_FILE_TOO_LARGE;
+        return false;
+    }
+    return true;
+}
+
+} // namespace gdi
+
 std::unique_ptr<Image> Image::FromMemory(const void* data, size_t size) {
     auto* p = static_cast<const BYTE*>(data);
     std::unique_ptr<Image> img;
+    DWORD why = ERROR_BAD_FORMAT;
     if (p && size >= 2) {
-        if (p[0] == 'B' && p[1] == 'M') img = gdi::DecodeBmp(p, size);
-        else if (p[0] == 0x89) img = gdi::DecodePng(p, size);
-        else if (p[0] == 0xFF) img = gdi::DecodeJpeg(p, size);
+        if (p[0] == 'B' && p[1] == 'M') img = gdi::DecodeBmp(p, size, &why);
+        else if (p[0] == 0x89) img = gdi::DecodePng(p, size, &why);
+        else if (p[0] == 0xFF) img = gdi::DecodeJpeg(p, size, &why);
     }
-    if (!img) SetLastError(ERROR_BAD_FORMAT);
+    if (!img) SetLastError(why);
     return img;
 }
 
