@@ -15,6 +15,7 @@
 #include "plat/gdi.h"
 #include "plat/monitor.h"
 #include "plat/platform.h"
+#include "plat/wts.h"
 #include "sample_card.hpp"
 
 namespace {
@@ -25,6 +26,23 @@ std::u16string Wide(const std::string& s) {
     std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
     if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
     return out;
+}
+
+std::string Utf8(const std::u16string& s) {
+    if (s.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+    for (char& c : out)
+        if (c == '\n' || c == '\r') c = ' ';
+    return out;
+}
+
+// What the driver told the user at the console while it made the card (a message box on a
+// desktop), so that the reason of a card it refused is read where trvprint was run.
+void ShowDriverMessages() {
+    for (const plat::SessionMessage& m : plat::SessionMessages())
+        std::fprintf(stderr, "trvprint: %s: %s\n", Utf8(m.title).c_str(), Utf8(m.text).c_str());
 }
 
 int Usage(const char* message) {
@@ -142,6 +160,7 @@ int main(int argc, char** argv) {
         reason = GetLastError();
     }
     DeleteDC(dc);
+    ShowDriverMessages();
     if (!drawn || !error.empty()) {
         // The job file of a card that did not print whole is no job: it is not left behind.
         if (!out.empty()) DeleteFileW(output.c_str());
