@@ -59,7 +59,7 @@ TEST(SdkMagCommands, OneTrackCommands) {
 
 TEST(SdkMagCommands, OneTrackCommandsRefused) {
     const BYTE digits[] = "1234";
-    const std::string long180(180, '5');
+    const std::string long180(180, '5'), ones180(180, '1');
     struct Case {
         const char* name;
         TrackEncode encode;
@@ -82,13 +82,14 @@ TEST(SdkMagCommands, OneTrackCommandsRefused) {
         {"a digit other than 0 and 1 in binary text", {3, 3, reinterpret_cast<const BYTE*>("102"), 0, 0, 0, 1, 0, 0, 0}},
         {"track 1 longer than its stripe holds", {1, 80, reinterpret_cast<const BYTE*>(long180.data()), 0, 0, 0, 0, 0, 0, 0}},
         {"JIS II longer than its stripe holds", {1, 71, reinterpret_cast<const BYTE*>(long180.data()), 1, 0, 0, 0, 0, 0, 0}},
-        // 250 bytes hold the preamble, 181 command bytes, the closing bytes and a zero.
-        {"too long for the buffer", {3, 180, reinterpret_cast<const BYTE*>(long180.data()), 0, 0, 0, 0, 0, 0, 0}},
+        // 250 bytes hold the preamble, 181 command bytes, the closing bytes and a zero: binary
+        // text, which a stripe holds up to 896 characters of, is bound by the buffer.
+        {"too long for the buffer", {3, 180, reinterpret_cast<const BYTE*>(ones180.data()), 0, 0, 0, 1, 0, 0, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(TrackCommand(OEM_RASTEL, c.encode), "") << c.name;
-    // The longest that fits: 181 command bytes with the words "NOC1,COEH,MAG3,".
-    const std::string fits(181 - 15, '5');
-    EXPECT_EQ(TrackCommand(OEM_RASTEL, {3, LONG(fits.size()), reinterpret_cast<const BYTE*>(fits.data()), 0, 0, 0, 0, 0, 0, 0})
+    // The longest that fits: 181 command bytes with the words "NOC1,COEH,MAG3,MPC1,".
+    const std::string fits(181 - 20, '1');
+    EXPECT_EQ(TrackCommand(OEM_RASTEL, {3, LONG(fits.size()), reinterpret_cast<const BYTE*>(fits.data()), 0, 0, 0, 1, 0, 0, 0})
                   .size(),
               181u);
     // What a stripe holds is taken whole: 79 seven-bit characters on track 1, 70 JIS II

@@ -116,7 +116,10 @@ const EmptyCard kEmptyCards[] = {
     {"encode only", [](CardDevmode& d) { d.Private.EncodeOnly = 1; }, false},
     {"laminate only", [](CardDevmode& d) { d.Private.LaminateOnly = 1; }, false},
     {"encode only, two-sided", [](CardDevmode& d) {
-         BothSides(d);
+         d.Private.Duplex = SIDES_BOTH;
+         d.Public.dmFields |= DM_DUPLEX;
+         d.Public.dmDuplex = DMDUP_VERTICAL;
+         d.Private.DocumentPageCount = 2;
          d.Private.EncodeOnly = 1;
      }, false},
     {"encode only with a track", [](CardDevmode& d) { d.Private.EncodeOnly = 1; }, true},
