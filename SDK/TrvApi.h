@@ -163,6 +163,9 @@ struct IpSettings {
 #define CANVAS_BACK_RESIN 3
 #define CANVAS_WIDTH 1016
 #define CANVAS_HEIGHT 642
+// The second family's card (printer type 3): its canvases cover it whole.
+#define CANVAS_SARNET_WIDTH 1036
+#define CANVAS_SARNET_HEIGHT 664
 
 // TextItem style flags.
 #define TEXT_BOLD 1
@@ -241,9 +244,13 @@ struct ImageItemA {
 };
 
 // ---- magnetic stripes ------------------------------------------------------------------------
-// The characters a track takes: ISO track 1 " " to "_" (0x20 to 0x5F), ISO tracks 2 and 3 "0" to
-// "?" (0x30 to 0x3F), JIS II 0x20 to 0x7F (0x7F marks its start and end; the library adds the
-// marks that are missing); "," nowhere, as it would end the track's data in the command.
+// The characters a track takes, by the characters it records: ISO seven-bit (track 1, or a track
+// with bits-per-character code 4, "MPC7") " " to "_" (0x20 to 0x5F), at most 79; ISO five-bit
+// (tracks 2 and 3, or code 3, "MPC5") "0" to "?" (0x30 to 0x3F), at most 107; binary text (code
+// 1, "MPC1") "0" and "1"; JIS II 0x20 to 0x7F, at most 70 between the 0x7F marks of its start and
+// end (the library adds the marks that are missing); "," nowhere, as it would end the track's
+// data in the command. A track beyond these is refused (SDK_BAD_ARGUMENT, SDK_FAILED for
+// EncodeMagStripe) and nothing is sent.
 //
 // One encode request is one printer command of at most 260 bytes: 78 bytes of frame and header
 // words (84 with verify), and for each track given 6 bytes, its option words ("MPC1," to
@@ -403,7 +410,9 @@ TRVAPI signed char ID_IPSettings(CApiSession* session, BYTE direction, IpSetting
 
 // ---- ID_ family: canvases and card printing --------------------------------------------------
 // A canvas takes the shape of its side's page when it is made: CANVAS_WIDTH x CANVAS_HEIGHT, or
-// CANVAS_HEIGHT x CANVAS_WIDTH when the side prints portrait (ID_CardSettings orientation 0).
+// CANVAS_HEIGHT x CANVAS_WIDTH when the side prints portrait (ID_CardSettings orientation 0); on a
+// printer of the second family its card, CANVAS_SARNET_WIDTH x CANVAS_SARNET_HEIGHT (or turned),
+// so that a canvas covers the whole card.
 // Set the side's orientation first. SDK_BAD_ARGUMENT for a null out pointer or a slot above 3;
 // SDK_ALREADY_OPEN when the slot's canvas exists; SDK_FAILED when it cannot be made.
 TRVAPI signed char ID_CanvasInit(CApiSession* session, HDC* canvas, BYTE slot);

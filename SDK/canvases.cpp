@@ -7,6 +7,8 @@
 
 #include "SDK/api_session.h"
 #include "SDK/canvases.h"
+#include "common/card_area_geometry.h"
+#include "common/card_devmode.h"
 #include "plat/image.hpp"
 
 namespace {
@@ -15,7 +17,8 @@ struct Canvas {
     HDC Dc;
     HBITMAP Bitmap;
     HGDIOBJ FirstBitmap; // the memory context's own, selected back before it is deleted
-    bool Portrait;       // 642 x 1016: its side prints portrait
+    bool Portrait;       // taller than wide: its side prints portrait
+    int Width, Height;
 };
 
 Canvas Canvases[CANVAS_SLOTS] = {};
@@ -90,6 +93,20 @@ LPWSTR AnsiToWide(LPCSTR text) {
 
 } // namespace
 
+void CanvasSize(const DEVMODEW* record, bool portrait, int* width, int* height) {
+    card_area::CardSize card = card_area::kMainCard;
+    if (record->dmDriverExtra >= sizeof(PrivateSettings) && PrivatePartOf(record)->Signature == CARD_DM_SIGNATURE)
+        card = card_area::CardOf(PrivatePartOf(record)->PrinterFamily, PrivatePartOf(record)->ModelNumber);
+    *width = portrait ? card.Height : card.Width;
+    *height = portrait ? card.Width : card.Height;
+}
+
+void CanvasExtent(BYTE slot, int* width, int* height) {
+    const bool exists = slot < CANVAS_SLOTS && Canvases[slot].Dc;
+    *width = exists ? Canvases[slot].Width : 0;
+    *height = exists ? Canvases[slot].Height : 0;
+}
+
 HDC CanvasOf(BYTE slot) {
     return slot < CANVAS_SLOTS ? Canvases[slot].Dc : nullptr;
 }
@@ -116,17 +133,17 @@ TRVAPI signed char ID_CanvasInit(CApiSession* session, HDC* out, BYTE slot) {
     DEVMODEW* record = CopyOfSettings(printer);
     bool portrait = false;
     const bool known = record && SidePrintsPortrait(session, record, SideOfSlot(slot), &portrait);
+    int width = 0, height = 0;
+    if (known) CanvasSize(record, portrait, &width, &height);
     LocalFree(record);
     if (!known) return SDK_FAILED;
-    int width = 0, height = 0;
-    CanvasSize(portrait, &width, &height);
     HDC dc = CreateCompatibleDC(printer);
     HBITMAP bitmap = dc ? CreateCompatibleBitmap(printer, width, height) : nullptr;
     if (!bitmap) {
         if (dc) DeleteDC(dc);
         return SDK_FAILED;
     }
-    Canvases[slot] = {dc, bitmap, SelectObject(dc, bitmap), portrait};
+    Canvases[slot] = {dc, bitmap, SelectObject(dc, bitmap), portrait, width, height};
     // Colour canvases start white, resin canvases black, every dot of them.
     const RECT whole = {0, 0, width, height};
     FillRect(dc, &whole, static_cast<HBRUSH>(GetStockObject(IsResinSlot(slot) ? BLACK_BRUSH : WHITE_BRUSH)));
@@ -243,7 +260,7 @@ TRVAPI signed char ID_DrawImageW(CApiSession* session, BYTE slot, const ImageIte
     HDC dc = CanvasOf(slot);
     // Compared unsigned: a negative corner lands on the last column or row.
     int columns = 0, rows = 0;
-    CanvasSize(CanvasIsPortrait(slot), &columns, &rows);
+    CanvasExtent(slot, &columns, &rows);
     const int x = static_cast<DWORD>(item->X) > DWORD(columns - 1) ? columns - 1 : item->X;
     const int y = static_cast<DWORD>(item->Y) > DWORD(rows - 1) ? rows - 1 : item->Y;
     // A picture is drawn whole or refused, whatever the slot: a file that is no picture read whole

@@ -18,16 +18,13 @@ struct TrackEncode {
 };
 
 // The command of a one-track encode without its frame (words, JIS II marks, data) into out; its
-// byte count, or 0 when a code is above its range or the data is missing, does not fit or holds
-// a character outside the track's set.
+// byte count, or 0 when a code is above its range or the data is missing, does not fit, or cannot
+// be recorded as given (common/mag_track_forms.h: a character outside the set of the form the
+// track's words name, more than a stripe holds, or the word separator ",", which would end the
+// track's data and make the rest a command word of its own).
 DWORD BuildTrackCommand(DWORD oemId, const TrackEncode& encode, BYTE* out, DWORD size);
 
 // The whole command frame of an ID_ encode request into out (COMMAND_FRAME_MAX_BYTES); its byte
-// count, or 0 with the reason (SDK_BAD_ARGUMENT) in *refused.
+// count, or 0 with the reason (SDK_BAD_ARGUMENT) in *refused. A track's text is checked as above.
 DWORD BuildEncodeFrame(DWORD oemId, const MagEncodeRequestA& request, BYTE* out, DWORD size, LONG* refused);
 
-// Whether a character may stand in the data of a track: ISO track 1 takes the six-bit set
-// (" " to "_"), tracks 2 and 3 the four-bit set ("0" to "?"), JIS II the seven-bit printable set
-// and its 0x7F marks. The word separator "," is refused everywhere: in the command it would end
-// the track's data and make the rest a command word of its own.
-bool IsTrackCharacter(BYTE c, int track, bool jis2);

@@ -5,6 +5,7 @@
 #include "SDK/api_session.h"
 #include "SDK/mag_commands.h"
 #include "common/command_frame.h"
+#include "common/mag_track_forms.h"
 
 namespace {
 
@@ -66,20 +67,21 @@ DWORD TextLength(const char* text, LONG count) {
     return n;
 }
 
-bool AllTrackCharacters(const BYTE* data, DWORD count, int track, bool jis2) {
-    for (DWORD i = 0; i < count; ++i)
-        if (!IsTrackCharacter(data[i], track, jis2)) return false;
-    return true;
+// The form a track's characters are recorded in: the one its bits-per-character word names
+// ("MPC1," "MPC5," "MPC7,"), else the track's usual one.
+mag_track::Form FormOf(int track, bool jis2, LONG bitsPerCharacter) {
+    static const unsigned kWordBits[] = {0, 1, 0, 5, 7};
+    mag_track::Form form = mag_track::DefaultFormOf(track, jis2);
+    if (!jis2 && bitsPerCharacter > 0 && bitsPerCharacter <= 4)
+        mag_track::FormOfBitsWord(kWordBits[bitsPerCharacter], &form);
+    return form;
+}
+
+bool Recordable(const BYTE* data, DWORD count, mag_track::Form form) {
+    return mag_track::CheckTrackData(data, count, form, true).What == mag_track::Fault::None;
 }
 
 } // namespace
-
-bool IsTrackCharacter(BYTE c, int track, bool jis2) {
-    if (c == ',') return false;
-    if (jis2) return c >= 0x20 && c <= kJisMark;
-    if (track == 1) return c >= 0x20 && c <= 0x5F;
-    return c >= 0x30 && c <= 0x3F;
-}
 
 DWORD BuildTrackCommand(DWORD oemId, const TrackEncode& e, BYTE* out, DWORD size) {
     if (!e.Data || e.Length < 0 || e.Jis2 > 1 || e.Verify > 1 || e.Coercivity > 2 ||
@@ -88,7 +90,8 @@ DWORD BuildTrackCommand(DWORD oemId, const TrackEncode& e, BYTE* out, DWORD size
     const int track = e.Track == 2 || e.Track == 3 ? e.Track : 1;
     const bool jis2 = e.Jis2 == 1;
     const DWORD count = static_cast<DWORD>(e.Length);
-    if (count > kLongestTrackCommand || !AllTrackCharacters(e.Data, count, track, jis2)) return 0;
+    if (count > kLongestTrackCommand || !Recordable(e.Data, count, FormOf(track, jis2, e.BitsPerCharacter)))
+        return 0;
     ByteText text{out, size};
     text.Text(CopiesWord(oemId));
     if (e.Verify == 1) text.Text("MGVON,");
@@ -125,7 +128,7 @@ DWORD BuildEncodeFrame(DWORD oemId, const MagEncodeRequestA& request, BYTE* out,
                 return 0;
             const DWORD count = TextLength(track.Text, track.Length);
             const auto* data = reinterpret_cast<const BYTE*>(track.Text);
-            if (!AllTrackCharacters(data, count, t + 1, false)) return 0;
+            if (!Recordable(data, count, FormOf(t + 1, false, track.BitsPerCharacter))) return 0;
             text.Text(kTrackWords[t]);
             IsoWords(text, track.BitsPerCharacter, track.Density, track.Parity, track.Lrc);
             text.Bytes(data, count);
@@ -136,7 +139,7 @@ DWORD BuildEncodeFrame(DWORD oemId, const MagEncodeRequestA& request, BYTE* out,
         if (!track.Text || track.Length <= 0) return 0;
         const DWORD count = TextLength(track.Text, track.Length);
         const auto* data = reinterpret_cast<const BYTE*>(track.Text);
-        if (count == 0 || !AllTrackCharacters(data, count, 1, true)) return 0;
+        if (count == 0 || !Recordable(data, count, mag_track::Form::Jis2)) return 0;
         text.Text("MAG1,JIS2,");
         if (data[0] != kJisMark) text.Byte(kJisMark);
         text.Bytes(data, count);

@@ -73,7 +73,7 @@ bool PrintSide(CApiSession* session, HDC card, DEVMODEW* record, const CardSide&
     if (StartPage(card) <= 0) return false;
     // The canvases have the page's shape: each is copied whole.
     int width = 0, height = 0;
-    CanvasSize(record->dmOrientation == DMORIENT_PORTRAIT, &width, &height);
+    CanvasSize(record, record->dmOrientation == DMORIENT_PORTRAIT, &width, &height);
     if (HDC colour = CanvasOf(side.Colour)) BitBlt(card, 0, 0, width, height, colour, 0, 0, SRCCOPY);
     if (HDC resin = CanvasOf(side.Resin)) CombineResin(card, resin, width, height);
     return EndPage(card) > 0;

@@ -75,6 +75,7 @@ void MergePaperSize(DEVMODEW* t, const DEVMODEW* w, SHORT model, SHORT family, S
 
 int MergeDevmode(CardDevmode* target, const DEVMODEW* caller) {
     if (!caller) return 1;
+    const CardPrinterIdentity printer = PrinterIdentityOf(target);
 
     // W: the target with the caller's fields over it, in the target's shape.
     alignas(8) BYTE work[CARD_DM_BUFFER_SIZE] = {};
@@ -149,18 +150,28 @@ int MergeDevmode(CardDevmode* target, const DEVMODEW* caller) {
     }
 
     if (signedPrivate) {
-        const SHORT model = target->Private.ModelNumber;
-        const SHORT family = target->Private.PrinterFamily;
         std::memcpy(&target->Private, &w->Private, sizeof(PrivateSettings));
         target->Private.Duplex = t->dmDuplex != DMDUP_SIMPLEX ? SIDES_BOTH : SIDES_FRONT_ONLY;
         if (w->Private.Duplex == SIDES_BACK_ONLY) target->Private.Duplex = SIDES_BACK_ONLY;
-        // A record made for another model must not turn this printer's job into the other's.
-        target->Private.ModelNumber = model;
-        target->Private.PrinterFamily = family;
     }
-    CheckCardSettings(target, "merge");
+    // A record made for another model must not turn this printer's job into the other's.
+    CheckPrinterRecord(target, printer, "merge");
     return 1;
 }
+
+namespace {
+
+// The family a record of the driver's shape was made for (read from its bytes: the caller's record
+// may sit at any alignment).
+SHORT FamilyOfRecord(const DEVMODEW* record) {
+    SHORT family = 0;
+    std::memcpy(&family,
+                reinterpret_cast<const BYTE*>(PrivatePartOf(record)) + offsetof(PrivateSettings, PrinterFamily),
+                sizeof family);
+    return family;
+}
+
+} // namespace
 
 BOOL IsDriverShapedRecord(const DEVMODEW* record) {
     if (!record || record->dmSize != CARD_DM_PUBLIC_SIZE ||
@@ -173,19 +184,18 @@ BOOL IsDriverShapedRecord(const DEVMODEW* record) {
 
 void TakeDriverRecord(CardDevmode* target, const DEVMODEW* record, const char* path) {
     if (!IsDriverShapedRecord(record)) return;
-    SHORT family = 0;
-    std::memcpy(&family,
-                reinterpret_cast<const BYTE*>(PrivatePartOf(record)) +
-                    offsetof(PrivateSettings, PrinterFamily),
-                sizeof family);
-    if (family != target->Private.PrinterFamily) return;
-    WCHAR device[CCHDEVICENAME];
-    std::memcpy(device, target->Public.dmDeviceName, sizeof device);
-    const SHORT model = target->Private.ModelNumber;
+    if (FamilyOfRecord(record) != target->Private.PrinterFamily) return;
+    const CardPrinterIdentity printer = PrinterIdentityOf(target);
     std::memmove(target, record, CARD_DM_RECORD_SIZE);
-    std::memcpy(target->Public.dmDeviceName, device, sizeof device);
-    target->Private.ModelNumber = model;
-    CheckCardSettings(target, path);
+    CheckPrinterRecord(target, printer, path);
+}
+
+int TakeCallerRecord(CardDevmode* target, const DEVMODEW* caller, const char* path) {
+    if (IsDriverShapedRecord(caller) && FamilyOfRecord(caller) == target->Private.PrinterFamily) {
+        TakeDriverRecord(target, caller, path);
+        return 1;
+    }
+    return MergeDevmode(target, caller);
 }
 
 void HoldImageLength(PrivateSettings* settings) {

@@ -22,6 +22,14 @@ BOOL IsDriverShapedRecord(const DEVMODEW* record);
 // is checked like every other record; `path` names where it came from in the debug log.
 void TakeDriverRecord(CardDevmode* target, const DEVMODEW* record, const char* path);
 
+// A caller's whole record for a record the driver made for its printer (the whole-record escape of
+// a device context): taken whole when it is of the driver's shape and the printer's family
+// (TakeDriverRecord); any other record gives the fields a caller may set (MergeDevmode), so that a
+// record of another family gives only its public fields. Either way the printer's device name,
+// model and family stay, and the record is checked once (CheckPrinterRecord). Returns as
+// MergeDevmode does.
+int TakeCallerRecord(CardDevmode* target, const DEVMODEW* caller, const char* path);
+
 // The longest card the models take, in tenths of a millimetre: model 1's 12-inch tape (models 22
 // and 41 go to 3000).
 #define IMAGE_LENGTH_LONGEST 3048

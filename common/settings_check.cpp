@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/card_area_geometry.h"
 #include "plat/kernel.h"
@@ -47,10 +48,14 @@ template <class T> void Flag(Run& run, const char* field, T& value) {
     }
 }
 
-void HoldArea(Run& run, const char* field, Rect& area, card_area::CardSize card) {
+Rect OnCard(const Rect& area, card_area::CardSize card) {
     const card_area::Extent across = card_area::OnCard(area.x, area.width, card.Width);
     const card_area::Extent up = card_area::OnCard(area.y, area.height, card.Height);
-    const Rect now = {across.Position, across.Size, up.Position, up.Size};
+    return Rect{across.Position, across.Size, up.Position, up.Size};
+}
+
+void HoldArea(Run& run, const char* field, Rect& area, card_area::CardSize card) {
+    const Rect now = OnCard(area, card);
     if (std::memcmp(&now, &area, sizeof now) == 0) return;
     char line[200];
     std::snprintf(line, sizeof line, "TRV settings check (%s): %s {%ld, %ld, %ld, %ld} -> {%ld, %ld, %ld, %ld}\n",
@@ -252,6 +257,37 @@ void CheckPrivate(Run& run, PrivateSettings& p) {
 }
 
 } // namespace
+
+Rect CardAreaOnCard(const Rect& area, const CardDevmode* record) {
+    return OnCard(area, card_area::CardOf(record->Private.PrinterFamily, record->Private.ModelNumber));
+}
+
+CardPrinterIdentity PrinterIdentityOf(const CardDevmode* record) {
+    CardPrinterIdentity printer = {};
+    std::memcpy(printer.DeviceName, record->Public.dmDeviceName, sizeof printer.DeviceName);
+    printer.ModelNumber = record->Private.ModelNumber;
+    printer.PrinterFamily = record->Private.PrinterFamily;
+    return printer;
+}
+
+int CheckPrinterRecord(CardDevmode* record, const CardPrinterIdentity& printer, const char* path) {
+    if (!record) return 0;
+    Run run = {path ? path : "", 0};
+    if (std::memcmp(record->Public.dmDeviceName, printer.DeviceName, sizeof printer.DeviceName) != 0) {
+        OutputDebugStringA((std::string("TRV settings check (") + run.Path + "): dmDeviceName -> the printer's\n").c_str());
+        std::memcpy(record->Public.dmDeviceName, printer.DeviceName, sizeof printer.DeviceName);
+        ++run.Changed;
+    }
+    if (record->Private.Signature == CARD_DM_SIGNATURE) {
+        if (record->Private.ModelNumber != printer.ModelNumber)
+            Report(run, "ModelNumber", record->Private.ModelNumber, printer.ModelNumber);
+        if (record->Private.PrinterFamily != printer.PrinterFamily)
+            Report(run, "PrinterFamily", record->Private.PrinterFamily, printer.PrinterFamily);
+        record->Private.ModelNumber = printer.ModelNumber;
+        record->Private.PrinterFamily = printer.PrinterFamily;
+    }
+    return run.Changed + CheckCardSettings(record, path);
+}
 
 int CheckCardSettings(CardDevmode* record, const char* path) {
     if (!record) return 0;

@@ -3,6 +3,7 @@
 // for the job, the file of the current card's job).
 #include <cstring>
 
+#include "common/devmode_merge.h"
 #include "common/settings_check.h"
 #include "common/spooler_info.h"
 #include "plat/kernel.h"
@@ -73,19 +74,16 @@ ULONG GetDevmode(RenderPdev* pdev, ULONG sizeOut, void* out) {
     return 1;
 }
 
-// The record replaces the device context's settings whole; a record that is not one of this
-// driver's (its sizes or its private signature differ) would misplace every private field.
+// A record of this driver's shape and the printer's family replaces the device context's settings
+// whole; one made for another family gives only its public fields. Either way the context keeps
+// its printer's device name, model and family. A record that is not one of this driver's (its
+// sizes or its private signature differ) would misplace every private field: it is refused.
 ULONG SetDevmode(RenderPdev* pdev, ULONG sizeIn, const void* in) {
     if (!in || sizeIn < CARD_DM_RECORD_SIZE) return Invalid(0);
     CardDevmode incoming;
     std::memcpy(&incoming, in, CARD_DM_RECORD_SIZE);
-    if (incoming.Public.dmSize != CARD_DM_PUBLIC_SIZE ||
-        incoming.Public.dmDriverExtra != CARD_DM_PRIVATE_SIZE ||
-        incoming.Private.Signature != CARD_DM_SIGNATURE)
-        return Invalid(0);
-    CheckCardSettings(&incoming, "escape");
-    std::memcpy(&pdev->Devmode, &incoming, CARD_DM_RECORD_SIZE);
-    return 1;
+    if (!IsDriverShapedRecord(&incoming.Public)) return Invalid(0);
+    return TakeCallerRecord(&pdev->Devmode, &incoming.Public, "escape") ? 1 : Invalid(0);
 }
 
 ULONG GetPrinterName(RenderPdev* pdev, ULONG sizeOut, void* out) {
@@ -158,8 +156,8 @@ ULONG SettingEscape(RenderPdev* pdev, bool set, ULONG sizeIn, const void* in, UL
     }
     if (words[0] == DriverSettingCode::GuiDisablePrinter) return SetPrinterGuiDisable(pdev, words[1] != 0);
     const int result = SetRecordSetting(&pdev->Devmode, words);
-    // The code's own rule passes values its field cannot carry to the printer (a negative power,
-    // an area whose corner lies before the card): the record is checked as a whole after it.
+    // The code's own rule passes values its field cannot carry to the printer (a negative power):
+    // the record is checked as a whole after it.
     if (result == SETTING_DONE) CheckCardSettings(&pdev->Devmode, "escape");
     return static_cast<ULONG>(result);
 }

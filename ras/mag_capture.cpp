@@ -25,11 +25,7 @@ bool IsHexDigit(unsigned c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
-// JIS mode: the JIS setting, or a track whose text names it.
-bool JisMode(const RenderPdev* pdev, int slot) {
-    if (!IsTrackSlot(slot)) return false;
-    return pdev->Devmode.Private.MagJis != 0 || std::strstr(pdev->MagTracks[slot].Text, "JIS2");
-}
+bool JisMode(const RenderPdev* pdev, int slot) { return IsJisTrack(pdev, slot) != FALSE; }
 CHAR StartSentinelOf(const RenderPdev* pdev, int slot) {
     return JisMode(pdev, slot) ? kJisSentinel : static_cast<CHAR>(pdev->MagTracks[slot].StartSentinel);
 }
@@ -63,7 +59,12 @@ enum class Step { Go, Stop };
 // text, the end sentinel and the slot's maximum stop the capture.
 Step TakeChar(RenderPdev* pdev, int slot, WCHAR c) {
     MagTrackRecord& t = pdev->MagTracks[slot];
-    if (!Accepted(t, c)) return Step::Go;
+    if (!Accepted(t, c)) {
+        // Left out of the text; a stripe track remembers it, so that its card is not encoded
+        // with other data than the document holds.
+        if (IsTrackSlot(slot) && t.Dropped++ == 0) t.FirstDropped = c;
+        return Step::Go;
+    }
     size_t length = std::strlen(t.Text);
     if (length >= MAG_TEXT_MAX) {
         t.Truncated = 1;
@@ -263,6 +264,11 @@ int CaptureOverCalls(RenderPdev* pdev, const WCHAR* chars, ULONG count, LONG lin
 }
 
 } // namespace
+
+BOOL IsJisTrack(const RenderPdev* pdev, int slot) {
+    if (!IsTrackSlot(slot)) return FALSE;
+    return pdev->Devmode.Private.MagJis != 0 || std::strstr(pdev->MagTracks[slot].Text, "JIS2");
+}
 
 void InitMagTracks(RenderPdev* pdev) {
     for (int slot = 0; slot < MAG_SLOT_COUNT; ++slot) InitMagSlot(pdev, slot);

@@ -29,6 +29,8 @@ int CaptureMagChars(RenderPdev* pdev, const WCHAR* chars, ULONG count, LONG line
 void ParseMagOptions(RenderPdev* pdev, int slot);
 // Index in the slot's text where its data begins, or 0.
 int FindDataStart(const MagTrackRecord* track);
+// JIS mode of a track slot (1 to 3): the JIS setting, or a track whose text names it.
+BOOL IsJisTrack(const RenderPdev* pdev, int slot);
 // Closes a capture that is still collecting when its page ends.
 void CloseOpenCapture(RenderPdev* pdev);
 

@@ -3,6 +3,7 @@
 #include "plat/kernel.h"
 #include "ras/render_api.h"
 #include "ras/render_internal.h"
+#include "ras/track_check.h"
 
 namespace {
 
@@ -26,11 +27,11 @@ void WriteSideData(RenderPdev* pdev, BOOL front) {
 }
 
 // The header of a side (of the whole card for the binary job); FALSE, with the reason in the last
-// error, when the side cannot be framed. A binary card with nothing to send is framed as far as
-// it goes: no side data follow it.
+// error, when the side cannot be framed (a binary card with nothing to print, encode or laminate
+// has no packet at all).
 BOOL WriteHeader(RenderPdev* pdev, BOOL front) {
     if (!IsBinaryJob(pdev)) return WriteJobHeader(pdev, front);
-    return WriteSarnetJobHeader(pdev, front) || GetLastError() == ERROR_NO_DATA;
+    return WriteSarnetJobHeader(pdev, front);
 }
 
 // The side's data when its header was written, then its planes go. A side without its header is
@@ -45,6 +46,14 @@ BOOL FinishSide(RenderPdev* pdev, BOOL front, BOOL framed) {
 } // namespace
 
 BOOL WriteCard(RenderPdev* pdev, BOOL front, BOOL bothSides) {
+    // Stripe text that cannot be recorded as given fails the whole card before any of it is sent.
+    if (!CheckCardTracks(pdev)) {
+        const DWORD reason = GetLastError();
+        FinishSide(pdev, bothSides || front, FALSE);
+        if (bothSides) FinishSide(pdev, FALSE, FALSE);
+        SetLastError(reason);
+        return FALSE;
+    }
     if (!bothSides) return FinishSide(pdev, front, WriteHeader(pdev, front));
     const BOOL frontFramed = FinishSide(pdev, TRUE, WriteHeader(pdev, TRUE));
     // The binary job's one header frames both sides; the text job frames the back on its own.

@@ -68,6 +68,8 @@ struct MagTrackRecord {
     SHORT BitsPerChar;
     SHORT BitsPerInch;
     SHORT Coercivity; // 0 high, 1 low
+    DWORD Dropped;      // characters of a track's text that the slot did not take (not in Text)
+    WCHAR FirstDropped; // the first of them
 };
 
 // The halftone state reported with the colour adjustment (48 bytes).

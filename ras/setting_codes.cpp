@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "common/settings_check.h"
+
 namespace {
 
 enum class Rule {
@@ -171,19 +173,6 @@ int SettingAnswerBytes(LONG code) {
                : 4;
 }
 
-Rect ClipRectToCard(const Rect& r) {
-    // What is left of the card from the caller's corner is counted in 64 bits, so that a corner
-    // anywhere in the 32-bit range is taken; the smaller of it and the caller's size fits again.
-    const LONGLONG roomX = static_cast<LONGLONG>(CARD_DOTS_WIDTH) - r.x;
-    const LONGLONG roomY = static_cast<LONGLONG>(CARD_DOTS_HEIGHT) - r.y;
-    Rect c;
-    c.x = r.x < CARD_DOTS_WIDTH ? r.x : CARD_DOTS_WIDTH;
-    c.width = r.width < roomX ? r.width : static_cast<LONG>(roomX);
-    c.y = r.y < CARD_DOTS_HEIGHT ? r.y : CARD_DOTS_HEIGHT;
-    c.height = r.height < roomY ? r.height : static_cast<LONG>(roomY);
-    return c;
-}
-
 int GetRecordSetting(const CardDevmode* constRecord, const LONG* w, BYTE* answer) {
     // Reads only; the field helpers take a writable record.
     CardDevmode* record = const_cast<CardDevmode*>(constRecord);
@@ -264,7 +253,7 @@ int SetRecordSetting(CardDevmode* record, const LONG* w) {
         if (!ValidSide(side) || (kind != 0 && kind != 1) || (slot != 0 && slot != 1))
             return SETTING_REFUSED;
         const bool back = side == 1;
-        const Rect clipped = ClipRectToCard(RectFromWords(w + 4));
+        const Rect clipped = CardAreaOnCard(RectFromWords(w + 4), record);
         if (kind == 0) {
             Rect* areas = back ? p.BackOvercoatArea : p.FrontOvercoatArea;
             areas[slot] = clipped;
@@ -279,7 +268,7 @@ int SetRecordSetting(CardDevmode* record, const LONG* w) {
     case DriverSettingCode::ResinArea: {
         const LONG side = w[1], slot = w[2];
         if (!ValidSide(side) || slot < 0 || slot >= 10) return SETTING_REFUSED;
-        (side ? p.BackResinArea : p.FrontResinArea)[slot] = ClipRectToCard(RectFromWords(w + 3));
+        (side ? p.BackResinArea : p.FrontResinArea)[slot] = CardAreaOnCard(RectFromWords(w + 3), record);
         return SETTING_DONE;
     }
     case DriverSettingCode::LumasealType: {
@@ -303,7 +292,7 @@ int SetRecordSetting(CardDevmode* record, const LONG* w) {
         p.FrontLumapatchMask = 1u << (static_cast<DWORD>(value - 1) & 31u);
         return SETTING_DONE;
     }
-    case DriverSettingCode::EraseArea: p.EraseArea = ClipRectToCard(RectFromWords(w + 1)); return SETTING_DONE;
+    case DriverSettingCode::EraseArea: p.EraseArea = CardAreaOnCard(RectFromWords(w + 1), record); return SETTING_DONE;
     default: return SETTING_REFUSED;
     }
 }

@@ -18,8 +18,6 @@ int SettingAnswerBytes(LONG code);
 // SETTING_REFUSED here). words holds every word the code uses; a get writes 4 bytes (16 for the
 // rectangle codes) to answer.
 int GetRecordSetting(const CardDevmode* record, const LONG* words, BYTE* answer);
+// A set stores a rectangle held on the record's card (CardAreaOnCard): one that lies off the card
+// is stored empty.
 int SetRecordSetting(CardDevmode* record, const LONG* words);
-
-// A rectangle clipped to the card side: x and y at most 1016 and 642, width and height at most
-// what is left of the card from the caller's x and y.
-Rect ClipRectToCard(const Rect& r);

@@ -91,7 +91,8 @@ BOOL WriteSarnetJobHeader(RenderPdev* pdev, BOOL front) {
         FillJobRecord(record, pdev, FALSE, FALSE, nullptr, nullptr);
     } else if (planesWithheld) {
         // Nothing to encode and nothing to print: a print packet would announce planes that never
-        // follow, so the card sends no packet at all.
+        // follow, so the card sends no packet at all and fails, with the no-magnetic-data message.
+        ShowNoMagneticData();
         SetLastError(ERROR_NO_DATA);
         return FALSE;
     } else {

@@ -19,6 +19,15 @@ inline PlaneBuffer* SidePlanes(RenderPdev* pdev, BOOL front) {
 // True when some stripe track (slots 1 to 3) captured text.
 BOOL AnyTrackCaptured(const RenderPdev* pdev);
 
+// The no-magnetic-data message of the loaded language library, to the user at the console,
+// without waiting.
+void ShowNoMagneticData();
+
+// The bits per character that a track's "MPC" word of the header announces when the driver adds
+// the inline options (auto-insert): 5 or 1 on track 1, 7 or 1 on tracks 2 and 3; 0 for none (the
+// printer's own for the track).
+DWORD HeaderBitsPerCharacter(const PrivateSettings& ps, int track);
+
 // The "LST" number of a watermark type for the models that number their watermarks their own way.
 DWORD MapLumasealType(const CardDevmode* settings, int type);
 // The firmware version the monitor keeps for the record's printer ("RS_FWVersion", text only),

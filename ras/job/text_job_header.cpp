@@ -8,7 +8,6 @@
 #include "common/language_loader.h"
 #include "common/rastel_status.h"
 #include "plat/kernel.h"
-#include "ras/console_message.h"
 #include "ras/job/command_words.h"
 #include "ras/job/text_job.h"
 #include "ras/pipeline/printer_data_reads.h"
@@ -17,8 +16,6 @@
 namespace {
 
 #define TEXT_LANGUAGE_WORD 4000
-#define TEXT_NO_MAG_TITLE 10940
-#define TEXT_NO_MAG_BODY 10930
 #define FREE_TEXT_MAX 255
 
 BOOL IsLineGcOrGcx(SHORT model) {
@@ -79,15 +76,11 @@ void WriteTracks(RenderPdev* pdev) {
         char head[3] = {slot.Text[0], slot.Text[1], 0};
         WriteCommandText(pdev, 0, "MAG%s", head);
         if (ps.MagAutoInsert) {
-            const SHORT bitsPerChar = ps.MagBitsPerChar[track - 1];
             const SHORT bitsPerInch = ps.MagBitsPerInch[track - 1];
+            if (const DWORD bits = HeaderBitsPerCharacter(ps, track)) WriteCommand(pdev, 0, "MPC%u,", bits);
             if (track == 1) {
-                if (bitsPerChar == 1) WriteCommand(pdev, 0, "MPC%u,", 5);
-                if (bitsPerChar == 2) WriteCommand(pdev, 0, "MPC%u,", 1);
                 if (bitsPerInch == 1) WriteCommand(pdev, 0, "BPI%u,", 75);
             } else {
-                if (bitsPerChar == 0) WriteCommand(pdev, 0, "MPC%u,", 7);
-                if (bitsPerChar == 2) WriteCommand(pdev, 0, "MPC%u,", 1);
                 if (track == 2 && bitsPerInch == 0) WriteCommand(pdev, 0, "BPI%u,", 210);
                 if (track == 3 && bitsPerInch == 1) WriteCommand(pdev, 0, "BPI%u,", 75);
             }
@@ -262,12 +255,7 @@ BOOL WriteJobHeader(RenderPdev* pdev, BOOL front) {
     const BOOL laminatingModel = family == PRINTER_FAMILY_OLDER && model == 0 && ps.Family1Variant == 3;
     const BOOL noMagneticData = (ps.MagVerify || ps.EncodeOnly) && !AnyTrackCaptured(pdev) &&
                                 !(laminatingModel && ps.LaminateOnly);
-    if (noMagneticData && ps.EncodeOnly) {
-        WCHAR title[256] = {}, body[512] = {};
-        if (LPCWSTR t = LoadText(TEXT_NO_MAG_TITLE)) lstrcpynW(title, t, 256);
-        if (LPCWSTR b = LoadText(TEXT_NO_MAG_BODY)) lstrcpynW(body, b, 512);
-        ShowConsoleMessage(title, body);
-    }
+    if (noMagneticData && ps.EncodeOnly) ShowNoMagneticData();
 
     BYTE opening[COMMAND_PREAMBLE_BYTES + 2];
     memset(opening, FRAME_ENQ, COMMAND_PREAMBLE_BYTES);

@@ -7,6 +7,7 @@
 #include "plat/kernel.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
+#include "ras/console_message.h"
 #include "ras/job/command_words.h"
 #include "ras/job/text_job.h"
 #include "ras/render_api.h"
@@ -16,6 +17,8 @@ namespace {
 // Seconds between 1601-01-01 and 1970-01-01.
 #define UNIX_EPOCH_AS_FILETIME_SECONDS 11644473600ull
 #define FIRMWARE_BUFFER_BYTES 100
+#define TEXT_NO_MAG_TITLE 10940
+#define TEXT_NO_MAG_BODY 10930
 
 struct LaminationCase {
     DWORD EjectSide;
@@ -34,6 +37,20 @@ int SidePlaneMask(const RenderPdev* pdev, BOOL front) {
 
 BOOL AnyTrackCaptured(const RenderPdev* pdev) {
     return pdev->MagTracks[1].Text[0] || pdev->MagTracks[2].Text[0] || pdev->MagTracks[3].Text[0];
+}
+
+void ShowNoMagneticData() {
+    WCHAR title[256] = {}, body[512] = {};
+    if (LPCWSTR t = LoadText(TEXT_NO_MAG_TITLE)) lstrcpynW(title, t, 256);
+    if (LPCWSTR b = LoadText(TEXT_NO_MAG_BODY)) lstrcpynW(body, b, 512);
+    ShowConsoleMessage(title, body);
+}
+
+DWORD HeaderBitsPerCharacter(const PrivateSettings& ps, int track) {
+    const SHORT bitsPerChar = ps.MagBitsPerChar[track - 1];
+    if (bitsPerChar == MAG_BITS_BINARY) return 1;
+    if (track == 1) return bitsPerChar == MAG_BITS_FIVE ? 5 : 0;
+    return bitsPerChar == MAG_BITS_SEVEN ? 7 : 0;
 }
 
 DWORD MapLumasealType(const CardDevmode* settings, int type) {

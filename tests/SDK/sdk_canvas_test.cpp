@@ -424,4 +424,53 @@ TEST_F(SdkPrintCard, ACanvasOfTheOtherShapeIsRefused) {
     EXPECT_EQ(PrintAndDecode().size(), 1u);
 }
 
+// A second-family printer's card is 1036 x 664 dots: its canvases have that size (turned for a
+// portrait side) and cover the card whole, so that a canvas filled to its edges prints ink up to
+// every edge of the card, the corners included.
+class SdkSecondFamilyCard : public SdkPrintCard, public ::testing::WithParamInterface<bool> {
+protected:
+    const char16_t* PrinterModel() const override { return u"Trelvo N800 (V2)"; }
+    void SetUp() override {
+        SdkPrintCard::SetUp();
+        if (HasFatalFailure()) return;
+        // The second family's colour table, as trvctl init installs it.
+        ASSERT_TRUE(InstallDriverFiles({"TRVIOX.dll"}));
+    }
+    bool Portrait() const { return GetParam(); }
+};
+
+TEST_P(SdkSecondFamilyCard, ACanvasCoversTheWholeCard) {
+    Orient(0, Portrait() ? 0 : 1);
+    HDC canvas = Canvas(CANVAS_FRONT_COLOUR);
+    ASSERT_NE(canvas, nullptr);
+    const int width = Portrait() ? CANVAS_SARNET_HEIGHT : CANVAS_SARNET_WIDTH;
+    const int height = Portrait() ? CANVAS_SARNET_WIDTH : CANVAS_SARNET_HEIGHT;
+    const COLORREF blue = RGB(0, 0, 255);
+    HBRUSH brush = CreateSolidBrush(blue);
+    const RECT all = {0, 0, 4000, 4000};
+    FillRect(canvas, &all, brush);
+    DeleteObject(brush);
+    EXPECT_EQ(GetPixel(canvas, width - 1, height - 1), blue);
+    EXPECT_EQ(GetPixel(canvas, width, 0), CLR_INVALID) << "the canvas is the card's size";
+    EXPECT_EQ(GetPixel(canvas, 0, height), CLR_INVALID);
+
+    const std::vector<trvsim::DecodedSide> sides = PrintAndDecode();
+    ASSERT_EQ(sides.size(), 1u);
+    // The planes hold one byte per dot, 664 lines of 1036 dots.
+    const auto inked = [&](int line, int dot) {
+        for (const trvsim::DecodedPlane& plane : sides[0].planes) {
+            const size_t at = size_t(line) * 1036 + size_t(dot);
+            if (at < plane.bytes.size() && plane.bytes[at] != 0) return true;
+        }
+        return false;
+    };
+    const struct {
+        int line, dot;
+    } dots[] = {{0, 0}, {0, 1035}, {663, 0}, {663, 1035}, {332, 1025}, {653, 518}, {10, 10}, {332, 518}};
+    for (const auto& d : dots) EXPECT_TRUE(inked(d.line, d.dot)) << "line " << d.line << ", dot " << d.dot;
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientation, SdkSecondFamilyCard, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Portrait" : "Landscape"; });
+
 } // namespace

@@ -36,7 +36,7 @@ protected:
         TrvSetRoot(folder_.c_str());
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         ASSERT_TRUE(TrvAddPortW(u"FILE:"));
-        ASSERT_TRUE(AddPrinter(kPrinter, SDK_TEST_MODEL));
+        ASSERT_TRUE(AddPrinter(kPrinter, PrinterModel()));
         ASSERT_TRUE(InstallDriverFiles({"TRVU.so", "TRVUI.so", "trvmeng.so"}));
     }
 
@@ -52,6 +52,9 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(folder_, ignored);
     }
+
+    // The model of the test's printer.
+    virtual const char16_t* PrinterModel() const { return SDK_TEST_MODEL; }
 
     // Registers the driver under a model's name (no monitor) and adds a printer of it.
     static bool AddPrinter(const std::u16string& printerName, const std::u16string& driverName,

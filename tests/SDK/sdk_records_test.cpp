@@ -30,6 +30,7 @@ std::string EncodeFrame(const MagEncodeRequestA& request, LONG* refused) {
 
 TEST(SdkMagCommands, OneTrackCommands) {
     const BYTE digits[] = {'1', '2', '3', '4'};
+    const BYTE bits[] = {'1', '0', '1', '1'};
     struct Case {
         const char* name;
         DWORD oemId;
@@ -43,7 +44,9 @@ TEST(SdkMagCommands, OneTrackCommands) {
         {"every ISO word", OEM_RASTEL, {3, 4, digits, 0, 1, 2, 4, 1, 2, 3},
          "NOC1,MGVON,COEL,MAG3,MPC7,BPI75,PARODD,LRCEVEN,1234"},
         {"bits codes 1 and 3", OEM_RASTEL, {2, 4, digits, 0, 0, 1, 3, 0, 1, 2}, "NOC1,COEH,MAG2,MPC5,PAROFF,LRCODD,1234"},
-        {"earlier printer type", 0, {2, 4, digits, 0, 0, 0, 1, 0, 0, 0}, "NOC0,BBB1,COEH,MAG2,MPC1,1234"},
+        {"earlier printer type", 0, {2, 4, bits, 0, 0, 0, 1, 0, 0, 0}, "NOC0,BBB1,COEH,MAG2,MPC1,1011"},
+        {"seven-bit characters on track 2", OEM_RASTEL, {2, 3, reinterpret_cast<const BYTE*>("A%B"), 0, 0, 0, 4, 0, 0, 0},
+         "NOC1,COEH,MAG2,MPC7,A%B"},
         {"any other track is track 1", OEM_RASTEL, {-7, 4, digits, 0, 0, 0, 0, 0, 0, 0}, "NOC1,COEH,MAG1,1234"},
         {"negative codes add no word", OEM_RASTEL, {2, 4, digits, -1, -1, -1, -1, -1, -1, -1}, "NOC1,MAG2,1234"},
         {"JIS II adds its marks", OEM_RASTEL, {1, 3, reinterpret_cast<const BYTE*>("ABC"), 1, 0, 0, 4, 2, 3, 3},
@@ -56,7 +59,7 @@ TEST(SdkMagCommands, OneTrackCommands) {
 
 TEST(SdkMagCommands, OneTrackCommandsRefused) {
     const BYTE digits[] = "1234";
-    const std::string long180(180, '5');
+    const std::string long180(180, '5'), ones180(180, '1');
     struct Case {
         const char* name;
         TrackEncode encode;
@@ -75,15 +78,26 @@ TEST(SdkMagCommands, OneTrackCommandsRefused) {
         {"small letter on track 1", {1, 3, reinterpret_cast<const BYTE*>("abc"), 0, 0, 0, 0, 0, 0, 0}},
         {"a comma would start a command word", {1, 7, reinterpret_cast<const BYTE*>("AB,RST,"), 0, 0, 0, 0, 0, 0, 0}},
         {"frame bytes", {1, 3, reinterpret_cast<const BYTE*>("A\x03" "B"), 0, 0, 0, 0, 0, 0, 0}},
-        // 250 bytes hold the preamble, 181 command bytes, the closing bytes and a zero.
-        {"too long for the buffer", {3, 180, reinterpret_cast<const BYTE*>(long180.data()), 0, 0, 0, 0, 0, 0, 0}},
+        {"a letter in five-bit characters", {1, 3, reinterpret_cast<const BYTE*>("1A2"), 0, 0, 0, 3, 0, 0, 0}},
+        {"a digit other than 0 and 1 in binary text", {3, 3, reinterpret_cast<const BYTE*>("102"), 0, 0, 0, 1, 0, 0, 0}},
+        {"track 1 longer than its stripe holds", {1, 80, reinterpret_cast<const BYTE*>(long180.data()), 0, 0, 0, 0, 0, 0, 0}},
+        {"JIS II longer than its stripe holds", {1, 71, reinterpret_cast<const BYTE*>(long180.data()), 1, 0, 0, 0, 0, 0, 0}},
+        // 250 bytes hold the preamble, 181 command bytes, the closing bytes and a zero: binary
+        // text, which a stripe holds up to 896 characters of, is bound by the buffer.
+        {"too long for the buffer", {3, 180, reinterpret_cast<const BYTE*>(ones180.data()), 0, 0, 0, 1, 0, 0, 0}},
     };
     for (const Case& c : cases) EXPECT_EQ(TrackCommand(OEM_RASTEL, c.encode), "") << c.name;
-    // The longest that fits: 181 command bytes with the words "NOC1,COEH,MAG3,".
-    const std::string fits(181 - 15, '5');
-    EXPECT_EQ(TrackCommand(OEM_RASTEL, {3, LONG(fits.size()), reinterpret_cast<const BYTE*>(fits.data()), 0, 0, 0, 0, 0, 0, 0})
+    // The longest that fits: 181 command bytes with the words "NOC1,COEH,MAG3,MPC1,".
+    const std::string fits(181 - 20, '1');
+    EXPECT_EQ(TrackCommand(OEM_RASTEL, {3, LONG(fits.size()), reinterpret_cast<const BYTE*>(fits.data()), 0, 0, 0, 1, 0, 0, 0})
                   .size(),
               181u);
+    // What a stripe holds is taken whole: 79 seven-bit characters on track 1, 70 JIS II
+    // characters between their marks.
+    const auto* fives = reinterpret_cast<const BYTE*>(long180.data());
+    EXPECT_EQ(TrackCommand(OEM_RASTEL, {1, 79, fives, 0, 0, 0, 0, 0, 0, 0}), "NOC1,COEH,MAG1," + long180.substr(0, 79));
+    EXPECT_EQ(TrackCommand(OEM_RASTEL, {1, 70, fives, 1, 0, 0, 0, 0, 0, 0}),
+              "NOC1,COEL,MAG1,JIS2,\x7F" + long180.substr(0, 70) + "\x7F");
 }
 
 TEST(SdkMagCommands, EncodeRequestFrames) {
@@ -120,12 +134,17 @@ TEST(SdkMagCommands, EncodeRequestsRefused) {
     MagEncodeRequestA badChar = request(MAG_ISO, 0, 0);
     badChar.Track[1] = {3, "1,2", 0, 0, 0, 0};
     MagEncodeRequestA jisEmpty = request(MAG_JIS2, 0, 0);
+    const std::string track1Over(80, 'A');
+    MagEncodeRequestA overStripe = request(MAG_ISO, 0, 0);
+    overStripe.Track[0] = {80, track1Over.c_str(), 0, 0, 0, 0};
+    MagEncodeRequestA smallLetter = request(MAG_ISO, 0, 0);
+    smallLetter.Track[0] = {4, "%Ab?", 0, 0, 0, 0};
     MagEncodeRequestA threeFull = request(MAG_ISO, 0, 0);
     threeFull.Track[0] = {107, track1Full.c_str(), 0, 0, 0, 0};
     threeFull.Track[1] = {107, track2Full.c_str(), 0, 0, 0, 0};
     threeFull.Track[2] = {107, track2Full.c_str(), 0, 0, 0, 0};
     const MagEncodeRequestA cases[] = {request(2, 0, 0), request(MAG_ISO, 3, 0), request(MAG_ISO, 0, 2),
-                                       tooLong, badCode, badChar, jisEmpty, threeFull};
+                                       tooLong, badCode, badChar, jisEmpty, threeFull, overStripe, smallLetter};
     for (const MagEncodeRequestA& c : cases) {
         LONG refused = SDK_OK;
         EXPECT_EQ(EncodeFrame(c, &refused), "");

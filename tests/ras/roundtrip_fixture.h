@@ -77,10 +77,11 @@ protected:
         const std::u16string output(path.begin(), path.end());
         DOCINFOW doc = {sizeof(DOCINFOW), u"Card", output.c_str(), nullptr, 0};
         EXPECT_GT(StartDocW(dc, &doc), 0);
+        pageResults_.clear();
         for (const auto& draw : pages) {
             EXPECT_GT(StartPage(dc), 0);
             draw(dc);
-            EndPage(dc);
+            pageResults_.push_back(EndPage(dc));
         }
         EndDoc(dc);
         DeleteDC(dc);
@@ -132,5 +133,6 @@ protected:
     }
 
     std::vector<uint8_t> job_;
+    std::vector<int> pageResults_; // EndPage's answer for each page of the last Print
     int printers_ = 0;
 };

@@ -1,5 +1,5 @@
 // The thirty setting codes on a settings record: what a get answers and what a set stores or
-// refuses, code by code, and the clipping of rectangles to the card.
+// refuses, code by code, and the rectangles held on the card.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -174,35 +174,43 @@ TEST(SettingCodes, LumapatchPositionReadsTheLowestMaskBit) {
     EXPECT_EQ(r.Private.FrontLumapatchMask, 1u << 28);
 }
 
-TEST(SettingCodes, RectanglesAreClippedToTheCardFromTheCallersCorner) {
+// A rectangle is stored clipped to the card from the caller's corner; one that lies off the card
+// is stored empty at the edge it lies beyond, never turned into another area of the card.
+TEST(SettingCodes, RectanglesAreHeldOnTheCardAndEmptyOffIt) {
     struct {
         Rect in, out;
     } cases[] = {
         {{1000, 100, 600, 100}, {1000, 16, 600, 42}},
         {{0, 2000, 0, 2000}, {0, 1016, 0, 642}},
         {{10, 20, 30, 40}, {10, 20, 30, 40}},
-        {{1100, 5, 700, 5}, {1016, -84, 642, -58}},
-        {{-10, 5, -20, 5}, {-10, 5, -20, 5}},
-        // Extreme corners: what is left of the card from them is counted beyond 32 bits.
-        {{INT_MIN, 5, INT_MIN, 5}, {INT_MIN, 5, INT_MIN, 5}},
-        {{INT_MIN, INT_MAX, INT_MIN, INT_MAX}, {INT_MIN, INT_MAX, INT_MIN, INT_MAX}},
-        {{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {1016, 1016 - INT_MAX, 642, 642 - INT_MAX}},
+        {{1100, 5, 700, 5}, {1016, 0, 642, 0}},
+        {{2000, 100, 700, 100}, {1016, 0, 642, 0}},
+        {{3000, 100, 3000, 100}, {1016, 0, 642, 0}},
+        {{-10, 5, -20, 5}, {0, 0, 0, 0}},
+        // Extreme corners: the far side of the area is counted beyond 32 bits.
+        {{INT_MIN, 5, INT_MIN, 5}, {0, 0, 0, 0}},
+        {{INT_MIN, INT_MAX, INT_MIN, INT_MAX}, {0, 0, 0, 0}},
+        {{INT_MAX, INT_MAX, INT_MAX, INT_MAX}, {1016, 0, 642, 0}},
     };
-    for (const auto& c : cases) EXPECT_TRUE(SameRect(ClipRectToCard(c.in), c.out)) << c.in.x;
-
-    CardDevmode r = Blank();
-    ASSERT_EQ(SetRecordSetting(&r, Words{14, 1, 3, 1000, 100, 600, 100}.data()), 1);
-    EXPECT_TRUE(SameRect(r.Private.BackResinArea[3], Rect{1000, 16, 600, 42}));
-    EXPECT_TRUE(SameRect(GetRect(r, {14, 1, 3}), Rect{1000, 16, 600, 42}));
-    ASSERT_EQ(SetRecordSetting(&r, Words{23, 5, 6, 7, 8}.data()), 1);
-    EXPECT_TRUE(SameRect(GetRect(r, {23}), Rect{5, 6, 7, 8}));
-    // The three rectangle codes with a corner at the far negative end.
-    ASSERT_EQ(SetRecordSetting(&r, Words{13, 0, 1, 0, INT_MIN, 9, INT_MIN, 9}.data()), 1);
-    EXPECT_TRUE(SameRect(r.Private.FrontHole[0], Rect{INT_MIN, 9, INT_MIN, 9}));
-    ASSERT_EQ(SetRecordSetting(&r, Words{14, 0, 0, INT_MIN, INT_MAX, 0, 1}.data()), 1);
-    EXPECT_TRUE(SameRect(r.Private.FrontResinArea[0], Rect{INT_MIN, INT_MAX, 0, 1}));
-    ASSERT_EQ(SetRecordSetting(&r, Words{23, INT_MIN, 1, INT_MIN, 1}.data()), 1);
-    EXPECT_TRUE(SameRect(r.Private.EraseArea, Rect{INT_MIN, 1, INT_MIN, 1}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.in.x);
+        CardDevmode r = Blank();
+        ASSERT_EQ(SetRecordSetting(&r, Words{14, 1, 3, c.in.x, c.in.width, c.in.y, c.in.height}.data()), 1);
+        EXPECT_TRUE(SameRect(r.Private.BackResinArea[3], c.out));
+        EXPECT_TRUE(SameRect(GetRect(r, {14, 1, 3}), c.out));
+        ASSERT_EQ(SetRecordSetting(&r, Words{23, c.in.x, c.in.width, c.in.y, c.in.height}.data()), 1);
+        EXPECT_TRUE(SameRect(r.Private.EraseArea, c.out));
+        ASSERT_EQ(SetRecordSetting(&r, Words{13, 0, 1, 0, c.in.x, c.in.width, c.in.y, c.in.height}.data()), 1);
+        EXPECT_TRUE(SameRect(r.Private.FrontHole[0], c.out));
+    }
+    // The second family's card is its own, 1036 x 664.
+    CardDevmode second = Blank();
+    second.Private.PrinterFamily = PRINTER_FAMILY_SARNET;
+    second.Private.ModelNumber = 53;
+    ASSERT_EQ(SetRecordSetting(&second, Words{14, 0, 0, 1020, 10, 650, 10}.data()), 1);
+    EXPECT_TRUE(SameRect(second.Private.FrontResinArea[0], Rect{1020, 10, 650, 10}));
+    ASSERT_EQ(SetRecordSetting(&second, Words{14, 0, 0, 1030, 20, 660, 20}.data()), 1);
+    EXPECT_TRUE(SameRect(second.Private.FrontResinArea[0], Rect{1030, 6, 660, 4}));
 }
 
 TEST(SettingCodes, OvercoatAreasAndHolesSwitchTheirSidesFlags) {
@@ -228,7 +236,7 @@ TEST(SettingCodes, OvercoatAreasAndHolesSwitchTheirSidesFlags) {
     EXPECT_TRUE(SameRect(GetRect(r, {13, 0, 0, 1}), Rect{0, 0, 0, 0}));
     ASSERT_EQ(SetRecordSetting(&r, Words{13, 1, 0, 0, 2000, 1, 1, 1}.data()), 1);
     EXPECT_EQ(r.Private.BackOvercoatAreasOn, 1);
-    EXPECT_TRUE(SameRect(r.Private.BackOvercoatArea[0], Rect{1016, -984, 1, 1}));
+    EXPECT_TRUE(SameRect(r.Private.BackOvercoatArea[0], Rect{1016, 0, 1, 1}));
 }
 
 TEST(SettingCodes, RequestSizesFollowTheCode) {

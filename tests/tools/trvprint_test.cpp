@@ -135,6 +135,31 @@ TEST_F(TrvprintTest, APictureThatCannotBeReadWholeMakesNoCard) {
     EXPECT_TRUE(fs::exists(job));
 }
 
+// Stripe text that the job cannot carry or the stripe cannot record fails the card: exit code 1,
+// the driver's message naming the track, and no job file; nothing is encoded other than drawn.
+TEST_F(TrvprintTest, StripeTextTheStripeCannotRecordFailsTheCard) {
+    struct Case {
+        const char* option;
+        std::string text;
+        const char* message;
+    } cases[] = {
+        {"--track1", "%AB,CD?", "Track 1 holds \",\""},
+        {"--track1", "%abc?", "Track 1 holds \"a\""},
+        {"--track2", ";12A4?", "Track 2 holds \"A\""},
+        {"--track3", ";" + std::string(120, '5') + "?", "Track 3 holds 122 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.option) + " " + c.text);
+        const fs::path job = base_ / "card.prn";
+        const ProgramRun run = RunProgram("trvprint", {"--root", root_, "Card", "--out", job.string(), c.option, c.text},
+                                          {{"TRV_OUT_DIR", TRV_OUT_DIR}}, (base_ / "trvprint.err").string());
+        EXPECT_EQ(run.code, 1);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("card written"), std::string::npos) << run.out;
+        EXPECT_FALSE(fs::exists(job));
+    }
+}
+
 TEST_F(TrvprintTest, UnknownPrinterAndBadArguments) {
     EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_, "No such printer", "--out", "/dev/null"}), 1);
     EXPECT_EQ(ExitCodeOf("trvprint", {"--root", root_}), 2);

@@ -18,6 +18,7 @@
 #include "plat/image.hpp"
 #include "plat/monitor.h"
 #include "plat/platform.h"
+#include "plat/wts.h"
 #include "sample_card.hpp"
 
 namespace {
@@ -28,6 +29,23 @@ std::u16string Wide(const std::string& s) {
     std::u16string out(static_cast<size_t>(n > 0 ? n : 0), u'\0');
     if (n > 0) MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
     return out;
+}
+
+std::string Utf8(const std::u16string& s) {
+    if (s.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+    for (char& c : out)
+        if (c == '\n' || c == '\r') c = ' ';
+    return out;
+}
+
+// What the driver told the user at the console while it made the card (a message box on a
+// desktop), so that the reason of a card it refused is read where trvprint was run.
+void ShowDriverMessages() {
+    for (const plat::SessionMessage& m : plat::SessionMessages())
+        std::fprintf(stderr, "trvprint: %s: %s\n", Utf8(m.title).c_str(), Utf8(m.text).c_str());
 }
 
 // How long trvprint waits for its spooled job to print.
@@ -58,14 +76,6 @@ int Fail(const std::string& what, DWORD error) {
     return 1;
 }
 int Fail(const std::string& what) { return Fail(what, GetLastError()); }
-
-std::string Narrow(const std::u16string& s) {
-    if (s.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
-    return out;
-}
 
 // A picture that the loader did not read whole, with what was wrong with it.
 int PictureFailure(const std::string& path, DWORD error) {
@@ -186,6 +196,7 @@ int main(int argc, char** argv) {
         reason = GetLastError();
     }
     DeleteDC(dc);
+    ShowDriverMessages();
     if (!drawn || !error.empty()) {
         // The job file of a card that did not print whole is no job: it is not left behind.
         if (!out.empty()) DeleteFileW(output.c_str());
@@ -207,7 +218,7 @@ int main(int argc, char** argv) {
     case JobEnd::Printed: std::printf("job %d printed on \"%s\"\n", job, printerName.c_str()); return 0;
     case JobEnd::InError:
         std::fprintf(stderr, "trvprint: %s did not print: %s; the job stays in the queue\n", named.c_str(),
-                     Narrow(status).c_str());
+                     Utf8(status).c_str());
         return 1;
     case JobEnd::Deleted:
         std::fprintf(stderr, "trvprint: %s was deleted before it printed\n", named.c_str());

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/mag_track_forms.h"
 #include "frame_scan.h"
 
 namespace trvsim {
@@ -336,20 +337,31 @@ class HeaderCheck {
     }
 
     // Gives each word its rule, in the table's order; reports words out of order, unknown words,
-    // words of the other family and values that do not fit. The data of a magnetic track and the
-    // application's command text of a family-3 header (after the last word of the table) are
-    // taken as they are.
+    // words of the other family and values that do not fit. The data of a magnetic track is
+    // checked against what its stripe records; the application's command text of a family-3
+    // header (after the last word of the table) is taken as it stands.
     void Place() {
         int last = -1, lastTrack = 0;
-        bool inTrack = false;
+        bool inTrack = false, jisHeader = false;
+        mag_track::Form trackForm = mag_track::Form::IsoAlphanumeric;
         for (size_t i = 0; i < sizeStart_; ++i) {
             const JobWord& w = words_[i];
             int r = IsClosingWord(w) ? kClosing : RuleOf(w.name);
             if (inTrack) {
-                // The track's options and data run to the next track or the next header word.
-                if (r < kMag || (r == kMag && !ValueFits(kRules[size_t(kMag)], w.value, family_)))
+                // A track is its option words and one word of data; a header word that may follow
+                // a track (the next track, the closing word) ends a track without data. After the
+                // data the header goes on: a word there that is no header word (the rest of data
+                // that held a ",") is reported.
+                if (IsTrackOptionWord(w.text)) {
+                    NoteTrackOption(w.text, &trackForm);
                     continue;
+                }
                 inTrack = false;
+                const bool headerWord = r > kMag || (r == kMag && ValueFits(kRules[size_t(kMag)], w.value, family_));
+                if (!headerWord) {
+                    CheckTrackData(w, lastTrack, trackForm);
+                    continue;
+                }
             }
             if (freeText_ != npos) continue;
             if (w.name.size() == 3 && w.name.rfind("SZ", 0) == 0)
@@ -391,7 +403,10 @@ class HeaderCheck {
             if (first_[size_t(r)] < 0) first_[size_t(r)] = int(i);
             ++count_[size_t(r)];
             last = r;
+            if (r == RuleOf("JIS2")) jisHeader = true;
             if (r == kMag) {
+                if (w.value.size() == 1)
+                    trackForm = mag_track::DefaultFormOf(w.value[0] - '0', jisHeader);
                 if (w.value.size() == 1 && w.value[0] - '0' <= lastTrack)
                     ctx_.Violate(w.offset, "track " + w.value + " stands after track " +
                                                std::to_string(lastTrack) +
@@ -408,6 +423,24 @@ class HeaderCheck {
                                                            std::to_string(length) +
                                                            " bytes, at most 255 are sent");
         }
+    }
+
+    // A track's option word that names the characters it records ("MPCn", "JIS2").
+    static void NoteTrackOption(std::string_view word, mag_track::Form* form) {
+        if (word == "JIS2") *form = mag_track::Form::Jis2;
+        if (word.substr(0, 3) == "MPC" && *form != mag_track::Form::Jis2)
+            if (auto bits = UnsignedText(word.substr(3))) mag_track::FormOfBitsWord(*bits, form);
+    }
+
+    // A track's data holds no more than its stripe records in the track's form.
+    void CheckTrackData(const JobWord& data, int track, mag_track::Form form) {
+        const mag_track::Verdict v = mag_track::CheckTrackData(
+            reinterpret_cast<const uint8_t*>(data.text.data()), data.text.size(), form, true);
+        if (v.What == mag_track::Fault::TooLong)
+            ctx_.Violate(data.offset, "track " + std::to_string(track) + " holds " + std::to_string(v.Count) +
+                                          " characters, its stripe holds at most " +
+                                          std::to_string(mag_track::RuleOf(form).Most) + " " +
+                                          mag_track::RuleOf(form).Name + " characters");
     }
 
     // A back header (no VER) goes from the copies word straight to the closing word.

@@ -22,8 +22,8 @@ bool IsAllDigits(std::string_view s) {
 
 bool IsFourNumberWord(std::string_view name) { return name == "PCT" || name == "NCT" || name == "REA"; }
 
-// Words that may stand between "MAGn" and the track data: the encoding options of the main range
-// and the station words that the data start rule passes over.
+}  // namespace
+
 bool IsTrackOptionWord(std::string_view w) {
     auto numberAfter = [&](std::string_view prefix, bool mayBeEmpty) {
         if (w.substr(0, prefix.size()) != prefix) return false;
@@ -36,8 +36,6 @@ bool IsTrackOptionWord(std::string_view w) {
     return numberAfter("MPC", false) || numberAfter("BPI", false) || numberAfter("GEM", true) ||
            numberAfter("CHPDWN", true) || numberAfter("CHIP", true);
 }
-
-}  // namespace
 
 std::optional<uint64_t> ParseUnsigned(std::string_view text) {
     if (!IsAllDigits(text) || text.size() > 19) return std::nullopt;

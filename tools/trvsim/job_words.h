@@ -36,6 +36,10 @@ struct CardRect {
 };
 std::optional<CardRect> ParseRect(std::string_view value);
 
+// Words that may stand between "MAGn" and the track data: the encoding options of the main range
+// and the station words that the data start rule passes over.
+bool IsTrackOptionWord(std::string_view word);
+
 // Track texts of the "MAG" groups of a header: track number to the data as sent (sentinels and
 // all). Option words inside a group ("MPC", "BPI", "COE", "JIS2" and the like) are passed over.
 std::map<int, std::string> TracksFromWords(const std::vector<JobWord>& words);
