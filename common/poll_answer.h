@@ -1,7 +1,8 @@
 // How the state that a monitor's state request answers was read. A state request ("PrinterStatus"
 // of the main range's monitor, "ReadError" of the second family's) answers from the port's last
-// poll, at once, whatever holds the printer; behind the state itself, a caller whose buffer has
-// room for it gets this record: how old the state is, and whether the printer answered that poll.
+// poll, at once, whatever holds the printer; behind the state itself, a caller whose buffer is the
+// state and this record exactly gets this record: how old the state is, and whether the printer
+// answered that poll.
 #pragma once
 
 #include "plat/types.h"

@@ -70,14 +70,15 @@ BOOL ApiSession(PortRecord* port, DWORD code) {
 // The printer's state as the last poll read it: the request asked for a poll of its own before
 // this, so a printer that answers at once is read afresh; nothing here talks to the printer, so a
 // printer that answers slowly, trickles or does not answer holds no client. A caller whose buffer
-// has room for it also gets how old the state is and whether the printer answered (PollAnswer).
+// is the state and a PollAnswer exactly also gets how old the state is and whether the printer
+// answered; any other caller gets the state alone.
 BOOL PrinterStatus(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PollAnswer answer{};
     PolledState polled = LastPolledState(port, &answer);
     DWORD state = polled.Valid ? polled.State : PS_OFFLINE;
     // A request without room for the answer learns its size.
     if (!AnswerDword(output, outputSize, state, length)) return FALSE;
-    const BOOL withAnswer = outputSize >= sizeof state + sizeof answer;
+    const BOOL withAnswer = outputSize == sizeof state + sizeof answer;
     if (!polled.Valid && !withAnswer) {
         *length = 0;
         SetLastError(REPLY_NO_ANSWER); // no poll has read the printer yet

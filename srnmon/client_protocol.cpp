@@ -78,8 +78,8 @@ BOOL ReadItemForClient(PortRecord* port, DWORD item, LPBYTE output, DWORD output
 
 // The printer's error item as the last poll read it ("ReadError", for trvctl's printer status: the
 // status key holds whichever printer was polled last). Nothing here talks to the printer. A caller
-// with room for it gets the PollAnswer behind the pair (its age, whether the printer answered);
-// one with room for the pair alone gets it only when the printer answered, else the reason.
+// whose buffer is the pair and a PollAnswer exactly gets both (the poll's age, whether the printer
+// answered); any other caller gets the pair only when the printer answered, else the reason.
 BOOL ReadPolledError(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PollAnswer answer{};
     PolledState polled = LastPolledState(port, &answer);
@@ -89,7 +89,7 @@ BOOL ReadPolledError(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD 
         SetLastError(ERROR_MORE_DATA);
         return FALSE;
     }
-    if (outputSize >= sizeof pair + sizeof answer) {
+    if (outputSize == sizeof pair + sizeof answer) {
         std::memcpy(output, &pair, sizeof pair);
         std::memcpy(output + sizeof pair, &answer, sizeof answer);
         *length = sizeof pair + sizeof answer;
