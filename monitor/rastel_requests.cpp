@@ -179,6 +179,9 @@ BOOL query_printer(PortRecord* port, RastelRequest request, BYTE* buffer, DWORD*
 BOOL WriteRequest(PortRecord* port, RastelRequest request, DWORD number) {
     BYTE bytes[COMMAND_FRAME_MAX_BYTES];
     DWORD length = BuildRastelRequest(request, number, FALSE, bytes, sizeof bytes);
+    // What a reply before left on the channel (one that came after its deadline) is dropped first,
+    // so that it is never taken for this request's reply.
+    if (!PortFlag(port, PORT_FLAG_JOB)) DrainPort(port, ReplyDeadline());
     return length && WriteToPrinter(port, bytes, length);
 }
 

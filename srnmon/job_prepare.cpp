@@ -96,6 +96,8 @@ BOOL SendAndDrain(PortRecord* port, const BYTE* packet, DWORD replySize, BOOL re
         return FALSE;
     }
     HexDumpCommand("Sending Sarnet Command", packet, SARNET_HEADER_SIZE);
+    if (inst->ConnectionType == CONN_USB && !PortFlag(port, PORT_FLAG_JOB))
+        DrainPort(port, ReplyDeadline()); // what a reply before left is never taken for this one's
     BOOL sent = inst->ConnectionType == CONN_USB ? WriteToPrinter(port, packet, SARNET_HEADER_SIZE)
                                                  : StatusChannelInStep(port) && sarnet_send(port, packet, SARNET_HEADER_SIZE);
     const auto& header = *reinterpret_cast<const SarnetPacketHeader*>(packet);

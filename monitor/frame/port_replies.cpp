@@ -42,8 +42,9 @@ DWORD PollAnswerOf(DWORD error) { return error == REPLY_OUT_OF_STEP ? POLL_OUT_O
 DWORD ReplyTimeoutMs() { return g_Monitor.ReplyTimeout ? g_Monitor.ReplyTimeout : DEFAULT_REPLY_TIME_LIMIT; }
 
 DWORD RequestPortWait() {
-    DWORD limit = ReplyTimeoutMs();
-    return limit < REQUEST_TIME_LIMIT_MS ? limit : REQUEST_TIME_LIMIT_MS;
+    // A poll holds the channel for at most a few replies (the state, the full status).
+    ULONGLONG wait = static_cast<ULONGLONG>(ReplyTimeoutMs()) * POLL_REPLIES_MAX;
+    return wait < REQUEST_TIME_LIMIT_MS ? static_cast<DWORD>(wait) : REQUEST_TIME_LIMIT_MS;
 }
 
 ULONGLONG ReplyDeadline() { return GetTickCount64() + ReplyTimeoutMs(); }
