@@ -21,6 +21,16 @@ BOOL Refuse(DWORD error) {
     return FALSE;
 }
 
+// Whether the port's status thread has started; one that is being started (the port was opened
+// a moment ago) is given a moment to.
+BOOL StatusThreadStarted(PortRecord* port) {
+    for (DWORD waited = 0; !PortFlag(port, PORT_FLAG_THREAD_STARTED); waited += POLL_BUSY_RETRY_MS) {
+        if (!PortFlag(port, PORT_FLAG_THREAD_WANTED) || waited >= THREAD_START_WAIT_MS) return FALSE;
+        Sleep(POLL_BUSY_RETRY_MS);
+    }
+    return TRUE;
+}
+
 } // namespace
 
 BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName,
@@ -52,7 +62,7 @@ BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueNam
         // after it (a queued command goes out then).
         if (key->Exchanges && WaitForSingleObject(port->PortAccessEvent, RequestPortWait()) != WAIT_OBJECT_0)
             return Refuse(ERROR_BUSY);
-        if (!PortFlag(port, PORT_FLAG_THREAD_STARTED)) {
+        if (!StatusThreadStarted(port)) {
             if (key->Exchanges) SetEvent(port->PortAccessEvent);
             return Refuse(ERROR_INVALID_PARAMETER);
         }
@@ -66,7 +76,7 @@ BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueNam
         if (key->Exchanges) SetEvent(port->PortAccessEvent);
         SetLastError(error);
     } else {
-        if (!PortFlag(port, PORT_FLAG_THREAD_STARTED)) return Refuse(ERROR_INVALID_PARAMETER);
+        if (!StatusThreadStarted(port)) return Refuse(ERROR_INVALID_PARAMETER);
         ok = plugIn->Worker(port, key->Code, input, inSize, output, outSize, returned);
         DWORD error = GetLastError();
         if (key->Quick)

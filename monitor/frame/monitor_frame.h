@@ -98,6 +98,8 @@ extern MonitorState g_Monitor;
 #define QUICK_POLL_WAIT_MS 100
 // How often a request that waits for the printer's channel looks whether the poll let it go.
 #define POLL_BUSY_RETRY_MS 20
+// The longest a client's request waits for the status thread of a port opened a moment ago.
+#define THREAD_START_WAIT_MS 5000
 // Room for a display name: a port name and "(O)".
 #define DISPLAY_NAME_CHARS (MAX_PATH + 4)
 
