@@ -84,12 +84,13 @@ BOOL DrainReply(PortRecord* port, const SarnetPacketHeader& header, DWORD size) 
 BOOL SendAndDrain(PortRecord* port, const BYTE* packet, DWORD replySize, BOOL request) {
     PortInstance* inst = port->Instance;
     // The port first: the polls go on while the packet waits for a job to end.
+    const ULONGLONG came = GetTickCount64();
     if (WaitForSingleObject(port->PortAccessEvent, RequestPortWait()) != WAIT_OBJECT_0) {
         SetLastError(ERROR_BUSY);
         return FALSE;
     }
     // Then the channel: a running poll (the job's end starts one) is let finish.
-    if (!TakePollBusyWithin(port, RequestPortWait())) {
+    if (!TakePollBusyWithin(port, RequestWaitLeft(came))) {
         SetEvent(port->PortAccessEvent);
         LmDebugOut("SNLM - *** JobPrepare: the printer stays busy ***\n");
         SetLastError(ERROR_BUSY);

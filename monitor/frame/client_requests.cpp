@@ -60,8 +60,12 @@ BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueNam
         // per port, never while a card prints), waiting for it at most a reply's deadline; every
         // other request answers at once. Each polls before its worker and, unless it is quick,
         // after it (a queued command goes out then).
-        if (key->Exchanges && WaitForSingleObject(port->PortAccessEvent, RequestPortWait()) != WAIT_OBJECT_0)
-            return Refuse(ERROR_BUSY);
+        const ULONGLONG came = GetTickCount64();
+        if (key->Exchanges) {
+            if (WaitForSingleObject(port->PortAccessEvent, RequestPortWait()) != WAIT_OBJECT_0)
+                return Refuse(ERROR_BUSY);
+            port->Instance->RequestSince = came; // its worker's waits and exchanges count from here
+        }
         if (!StatusThreadStarted(port)) {
             if (key->Exchanges) SetEvent(port->PortAccessEvent);
             return Refuse(ERROR_INVALID_PARAMETER);

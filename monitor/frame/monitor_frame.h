@@ -87,10 +87,11 @@ extern MonitorState g_Monitor;
 // printer is held by something that never lets go.
 #define PORT_WAIT_MS 120000
 // A client's request that exchanges with the printer waits for the port (a job, another request)
-// and the printer's channel (a poll) at most as long as a poll's replies may take
-// (POLL_REPLIES_MAX deadlines of a reply), and never this long: the client's own time-out (120 s)
-// is longer still, so that the request always answers which side held it. A request of several
-// exchanges (a report) starts none after this long either.
+// and the printer's channel (a poll), the two together counted from when it came, at most as long
+// as a poll's replies may take (POLL_REPLIES_MAX deadlines of a reply), and never this long. A
+// request of several exchanges (a report) starts none this long after it came either, so that its
+// last reply ends well inside the client's own time-out (120 s): the request always answers which
+// side held it or did not answer.
 #define REQUEST_TIME_LIMIT_MS 60000
 #define POLL_REPLIES_MAX 3
 // The waits around a client request for the poll it starts.
@@ -148,9 +149,11 @@ DWORD PollAnswerOf(DWORD error);
 ULONGLONG ReplyDeadline();
 // The monitor's deadline of a whole reply, in milliseconds.
 DWORD ReplyTimeoutMs();
-// How long a client's request waits for the port and the printer's channel: POLL_REPLIES_MAX
-// deadlines of a reply, at most REQUEST_TIME_LIMIT_MS.
+// How long a client's request waits for the port and the printer's channel together:
+// POLL_REPLIES_MAX deadlines of a reply, at most REQUEST_TIME_LIMIT_MS.
 DWORD RequestPortWait();
+// What is left of that wait for a request that came at since (0 once it has passed).
+DWORD RequestWaitLeft(ULONGLONG since);
 // Milliseconds to the deadline; 0 once it has passed.
 DWORD TimeLeft(ULONGLONG deadline);
 // When a reply read so far is whole: it has FixedCount bytes (when not 0), else Whole says so.

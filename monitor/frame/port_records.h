@@ -93,6 +93,7 @@ struct PortInstance {
     ULONGLONG Socket;        // the status channel's socket
     DWORD SocketOpen;        // the socket is connected
     COMMTIMEOUTS PortTimeouts; // the time-outs last set on the underlying port (zero: as opened)
+    ULONGLONG RequestSince;  // TRVMON: when the client's request that holds the port for its exchanges came
 };
 
 // The port's published state: one zero-filled allocation per open port, 1040 bytes.

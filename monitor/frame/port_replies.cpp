@@ -47,6 +47,8 @@ DWORD RequestPortWait() {
     return wait < REQUEST_TIME_LIMIT_MS ? static_cast<DWORD>(wait) : REQUEST_TIME_LIMIT_MS;
 }
 
+DWORD RequestWaitLeft(ULONGLONG since) { return TimeLeft(since + RequestPortWait()); }
+
 ULONGLONG ReplyDeadline() { return GetTickCount64() + ReplyTimeoutMs(); }
 
 DWORD TimeLeft(ULONGLONG deadline) {
