@@ -147,8 +147,9 @@ BOOL ArmMagRead(PortRecord* port, BOOL jis2) {
 // for the report gets nothing and learns the whole report's size.
 BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PortInstance* inst = port->Instance;
-    const ULONGLONG deadline = inst->RequestSince + REQUEST_TIME_LIMIT_MS;
-    if (!TakePollBusyWithin(port, RequestWaitLeft(inst->RequestSince))) return FALSE;
+    const ULONGLONG came = RequestCame(inst);
+    const ULONGLONG deadline = came + REQUEST_TIME_LIMIT_MS;
+    if (!TakePollBusyWithin(port, RequestWaitLeft(came))) return FALSE;
     auto report = static_cast<BYTE*>(LocalAlloc(LPTR, outputSize ? outputSize : 1));
     if (!report) {
         ReleasePollBusy(inst);
@@ -174,7 +175,7 @@ BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD len
 // The request goes out on its own: a command that waits in the command buffer stays there.
 BOOL ReadIpSettings(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PortInstance* inst = port->Instance;
-    if (IsFilePort(port) || !TakePollBusyWithin(port, RequestWaitLeft(inst->RequestSince))) return FALSE;
+    if (IsFilePort(port) || !TakePollBusyWithin(port, RequestWaitLeft(RequestCame(inst)))) return FALSE;
     LmDebugP("*** lmhGetPrinterKey *** - Sending REQ,NET Command\n");
     BYTE reply[STATUS_REPLY_BUFFER] = {};
     DWORD count = 0;

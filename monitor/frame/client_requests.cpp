@@ -67,7 +67,10 @@ BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueNam
             port->Instance->RequestSince = came; // its worker's waits and exchanges count from here
         }
         if (!StatusThreadStarted(port)) {
-            if (key->Exchanges) SetEvent(port->PortAccessEvent);
+            if (key->Exchanges) {
+                port->Instance->RequestSince = 0;
+                SetEvent(port->PortAccessEvent);
+            }
             return Refuse(ERROR_INVALID_PARAMETER);
         }
         PollAndWait(port, REQUEST_POLL_WAIT_MS);
@@ -77,7 +80,10 @@ BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueNam
             WaitForSingleObject(port->PollDoneEvent, QUICK_POLL_WAIT_MS);
         else
             PollAndWait(port, REQUEST_POLL_WAIT_MS);
-        if (key->Exchanges) SetEvent(port->PortAccessEvent);
+        if (key->Exchanges) {
+            port->Instance->RequestSince = 0;
+            SetEvent(port->PortAccessEvent);
+        }
         SetLastError(error);
     } else {
         if (!StatusThreadStarted(port)) return Refuse(ERROR_INVALID_PARAMETER);

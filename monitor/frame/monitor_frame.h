@@ -154,6 +154,9 @@ DWORD ReplyTimeoutMs();
 DWORD RequestPortWait();
 // What is left of that wait for a request that came at since (0 once it has passed).
 DWORD RequestWaitLeft(ULONGLONG since);
+// When the client's request that holds the port came (PortInstance.RequestSince); a worker called
+// without the frame's wait for the port counts from now.
+ULONGLONG RequestCame(const PortInstance* inst);
 // Milliseconds to the deadline; 0 once it has passed.
 DWORD TimeLeft(ULONGLONG deadline);
 // When a reply read so far is whole: it has FixedCount bytes (when not 0), else Whole says so.

@@ -49,6 +49,8 @@ DWORD RequestPortWait() {
 
 DWORD RequestWaitLeft(ULONGLONG since) { return TimeLeft(since + RequestPortWait()); }
 
+ULONGLONG RequestCame(const PortInstance* inst) { return inst->RequestSince ? inst->RequestSince : GetTickCount64(); }
+
 ULONGLONG ReplyDeadline() { return GetTickCount64() + ReplyTimeoutMs(); }
 
 DWORD TimeLeft(ULONGLONG deadline) {

@@ -138,6 +138,9 @@ int open_socket(ULONGLONG* socketOut, LPCWSTR portName) {
         close_socket(s);
         return OPEN_SOCKET_TIMEOUT_OPTION;
     }
+    // A printer that stops reading its channel holds a request no longer than a reply.
+    DWORD sendWait = ReplyTimeoutMs();
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&sendWait), sizeof sendWait);
     *socketOut = s;
     return OPEN_SOCKET_OK;
 }
