@@ -67,32 +67,33 @@ BOOL ApiSession(PortRecord* port, DWORD code) {
     return TRUE;
 }
 
-// The printer's state asked now, into flags of this request's own. The printer is asked only
-// between polls: a poll that runs (the status thread's own, or one that took longer than the
-// request waited for it) is let finish first, so that the two never talk to it at once.
+// The printer's state as the last poll read it: the request asked for a poll of its own before
+// this, so a printer that answers at once is read afresh; nothing here talks to the printer, so a
+// printer that answers slowly, trickles or does not answer holds no client. A caller whose buffer
+// is the state and a PollAnswer exactly also gets how old the state is and whether the printer
+// answered; any other caller gets the state alone.
 BOOL PrinterStatus(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
-    // A request without room for the answer learns its size and asks the printer nothing.
-    DWORD state = PS_OFFLINE;
+    PollAnswer answer{};
+    PolledState polled = LastPolledState(port, &answer);
+    DWORD state = polled.Valid ? polled.State : PS_OFFLINE;
+    // A request without room for the answer learns its size.
     if (!AnswerDword(output, outputSize, state, length)) return FALSE;
-    if (!TakePollBusyWithin(port, STATE_REQUEST_WAIT_MS)) return FALSE;
-    PollFlags flags{};
-    QueryPrinterStateNow(port, &flags);
-    ReleasePollBusy(port->Instance);
-    if (flags.Busy) {
-        state = PS_BUSY;
-        LmDebugP("=== Busy ===\n");
-    } else if (flags.Offline) {
-        state = PS_OFFLINE;
-        LmDebugP("=== Offline ===\n");
-    } else if (flags.Error) {
-        state = PS_ERROR;
-        LmDebugP("=== Error ===\n");
-    } else {
-        state = PS_READY;
-        LmDebugP("=== Ready ===\n");
+    const BOOL withAnswer = outputSize == sizeof state + sizeof answer;
+    if (!polled.Valid && !withAnswer) {
+        *length = 0;
+        SetLastError(REPLY_NO_ANSWER); // no poll has read the printer yet
+        return FALSE;
     }
-    std::memcpy(output, &state, sizeof state);
-    *length = sizeof state;
+    switch (state) {
+    case PS_BUSY: LmDebugP("=== Busy ===\n"); break;
+    case PS_OFFLINE: LmDebugP("=== Offline ===\n"); break;
+    case PS_ERROR: LmDebugP("=== Error ===\n"); break;
+    default: LmDebugP("=== Ready ===\n"); break;
+    }
+    if (withAnswer) {
+        std::memcpy(output + sizeof state, &answer, sizeof answer);
+        *length = sizeof state + sizeof answer;
+    }
     return TRUE;
 }
 
@@ -146,7 +147,9 @@ BOOL ArmMagRead(PortRecord* port, BOOL jis2) {
 // for the report gets nothing and learns the whole report's size.
 BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PortInstance* inst = port->Instance;
-    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) return FALSE;
+    const ULONGLONG came = RequestCame(inst);
+    const ULONGLONG deadline = came + REQUEST_TIME_LIMIT_MS;
+    if (!TakePollBusyWithin(port, RequestWaitLeft(came))) return FALSE;
     auto report = static_cast<BYTE*>(LocalAlloc(LPTR, outputSize ? outputSize : 1));
     if (!report) {
         ReleasePollBusy(inst);
@@ -154,11 +157,17 @@ BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD len
     }
     LmDebugP("*** PrinterQuery *** - Requesting\n");
     inst->ReplyLength = 0;
-    RequestPrinterQuery(port, report, outputSize);
+    BOOL answered = RequestPrinterQuery(port, report, outputSize, deadline);
+    DWORD why = GetLastError();
     ReleasePollBusy(inst);
-    AnswerBytes(output, outputSize, length, report, inst->ReplyLength);
+    if (answered) AnswerBytes(output, outputSize, length, report, inst->ReplyLength);
     LocalFree(report);
-    return TRUE;
+    if (!answered) {
+        inst->ReplyLength = 0;
+        *length = 0;
+        SetLastError(why);
+    }
+    return answered;
 }
 
 // NET now, and its reply from where it arrives: the status socket of a network port, the port
@@ -166,7 +175,7 @@ BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD len
 // The request goes out on its own: a command that waits in the command buffer stays there.
 BOOL ReadIpSettings(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PortInstance* inst = port->Instance;
-    if (IsFilePort(port) || !TakePollBusyWithin(port, PORT_WAIT_MS)) return FALSE;
+    if (IsFilePort(port) || !TakePollBusyWithin(port, RequestWaitLeft(RequestCame(inst)))) return FALSE;
     LmDebugP("*** lmhGetPrinterKey *** - Sending REQ,NET Command\n");
     BYTE reply[STATUS_REPLY_BUFFER] = {};
     DWORD count = 0;
@@ -176,8 +185,12 @@ BOOL ReadIpSettings(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD l
     else
         ok = WriteRequest(port, REQUEST_NET, 0) &&
              ReadRequestReply(port, REQUEST_NET, reply, sizeof reply, &count, STATUS_RECEIVE_TIMEOUT);
+    DWORD why = ReplyFailure(GetLastError());
     ReleasePollBusy(inst);
-    if (!ok) return FALSE;
+    if (!ok) {
+        SetLastError(why);
+        return FALSE;
+    }
     LmDebugP("%S: %d, %s", NameOf(port).Text, count, reinterpret_cast<const char*>(reply));
     if (!output || outputSize < count) LmDebugP("*** lmhGetPrinterKey *** - Unable to Copy REQ,NET Data\n");
     AnswerBytes(output, outputSize, length, reply, count);
@@ -235,16 +248,16 @@ const DataKeyEntry RastelDataKeys[] = {
     {u"APISession", DK_APISession, FALSE, FALSE},
     {u"APISessionQuiet", DK_APISessionQuiet, FALSE, FALSE},
     {u"APISessionEnd", DK_APISessionEnd, FALSE, FALSE},
-    {u"PrinterStatus", DK_PrinterStatus, TRUE, TRUE},
-    {u"PrinterMessage", DK_PrinterMessage, FALSE, TRUE},
-    {u"RastelMessage", DK_RastelMessage, FALSE, TRUE},
+    {u"PrinterStatus", DK_PrinterStatus, TRUE, FALSE},
+    {u"PrinterMessage", DK_PrinterMessage, FALSE, FALSE},
+    {u"RastelMessage", DK_RastelMessage, FALSE, FALSE},
     {u"GetOEMID", DK_GetOEMID, FALSE, FALSE},
     {u"GetModelNo", DK_GetModelNo, FALSE, FALSE},
     {u"FeedCard", DK_FeedCard, FALSE, FALSE},
     {u"EjectCard", DK_EjectCard, FALSE, FALSE},
     {u"PollRastelStatus", DK_PollRastelStatus, FALSE, FALSE},
     {u"ReadRastelStatus", DK_ReadRastelStatus, FALSE, FALSE},
-    {u"PrinterQuery", DK_PrinterQuery, FALSE, FALSE},
+    {u"PrinterQuery", DK_PrinterQuery, FALSE, TRUE},
     {u"SendCleanCommand", DK_SendCleanCommand, FALSE, FALSE},
     {u"SendEraseCommand", DK_SendEraseCommand, FALSE, FALSE},
     {u"SendGeneralCommand", DK_SendGeneralCommand, TRUE, FALSE},
@@ -253,7 +266,7 @@ const DataKeyEntry RastelDataKeys[] = {
     {u"Request_JIS2_Data", DK_Request_JIS2_Data, TRUE, FALSE},
     {u"ReadMagData", DK_ReadMagData, FALSE, FALSE},
     {u"GeneralCommand", DK_GeneralCommand, TRUE, FALSE},
-    {u"ReadIPSettings", DK_ReadIPSettings, TRUE, FALSE},
+    {u"ReadIPSettings", DK_ReadIPSettings, TRUE, TRUE},
     {u"GeneralCommandPend", DK_GeneralCommandPend, TRUE, FALSE},
 };
 const DWORD RastelDataKeyCount = sizeof RastelDataKeys / sizeof RastelDataKeys[0];
@@ -285,23 +298,32 @@ BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE* input, DWORD inp
         inst->NeedFullStatus = 1;
         LeaveCriticalSection(&port->SessionLock);
         return TRUE;
-    case DK_ReadRastelStatus:
-        // A whole reply's record: the poll fills it under the same lock.
+    case DK_ReadRastelStatus: {
+        // A whole reply's record: the poll fills it under the same lock. After a reply out of step
+        // the record is not given out until a whole one came.
         EnterCriticalSection(&port->SessionLock);
-        if (output && outputSize >= sizeof inst->Status) std::memcpy(output, &inst->Status, sizeof inst->Status);
-        *length = inst->ReplyLength ? sizeof inst->Status : 0;
+        BOOL inStep = !inst->StatusOutOfStep;
+        if (inStep && output && outputSize >= sizeof inst->Status)
+            std::memcpy(output, &inst->Status, sizeof inst->Status);
+        *length = inStep && inst->ReplyLength ? sizeof inst->Status : 0;
         LeaveCriticalSection(&port->SessionLock);
-        return TRUE;
+        if (!inStep) SetLastError(REPLY_OUT_OF_STEP);
+        return inStep;
+    }
     case DK_SendEraseCommand: return QueueErase(port);
     case DK_SendGeneralCommand: return QueueStoredCommand(port);
     case DK_ConnectionType: return AnswerDword(output, outputSize, ClassifyPort(port->PortName), length);
     case DK_Request_ISO_Data: return ArmMagRead(port, FALSE);
     case DK_Request_JIS2_Data: return ArmMagRead(port, TRUE);
-    case DK_ReadMagData:
+    case DK_ReadMagData: {
+        // The record of the last read; after a read whose reply was out of step, none.
         EnterCriticalSection(&port->SessionLock);
-        AnswerBytes(output, outputSize, length, &inst->MagData, sizeof inst->MagData);
+        BOOL inStep = !inst->MagOutOfStep;
+        if (inStep) AnswerBytes(output, outputSize, length, &inst->MagData, sizeof inst->MagData);
         LeaveCriticalSection(&port->SessionLock);
-        return TRUE;
+        if (!inStep) SetLastError(REPLY_OUT_OF_STEP);
+        return inStep;
+    }
     case DK_PrinterQuery: return PrinterQuery(port, output, outputSize, length);
     case DK_ReadIPSettings: return ReadIpSettings(port, output, outputSize, length);
     case DK_GeneralCommandPend: {

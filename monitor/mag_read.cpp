@@ -19,6 +19,14 @@ void KeepMagRecord(PortRecord* port, const BYTE* record, DWORD count) {
     EnterCriticalSection(&port->SessionLock);
     std::memset(&inst->MagData, 0, sizeof inst->MagData);
     std::memcpy(&inst->MagData, record, count < sizeof inst->MagData ? count : sizeof inst->MagData);
+    inst->MagOutOfStep = 0;
+    LeaveCriticalSection(&port->SessionLock);
+}
+
+// A read whose reply was out of step keeps nothing of it, and says so to "ReadMagData".
+void MarkMagRead(PortRecord* port, DWORD why) {
+    EnterCriticalSection(&port->SessionLock);
+    port->Instance->MagOutOfStep = why == REPLY_OUT_OF_STEP ? 1 : 0;
     LeaveCriticalSection(&port->SessionLock);
 }
 
@@ -45,6 +53,8 @@ void QueryMagStripe(PortRecord* port) {
         DWORD read = 0;
         if (ReadRequestReply(port, request, record, sizeof record, &read, STATUS_RECEIVE_TIMEOUT))
             KeepMagRecord(port, record, read);
+        else
+            MarkMagRead(port, GetLastError());
         return;
     }
     BYTE reply[STATUS_REPLY_BUFFER];
@@ -53,6 +63,7 @@ void QueryMagStripe(PortRecord* port) {
         KeepMagRecord(port, reply, count);
         return;
     }
+    MarkMagRead(port, GetLastError());
     CloseStatusSocket(port);
     LmDebugP("MSV Read Fail %S\n", NameOf(port).Text);
 }

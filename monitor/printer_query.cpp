@@ -29,31 +29,55 @@ DWORD CleanReply(BYTE* reply, DWORD count) {
     return count;
 }
 
-// One reply of the query: TRUE with its count, FALSE when the query ends here.
+// One reply of the query: TRUE with its count, FALSE when the query ends here (with the reason).
 BOOL NextReply(PortRecord* port, BOOL network, BYTE* reply, DWORD* count) {
     PortInstance* inst = port->Instance;
     std::memset(reply, 0, QUERY_REPLY_BUFFER);
     if (network) {
         if (query_printer(port, REQUEST_QPR, reply, count)) return TRUE; // else the socket is closed
+        DWORD why = GetLastError();
         LmDebugP("REQUEST_QUERY Read Fail %S\n", NameOf(port).Text);
+        SetLastError(why);
         return FALSE;
     }
-    return WriteRequest(port, REQUEST_QPR, inst->QueryCounter++) &&
-           ReadRequestReply(port, REQUEST_QPR, reply, QUERY_REPLY_BUFFER, count, QUERY_READ_WAIT_MS);
+    if (!WriteRequest(port, REQUEST_QPR, inst->QueryCounter++)) {
+        SetLastError(REPLY_NO_ANSWER);
+        return FALSE;
+    }
+    return ReadRequestReply(port, REQUEST_QPR, reply, QUERY_REPLY_BUFFER, count, QUERY_READ_WAIT_MS);
 }
 
 } // namespace
 
-void RequestPrinterQuery(PortRecord* port, BYTE* destination, DWORD room) {
+BOOL RequestPrinterQuery(PortRecord* port, BYTE* destination, DWORD room, ULONGLONG deadline) {
     PortInstance* inst = port->Instance;
-    if (IsFilePort(port)) return;
+    if (IsFilePort(port)) return TRUE;
     inst->QueryCounter = 1;
     BOOL network = inst->ConnectionType == CONN_NETWORK;
-    if (network ? !EnsureSocketOpen(port) : !port->Underlying.pfnSetPortTimeOuts) return;
+    if (network ? !EnsureSocketOpen(port) : !port->Underlying.pfnSetPortTimeOuts) {
+        SetLastError(REPLY_NO_ANSWER);
+        return FALSE;
+    }
 
     BYTE reply[QUERY_REPLY_BUFFER];
     DWORD count = 0;
-    for (int step = 0; step < QUERY_MAX_STEPS && NextReply(port, network, reply, &count) && count > 0; ++step) {
+    for (int step = 0; step < QUERY_MAX_STEPS; ++step) {
+        // A query that has run for the request's whole time ends as if the printer stopped.
+        if (TimeLeft(deadline) == 0) {
+            LmDebugP("REQUEST_QUERY: no time left (%S)\n", NameOf(port).Text);
+            break;
+        }
+        if (!NextReply(port, network, reply, &count)) {
+            DWORD why = GetLastError();
+            // A reply out of step spoils the whole report; a printer that answers nothing at all
+            // gives none. A printer that stops answering ends the report with what came.
+            if (why == REPLY_OUT_OF_STEP || step == 0) {
+                SetLastError(ReplyFailure(why));
+                return FALSE;
+            }
+            break;
+        }
+        if (count == 0) break;
         if (count >= 4 && std::memcmp(reply, "@@@", 3) == 0) continue;
         count = CleanReply(reply, count);
         // Once the report does not fit, the rest is only counted: the client learns the room the
@@ -68,4 +92,5 @@ void RequestPrinterQuery(PortRecord* port, BYTE* destination, DWORD room) {
         inst->ReplyLength += count + 2;
         if (std::memcmp(reply, "END", 4) == 0) break; // "END" and the NUL behind it
     }
+    return TRUE;
 }

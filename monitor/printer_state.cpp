@@ -12,14 +12,13 @@ namespace {
 #define USB_ERROR 0x10
 #define USB_READY 0x18
 
-// One status byte through the underlying monitor; FALSE when it has none or the call fails.
-BOOL ReadStatusByte(PortRecord* port, DWORD controlId, BYTE* status) {
-    if (!port->Underlying.pfnGetPrinterDataFromPort) return FALSE;
+// One status byte through the underlying monitor, within the deadline of a reply; FALSE when it
+// has none or the call fails, and then *answer says why (POLL_NO_ANSWER, POLL_OUT_OF_STEP).
+BOOL ReadStatusByte(PortRecord* port, DWORD controlId, BYTE* status, DWORD* answer) {
     DWORD got = 0;
-    return port->Underlying.pfnGetPrinterDataFromPort(port->UnderlyingPort, controlId, nullptr,
-                                                      nullptr, 0, reinterpret_cast<LPWSTR>(status),
-                                                      1, &got) &&
-           got == 1;
+    if (PortControlRequest(port, controlId, nullptr, 0, status, 1, &got) && got == 1) return TRUE;
+    *answer = got ? POLL_NO_ANSWER : PollAnswerOf(GetLastError());
+    return FALSE;
 }
 
 } // namespace
@@ -38,7 +37,7 @@ void QueryUsbStatus(PortRecord* port, PollFlags* flags) {
     if (!port->Underlying.pfnGetPrinterDataFromPort) return;
     PortInstance* inst = port->Instance;
     BYTE status = 0;
-    if (!ReadStatusByte(port, IOCTL_USBPRINT_GET_LPT_STATUS, &status)) {
+    if (!ReadStatusByte(port, IOCTL_USBPRINT_GET_LPT_STATUS, &status, &flags->Answer)) {
         flags->Offline = 1;
         if (flags->Busy) flags->Error = 1;
         LmDebugF("<<<<< Printer Offline %S >>>>>", NameOf(port).Text);
@@ -77,7 +76,8 @@ void QueryUsbStatus(PortRecord* port, PollFlags* flags) {
 
 void QueryLptStatus(PortRecord* port, PollFlags* flags) {
     BYTE status = 0;
-    if (!ReadStatusByte(port, IOCTL_PAR_QUERY_INFORMATION, &status) || status == PARALLEL_SELECTED)
+    if (!port->Underlying.pfnGetPrinterDataFromPort) return;
+    if (!ReadStatusByte(port, IOCTL_PAR_QUERY_INFORMATION, &status, &flags->Answer) || status == PARALLEL_SELECTED)
         return; // a parallel printer that cannot be asked counts as ready
     if (status == (PARALLEL_SELECTED | PARALLEL_BUSY)) {
         flags->Busy = 1;
@@ -93,11 +93,13 @@ void QueryEthernetStatus(PortRecord* port, PollFlags* flags) {
     if (!EnsureSocketOpen(port)) {
         LmDebugP("Ethernet: Busy? %S\n", NameOf(port).Text);
         flags->Busy = 1;
+        flags->Answer = POLL_NO_ANSWER;
         return;
     }
     BYTE reply[STATUS_REPLY_BUFFER];
     DWORD count = 0;
     if (!query_printer(port, REQUEST_GPS, reply, &count)) { // the socket is closed
+        flags->Answer = PollAnswerOf(GetLastError());
         PausePort(port);
         flags->Busy = 1;
         flags->Offline = 0;
@@ -123,6 +125,7 @@ void QueryEthernetStatus(PortRecord* port, PollFlags* flags) {
     inst->ReplyLength = 0;
     if (query_printer(port, REQUEST_INF, reply, &count)) {
         inst->ReplyLength = count;
+        inst->StatusOutOfStep = 0;
         ProcessStatusReply(port, count, reinterpret_cast<const char*>(reply));
         if (StatusRecordHoldsNoError(port)) {
             *flags = PollFlags{};
@@ -130,6 +133,8 @@ void QueryEthernetStatus(PortRecord* port, PollFlags* flags) {
             ControlSpooler(port, CONTROL_CLEAR_OFFLINE);
         }
     } else { // the socket is closed
+        flags->Answer = PollAnswerOf(GetLastError());
+        if (flags->Answer == POLL_OUT_OF_STEP) inst->StatusOutOfStep = 1;
         PausePort(port);
         LmDebugP("Ethernet: REQ,INF Fail %S\n", NameOf(port).Text);
         flags->Offline = 0;

@@ -14,6 +14,11 @@ void MarkPrinting(PortRecord* port) {
     PublishStatus(port, PS_PRINTING);
 }
 
+// What the poll read of the printer's state, for the state requests.
+void RecordState(PortRecord* port, const PollFlags& flags) {
+    RecordPolledState(port, PrinterStateOf(flags), 0, 0, flags.Answer);
+}
+
 void PollNetwork(PortRecord* port) {
     PortInstance* inst = port->Instance;
     if (ReadSmAction(port)) {
@@ -21,9 +26,11 @@ void PollNetwork(PortRecord* port) {
     } else if (inst->Printing && !PortFlag(port, PORT_FLAG_WRITE_FAILED)) {
         PublishStatus(port, PS_PRINTING);
         LmDebugP("Ethernet Printing %S\n", NameOf(port).Text);
+        RecordState(port, PollFlags{1, 0, 0, POLL_ANSWERED}); // the printer takes the job
     } else {
         PollFlags flags{};
         QueryEthernetStatus(port, &flags);
+        RecordState(port, flags);
     }
 }
 
@@ -36,10 +43,12 @@ void ActOnPortState(PortRecord* port, PollFlags* flags) {
         PausePort(port);
     } else if (flags->Error) {
         if (inst->Printing) return;
-        if (!ReadFullStatusThroughPort(port))
+        if (!ReadFullStatusThroughPort(port)) {
+            flags->Answer = PollAnswerOf(GetLastError());
             inst->NeedFullStatus = 1; // still owed: the next poll asks again
-        else if (StatusRecordHoldsNoError(port))
+        } else if (StatusRecordHoldsNoError(port)) {
             *flags = PollFlags{};
+        }
     } else {
         inst->LastState = LAST_STATE_READY;
         PublishStatus(port, PS_READY);
@@ -59,33 +68,51 @@ void PollThroughPort(PortRecord* port) {
             LmDebugP("StartAccess Fail %S\n", NameOf(port).Text);
             inst->NeedFullStatus = 1;
         }
+        // Busy with the job while the printer takes it; a printer that takes none does not answer.
+        if (PortFlag(port, PORT_FLAG_WRITE_FAILED))
+            RecordState(port, PollFlags{0, 0, 1, POLL_NO_ANSWER});
+        else
+            RecordState(port, PollFlags{1, 0, 0, POLL_ANSWERED});
         return;
     }
     PollFlags flags{};
-    if (ReadSmAction(port))
+    if (ReadSmAction(port)) {
         DoPendingWork(port);
-    else
-        QueryPrinterState(port, &flags);
+        ActOnPortState(port, &flags);
+        return;
+    }
+    QueryPrinterState(port, &flags);
     ActOnPortState(port, &flags);
+    RecordState(port, flags);
 }
 
 } // namespace
 
+DWORD PrinterStateOf(const PollFlags& flags) {
+    if (flags.Busy) return PS_BUSY;
+    if (flags.Offline) return PS_OFFLINE;
+    if (flags.Error) return PS_ERROR;
+    return PS_READY;
+}
+
 BOOL ReadFullStatusThroughPort(PortRecord* port) {
     PortInstance* inst = port->Instance;
-    if (!WriteRequest(port, REQUEST_INF, 0)) return FALSE;
+    if (!WriteRequest(port, REQUEST_INF, 0)) {
+        SetLastError(REPLY_NO_ANSWER);
+        return FALSE;
+    }
     BYTE reply[STATUS_REPLY_BUFFER];
     DWORD count = 0;
     // Only a whole status reply is taken; anything else is dropped with what follows it.
-    if (!ReadRequestReply(port, REQUEST_INF, reply, sizeof reply, &count, STATUS_RECEIVE_TIMEOUT)) return FALSE;
+    if (!ReadRequestReply(port, REQUEST_INF, reply, sizeof reply, &count, STATUS_RECEIVE_TIMEOUT)) {
+        DWORD why = GetLastError();
+        if (why == REPLY_OUT_OF_STEP) inst->StatusOutOfStep = 1;
+        SetLastError(why);
+        return FALSE;
+    }
     inst->ReplyLength = count;
+    inst->StatusOutOfStep = 0;
     return ProcessStatusReply(port, count, reinterpret_cast<const char*>(reply));
-}
-
-void QueryPrinterStateNow(PortRecord* port, PollFlags* flags) {
-    QueryPrinterState(port, flags);
-    const DWORD type = port->Instance->ConnectionType;
-    if (type == CONN_USB || type == CONN_LPT) ActOnPortState(port, flags);
 }
 
 void lmhPollStatus(PortRecord* port) {

@@ -25,6 +25,8 @@ enum RastelRequest {
 // whole does not fit.
 enum RastelReply { REPLY_FRAMED, REPLY_QUERY, REPLY_MAG_RECORD };
 BOOL ReplyWhole(RastelReply kind, BOOL network, const BYTE* reply, DWORD count);
+// A reply that is not whole because it ran on: its end came with more bytes behind it.
+BOOL ReplyRanOn(RastelReply kind, BOOL network, const BYTE* reply, DWORD count);
 // The reply of the request arrived whole and framed as that request's reply must be: SOH "STA$$"
 // (INF), SOH "GPS" and the state digit (GPS), SOH ... ETX (NET), the query's and the magnetic
 // read's as ReplyWhole says.
@@ -34,19 +36,22 @@ BOOL ReplyFramed(RastelRequest request, BOOL network, const BYTE* reply, DWORD c
 DWORD BuildRastelRequest(RastelRequest request, DWORD number, BOOL network, BYTE* out, DWORD size);
 // Receives a reply on the status socket into a zeroed buffer of STATUS_REPLY_BUFFER bytes until it
 // is whole, within the deadline of the whole reply (and at most 15 receive time-outs, 10 for a
-// query reply). Answers the byte count, or -1 when the receive failed, the reply did not come
-// whole or did not fit into 1023 bytes: the caller then closes the socket, since the printer may
-// still send the rest.
+// query reply). Answers the byte count, or -1 with the reason (REPLY_NO_ANSWER, REPLY_OUT_OF_STEP)
+// when the receive failed, the reply did not come whole, ran on or did not fit into 1023 bytes:
+// the caller then closes the socket, since the printer may still send the rest.
 int recv_data(ULONGLONG socket, BYTE* buffer, RastelReply kind);
 // Sends one request on the port's status socket and receives its reply (QPR takes
-// PortInstance.QueryCounter and increases it). FALSE when it failed or its reply is not framed as
-// the request's reply; the socket is then closed, so that the next exchange starts in step.
+// PortInstance.QueryCounter and increases it). FALSE with the reason (REPLY_NO_ANSWER,
+// REPLY_OUT_OF_STEP) when it failed, its reply is not framed as the request's reply or bytes came
+// behind it; the buffer then holds nothing, and the socket is closed, so that the next exchange
+// starts in step.
 BOOL query_printer(PortRecord* port, RastelRequest request, BYTE* buffer, DWORD* count);
 // Writes one request through the port (USB and parallel).
 BOOL WriteRequest(PortRecord* port, RastelRequest request, DWORD number);
 // Reads the reply of a request written through the port into a zeroed buffer (at most size - 1
-// bytes, then a NUL) until it is whole and framed; a reply that is not leaves nothing of it
-// behind (ReadReplyThroughPort). FALSE then.
+// bytes, then a NUL) until it is whole and framed, with nothing behind it; a reply that is not
+// leaves nothing of it, in the buffer or on the channel (ReadReplyThroughPort). FALSE then, with
+// the reason (REPLY_NO_ANSWER, REPLY_OUT_OF_STEP).
 BOOL ReadRequestReply(PortRecord* port, RastelRequest request, BYTE* buffer, DWORD size, DWORD* count,
                       DWORD waitMs);
 
@@ -67,13 +72,11 @@ void QueryUsbStatus(PortRecord* port, PollFlags* flags);
 void QueryLptStatus(PortRecord* port, PollFlags* flags);
 void QueryEthernetStatus(PortRecord* port, PollFlags* flags);
 // The full status through the port (USB and parallel): INF, then the reply read back. TRUE when
-// a status reply came and filled the record.
+// a status reply came and filled the record; FALSE with the reason (REPLY_NO_ANSWER,
+// REPLY_OUT_OF_STEP) otherwise.
 BOOL ReadFullStatusThroughPort(PortRecord* port);
-// The printer's state asked now into the caller's own flags, with what the poll's query of the
-// same state sets off (on USB and parallel ports the full status when the printer reports an
-// error or one is owed). The caller holds PortInstance.PollBusy, so no poll talks to the printer
-// beside it.
-void QueryPrinterStateNow(PortRecord* port, PollFlags* flags);
+// The PrinterState that a state query's flags give: busy, else off line, else error, else ready.
+DWORD PrinterStateOf(const PollFlags& flags);
 void lmhPollStatus(PortRecord* port);
 void RastelStartDocLogic(PortRecord* port, LPCWSTR printerName, DWORD jobId);
 void RastelEndDocLogic(PortRecord* port);
@@ -82,7 +85,9 @@ void RastelEndDocLogic(PortRecord* port);
 void QueryMagStripe(PortRecord* port);
 // The printer query report into destination (room bytes); the whole report's length in
 // PortInstance.ReplyLength, also when it does not fit (only what fits, in whole lines, is written).
-void RequestPrinterQuery(PortRecord* port, BYTE* destination, DWORD room);
+// No step starts after the deadline. FALSE with the reason when a reply was out of step (nothing of
+// the report may be shown) or the printer answered nothing at all (REPLY_NO_ANSWER).
+BOOL RequestPrinterQuery(PortRecord* port, BYTE* destination, DWORD room, ULONGLONG deadline);
 
 // ---- printer messages (printer_messages.cpp) -----------------------------------------------------
 // The message step for field 20 of a status reply.

@@ -1,8 +1,9 @@
 // SRNMON's client protocol: the value names clients ask for with GetPrinterData and what each one
 // does. The reads run on the client's thread beside jobs; only the poll is kept from running beside
-// them (PortInstance.PollBusy): a read that comes while a poll runs lets it finish first, so that
-// clients that read once (the status utility's firmware check) are not refused for a poll they
-// cannot see. Every answer is bounded by the caller's buffer and by what came.
+// them (PortInstance.PollBusy): a read that comes while a poll runs lets it finish first (at most a
+// reply's deadline), so that clients that read once (the status utility's firmware check) are not
+// refused for a poll they cannot see. Every answer is bounded by the caller's buffer and by what
+// came; the printer's state comes from the last poll.
 #include <cstring>
 
 #include "srnmon/srnmon.h"
@@ -29,8 +30,7 @@ enum SrnDataKey : DWORD {
 
 #define OEM_SARNET 3
 
-// The data reads of the record names. "ReadError" reads the printer's own error pair for a client
-// (trvctl's printer status): the status key holds whichever printer was polled last.
+// The data reads of the record names.
 struct ItemRead {
     DWORD Code;
     DWORD Item;
@@ -41,21 +41,20 @@ const ItemRead ItemReads[] = {
     {SRN_ReadUsage, DAT_RO_USAGE, "SNLM - *** JobGet *** - Requesting RO Usage\n"},
     {SRN_ReadMedia, DAT_RO_MEDIA, "SNLM - *** JobGet *** - Requesting RO Media\n"},
     {SRN_ReadClean, DAT_RO_CLEAN, "SNLM - *** JobGet *** - Requesting RO Clean\n"},
-    {SRN_ReadError, DAT_RO_ERROR, "SNLM - *** JobGet *** - Requesting RO Error\n"},
     {SRN_LumasealPreviews, DAT_PREVIEWS, "SNLM - *** JobGet *** - Requesting JOB_GET_LUMASEAL_PREVIEWS\n"},
 };
 
 // One item, or the previews block, for a client. An item is copied only when the client's buffer
 // holds all of it; of the previews block the client gets what fits. Either way the answer length
-// is what came, so that a client with a short buffer learns the room it needs.
-BOOL ReadItemForClient(PortRecord* port, DWORD item, LPBYTE output, DWORD outputSize, LPDWORD length,
-                       DWORD channelWaitMs) {
+// is what came, so that a client with a short buffer learns the room it needs. A read that fails
+// gives nothing and says why: the printer did not answer, or its reply was out of step.
+BOOL ReadItemForClient(PortRecord* port, DWORD item, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PortInstance* inst = port->Instance;
     BOOL previews = item == DAT_PREVIEWS;
     DWORD room = previews ? outputSize : SarnetItemSize(item);
     auto temp = static_cast<BYTE*>(LocalAlloc(LPTR, room ? room : 1));
     if (!temp) return FALSE;
-    if (!TakePollBusyWithin(port, channelWaitMs)) {
+    if (!TakePollBusyWithin(port, RequestPortWait())) {
         LocalFree(temp);
         return FALSE;
     }
@@ -63,38 +62,73 @@ BOOL ReadItemForClient(PortRecord* port, DWORD item, LPBYTE output, DWORD output
     // a previews request.
     inst->PreviewsRequested = previews ? 1 : 0;
     inst->DataReceived = 0;
-    if (!SarnetGetData(port, item, temp, room)) LmDebugOut("SNLM - *** JobGet Failed *** - \n");
-    DWORD received = inst->DataReceived;
+    BOOL read = SarnetGetData(port, item, temp, room);
+    DWORD why = read ? 0 : ReplyFailure(GetLastError());
+    if (!read) LmDebugOut("SNLM - *** JobGet Failed *** - \n");
+    DWORD received = read ? inst->DataReceived : 0;
     ReleasePollBusy(inst);
     DWORD copied = received < room ? received : room;
     if (previews && copied > outputSize) copied = outputSize;
     if (output && (previews || outputSize >= received)) std::memcpy(output, temp, copied);
     *length = received;
     LocalFree(temp);
+    if (!read) SetLastError(why);
+    return read;
+}
+
+// The printer's error item as the last poll read it ("ReadError", for trvctl's printer status: the
+// status key holds whichever printer was polled last). Nothing here talks to the printer. A caller
+// whose buffer is the pair and a PollAnswer exactly gets both (the poll's age, whether the printer
+// answered); any other caller gets the pair only when the printer answered, else the reason.
+BOOL ReadPolledError(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
+    PollAnswer answer{};
+    PolledState polled = LastPolledState(port, &answer);
+    PrinterError pair{polled.ErrorCode, polled.ErrorContext};
+    *length = sizeof pair;
+    if (!output || outputSize < sizeof pair) {
+        SetLastError(ERROR_MORE_DATA);
+        return FALSE;
+    }
+    if (outputSize == sizeof pair + sizeof answer) {
+        std::memcpy(output, &pair, sizeof pair);
+        std::memcpy(output + sizeof pair, &answer, sizeof answer);
+        *length = sizeof pair + sizeof answer;
+        return TRUE;
+    }
+    if (answer.Answer != POLL_ANSWERED) {
+        *length = 0;
+        SetLastError(answer.Answer == POLL_OUT_OF_STEP ? REPLY_OUT_OF_STEP : REPLY_NO_ANSWER);
+        return FALSE;
+    }
+    std::memcpy(output, &pair, sizeof pair);
     return TRUE;
 }
 
 BOOL PrinterQuery(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
     PortInstance* inst = port->Instance;
+    const ULONGLONG deadline = GetTickCount64() + REQUEST_TIME_LIMIT_MS;
     auto report = static_cast<char*>(LocalAlloc(LPTR, SARNET_REPORT_MAX));
     if (!report) return FALSE;
-    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) {
+    if (!TakePollBusyWithin(port, RequestPortWait())) {
         LocalFree(report);
         return FALSE;
     }
     LmDebugOut("SNLM - *** PrinterQuery *** - Requesting\n");
     inst->ReplyLength = 0;
     inst->DataReceived = 0;
-    BuildPrinterReport(port, report);
+    BOOL built = BuildPrinterReport(port, report, deadline);
+    DWORD why = GetLastError();
     DWORD total = inst->ReplyLength;
     ReleasePollBusy(inst);
-    if (output && outputSize >= total)
+    *length = total;
+    if (!built)
+        SetLastError(why);
+    else if (output && outputSize >= total)
         std::memcpy(output, report, total);
     else
         SetLastError(ERROR_MORE_DATA);
-    *length = total;
     LocalFree(report);
-    return TRUE;
+    return built;
 }
 
 BOOL JobGet(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
@@ -107,7 +141,7 @@ BOOL JobGet(PortRecord* port, LPBYTE output, DWORD outputSize, LPDWORD length) {
         LmDebugOut("SNLM - *** JobGet: no such item ***\n");
         return FALSE;
     }
-    return ReadItemForClient(port, item, output, outputSize, length, PORT_WAIT_MS);
+    return ReadItemForClient(port, item, output, outputSize, length);
 }
 
 } // namespace
@@ -118,16 +152,16 @@ const DataKeyEntry SarnetDataKeys[] = {
     {u"APISessionEnd", SRN_APISessionEnd, FALSE, FALSE},
     {u"GetOEMID", SRN_GetOEMID, FALSE, FALSE},
     {u"ConnectionType", SRN_ConnectionType, FALSE, FALSE},
-    {u"LumasealPreviews", SRN_LumasealPreviews, TRUE, FALSE},
-    {u"PrinterQuery", SRN_PrinterQuery, TRUE, FALSE},
-    {u"ReadIdentity", SRN_ReadIdentity, TRUE, FALSE},
-    {u"ReadUsage", SRN_ReadUsage, TRUE, FALSE},
-    {u"ReadMedia", SRN_ReadMedia, TRUE, FALSE},
-    {u"ReadClean", SRN_ReadClean, TRUE, FALSE},
-    {u"ReadError", SRN_ReadError, TRUE, TRUE},
-    {u"JobRequest", SRN_JobRequest, TRUE, FALSE},
-    {u"JobCommand", SRN_JobCommand, TRUE, FALSE},
-    {u"JobGet", SRN_JobGet, TRUE, FALSE},
+    {u"LumasealPreviews", SRN_LumasealPreviews, TRUE, TRUE},
+    {u"PrinterQuery", SRN_PrinterQuery, TRUE, TRUE},
+    {u"ReadIdentity", SRN_ReadIdentity, TRUE, TRUE},
+    {u"ReadUsage", SRN_ReadUsage, TRUE, TRUE},
+    {u"ReadMedia", SRN_ReadMedia, TRUE, TRUE},
+    {u"ReadClean", SRN_ReadClean, TRUE, TRUE},
+    {u"ReadError", SRN_ReadError, TRUE, FALSE},
+    {u"JobRequest", SRN_JobRequest, TRUE, TRUE},
+    {u"JobCommand", SRN_JobCommand, TRUE, TRUE},
+    {u"JobGet", SRN_JobGet, TRUE, TRUE},
 };
 const DWORD SarnetDataKeyCount = sizeof SarnetDataKeys / sizeof SarnetDataKeys[0];
 
@@ -162,12 +196,14 @@ BOOL lmhGetPrinterKey(PortRecord* port, DWORD code, const BYTE*, DWORD, LPBYTE o
     case SRN_JobRequest:
         LmDebugOut("SNLM - *** lmhGetPrinterKey - JobRequest ***\n");
         return SendPreparedPacket(port, TRUE);
+    case SRN_ReadError:
+        LmDebugOut("SNLM - *** lmhGetPrinterKey *** - Read Error (last poll)\n");
+        return ReadPolledError(port, output, outputSize, length);
     default:
         for (const ItemRead& read : ItemReads) {
             if (read.Code != code) continue;
             LmDebugOut(read.Line);
-            return ReadItemForClient(port, read.Item, output, outputSize, length,
-                                     code == SRN_ReadError ? STATE_REQUEST_WAIT_MS : PORT_WAIT_MS);
+            return ReadItemForClient(port, read.Item, output, outputSize, length);
         }
         return FALSE;
     }

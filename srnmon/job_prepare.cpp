@@ -56,12 +56,12 @@ BOOL Refuse(const char* why) {
     return FALSE;
 }
 
-// Reads and drops count bytes of reply.
+// Reads and drops the rest of a reply, count bytes, the last of them with nothing behind.
 BOOL Drain(PortRecord* port, DWORD count) {
     BYTE sink[DRAIN_CHUNK];
     while (count) {
         DWORD n = count < sizeof sink ? count : sizeof sink;
-        if (!ReceivePacketReply(port, sink, n)) return FALSE;
+        if (!ReceivePacketReply(port, sink, n, n == count)) return FALSE;
         count -= n;
     }
     return TRUE;
@@ -70,10 +70,13 @@ BOOL Drain(PortRecord* port, DWORD count) {
 BOOL DrainReply(PortRecord* port, const SarnetPacketHeader& header, DWORD size) {
     if (header.Command != JOB_GET_LUMASEAL_PREVIEWS) return Drain(port, size);
     BYTE head[sizeof(DWORD)];
-    if (!ReceivePacketReply(port, head, sizeof head)) return FALSE;
+    if (!ReceivePacketReply(port, head, sizeof head, FALSE)) return FALSE;
     DWORD block;
     std::memcpy(&block, head, sizeof block);
-    if (block < sizeof head || block > SARNET_PREVIEWS_MAX_SIZE) return FALSE;
+    if (block < sizeof head || block > SARNET_PREVIEWS_MAX_SIZE) {
+        SetLastError(REPLY_OUT_OF_STEP);
+        return FALSE;
+    }
     return Drain(port, block - sizeof head);
 }
 
@@ -81,26 +84,31 @@ BOOL DrainReply(PortRecord* port, const SarnetPacketHeader& header, DWORD size) 
 BOOL SendAndDrain(PortRecord* port, const BYTE* packet, DWORD replySize, BOOL request) {
     PortInstance* inst = port->Instance;
     // The port first: the polls go on while the packet waits for a job to end.
-    if (WaitForSingleObject(port->PortAccessEvent, PORT_WAIT_MS) != WAIT_OBJECT_0) {
+    const ULONGLONG came = GetTickCount64();
+    if (WaitForSingleObject(port->PortAccessEvent, RequestPortWait()) != WAIT_OBJECT_0) {
         SetLastError(ERROR_BUSY);
         return FALSE;
     }
     // Then the channel: a running poll (the job's end starts one) is let finish.
-    if (!TakePollBusyWithin(port, PORT_WAIT_MS)) {
+    if (!TakePollBusyWithin(port, RequestWaitLeft(came))) {
         SetEvent(port->PortAccessEvent);
         LmDebugOut("SNLM - *** JobPrepare: the printer stays busy ***\n");
         SetLastError(ERROR_BUSY);
         return FALSE;
     }
     HexDumpCommand("Sending Sarnet Command", packet, SARNET_HEADER_SIZE);
+    if (inst->ConnectionType == CONN_USB && !PortFlag(port, PORT_FLAG_JOB))
+        DrainPort(port, ReplyDeadline()); // what a reply before left is never taken for this one's
     BOOL sent = inst->ConnectionType == CONN_USB ? WriteToPrinter(port, packet, SARNET_HEADER_SIZE)
-                                                 : EnsureSocketOpen(port) && sarnet_send(port, packet, SARNET_HEADER_SIZE);
+                                                 : StatusChannelInStep(port) && sarnet_send(port, packet, SARNET_HEADER_SIZE);
     const auto& header = *reinterpret_cast<const SarnetPacketHeader*>(packet);
     if (request) LmDebugOut("SNLM - *** JobRequest - Getting Response***\n");
     BOOL answered = sent && DrainReply(port, header, replySize);
+    DWORD why = sent ? ReplyFailure(GetLastError()) : REPLY_NO_ANSWER;
     if (sent && !answered) LmDebugOut("SNLM - *** JobPrepare: no whole reply ***\n");
     SetEvent(port->PortAccessEvent);
     ReleasePollBusy(inst);
+    if (!answered) SetLastError(why);
     return answered;
 }
 

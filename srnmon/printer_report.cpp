@@ -10,11 +10,29 @@
 
 namespace {
 
-// The report being written: appends never pass its room.
+// The report being written: appends never pass its room. A read that fails keeps its reason; no
+// read starts after the deadline.
 struct Report {
     char* Text;
     DWORD Length;
+    ULONGLONG Deadline;
+    DWORD Failure; // 0, REPLY_NO_ANSWER or REPLY_OUT_OF_STEP
 };
+
+// A read that failed: its reason is kept and its debug line written.
+BOOL ReadFailed(Report* r, const char* failure) {
+    r->Failure = ReplyFailure(GetLastError());
+    LmDebugOut(failure);
+    return FALSE;
+}
+
+// Whether the report may read on: the request still has time.
+BOOL TimeForRead(Report* r) {
+    if (TimeLeft(r->Deadline) > 0) return TRUE;
+    r->Failure = REPLY_NO_ANSWER;
+    LmDebugOut("SNLM - PrinterQuery: no time left\n");
+    return FALSE;
+}
 
 void Append(Report* r, const char* bytes, size_t count) {
     size_t room = SARNET_REPORT_MAX - r->Length;
@@ -91,16 +109,16 @@ template <size_t N> void BitLines(Report* r, DWORD value, const BitLine (&lines)
 }
 
 // One record through the port's data reads; a failed read writes the record's debug line.
-template <class Record> BOOL Read(PortRecord* port, DWORD item, Record* record, const char* failure) {
+template <class Record> BOOL Read(PortRecord* port, Report* r, DWORD item, Record* record, const char* failure) {
     static_assert(sizeof(Record) <= SARNET_ITEM_MAX_SIZE);
     std::memset(record, 0, sizeof *record);
+    if (!TimeForRead(r)) return FALSE;
     if (SarnetGetData(port, item, reinterpret_cast<BYTE*>(record), sizeof *record)) return TRUE;
-    LmDebugOut(failure);
-    return FALSE;
+    return ReadFailed(r, failure);
 }
 
 BOOL Identity(PortRecord* port, Report* r, PrinterIdentity* id) {
-    if (!Read(port, DAT_RO_IDENTITY, id, "SNLM - Could not read printer identity data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RO_IDENTITY, id, "SNLM - Could not read printer identity data.\n")) return FALSE;
     __time64_t now = _time64(nullptr);
     const char* when = _ctime64(&now); // ends in a line feed
     Line(r, "Query response at %s", when ? when : "\n");
@@ -120,10 +138,8 @@ BOOL Identity(PortRecord* port, Report* r, PrinterIdentity* id) {
 
 BOOL Register(PortRecord* port, Report* r, const PrinterIdentity& id) {
     BYTE value[SARNET_REGISTER_SIZE] = {};
-    if (!SarnetReadRegister(port, value)) {
-        LmDebugOut("LM - Could not read printer identity data.\n");
-        return FALSE;
-    }
+    if (!TimeForRead(r)) return FALSE;
+    if (!SarnetReadRegister(port, value)) return ReadFailed(r, "LM - Could not read printer identity data.\n");
     DWORD fpga;
     std::memcpy(&fpga, value, sizeof fpga);
     Line(r, "FPGA version\t\t %x", fpga);
@@ -138,7 +154,7 @@ BOOL Register(PortRecord* port, Report* r, const PrinterIdentity& id) {
 
 BOOL Usage(PortRecord* port, Report* r) {
     PrinterUsage u;
-    if (!Read(port, DAT_RO_USAGE, &u, "SNLM - Could not read printer usage data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RO_USAGE, &u, "SNLM - Could not read printer usage data.\n")) return FALSE;
     Line(r, "Printer Usage data");
     Separator(r);
     Line(r, "Total cards printed\t\t %u", u.TotalCardsPrinted);
@@ -161,7 +177,7 @@ void FilmLines(Report* r, const char (&type)[SARNET_TEXT_FIELD], const char (&se
 
 BOOL Media(PortRecord* port, Report* r) {
     PrinterMedia m;
-    if (!Read(port, DAT_RO_MEDIA, &m, "SNLM - Could not read printer media data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RO_MEDIA, &m, "SNLM - Could not read printer media data.\n")) return FALSE;
     Line(r, "Printer Media data");
     Separator(r);
     Line(r, "cards low\t\t\t %s", YesNo(m.CardsLow));
@@ -187,8 +203,8 @@ BOOL Media(PortRecord* port, Report* r) {
 BOOL Network(PortRecord* port, Report* r) {
     SarnetNetworkState now;
     SarnetNetworkSettings set;
-    if (!Read(port, DAT_RO_NETWORK, &now, "SNLM - Could not read printer network RO data.\n") ||
-        !Read(port, DAT_RW_NETWORK, &set, "SNLM - Could not read printer network RW data.\n"))
+    if (!Read(port, r, DAT_RO_NETWORK, &now, "SNLM - Could not read printer network RO data.\n") ||
+        !Read(port, r, DAT_RW_NETWORK, &set, "SNLM - Could not read printer network RW data.\n"))
         return FALSE;
     Line(r, "Printer Network data");
     Separator(r);
@@ -213,7 +229,7 @@ BOOL Network(PortRecord* port, Report* r) {
 
 BOOL Print(PortRecord* port, Report* r) {
     SarnetPrintSettings p;
-    if (!Read(port, DAT_RW_PRINT, &p, "SNLM - Could not read print RW data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RW_PRINT, &p, "SNLM - Could not read print RW data.\n")) return FALSE;
     Line(r, "Printer Print data");
     Line(r, "Printhead power\t\t %u", p.PrintheadPower);
     Line(r, "Traverse offset\t\t %u", p.TraverseOffset);
@@ -226,7 +242,7 @@ BOOL Print(PortRecord* port, Report* r) {
 
 BOOL Transfer(PortRecord* port, Report* r) {
     SarnetTransferSettings t;
-    if (!Read(port, DAT_RW_TRANSFER, &t, "SNLM - Could not read printer transfer RW data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RW_TRANSFER, &t, "SNLM - Could not read printer transfer RW data.\n")) return FALSE;
     Line(r, "Printer Transfer data");
     Line(r, "Transfer length\t\t %u", t.TransferLength);
     Line(r, "Card speed_1\t\t %u", t.CardSpeed1);
@@ -235,7 +251,7 @@ BOOL Transfer(PortRecord* port, Report* r) {
     Line(r, "Target temperature\t\t %u", t.TargetTemperature);
     Line(r, "Card speed_2\t\t %u", t.CardSpeed2);
     SarnetTemperature actual;
-    if (!Read(port, DAT_RO_TRANSFER, &actual, "SNLM - Could not read printer transfer RO data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RO_TRANSFER, &actual, "SNLM - Could not read printer transfer RO data.\n")) return FALSE;
     Line(r, "Actual temperature\t\t %u", actual.ActualTemperature);
     Separator(r);
     return TRUE;
@@ -243,7 +259,7 @@ BOOL Transfer(PortRecord* port, Report* r) {
 
 BOOL Error(PortRecord* port, Report* r) {
     PrinterError e;
-    if (!Read(port, DAT_RO_ERROR, &e, "SNLM - Could not read printer transfer RO error data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RO_ERROR, &e, "SNLM - Could not read printer transfer RO error data.\n")) return FALSE;
     Line(r, "Printer Error data");
     Line(r, "Error code\t\t %u", e.ErrorCode);
     Line(r, "Error context\t\t %u", e.ErrorContext);
@@ -253,13 +269,13 @@ BOOL Error(PortRecord* port, Report* r) {
 
 BOOL Cleaning(PortRecord* port, Report* r) {
     PrinterCleaning c;
-    if (!Read(port, DAT_RO_CLEAN, &c, "SNLM - Could not read printer cleaning data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RO_CLEAN, &c, "SNLM - Could not read printer cleaning data.\n")) return FALSE;
     Line(r, "Printer cleaning  data");
     Line(r, "Cards since last clean\t %u", c.CardsSinceClean);
     Line(r, "Panels since last clean\t %u", c.PanelsSinceClean);
     Line(r, "Cleaning overdue?\t\t %s", c.CleaningOverdue ? " Yes" : " No");
     SarnetCleanSettings s;
-    if (!Read(port, DAT_RW_CLEAN, &s, "SNLM - Could not read printer cleaning data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RW_CLEAN, &s, "SNLM - Could not read printer cleaning data.\n")) return FALSE;
     Line(r, "Cards between prompts\t %u", s.CardsBetweenPrompts);
     Separator(r);
     return TRUE;
@@ -267,7 +283,7 @@ BOOL Cleaning(PortRecord* port, Report* r) {
 
 BOOL Laminator(PortRecord* port, Report* r) {
     SarnetLaminateSettings l;
-    if (!Read(port, DAT_RW_LAMINATE, &l, "SNLM - Could not read printer RW laminate data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RW_LAMINATE, &l, "SNLM - Could not read printer RW laminate data.\n")) return FALSE;
     Line(r, "Laminator data");
     Line(r, "Laminate type\t\t %u", l.LaminateType);
     Line(r, "Laminate length\t\t %u", l.LaminateLength);
@@ -277,7 +293,7 @@ BOOL Laminator(PortRecord* port, Report* r) {
     Line(r, "Take up speed\t\t %u", l.TakeUpSpeed);
     Line(r, "Target temperature\t\t %u", l.TargetTemperature);
     SarnetTemperature actual;
-    if (!Read(port, DAT_RO_LAMINATE, &actual, "SNLM - Could not read printer ro laminate data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RO_LAMINATE, &actual, "SNLM - Could not read printer ro laminate data.\n")) return FALSE;
     Line(r, "Actual temperature\t\t %u", actual.ActualTemperature);
     Separator(r);
     return TRUE;
@@ -285,7 +301,7 @@ BOOL Laminator(PortRecord* port, Report* r) {
 
 BOOL Gui(PortRecord* port, Report* r) {
     SarnetGuiSettings g;
-    if (!Read(port, DAT_RW_GUI, &g, "SNLM - Could not read gui data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RW_GUI, &g, "SNLM - Could not read gui data.\n")) return FALSE;
     Line(r, "GUI data");
     Line(r, "Language\t\t %u", g.Language);
     Line(r, "Selected language\t\t %s", GuiLanguageName(g.Language));
@@ -298,7 +314,7 @@ BOOL Gui(PortRecord* port, Report* r) {
 
 BOOL Screen(PortRecord* port, Report* r) {
     SarnetScreenCalibration c;
-    if (!Read(port, DAT_RW_SCREEN, &c, "SNLM - Could not read rw screen data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RW_SCREEN, &c, "SNLM - Could not read rw screen data.\n")) return FALSE;
     Line(r, "Touchscreen calibration data");
     Line(r, "Clock divider\t\t %u", c.ClockDivider);
     Line(r, "Lower left X\t\t %u", c.LowerLeftX);
@@ -315,7 +331,7 @@ BOOL Screen(PortRecord* port, Report* r) {
 
 BOOL Status(PortRecord* port, Report* r) {
     SarnetCommsStatus s;
-    if (!Read(port, DAT_RO_STATUS, &s, "SNLM - Could not read status data.\n")) return FALSE;
+    if (!Read(port, r, DAT_RO_STATUS, &s, "SNLM - Could not read status data.\n")) return FALSE;
     Line(r, "Printer status");
     Line(r, "Comms status\t\t %u", s.CommsStatus);
     BitLines(r, s.CommsStatus, CommsLines);
@@ -328,8 +344,10 @@ BOOL Status(PortRecord* port, Report* r) {
 void ErrorLog(PortRecord* port, Report* r) {
     auto log = static_cast<SarnetErrorLog*>(LocalAlloc(LPTR, sizeof(SarnetErrorLog)));
     if (!log) return;
-    if (!SarnetReadErrorLog(port, reinterpret_cast<BYTE*>(log))) {
-        LmDebugOut("SNLM - Could not read status data.\n");
+    if (!TimeForRead(r)) {
+        // nothing more
+    } else if (!SarnetReadErrorLog(port, reinterpret_cast<BYTE*>(log))) {
+        ReadFailed(r, "SNLM - Could not read status data.\n");
     } else {
         Line(r, "Error Log V%u", log->Version);
         Line(r, "Error Log V%u", log->EntryCount);
@@ -351,13 +369,21 @@ void ErrorLog(PortRecord* port, Report* r) {
 
 } // namespace
 
-void BuildPrinterReport(PortRecord* port, char* destination) {
-    if (IsFilePort(port)) return;
-    Report r = {destination, 0};
+BOOL BuildPrinterReport(PortRecord* port, char* destination, ULONGLONG deadline) {
+    port->Instance->ReplyLength = 0;
+    if (IsFilePort(port)) return TRUE;
+    Report r = {destination, 0, deadline, 0};
     PrinterIdentity identity;
     if (Identity(port, &r, &identity) && Register(port, &r, identity) && Usage(port, &r) && Media(port, &r) &&
         Network(port, &r) && Print(port, &r) && Transfer(port, &r) && Error(port, &r) && Cleaning(port, &r) &&
         Laminator(port, &r) && Gui(port, &r) && Screen(port, &r) && Status(port, &r))
         ErrorLog(port, &r);
+    // A reply out of step spoils the whole report: nothing of it is given. A printer that answered
+    // nothing gives none; one that stopped answering, what came before.
+    if (r.Failure == REPLY_OUT_OF_STEP || (r.Failure && r.Length == 0)) {
+        SetLastError(r.Failure);
+        return FALSE;
+    }
     port->Instance->ReplyLength = r.Length;
+    return TRUE;
 }

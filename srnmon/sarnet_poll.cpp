@@ -62,9 +62,12 @@ void QuerySarnetUsbError(PortRecord* port, PollFlags* flags) {
     // not go on showing the error it had before.
     port->ErrorCode = port->ErrorContext = 0;
     PrinterError error{};
-    if (SarnetGetData(port, DAT_RO_ERROR, reinterpret_cast<BYTE*>(&error), sizeof error) && inst->DataReceived > 0) {
+    BOOL read = SarnetGetData(port, DAT_RO_ERROR, reinterpret_cast<BYTE*>(&error), sizeof error);
+    DWORD why = read ? REPLY_NO_ANSWER : GetLastError();
+    if (read && inst->DataReceived > 0) {
         port->ErrorCode = error.ErrorCode;
         port->ErrorContext = error.ErrorContext;
+        RecordPolledState(port, 0, error.ErrorCode, error.ErrorContext, POLL_ANSWERED);
         flags->Offline = 0;
         if (error.ErrorCode != 0) {
             flags->Error = 1;
@@ -78,6 +81,8 @@ void QuerySarnetUsbError(PortRecord* port, PollFlags* flags) {
         }
         return;
     }
+    flags->Answer = PollAnswerOf(why);
+    RecordPolledState(port, 0, 0, 0, flags->Answer);
     flags->Offline = 1;
     if (flags->Busy) flags->Error = 1;
     LmDebugF("<<<<< Printer Offline %S >>>>>", NameOf(port).Text);
@@ -88,6 +93,8 @@ void QuerySarnetNetworkError(PortRecord* port, PollFlags* flags) {
     if (!EnsureSocketOpen(port)) {
         LmDebugP("Ethernet: Busy? %S\n", NameOf(port).Text);
         flags->Busy = 1;
+        flags->Answer = POLL_NO_ANSWER;
+        RecordPolledState(port, 0, 0, 0, POLL_NO_ANSWER);
         return;
     }
     LmDebugP("Ethernet Query Sarnet (%S)\n", NameOf(port).Text);
@@ -97,6 +104,8 @@ void QuerySarnetNetworkError(PortRecord* port, PollFlags* flags) {
     port->ErrorCode = port->ErrorContext = 0;
     PrinterError error{};
     if (!SarnetQueryError(port, reinterpret_cast<BYTE*>(&error))) {
+        flags->Answer = PollAnswerOf(GetLastError());
+        RecordPolledState(port, 0, 0, 0, flags->Answer);
         CloseStatusSocket(port);
         PausePort(port);
         LmDebugF("SNLM -Ethernet: retrieve DAT_RO_ERROR Fail %S\n", NameOf(port).Text);
@@ -107,6 +116,7 @@ void QuerySarnetNetworkError(PortRecord* port, PollFlags* flags) {
     port->ErrorCode = error.ErrorCode;
     port->ErrorContext = error.ErrorContext;
     inst->DataReceived = sizeof error;
+    RecordPolledState(port, 0, error.ErrorCode, error.ErrorContext, POLL_ANSWERED);
     LmDebugF(ERROR_STATUS_LINE, port->PortName, error.ErrorCode, error.ErrorContext);
     ShowSarnetMessage(port);
     if (error.ErrorCode || error.ErrorContext) return;

@@ -16,25 +16,32 @@ constexpr DWORD kReplyReadWaitMs = 20000;
 
 BOOL IsNetworkPort(const PortRecord* port) { return port->Instance->ConnectionType == CONN_NETWORK; }
 
-// A request without payload on the status socket, which is opened when it is closed.
+// A request without payload on the status socket, which is opened when it is closed (and opened
+// again when an earlier reply left bytes on it). FALSE with the reason.
 BOOL SendRequest(PortRecord* port, DWORD command, DWORD argument) {
     BYTE header[SARNET_HEADER_SIZE];
     BuildSarnetRequest(header, command, argument);
-    return EnsureSocketOpen(port) && sarnet_send(port, header, sizeof header);
+    if (StatusChannelInStep(port) && sarnet_send(port, header, sizeof header)) return TRUE;
+    SetLastError(REPLY_NO_ANSWER);
+    return FALSE;
 }
 
-// A USB vendor request through the underlying port monitor; *returned takes the answer's length.
+// A USB vendor request through the underlying port monitor, within the deadline of a reply;
+// *returned takes the answer's length. FALSE with the reason (REPLY_OUT_OF_STEP for an answer
+// that ran on beyond the room asked for).
 BOOL VendorRequest(PortRecord* port, BYTE code, WORD value, BYTE* destination, DWORD size, DWORD* returned) {
-    *returned = 0;
-    if (!port->Underlying.pfnGetPrinterDataFromPort) {
-        SetLastError(ERROR_INVALID_PARAMETER);
-        return FALSE;
-    }
     BYTE request[SARNET_VENDOR_REQUEST_BYTES];
     BuildVendorRequest(request, code, value);
-    return port->Underlying.pfnGetPrinterDataFromPort(port->UnderlyingPort, IOCTL_USBPRINT_VENDOR_GET_COMMAND, nullptr,
-                                                      reinterpret_cast<LPWSTR>(request), sizeof request,
-                                                      reinterpret_cast<LPWSTR>(destination), size, returned);
+    if (PortControlRequest(port, IOCTL_USBPRINT_VENDOR_GET_COMMAND, request, sizeof request, destination, size,
+                           returned))
+        return TRUE;
+    SetLastError(ReplyFailure(GetLastError()));
+    return FALSE;
+}
+
+// A record received whole on the status socket, with nothing behind it.
+BOOL ReceiveRecord(PortRecord* port, BYTE* buffer, DWORD count, BOOL recordMode) {
+    return sarnet_recv(port, buffer, count, recordMode) >= 0 && NothingBeyondReply(port);
 }
 
 DWORD FirstWord(const BYTE* bytes) {
@@ -62,20 +69,30 @@ BYTE* ReadPreviewsBlock(PortRecord* port, DWORD* received) {
             return nullptr;
         }
         std::memcpy(bytes, head, sizeof head);
-        int rest = sarnet_recv(port, bytes + sizeof head, block - sizeof head, TRUE);
-        if (rest < 0) {
+        if (!ReceiveRecord(port, bytes + sizeof head, block - sizeof head, TRUE)) {
+            DWORD why = GetLastError();
             LocalFree(bytes);
+            SetLastError(why);
             return nullptr;
         }
         *received = block;
         return bytes;
     }
-    // Over USB the answer is one control transfer of at most the room offered.
+    // Over USB the answer is one control transfer of at most the room offered; the block says its
+    // own size, and an answer longer than that ran on.
     auto bytes = static_cast<BYTE*>(LocalAlloc(LPTR, SARNET_PREVIEWS_MAX_SIZE));
     if (!bytes) return nullptr;
     DWORD count = 0;
-    if (!VendorRequest(port, VR_GET_PREVIEWS, kPreviewsValue, bytes, SARNET_PREVIEWS_MAX_SIZE, &count)) {
+    BOOL ok = VendorRequest(port, VR_GET_PREVIEWS, kPreviewsValue, bytes, SARNET_PREVIEWS_MAX_SIZE, &count);
+    DWORD why = GetLastError();
+    if (ok && count >= sizeof(DWORD) && count > FirstWord(bytes)) {
+        LmDebugP("Previews answer of %u bytes for a block of %u: out of step\n", count, FirstWord(bytes));
+        ok = FALSE;
+        why = REPLY_OUT_OF_STEP;
+    }
+    if (!ok) {
         LocalFree(bytes);
+        SetLastError(why);
         return nullptr;
     }
     *received = count;
@@ -105,9 +122,10 @@ BOOL ReceiveItemReply(PortRecord* port, DWORD item, BYTE* record, DWORD itemSize
         LmDebugP("Reply head names item %u of %u bytes, not %u of %u: the channel starts again\n", named[0],
                  named[1], item, itemSize);
         CloseStatusSocket(port);
+        SetLastError(REPLY_OUT_OF_STEP);
         return FALSE;
     }
-    return sarnet_recv(port, record, itemSize, TRUE) >= 0;
+    return ReceiveRecord(port, record, itemSize, TRUE);
 }
 
 // One item (0 to 16) read whole into a record of its own size.
@@ -123,8 +141,10 @@ BOOL GetItem(PortRecord* port, DWORD item, BYTE* destination, DWORD size) {
     } else {
         ok = VendorRequest(port, VR_GET_DATA, static_cast<WORD>(item), record, itemSize, &received);
     }
+    DWORD why = GetLastError();
     inst->DataReceived = received;
     if (ok) std::memcpy(destination, record, received < size ? received : size);
+    if (!ok) SetLastError(ReplyFailure(why));
     return ok;
 }
 
@@ -158,6 +178,7 @@ BOOL sarnet_send(PortRecord* port, const BYTE* bytes, DWORD count) {
 int sarnet_recv(PortRecord* port, BYTE* buffer, DWORD count, BOOL recordMode) {
     PortInstance* inst = port->Instance;
     std::memset(buffer, 0, count);
+    SetLastError(REPLY_NO_ANSWER); // the answer of every failure below
     if (!inst->SocketOpen) return -1;
     const ULONGLONG deadline = ReplyDeadline();
     int attempts = recordMode ? STATUS_RECEIVE_RETRIES_ONE : STATUS_RECEIVE_RETRIES;
@@ -173,15 +194,18 @@ int sarnet_recv(PortRecord* port, BYTE* buffer, DWORD count, BOOL recordMode) {
         // Closed by the printer, aborted, reset, any other error, the retries ran out or the whole
         // read took longer than its deadline.
         CloseStatusSocket(port);
+        SetLastError(REPLY_NO_ANSWER);
         return -1;
     }
     return static_cast<int>(received);
 }
 
-BOOL ReceivePacketReply(PortRecord* port, BYTE* buffer, DWORD count) {
-    if (IsNetworkPort(port)) return sarnet_recv(port, buffer, count, TRUE) >= 0;
+BOOL ReceivePacketReply(PortRecord* port, BYTE* buffer, DWORD count, BOOL last) {
+    if (IsNetworkPort(port))
+        return sarnet_recv(port, buffer, count, TRUE) >= 0 && (!last || NothingBeyondReply(port));
     DWORD received = 0;
-    return ReadReplyThroughPort(port, buffer, count, &received, ReplyShape{count, nullptr}, kReplyReadWaitMs);
+    return ReadReplyThroughPort(port, buffer, count, &received, ReplyShape{count, nullptr, nullptr, !last},
+                                kReplyReadWaitMs);
 }
 
 BOOL SarnetGetData(PortRecord* port, DWORD item, BYTE* destination, DWORD size) {
@@ -203,7 +227,7 @@ BOOL SarnetReadRegister(PortRecord* port, BYTE* destination) {
     BOOL ok;
     if (IsNetworkPort(port)) {
         ok = SendRequest(port, JOB_GET_REGISTER, SARNET_REGISTER_FPGA) &&
-             sarnet_recv(port, destination, SARNET_REGISTER_SIZE, TRUE) >= 0;
+             ReceiveRecord(port, destination, SARNET_REGISTER_SIZE, TRUE);
         if (ok) received = SARNET_REGISTER_SIZE;
     } else {
         ok = VendorRequest(port, VR_GET_REGISTER, SARNET_REGISTER_FPGA, destination, SARNET_REGISTER_SIZE, &received);
@@ -217,8 +241,7 @@ BOOL SarnetReadErrorLog(PortRecord* port, BYTE* destination) {
     DWORD received = 0;
     BOOL ok;
     if (IsNetworkPort(port)) {
-        ok = SendRequest(port, JOB_GET_ERROR_LOG, 0) &&
-             sarnet_recv(port, destination, SARNET_ERROR_LOG_SIZE, FALSE) >= 0;
+        ok = SendRequest(port, JOB_GET_ERROR_LOG, 0) && ReceiveRecord(port, destination, SARNET_ERROR_LOG_SIZE, FALSE);
         if (ok) received = SARNET_ERROR_LOG_SIZE;
     } else {
         ok = VendorRequest(port, VR_GET_ERROR_LOG, 0, destination, SARNET_ERROR_LOG_SIZE, &received);

@@ -16,18 +16,22 @@ void BuildVendorRequest(BYTE* request, BYTE code, WORD value);
 BOOL sarnet_send(PortRecord* port, const BYTE* bytes, DWORD count);
 // Receives count bytes on the port's status socket into buffer (zeroed first), in as many
 // receives as they take, within the deadline of a whole read; a time-out is tried again up to 15
-// times (10 for the record receives, recordMode). Answers the bytes received, or -1 when the printer closed the connection, the
-// connection failed or the retries ran out; the socket is then closed, so that the rest of the
-// reply is never taken for the answer of the next request.
+// times (10 for the record receives, recordMode). Answers the bytes received, or -1 (with
+// REPLY_NO_ANSWER) when the printer closed the connection, the connection failed or the retries
+// ran out; the socket is then closed, so that the rest of the reply is never taken for the answer
+// of the next request.
 int sarnet_recv(PortRecord* port, BYTE* buffer, DWORD count, BOOL recordMode);
 // Reads a packet's reply of count bytes into buffer: on the status socket (network), else back
-// through the port, within the deadline of a whole read. FALSE unless all of it came; the channel
-// is then brought back in step (the socket closed, or what the port still sends dropped).
-BOOL ReceivePacketReply(PortRecord* port, BYTE* buffer, DWORD count);
+// through the port, within the deadline of a whole read; the last part of a reply must have
+// nothing behind it. FALSE with the reason unless all of it came; the channel is then brought back
+// in step (the socket closed, or what the port still sends dropped).
+BOOL ReceivePacketReply(PortRecord* port, BYTE* buffer, DWORD count, BOOL last);
 
 // One data item, read whole whatever the room: the first size bytes of it go into destination.
 // With PortInstance.PreviewsRequested set (and then cleared) the request is the watermark
 // previews, whose block is read until whole. PortInstance.DataReceived takes the bytes that came.
+// Every read here fails with the reason (REPLY_NO_ANSWER, REPLY_OUT_OF_STEP): a reply that ran on
+// beyond its record, or named another, gives nothing.
 BOOL SarnetGetData(PortRecord* port, DWORD item, BYTE* destination, DWORD size);
 // The FPGA version register (4 bytes).
 BOOL SarnetReadRegister(PortRecord* port, BYTE* destination);
@@ -69,8 +73,11 @@ void HexDumpCommand(const char* title, const BYTE* bytes, DWORD count);
 // 127 lines of the error log.
 #define SARNET_REPORT_MAX 32768
 // Writes the report into destination (SARNET_REPORT_MAX bytes) and leaves its length in
-// PortInstance.ReplyLength. A file port has none.
-void BuildPrinterReport(PortRecord* port, char* destination);
+// PortInstance.ReplyLength; a file port has none. No read starts after the deadline. FALSE with
+// the reason, and no report, when a reply was out of step (REPLY_OUT_OF_STEP) or the printer
+// answered nothing (REPLY_NO_ANSWER); a printer that stops answering ends the report with what
+// came before.
+BOOL BuildPrinterReport(PortRecord* port, char* destination, ULONGLONG deadline);
 
 // ---- client protocol (client_protocol.cpp) -------------------------------------------------------
 extern const DataKeyEntry SarnetDataKeys[];

@@ -21,6 +21,16 @@ BOOL Refuse(DWORD error) {
     return FALSE;
 }
 
+// Whether the port's status thread has started; one that is being started (the port was opened
+// a moment ago) is given a moment to.
+BOOL StatusThreadStarted(PortRecord* port) {
+    for (DWORD waited = 0; !PortFlag(port, PORT_FLAG_THREAD_STARTED); waited += POLL_BUSY_RETRY_MS) {
+        if (!PortFlag(port, PORT_FLAG_THREAD_WANTED) || waited >= THREAD_START_WAIT_MS) return FALSE;
+        Sleep(POLL_BUSY_RETRY_MS);
+    }
+    return TRUE;
+}
+
 } // namespace
 
 BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName,
@@ -46,35 +56,52 @@ BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueNam
 
     BOOL ok;
     if (plugIn->RequestsHoldPort) {
-        // One request at a time per port, never while a card prints; the request polls before
-        // its worker and, unless it is quick, after it (a queued command goes out then).
-        if (WaitForSingleObject(port->PortAccessEvent, key->StateRequest ? STATE_REQUEST_WAIT_MS : PORT_WAIT_MS) !=
-            WAIT_OBJECT_0)
-            return Refuse(ERROR_BUSY);
-        if (!PortFlag(port, PORT_FLAG_THREAD_STARTED)) {
-            SetEvent(port->PortAccessEvent);
+        // A request that exchanges with the printer holds the port for its worker (one at a time
+        // per port, never while a card prints), waiting for it at most a reply's deadline; every
+        // other request answers at once. Each polls before its worker and, unless it is quick,
+        // after it (a queued command goes out then).
+        const ULONGLONG came = GetTickCount64();
+        if (key->Exchanges) {
+            if (WaitForSingleObject(port->PortAccessEvent, RequestPortWait()) != WAIT_OBJECT_0)
+                return Refuse(ERROR_BUSY);
+            port->Instance->RequestSince = came; // its worker's waits and exchanges count from here
+        }
+        if (!StatusThreadStarted(port)) {
+            if (key->Exchanges) {
+                port->Instance->RequestSince = 0;
+                SetEvent(port->PortAccessEvent);
+            }
             return Refuse(ERROR_INVALID_PARAMETER);
         }
         PollAndWait(port, REQUEST_POLL_WAIT_MS);
         ok = plugIn->Worker(port, key->Code, input, inSize, output, outSize, returned);
+        DWORD error = GetLastError();
         if (key->Quick)
             WaitForSingleObject(port->PollDoneEvent, QUICK_POLL_WAIT_MS);
         else
             PollAndWait(port, REQUEST_POLL_WAIT_MS);
-        SetEvent(port->PortAccessEvent);
+        if (key->Exchanges) {
+            port->Instance->RequestSince = 0;
+            SetEvent(port->PortAccessEvent);
+        }
+        SetLastError(error);
     } else {
-        if (!PortFlag(port, PORT_FLAG_THREAD_STARTED)) return Refuse(ERROR_INVALID_PARAMETER);
+        if (!StatusThreadStarted(port)) return Refuse(ERROR_INVALID_PARAMETER);
         ok = plugIn->Worker(port, key->Code, input, inSize, output, outSize, returned);
+        DWORD error = GetLastError();
         if (key->Quick)
             WaitForSingleObject(port->PollDoneEvent, QUICK_POLL_WAIT_MS);
         else
             PollAndWait(port, REQUEST_POLL_WAIT_MS);
+        SetLastError(error);
     }
-    // A request whose worker failed says so, quick or not: a refused client, a port held too long
-    // and a buffer too small for the answer keep their reason, anything else is a bad request.
+    // A request whose worker failed says so, quick or not: a refused client, a port held too long,
+    // a buffer too small for the answer, a printer that did not answer and a reply out of step
+    // keep their reason, anything else is a bad request.
     if (!ok) {
         DWORD error = GetLastError();
-        if (error != ERROR_ACCESS_DENIED && error != ERROR_BUSY && error != ERROR_MORE_DATA)
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_BUSY && error != ERROR_MORE_DATA &&
+            error != REPLY_NO_ANSWER && error != REPLY_OUT_OF_STEP)
             SetLastError(ERROR_INVALID_PARAMETER);
     }
     return ok;

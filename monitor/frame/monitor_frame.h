@@ -15,14 +15,15 @@
 #include "monitor/frame/port_records.h"
 
 // One value name of a monitor's client protocol and its code. A quick code ends its request
-// without the closing poll. A state request waits only STATE_REQUEST_WAIT_MS for the port (when
-// the monitor's requests hold it) and for the printer's channel, and then answers that the printer
-// is busy: it answers within seconds, whatever holds the printer.
+// without the closing poll. Only a request whose worker exchanges with the printer itself waits
+// for the port (when the monitor's requests hold it), and at most RequestPortWait(): every other
+// request (a state, a message, a record already read, a command put into the buffer) answers at
+// once, whatever holds the printer.
 struct DataKeyEntry {
     LPCWSTR Name;
     DWORD Code;
     BOOL Quick;
-    BOOL StateRequest;
+    BOOL Exchanges;
 };
 
 // The worker of a monitor's client protocol: acts on one code. length takes the answer's length.
@@ -81,17 +82,25 @@ extern MonitorState g_Monitor;
 #define DEBUG_SWITCH_MASK 0x0A
 #define DEBUG_SOCKET_ERRORS 0x02
 #define DEBUG_SYSTEM_TEXT 0x08
-// The longest a job or a client request waits for the port, and a caller for a poll or for the
-// status thread to end: every step of a poll is bounded by its own time-outs, so these are reached
-// only when the printer is held by something that never lets go.
+// The longest a job waits for the port, and a caller for a poll or for the status thread to end:
+// every step of a poll is bounded by its own time-outs, so these are reached only when the
+// printer is held by something that never lets go.
 #define PORT_WAIT_MS 120000
-// The longest a state request waits for the port or the printer's channel.
-#define STATE_REQUEST_WAIT_MS 5000
+// A client's request that exchanges with the printer waits for the port (a job, another request)
+// and the printer's channel (a poll), the two together counted from when it came, at most as long
+// as a poll's replies may take (POLL_REPLIES_MAX deadlines of a reply), and never this long. A
+// request of several exchanges (a report) starts none this long after it came either, so that its
+// last reply ends well inside the client's own time-out (120 s): the request always answers which
+// side held it or did not answer.
+#define REQUEST_TIME_LIMIT_MS 60000
+#define POLL_REPLIES_MAX 3
 // The waits around a client request for the poll it starts.
 #define REQUEST_POLL_WAIT_MS 500
 #define QUICK_POLL_WAIT_MS 100
 // How often a request that waits for the printer's channel looks whether the poll let it go.
 #define POLL_BUSY_RETRY_MS 20
+// The longest a client's request waits for the status thread of a port opened a moment ago.
+#define THREAD_START_WAIT_MS 5000
 // Room for a display name: a port name and "(O)".
 #define DISPLAY_NAME_CHARS (MAX_PATH + 4)
 
@@ -124,22 +133,62 @@ BOOL WriteToPrinter(PortRecord* port, const BYTE* bytes, DWORD count);
 BOOL ReadFromPrinter(PortRecord* port, BYTE* buffer, DWORD size, LPDWORD read);
 
 // ---- replies -------------------------------------------------------------------------------------
+// Why an exchange with the printer failed, in the last-error value of its FALSE answer:
+// REPLY_OUT_OF_STEP when the reply ran on beyond its end, was framed wrongly or named another
+// record (nothing of it is used, and the channel was drained or closed, so that the next exchange
+// is in step); REPLY_NO_ANSWER when the printer did not answer whole within the deadline or
+// could not be reached.
+#define REPLY_OUT_OF_STEP ERROR_INVALID_DATA
+#define REPLY_NO_ANSWER ERROR_NOT_READY
+// The reason of a failed exchange from its last-error value: out of step, or no answer.
+DWORD ReplyFailure(DWORD error);
+// The same as a poll's answer (POLL_OUT_OF_STEP or POLL_NO_ANSWER).
+DWORD PollAnswerOf(DWORD error);
 // Every reply of the printer has a deadline for the whole of it (ReplyTimeout from its start);
 // each wait for its bytes is bounded by the receive time-out and never passes the deadline.
 ULONGLONG ReplyDeadline();
+// The monitor's deadline of a whole reply, in milliseconds.
+DWORD ReplyTimeoutMs();
+// How long a client's request waits for the port and the printer's channel together:
+// POLL_REPLIES_MAX deadlines of a reply, at most REQUEST_TIME_LIMIT_MS.
+DWORD RequestPortWait();
+// What is left of that wait for a request that came at since (0 once it has passed).
+DWORD RequestWaitLeft(ULONGLONG since);
+// When the client's request that holds the port came (PortInstance.RequestSince); a worker called
+// without the frame's wait for the port counts from now.
+ULONGLONG RequestCame(const PortInstance* inst);
 // Milliseconds to the deadline; 0 once it has passed.
 DWORD TimeLeft(ULONGLONG deadline);
 // When a reply read so far is whole: it has FixedCount bytes (when not 0), else Whole says so.
+// RanOn (may be NULL) tells a reply that never came whole because its end came and more bytes
+// behind it (in the same read): a reply out of step, not one the printer did not finish. A read
+// of one part of a longer reply (MoreFollows) looks for nothing behind it.
 struct ReplyShape {
     DWORD FixedCount;
     BOOL (*Whole)(const BYTE* reply, DWORD count);
+    BOOL (*RanOn)(const BYTE* reply, DWORD count);
+    BOOL MoreFollows;
 };
 // Reads one reply through the port (USB, parallel) until it is whole, the buffer is full or the
-// deadline passes; each read waits at most waitMs for its first bytes. TRUE when it came whole.
-// A reply that did not come whole, or did not fit, leaves the channel out of step: what the
-// printer still sends of it is read and dropped (within the deadline), and FALSE.
+// deadline passes; each read waits at most waitMs for its first bytes. TRUE when it came whole and
+// nothing came behind it. A reply that did not come whole, did not fit or ran on beyond its end
+// leaves the channel out of step: what the printer still sends is read and dropped (within the
+// deadline), and FALSE with the reason (REPLY_OUT_OF_STEP, REPLY_NO_ANSWER).
 BOOL ReadReplyThroughPort(PortRecord* port, BYTE* buffer, DWORD size, DWORD* count, const ReplyShape& shape,
                           DWORD waitMs);
+// A reply read whole on the status socket ran on when more bytes wait behind it: the socket is
+// then closed (the next exchange opens it again, in step) and FALSE with REPLY_OUT_OF_STEP.
+BOOL NothingBeyondReply(PortRecord* port);
+// Bytes that wait on the status socket before a request goes out are what a reply before left
+// behind: the socket is closed and opened again, so that they are never taken for this request's
+// reply. FALSE when it cannot be opened.
+BOOL StatusChannelInStep(PortRecord* port);
+// A control request of the underlying port monitor (the USB or parallel status byte, a USB vendor
+// request) within the deadline of a whole reply. FALSE with the reason: REPLY_OUT_OF_STEP when the
+// device answered more than was asked, REPLY_NO_ANSWER when it did not answer in time; any other
+// last error as the port monitor gave it.
+BOOL PortControlRequest(PortRecord* port, DWORD controlId, const BYTE* input, DWORD inputSize, BYTE* output,
+                        DWORD outputSize, DWORD* returned);
 // Reads and drops what the printer still has to send through the port, until it sends nothing
 // or the deadline passes: the next exchange starts in step.
 void DrainPort(PortRecord* port, ULONGLONG deadline);
@@ -164,6 +213,13 @@ DisplayName NameOf(const PortRecord* port);
 // A DWORD answer: its length 4, and FALSE with ERROR_MORE_DATA and nothing written when the
 // buffer cannot hold it (a size query learns the size, as of every other answer).
 BOOL AnswerDword(LPBYTE output, DWORD outputSize, DWORD value, LPDWORD length);
+
+// ---- the polled state ---------------------------------------------------------------------------
+// Keeps what a poll read of the printer's state, with the moment, for the state requests.
+void RecordPolledState(PortRecord* port, DWORD state, DWORD errorCode, DWORD errorContext, DWORD answer);
+// The last poll's reading (Valid 0 before any) and its PollAnswer: its age and how the printer
+// answered.
+PolledState LastPolledState(PortRecord* port, PollAnswer* answer);
 
 // ---- status thread and polls ---------------------------------------------------------------------
 BOOL StartStatusThread(PortRecord* port);

@@ -6,6 +6,7 @@
 
 #include "common/command_frame.h"
 #include "common/mag_stripe_data.h"
+#include "common/poll_answer.h"
 #include "common/rastel_status.h"
 #include "plat/kernel.h"
 #include "plat/monitor.h"
@@ -37,12 +38,25 @@
 #define MESSAGE_TEXT_SIZE 1024
 #define MESSAGE_TEXT_MAX_CHARS 255
 
-// The result of a state query: three words. Each query fills flags of its own (a poll's, a client's
-// "PrinterStatus"), so that no query ever answers with what another one cleared or half filled.
+// The result of a state query: three words, and how the printer answered it (POLL_ANSWERED,
+// POLL_NO_ANSWER, POLL_OUT_OF_STEP). Each query fills flags of its own, so that no query ever
+// answers with what another one cleared or half filled.
 struct PollFlags {
     DWORD Busy;
     DWORD Error;
     DWORD Offline;
+    DWORD Answer;
+};
+
+// What the last poll read of the printer's state, which state requests answer (under
+// PortRecord.SessionLock).
+struct PolledState {
+    DWORD Valid;        // a poll has asked the printer since the session began
+    DWORD State;        // TRVMON: the PrinterState of its flags
+    DWORD ErrorCode;    // SRNMON: the error item it read
+    DWORD ErrorContext; // SRNMON
+    DWORD Answer;       // POLL_ANSWERED, POLL_NO_ANSWER, POLL_OUT_OF_STEP
+    ULONGLONG Tick;     // the 64-bit tick at its end
 };
 
 // The per-port session state: one zero-filled allocation per open port. The command buffer and
@@ -73,9 +87,13 @@ struct PortInstance {
     DWORD CommandSerial;     // TRVMON: counts the commands put into the buffer
     DWORD CommandStored;     // TRVMON: the buffer holds the stored "GeneralCommand"
     DWORD DataReceived;      // SRNMON: byte count of the last data item read
+    PolledState Polled;      // the last poll's reading of the printer's state
+    DWORD StatusOutOfStep;   // TRVMON: the last full-status reply was out of step (nothing of it kept)
+    DWORD MagOutOfStep;      // TRVMON: the last magnetic record was out of step (nothing of it kept)
     ULONGLONG Socket;        // the status channel's socket
     DWORD SocketOpen;        // the socket is connected
     COMMTIMEOUTS PortTimeouts; // the time-outs last set on the underlying port (zero: as opened)
+    ULONGLONG RequestSince;  // TRVMON: when the client's request that holds the port for its exchanges came
 };
 
 // The port's published state: one zero-filled allocation per open port, 1040 bytes.

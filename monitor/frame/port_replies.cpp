@@ -1,6 +1,7 @@
 // The printer's replies through the port (USB and parallel): each reply is read until it is whole,
-// within the deadline of the whole reply, and a reply that did not come whole or did not fit is
-// drained, so that the next exchange never takes its rest for its own reply.
+// within the deadline of the whole reply, and a reply that did not come whole, did not fit or ran
+// on beyond its end is drained, so that the next exchange never takes its rest for its own reply.
+// The port monitor's control requests have the same deadline.
 #include "monitor/frame/monitor_frame.h"
 #include "monitor/frame/status_transport.h"
 
@@ -21,12 +22,36 @@ BOOL IsWhole(const ReplyShape& shape, const BYTE* reply, DWORD count) {
     return count > 0 && shape.Whole && shape.Whole(reply, count);
 }
 
+// Whether the printer has sent anything behind a whole reply: one read of what is there at once.
+BOOL SomethingBehind(PortRecord* port) {
+    const COMMTIMEOUTS before = port->Instance->PortTimeouts;
+    if (!SetUnderlyingTimeouts(port, WhatIsThere)) return FALSE;
+    BYTE sink[DRAIN_CHUNK];
+    DWORD read = 0;
+    BOOL behind = ReadFromPrinter(port, sink, sizeof sink, &read) && read > 0;
+    SetUnderlyingTimeouts(port, before);
+    return behind;
+}
+
 } // namespace
 
-ULONGLONG ReplyDeadline() {
-    DWORD limit = g_Monitor.ReplyTimeout ? g_Monitor.ReplyTimeout : DEFAULT_REPLY_TIME_LIMIT;
-    return GetTickCount64() + limit;
+DWORD ReplyFailure(DWORD error) { return error == REPLY_OUT_OF_STEP ? REPLY_OUT_OF_STEP : REPLY_NO_ANSWER; }
+
+DWORD PollAnswerOf(DWORD error) { return error == REPLY_OUT_OF_STEP ? POLL_OUT_OF_STEP : POLL_NO_ANSWER; }
+
+DWORD ReplyTimeoutMs() { return g_Monitor.ReplyTimeout ? g_Monitor.ReplyTimeout : DEFAULT_REPLY_TIME_LIMIT; }
+
+DWORD RequestPortWait() {
+    // A poll holds the channel for at most a few replies (the state, the full status).
+    ULONGLONG wait = static_cast<ULONGLONG>(ReplyTimeoutMs()) * POLL_REPLIES_MAX;
+    return wait < REQUEST_TIME_LIMIT_MS ? static_cast<DWORD>(wait) : REQUEST_TIME_LIMIT_MS;
 }
+
+DWORD RequestWaitLeft(ULONGLONG since) { return TimeLeft(since + RequestPortWait()); }
+
+ULONGLONG RequestCame(const PortInstance* inst) { return inst->RequestSince ? inst->RequestSince : GetTickCount64(); }
+
+ULONGLONG ReplyDeadline() { return GetTickCount64() + ReplyTimeoutMs(); }
 
 DWORD TimeLeft(ULONGLONG deadline) {
     ULONGLONG now = GetTickCount64();
@@ -50,11 +75,21 @@ BOOL ReadReplyThroughPort(PortRecord* port, BYTE* buffer, DWORD size, DWORD* cou
         whole = IsWhole(shape, buffer, *count);
         if (failed || read == 0 || !timed) break;
     }
-    if (!whole && !failed && *count > 0) {
+    DWORD reason = REPLY_NO_ANSWER;
+    if (whole && !shape.MoreFollows && SomethingBehind(port)) {
+        // The printer sent more than its reply: the reply itself cannot be trusted either.
+        LmDebugP("Reply ran on beyond its end (%u bytes): it is dropped with the rest (%S)\n", *count,
+                 NameOf(port).Text);
+        whole = FALSE;
+        reason = REPLY_OUT_OF_STEP;
+        DrainPort(port, deadline);
+    } else if (!whole && !failed && *count > 0) {
         LmDebugP("Reply not whole (%u bytes): the rest is dropped (%S)\n", *count, NameOf(port).Text);
+        if (*count >= size || (shape.RanOn && shape.RanOn(buffer, *count))) reason = REPLY_OUT_OF_STEP;
         DrainPort(port, deadline);
     }
     SetUnderlyingTimeouts(port, before);
+    if (!whole) SetLastError(reason);
     return whole;
 }
 
@@ -68,4 +103,29 @@ void DrainPort(PortRecord* port, ULONGLONG deadline) {
         drained += read;
     }
     SetUnderlyingTimeouts(port, before);
+}
+
+BOOL PortControlRequest(PortRecord* port, DWORD controlId, const BYTE* input, DWORD inputSize, BYTE* output,
+                        DWORD outputSize, DWORD* returned) {
+    *returned = 0;
+    if (!port->Underlying.pfnGetPrinterDataFromPort) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // The answer is awaited for the read time-out of the port; what the port's writes have stays.
+    const COMMTIMEOUTS before = port->Instance->PortTimeouts;
+    COMMTIMEOUTS bounded = FirstBytesWithin(ReplyTimeoutMs());
+    bounded.WriteTotalTimeoutMultiplier = before.WriteTotalTimeoutMultiplier;
+    bounded.WriteTotalTimeoutConstant = before.WriteTotalTimeoutConstant;
+    BOOL timed = SetUnderlyingTimeouts(port, bounded);
+    BOOL ok = port->Underlying.pfnGetPrinterDataFromPort(port->UnderlyingPort, controlId, nullptr,
+                                                         reinterpret_cast<LPWSTR>(const_cast<BYTE*>(input)), inputSize,
+                                                         reinterpret_cast<LPWSTR>(output), outputSize, returned);
+    DWORD error = GetLastError();
+    if (timed) SetUnderlyingTimeouts(port, before);
+    if (!ok) {
+        if (error == REPLY_OUT_OF_STEP) LmDebugP("Control answer ran on beyond what was asked (%S)\n", NameOf(port).Text);
+        SetLastError(error == ERROR_SEM_TIMEOUT ? static_cast<DWORD>(REPLY_NO_ANSWER) : error);
+    }
+    return ok;
 }

@@ -15,6 +15,16 @@ namespace {
 
 BOOL SocketErrorLines() { return !g_Monitor.PlugIn || g_Monitor.PlugIn->SocketErrorLines; }
 
+// Whether bytes wait on the socket now: a look that waits a moment at most and takes nothing.
+BOOL BytesWaiting(ULONGLONG socketValue) {
+    SOCKET s = static_cast<SOCKET>(socketValue);
+    DWORD moment = 1;
+    if (setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&moment), sizeof moment) == SOCKET_ERROR)
+        return FALSE;
+    char byte = 0;
+    return recv(s, &byte, 1, MSG_PEEK) > 0;
+}
+
 } // namespace
 
 void print_socket_error(const char* text) {
@@ -128,6 +138,9 @@ int open_socket(ULONGLONG* socketOut, LPCWSTR portName) {
         close_socket(s);
         return OPEN_SOCKET_TIMEOUT_OPTION;
     }
+    // A printer that stops reading its channel holds a request no longer than a reply.
+    DWORD sendWait = ReplyTimeoutMs();
+    setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&sendWait), sizeof sendWait);
     *socketOut = s;
     return OPEN_SOCKET_OK;
 }
@@ -220,4 +233,24 @@ void InterruptStatusSocket(PortRecord* port) {
     PortInstance* inst = port->Instance;
     if (inst && inst->SocketOpen) shutdown(static_cast<SOCKET>(inst->Socket), SD_BOTH);
     LeaveCriticalSection(&port->SessionLock);
+}
+
+BOOL NothingBeyondReply(PortRecord* port) {
+    PortInstance* inst = port->Instance;
+    if (!inst || !inst->SocketOpen || !BytesWaiting(inst->Socket)) return TRUE;
+    LmDebugP("Reply ran on beyond its end: the channel starts again (%S)\n", NameOf(port).Text);
+    CloseStatusSocket(port);
+    SetLastError(REPLY_OUT_OF_STEP);
+    return FALSE;
+}
+
+BOOL StatusChannelInStep(PortRecord* port) {
+    PortInstance* inst = port->Instance;
+    if (inst && inst->SocketOpen && BytesWaiting(inst->Socket)) {
+        LmDebugP("Bytes of an earlier reply wait on the channel: it starts again (%S)\n", NameOf(port).Text);
+        CloseStatusSocket(port);
+    }
+    if (EnsureSocketOpen(port)) return TRUE;
+    SetLastError(REPLY_NO_ANSWER);
+    return FALSE;
 }

@@ -221,6 +221,38 @@ protected:
         return a;
     }
 
+    // A state request as trvctl asks it: "PrinterStatus" (the main range) or "ReadError" (the second
+    // family) with a buffer of the state and the poll's answer exactly, which the monitor then fills
+    // in behind the state: the poll's age in milliseconds (0xFFFFFFFF before any poll) and how the
+    // printer answered it.
+    static constexpr DWORD kPollAnswered = 0, kPollNoAnswer = 1, kPollOutOfStep = 2;
+    struct Polled {
+        DWORD result = 0, length = 0;
+        DWORD state = 0;                      // the main range's PrinterState
+        DWORD errorCode = 0, errorContext = 0; // the second family's error pair
+        DWORD ageMs = 0, answer = kPollNoAnswer;
+    };
+    Polled PolledState(const std::u16string& printer) const {
+        const bool sarnet = monitor_ == u"SRNMON";
+        const DWORD stateBytes = sarnet ? 8 : 4;
+        Answer a = Ask(printer, sarnet ? u"ReadError" : u"PrinterStatus", stateBytes + 8);
+        Polled p;
+        p.result = a.result;
+        p.length = a.needed;
+        if (a.result != ERROR_SUCCESS || a.needed != stateBytes + 8) return p;
+        DWORD words[4] = {};
+        std::memcpy(words, a.data.data(), stateBytes + 8);
+        if (sarnet) {
+            p.errorCode = words[0];
+            p.errorContext = words[1];
+        } else {
+            p.state = words[0];
+        }
+        p.ageMs = words[stateBytes / 4];
+        p.answer = words[stateBytes / 4 + 1];
+        return p;
+    }
+
     static bool ReadDword(const std::u16string& printer, const char16_t* value, DWORD* out) {
         HANDLE h = Open(printer);
         DWORD type = 0, needed = 0;

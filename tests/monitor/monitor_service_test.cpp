@@ -292,21 +292,27 @@ TEST_P(Printer, NetworkSettingsAnswerAndTheChannelStaysClean) {
 // With polling switched off the monitor asks the printer nothing of its own accord, but
 // "PrinterStatus" still asks it now: with the state comes the full status that is owed, and a
 // printer whose full status holds no error is ready.
-TEST_P(Printer, StateIsAskedWithPollingSwitchedOff) {
-    const DWORD off = 1;
+// With polling switched off nothing asks the printer: the state is the one the last poll read,
+// ever older, and a size query learns the size. Switched on again, the state follows the printer.
+TEST_P(Printer, WithPollingSwitchedOffTheStateIsTheLastPolls) {
+    ASSERT_TRUE(WaitFor([&] { return PolledState(kName).answer == kPollAnswered; }));
+    const DWORD off = 1, on = 0;
     Store(kName, u"bPollingDisable", REG_DWORD, &off, 4);
     ASSERT_EQ(Ask(kName, u"PollRastelStatus", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
-    // A size query learns the size and asks the printer nothing.
     ASSERT_TRUE(Control("log-clear"));
     EXPECT_EQ(Ask(kName, u"PrinterStatus", 0).needed, 4u);
+    EXPECT_EQ(Ask(kName, u"PrinterStatus", 4).Dword(), 1u) << "ready, as the last poll read it";
+    EXPECT_EQ(PolledState(kName).state, 1u);
+    // No poll reads the printer any more: the state grows old.
+    EXPECT_TRUE(WaitFor([&] { return PolledState(kName).ageMs >= 1000; }));
     for (const std::string& line : sim_->printer().Log())
         EXPECT_EQ(line.rfind(Channel(), 0), std::string::npos) << line;
-    EXPECT_EQ(Ask(kName, u"PrinterStatus", 4).Dword(), 1u);
+    Store(kName, u"bPollingDisable", REG_DWORD, &on, 4);
+    ASSERT_TRUE(Control("error 12 3"));
+    EXPECT_TRUE(WaitFor([&] { return Ask(kName, u"PrinterStatus", 4).Dword() == 6; }));
     Answer status = Ask(kName, u"ReadRastelStatus", 296);
     EXPECT_EQ(status.needed, 296u);
-    EXPECT_EQ(status.Dword(), 1u) << "the full status came with the state";
-    ASSERT_TRUE(Control("error 12 3"));
-    EXPECT_EQ(Ask(kName, u"PrinterStatus", 4).Dword(), 6u);
+    EXPECT_EQ(status.Dword(), 1u) << "the full status came with the error";
 }
 
 // A printer that stops answering, answers slowly, cuts its answer short or scrambles it: every
@@ -337,23 +343,19 @@ TEST_P(Printer, VanishingSlowAndGarbledPrintersHangNothing) {
 }
 
 // A printer that trickles its replies (one byte every 0.3 s: a status reply takes over a minute)
-// holds no exchange past the deadline of the whole reply; once it answers at speed again, the
-// channel is in step. Before, the limit was counted per receive, and a poll lasted for as long as
-// the printer trickled.
+// holds no exchange past the deadline of the whole reply: the poll says that the printer did not
+// answer, and once it answers at speed again, the channel is in step. Before, the limit was counted
+// per receive, and a poll lasted for as long as the printer trickled.
 TEST_P(Printer, ATrickledReplyEndsAtTheDeadlineOfTheWholeReply) {
+    ASSERT_TRUE(Control("error 12 3")); // a full status is asked on either connection
     ASSERT_TRUE(Control("trickle 300"));
-    Answer state;
-    ASSERT_TRUE(Returns([&] {
-        Ask(kName, u"PollRastelStatus", 0);
-        state = Ask(kName, u"PrinterStatus", 4);
-    }, 60));
-    // No whole status: not ready, or (while a poll holds the trickling channel) busy.
-    EXPECT_TRUE(state.result == ERROR_BUSY || (state.result == ERROR_SUCCESS && state.Dword() != 1))
-        << state.result << " " << state.Dword();
+    ASSERT_TRUE(WaitFor([&] { return PolledState(kName).answer == kPollNoAnswer; }, 60));
     ASSERT_TRUE(Control("trickle 0"));
+    ASSERT_TRUE(Control("clear"));
     ASSERT_TRUE(Control("set firmware V4.07"));
     ASSERT_EQ(Ask(kName, u"PollRastelStatus", 0).result, static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_TRUE(WaitFor([] { return ReadText(kName, u"RS_FWVersion") == u"V4.07"; }));
+    EXPECT_TRUE(WaitFor([&] { return PolledState(kName).answer == kPollAnswered; }));
 }
 
 // A reply too long for its buffer, or one behind junk, is dropped with what follows it: the
@@ -395,19 +397,20 @@ TEST_P(Printer, AQueryThatNeverEndsComesBack) {
 // error stays in the status record and the status key, beside the check. Before, the check cleared
 // the error number, and for that poll the printer showed ready.
 TEST_P(Printer, TheDailyFirmwareCheckHidesNoError) {
-    const DWORD off = 1;
-    Store(kName, u"bPollingDisable", REG_DWORD, &off, 4); // only the client's query asks the printer
+    const DWORD off = 1, on = 0;
+    Store(kName, u"bPollingDisable", REG_DWORD, &off, 4); // the next poll to ask is the one that finds the error
     SYSTEMTIME now;
     GetLocalTime(&now);
     DWORD otherDay = now.wDay % 28 + 1; // not today: the check is due
     Store(kName, u"FWCheckDate", REG_DWORD, &otherDay, 4);
     ASSERT_TRUE(Control("film-out"));
-    EXPECT_EQ(Ask(kName, u"PrinterStatus", 4).Dword(), 6u) << "error";
+    Store(kName, u"bPollingDisable", REG_DWORD, &on, 4);
+    EXPECT_TRUE(WaitFor([&] { return Ask(kName, u"PrinterStatus", 4).Dword() == 6; })) << "error";
     Answer status = Ask(kName, u"ReadRastelStatus", 296);
     DWORD error = 0;
     std::memcpy(&error, status.data.data() + 208, 4);
     EXPECT_EQ(error, 8u);
-    EXPECT_EQ(StatusKeyDword(u"StatusCode"), 6u);
+    EXPECT_TRUE(WaitFor([] { return StatusKeyDword(u"StatusCode") == 6; }));
     EXPECT_EQ(StatusKeyDword(u"FWCheck"), 1u);
     EXPECT_TRUE(StatusDescriptorIs("&&&RSL0008,0000"));
 }
@@ -448,10 +451,13 @@ TEST_P(Printer, TrvctlReportOfAQueryThatNeverEndsComesBack) {
     EXPECT_NE(run.err.find("gave no report"), std::string::npos) << run.err;
 }
 
-// trvctl printer status while a job holds the printer (a USB printer off line: the spooler keeps
-// the job's document open and tries its write again): it answers within seconds and says that
-// the monitor could not answer. Before, it waited minutes and then showed "message none".
-TEST_P(UsbPrinter, TrvctlStatusSaysWhenTheMonitorCannotAnswer) {
+// trvctl while a job holds the printer (a USB printer off line: the spooler keeps the job's
+// document open and tries its write again): the status answers at once from the last poll, says
+// that the printer does not answer and fails; a value that does not touch the printer answers at
+// once; the report, which must talk to the printer, says that the job holds it, within the
+// monitor's wait. Before, every one of them waited for the job, and past two minutes the client
+// gave up with "the spooler service did not answer in time".
+TEST_P(UsbPrinter, TrvctlNamesTheSideThatHoldsOrDoesNotAnswer) {
     ASSERT_TRUE(Control("offline on"));
     HANDLE h = Open(kName);
     DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, const_cast<LPWSTR>(u"RAW")};
@@ -468,14 +474,25 @@ TEST_P(UsbPrinter, TrvctlStatusSaysWhenTheMonitorCannotAnswer) {
                (reinterpret_cast<JOB_INFO_1W*>(info.data())->Status & JOB_STATUS_ERROR);
     }));
     ClosePrinter(h);
-    ProgramRun run;
-    ASSERT_TRUE(Returns([&] {
-        run = RunProgram("trvctl", {"--root", root_, "printer", "status", "Card Printer"}, {{"TRV_OUT_DIR", TRV_OUT_DIR}});
-    }, 60));
-    EXPECT_EQ(run.code, 0) << run.err;
-    const std::string busy = "not known (the monitor could not answer: a job or another request holds the printer)";
-    EXPECT_NE(run.out.find("  state          " + busy + "\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("  message        " + busy + "\n"), std::string::npos) << run.out;
+    auto trvctl = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--root", root_});
+        ProgramRun run;
+        EXPECT_TRUE(Returns([&] { run = RunProgram("trvctl", args, {{"TRV_OUT_DIR", TRV_OUT_DIR}}, root_ + "/trvctl.err"); }, 60));
+        return run;
+    };
+    ProgramRun status;
+    ASSERT_TRUE(WaitFor([&] {
+        status = trvctl({"printer", "status", "Card Printer"});
+        return status.out.find("  state          not known (the printer does not answer)\n") != std::string::npos;
+    })) << status.out;
+    EXPECT_EQ(status.code, 1);
+    EXPECT_NE(status.out.find("\n  polled         "), std::string::npos) << status.out;
+    ProgramRun oem = trvctl({"data", "get", "Card Printer", "GetOEMID"});
+    EXPECT_EQ(oem.code, 0) << oem.err;
+    EXPECT_EQ(oem.out, "REG_BINARY 02000000\n");
+    ProgramRun report = trvctl({"printer", "report", "Card Printer"});
+    EXPECT_EQ(report.code, 1);
+    EXPECT_NE(report.err.find("a job or another request holds the printer"), std::string::npos) << report.err;
     ASSERT_TRUE(Control("offline off"));
     EXPECT_TRUE(sim_->printer().WaitForJobs(1, 60000));
 }

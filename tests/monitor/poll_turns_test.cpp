@@ -1,14 +1,15 @@
 // Polls and client requests take turns with the printer. A client's "PrinterStatus" asks the
-// printer itself, into flags of its own, and only between polls: a poll that starts beside it
-// changes nothing of its answer, and a poll that runs when it comes is let finish first, so that
-// the two never talk on the status channel at once; "PrinterQuery" and "ReadIPSettings" take the
-// same turns. A request that asks for a poll waits for one that began after it asked, not for the
-// end of one that was already running.
+// printer nothing: it answers the state the last poll read, with its age, at once, whether or not
+// a poll is talking to the printer. "PrinterQuery" and "ReadIPSettings" talk to the printer
+// themselves, only between polls: a poll that runs when they come is let finish first, so that the
+// two never talk on the status channel at once. A request that asks for a poll waits for one that
+// began after it asked, not for the end of one that was already running.
 //
 // The port records are made here, on a simulated network printer (status channel on port 9120 of
 // its own loopback address) and on a stand-in monitor plug-in whose polls the test holds, so that
 // every interleaving is the one the test sets up.
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #include "monitor/trvmon.h"
@@ -53,12 +54,21 @@ protected:
     bool Control(const std::string& command) {
         return sim_->printer().Control(command).find("OK") != std::string::npos;
     }
-    // The client's "PrinterStatus", as the request frame runs its worker.
-    DWORD AskState() {
-        DWORD state = 0xBAD, length = 0;
-        EXPECT_TRUE(lmhGetPrinterKey(port_, 4 /* PrinterStatus */, nullptr, 0, reinterpret_cast<BYTE*>(&state),
-                                     sizeof state, &length));
-        return state;
+    // The client's "PrinterStatus" with the poll's answer behind the state, as the request frame
+    // runs its worker.
+    struct State {
+        BOOL answered = FALSE;
+        DWORD error = 0, state = 0xBAD, length = 0;
+        PollAnswer poll{};
+    };
+    State AskState() {
+        BYTE answer[sizeof(DWORD) + sizeof(PollAnswer)] = {};
+        State s;
+        s.answered = lmhGetPrinterKey(port_, 4 /* PrinterStatus */, nullptr, 0, answer, sizeof answer, &s.length);
+        s.error = GetLastError();
+        std::memcpy(&s.state, answer, sizeof s.state);
+        std::memcpy(&s.poll, answer + sizeof s.state, sizeof s.poll);
+        return s;
     }
     // The requests the printer's status channel received, in order ("GPS", "INF", ...).
     std::vector<std::string> StatusRequests() {
@@ -79,33 +89,50 @@ protected:
     PortRecord* port_ = nullptr;
 };
 
-// The client's query waits for the full status of a printer in error, and a poll starts meanwhile
-// (a card prints, so that poll asks the printer nothing): the client still answers the error it
-// found. Before, the poll's start cleared the flags the client was filling, and it answered ready.
-TEST_F(StateQuery, APollStartingBesideTheClientsQueryLeavesItsAnswer) {
-    ASSERT_TRUE(Control("error 12 3"));
-    ASSERT_TRUE(Control("slow 1000"));
-    port_->Instance->Printing = 1;
-    DWORD state = 0;
-    std::thread client([&] { state = AskState(); });
-    // The quick state said error: the client has asked for the full status and waits for it.
-    EXPECT_TRUE(WaitFor([&] { return Requested("INF") == 1; }));
-    lmhPollStatus(port_);
-    client.join();
-    EXPECT_EQ(state, PS_ERROR_STATE);
-    EXPECT_EQ(StatusRequests(), (std::vector<std::string>{"GPS", "INF"})) << "the poll asked nothing";
+// Before any poll has read the printer the state is not known: a caller of the state alone is told
+// that the printer has not answered, one with room for the poll's answer learns that no poll has
+// read it yet. Neither request reaches the printer.
+TEST_F(StateQuery, BeforeAnyPollTheStateIsNotKnown) {
+    State s = AskState();
+    EXPECT_TRUE(s.answered);
+    EXPECT_EQ(s.length, 12u);
+    EXPECT_EQ(s.poll.AgeMs, POLL_AGE_NONE);
+    EXPECT_EQ(s.poll.Answer, static_cast<DWORD>(POLL_NO_ANSWER));
+    DWORD state = 0, length = 0;
+    EXPECT_FALSE(lmhGetPrinterKey(port_, 4, nullptr, 0, reinterpret_cast<BYTE*>(&state), sizeof state, &length));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_READY));
+    EXPECT_TRUE(StatusRequests().empty());
 }
 
-// A poll waits for the printer's answer when the client asks: the client's exchange follows the
-// poll's whole, never between its request and its reply.
-TEST_F(StateQuery, TheClientsQueryWaitsForTheRunningPoll) {
+// The state comes from the last poll and asks the printer nothing: after a poll that found the
+// printer in error, the client is told so, and the printer's channel stays quiet.
+TEST_F(StateQuery, TheStateIsTheLastPollsAndAsksThePrinterNothing) {
     ASSERT_TRUE(Control("error 12 3"));
-    ASSERT_TRUE(Control("slow 1000"));
-    std::thread poll([&] { lmhPollStatus(port_); });
-    EXPECT_TRUE(WaitFor([&] { return Requested("GPS") == 1; }));
-    EXPECT_EQ(AskState(), PS_ERROR_STATE);
-    poll.join();
-    EXPECT_EQ(StatusRequests(), (std::vector<std::string>{"GPS", "INF", "GPS", "INF"}));
+    lmhPollStatus(port_);
+    ASSERT_EQ(StatusRequests(), (std::vector<std::string>{"GPS", "INF"}));
+    State s = AskState();
+    EXPECT_TRUE(s.answered);
+    EXPECT_EQ(s.state, PS_ERROR_STATE);
+    EXPECT_EQ(s.poll.Answer, static_cast<DWORD>(POLL_ANSWERED));
+    EXPECT_NE(s.poll.AgeMs, POLL_AGE_NONE);
+    EXPECT_EQ(StatusRequests(), (std::vector<std::string>{"GPS", "INF"})) << "the client asked nothing";
+}
+
+// A client that asks while a poll holds the printer's channel (one that waits for a slow printer)
+// is answered from the poll before it, at once. Before, the client waited up to 5 s for the channel
+// and then ran an exchange of its own, or was told that the printer was busy.
+TEST_F(StateQuery, AStateAskedWhileAPollHoldsTheChannelIsTheLastPolls) {
+    lmhPollStatus(port_); // ready
+    ASSERT_TRUE(Control("error 12 3"));
+    ASSERT_TRUE(TakePollBusy(port_->Instance)); // a poll talks to the printer
+    State s = AskState();
+    ReleasePollBusy(port_->Instance);
+    EXPECT_TRUE(s.answered);
+    EXPECT_EQ(s.state, 1u) << "ready, as the poll before read it";
+    EXPECT_EQ(s.poll.Answer, static_cast<DWORD>(POLL_ANSWERED));
+    lmhPollStatus(port_);
+    EXPECT_EQ(AskState().state, PS_ERROR_STATE);
+    EXPECT_EQ(Requested("GPS"), 2u) << "only the polls asked";
 }
 
 // "PrinterQuery" and "ReadIPSettings" asked while a poll waits for the printer: each lets the poll

@@ -369,17 +369,23 @@ TEST_F(SarnetTest, TrvctlShowsEachPrintersOwnState) {
     AddPrinter(u"Printer B", portB, kSarnetDriver);
     ASSERT_NE(a->printer().Control("error 1012 7").find("OK"), std::string::npos);
     ASSERT_TRUE(TrvStartSpoolerService());
+    int code = -1;
     auto state = [&](const char* printer) {
         ProgramRun run = RunProgram("trvctl", {"--root", root_, "printer", "status", printer}, {{"TRV_OUT_DIR", TRV_OUT_DIR}});
-        EXPECT_EQ(run.code, 0) << run.err;
+        code = run.code;
         size_t at = run.out.find("  state          ");
         return at == std::string::npos ? run.out : run.out.substr(at + 17, run.out.find('\n', at) - at - 17);
     };
+    // Each printer's first poll has read it.
+    ASSERT_TRUE(WaitFor([&] { return state("Printer A") == "error 1012, context 7"; }));
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(WaitFor([&] { return state("Printer B") == "ready"; }));
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(state("Printer A"), "error 1012, context 7");
-    EXPECT_EQ(state("Printer B"), "ready");
-    EXPECT_EQ(state("Printer A"), "error 1012, context 7");
+    // A printer gone off line: its state is not known, and the command says why and fails.
     ASSERT_NE(b->printer().Control("offline on").find("OK"), std::string::npos);
-    EXPECT_EQ(state("Printer B"), "off line (the printer did not answer)");
+    EXPECT_TRUE(WaitFor([&] { return state("Printer B") == "not known (the printer does not answer)"; }));
+    EXPECT_EQ(code, 1);
 }
 
 // A printer of the family on the network whose replies misbehave, on real time (a trickled reply

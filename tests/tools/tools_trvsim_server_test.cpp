@@ -350,6 +350,42 @@ TEST_F(TrvsimSimulator, ControlledMisbehaviourReachesTheClient) {
     EXPECT_TRUE(c.ReceiveToEnd().empty());
 }
 
+// "excess N": every answer runs on N bytes of junk beyond its end, on the status channel, through
+// the device's reads and in the device's control answers (beyond the room asked for), until it is
+// turned off; "long N" makes only the next answer longer.
+TEST_F(TrvsimSimulator, ExcessRunsOnBehindEveryAnswerUntilTurnedOff) {
+    const Bytes gps = {0x01, 'G', 'P', 'S', '0', 0x03};
+    {
+        StartPrinter(trvsim::Family::Main);
+        StatusClient c(sim_->StatusPort());
+        DeviceClient d(dir_ + "/device");
+        ASSERT_EQ(Ctl("excess 3"), "OK\n");
+        Bytes runOn = gps;
+        runOn.insert(runOn.end(), 3, '#');
+        for (int reply = 0; reply < 2; ++reply) EXPECT_EQ(c.Ask(Request("GPS"), 9), runOn) << reply;
+        EXPECT_EQ(d.Control(trvsim::kIoctlUsbGetLptStatus, 1).second, (Bytes{0x18, '#', '#', '#'}));
+        d.Write(Request("GPS"));
+        EXPECT_EQ(d.Read(1023), runOn);
+        ASSERT_EQ(Ctl("excess 0"), "OK\n");
+        EXPECT_EQ(c.Ask(Request("GPS")), gps);
+        EXPECT_EQ(d.Control(trvsim::kIoctlUsbGetLptStatus, 1).second, Bytes{0x18});
+        TearDown();
+    }
+    StartPrinter(trvsim::Family::Sarnet);
+    StatusClient c(sim_->StatusPort());
+    DeviceClient d(dir_ + "/device");
+    ASSERT_EQ(Ctl("excess 4"), "OK\n");
+    Bytes usage = c.Ask(SarnetHeader(64, 0, 4), 8 + 16 + 4); // JOB_GET DAT_RO_USAGE
+    ASSERT_EQ(usage.size(), 28u);
+    EXPECT_EQ(Le32(usage, 24), 0xA5A5A5A5u) << "behind the reply head and the 16-byte item";
+    auto vendor = d.Control(trvsim::kIoctlUsbVendorGetCommand, 16, {0xAA, 0x00, 0x04});
+    ASSERT_TRUE(vendor.first);
+    ASSERT_EQ(vendor.second.size(), 20u) << "the device runs on beyond the 16 bytes asked for";
+    EXPECT_EQ(Le32(vendor.second, 16), 0xA5A5A5A5u);
+    ASSERT_EQ(Ctl("excess 0"), "OK\n");
+    EXPECT_EQ(d.Control(trvsim::kIoctlUsbVendorGetCommand, 16, {0xAA, 0x00, 0x04}).second.size(), 16u);
+}
+
 TEST_F(TrvsimSimulator, ControlSocketTakesCommandLines) {
     StartPrinter(trvsim::Family::Main);
     int fd = trvsim::ConnectUnix(dir_ + "/control");

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cli.hpp"
+#include "monitor_answers.hpp"
 #include "value_text.hpp"
 
 namespace trvctl {
@@ -59,6 +60,9 @@ int RunData(Args& args) {
         rc = DeletePrinterDataW(printer, valueName.data());
     }
     ClosePrinter(printer);
+    // A value that the printer's monitor answers says which side gave no answer.
+    if (rc == ERROR_NOT_READY || rc == ERROR_INVALID_DATA || rc == ERROR_BUSY)
+        return Failed(action + " " + valueText + " of " + printerText + ": " + MonitorFailureText(rc));
     if (rc != ERROR_SUCCESS) return Failed(action + " " + valueText + " of " + printerText, rc);
     return kOk;
 }

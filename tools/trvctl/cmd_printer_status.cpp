@@ -1,9 +1,10 @@
 // trvctl printer status NAME: what the printer's language monitor knows about that printer, as a
-// short block: its state and message as the monitor answers them for the printer (never the
-// machine-wide status key, which holds whichever printer was polled last), and the values it
-// stores for it or the records it reads. A monitor that cannot answer is said to be so, with its
-// reason; the state requests answer within seconds whatever holds the printer. What a monitor
-// answers needs the root's spooler service.
+// short block: its state as the monitor's last poll read it for the printer (never the machine-wide
+// status key, which holds whichever printer was polled last), how old that is, its message, and the
+// values the monitor stores for it or the records it reads. The state comes at once, whatever
+// holds the printer; a state that is not known (the printer does not answer, its reply was out of
+// step, no monitor answers) is said to be so with the side that did not answer, and the command
+// then fails. What a monitor answers needs the root's spooler service.
 // trvctl printer report NAME: the printer's report ("PrinterQuery") as the monitor builds it.
 #include <cstdio>
 #include <cstring>
@@ -11,8 +12,10 @@
 #include <vector>
 
 #include "cli.hpp"
+#include "common/poll_answer.h"
 #include "common/printer_data_codes.h"
 #include "common/sarnet_protocol.h"
+#include "monitor_answers.hpp"
 
 namespace trvctl {
 namespace {
@@ -54,31 +57,57 @@ MonitorAnswer Asked(HANDLE printer, const char16_t* name, DWORD size) {
     return a;
 }
 
-// Why the monitor gave no answer, for a person.
-std::string NotAnswered(DWORD result) {
-    switch (result) {
-    case ERROR_BUSY: return "not known (the monitor could not answer: a job or another request holds the printer)";
-    case ERROR_FILE_NOT_FOUND: return "not known (no spooler service or monitor answers for the printer)";
-    default: return "not known (the monitor could not answer: error " + std::to_string(result) + ")";
+// A state as shown: its line, the line of its poll's age, and whether it is known.
+struct StateShown {
+    std::string State;
+    std::string Polled;
+    bool Known = false;
+};
+
+std::string NotKnown(const std::string& why) { return "not known (" + why + ")"; }
+
+std::string AgeText(const PollAnswer& answer) {
+    if (answer.AgeMs == POLL_AGE_NONE) return "never (no poll has read the printer yet)";
+    if (answer.AgeMs < 1000) return "less than a second ago";
+    return std::to_string(answer.AgeMs / 1000) + " s ago";
+}
+
+// The state words of a poll that read the printer, or why it is not known.
+StateShown Shown(const std::string& state, const PollAnswer& answer) {
+    switch (answer.Answer) {
+    case POLL_ANSWERED: return {state, AgeText(answer), true};
+    case POLL_OUT_OF_STEP: return {NotKnown(MonitorFailureText(ERROR_INVALID_DATA)), AgeText(answer), false};
+    default: return {NotKnown(MonitorFailureText(ERROR_NOT_READY)), AgeText(answer), false};
     }
 }
 
-std::string StateText(HANDLE printer) {
-    MonitorAnswer state = Asked(printer, u"PrinterStatus", 4);
-    if (state.Result != ERROR_SUCCESS || state.Length != 4) return NotAnswered(state.Result);
-    switch (static_cast<unsigned char>(state.Bytes[0])) {
-    case 0: return "off line";
-    case 1: return "ready";
-    case 2: return "busy";
-    case 6: return "error";
-    default: return "code " + std::to_string(static_cast<unsigned char>(state.Bytes[0]));
+// The main range's state: "PrinterStatus", with the age of the poll behind it.
+StateShown MainState(HANDLE printer) {
+    MonitorAnswer state = Asked(printer, u"PrinterStatus", sizeof(DWORD) + sizeof(PollAnswer));
+    if (state.Result != ERROR_SUCCESS) return {NotKnown(MonitorFailureText(state.Result)), "", false};
+    if (state.Length != sizeof(DWORD) + sizeof(PollAnswer)) return {NotKnown("the monitor gave no state"), "", false};
+    DWORD code = 0;
+    PollAnswer answer{};
+    std::memcpy(&code, state.Bytes.data(), sizeof code);
+    std::memcpy(&answer, state.Bytes.data() + sizeof code, sizeof answer);
+    switch (code) {
+    case 0: return Shown("off line", answer);
+    case 1: return Shown("ready", answer);
+    case 2: return Shown("busy", answer);
+    case 6: return Shown("error", answer);
+    default: return Shown("code " + std::to_string(code), answer);
     }
+}
+
+void PrintState(const StateShown& state) {
+    std::printf("  state          %s\n", state.State.c_str());
+    if (!state.Polled.empty()) std::printf("  polled         %s\n", state.Polled.c_str());
 }
 
 // The message code and its text in the user's language, on one line.
 std::string MessageText(HANDLE printer) {
     MonitorAnswer code = Asked(printer, u"PrinterMessage", 64);
-    if (code.Result != ERROR_SUCCESS) return NotAnswered(code.Result);
+    if (code.Result != ERROR_SUCCESS) return NotKnown(MonitorFailureText(code.Result));
     if (code.Length == 0) return "none";
     code.Bytes.resize(code.Length);
     MonitorAnswer text = Asked(printer, u"RastelMessage", 1024);
@@ -89,9 +118,9 @@ std::string MessageText(HANDLE printer) {
     return text.Result != ERROR_SUCCESS || wide.empty() ? code.Bytes : code.Bytes + " " + Utf8(wide);
 }
 
-// A record or report the monitor answers, whole; empty when nobody answers. (The monitor lets a
-// running poll finish before it reads.)
-std::vector<BYTE> AskedWhole(HANDLE printer, const char16_t* name, DWORD size) {
+// A record or report the monitor answers, whole; empty, with the request's result, when it gave
+// none. (The monitor lets a running poll finish before it reads.)
+std::vector<BYTE> AskedWhole(HANDLE printer, const char16_t* name, DWORD size, DWORD* result) {
     std::vector<BYTE> answer(size);
     DWORD type = 0, needed = 0, rc;
     // A report longer than the first guess is asked again with the room it needs (it may grow a
@@ -101,14 +130,20 @@ std::vector<BYTE> AskedWhole(HANDLE printer, const char16_t* name, DWORD size) {
         if (rc != ERROR_MORE_DATA || needed <= answer.size()) break;
         answer.resize(needed + 256);
     }
+    *result = rc;
     if (rc != ERROR_SUCCESS || needed == 0 || needed > answer.size()) return {};
     answer.resize(needed);
     return answer;
 }
 
-template <class Record> bool ReadRecord(HANDLE printer, const char16_t* name, Record* record) {
-    std::vector<BYTE> answer = AskedWhole(printer, name, sizeof(Record));
-    if (answer.size() != sizeof(Record)) return false;
+// A record whole; false with the reason when the monitor gave none.
+template <class Record> bool ReadRecord(HANDLE printer, const char16_t* name, Record* record, std::string* why) {
+    DWORD rc = ERROR_SUCCESS;
+    std::vector<BYTE> answer = AskedWhole(printer, name, sizeof(Record), &rc);
+    if (answer.size() != sizeof(Record)) {
+        *why = rc != ERROR_SUCCESS ? MonitorFailureText(rc) : "the monitor gave no record";
+        return false;
+    }
     std::memcpy(record, answer.data(), sizeof(Record));
     return true;
 }
@@ -129,39 +164,59 @@ std::u16string MonitorOf(HANDLE printer) {
     return driver->pMonitorName ? driver->pMonitorName : u"";
 }
 
-// The second family's state: the printer's error pair, read for this printer ("ReadError").
-std::string SarnetState(HANDLE printer) {
-    MonitorAnswer error = Asked(printer, u"ReadError", sizeof(PrinterError));
-    if (error.Result != ERROR_SUCCESS) return NotAnswered(error.Result);
-    if (error.Length != sizeof(PrinterError)) return "off line (the printer did not answer)";
+// The second family's state: the printer's error pair as the last poll read it for this printer
+// ("ReadError"), with the age of that poll.
+StateShown SarnetState(HANDLE printer) {
+    MonitorAnswer error = Asked(printer, u"ReadError", sizeof(PrinterError) + sizeof(PollAnswer));
+    if (error.Result != ERROR_SUCCESS) return {NotKnown(MonitorFailureText(error.Result)), "", false};
+    if (error.Length != sizeof(PrinterError) + sizeof(PollAnswer)) return {NotKnown("the monitor gave no state"), "", false};
     PrinterError pair;
+    PollAnswer answer{};
     std::memcpy(&pair, error.Bytes.data(), sizeof pair);
-    if (pair.ErrorCode == 0 && pair.ErrorContext == 0) return "ready";
-    return "error " + std::to_string(pair.ErrorCode) + ", context " + std::to_string(pair.ErrorContext);
+    std::memcpy(&answer, error.Bytes.data() + sizeof pair, sizeof answer);
+    if (pair.ErrorCode == 0 && pair.ErrorContext == 0) return Shown("ready", answer);
+    return Shown("error " + std::to_string(pair.ErrorCode) + ", context " + std::to_string(pair.ErrorContext), answer);
 }
 
-void ShowSarnet(HANDLE printer) {
-    std::printf("  state          %s\n", SarnetState(printer).c_str());
-    PrinterIdentity identity{};
-    if (ReadRecord(printer, u"ReadIdentity", &identity)) {
-        std::printf("  model          %s\n", Field(identity.Model).c_str());
-        std::printf("  serial         %s\n", Field(identity.SerialNumber).c_str());
-        std::printf("  firmware       %s\n", Field(identity.FirmwareVersion).c_str());
-    } else {
-        std::printf("  records        not answered (no spooler service or monitor answers for the printer)\n");
-        return;
+// The records are read from the printer only when its last poll found it answering: a printer
+// that does not answer holds the command no longer than its state.
+int ShowSarnet(HANDLE printer) {
+    StateShown state = SarnetState(printer);
+    PrintState(state);
+    if (!state.Known) {
+        std::printf("  records        not read\n");
+        return kFailed;
     }
+    std::string why;
+    PrinterIdentity identity{};
+    if (!ReadRecord(printer, u"ReadIdentity", &identity, &why)) {
+        std::printf("  records        %s\n", NotKnown(why).c_str());
+        return kFailed;
+    }
+    std::printf("  model          %s\n", Field(identity.Model).c_str());
+    std::printf("  serial         %s\n", Field(identity.SerialNumber).c_str());
+    std::printf("  firmware       %s\n", Field(identity.FirmwareVersion).c_str());
     PrinterUsage usage{};
-    if (ReadRecord(printer, u"ReadUsage", &usage))
-        std::printf("  cards printed  %u\n", usage.TotalCardsPrinted);
+    if (!ReadRecord(printer, u"ReadUsage", &usage, &why)) {
+        std::printf("  cards printed  %s\n", NotKnown(why).c_str());
+        return kFailed;
+    }
+    std::printf("  cards printed  %u\n", usage.TotalCardsPrinted);
     PrinterMedia media{};
-    if (ReadRecord(printer, u"ReadMedia", &media))
-        std::printf("  dye film       %s, %u of %u prints left\n", Field(media.DyeFilmType).c_str(),
-                    media.DyeFilmRemaining, media.DyeFilmTotal);
+    if (!ReadRecord(printer, u"ReadMedia", &media, &why)) {
+        std::printf("  dye film       %s\n", NotKnown(why).c_str());
+        return kFailed;
+    }
+    std::printf("  dye film       %s, %u of %u prints left\n", Field(media.DyeFilmType).c_str(), media.DyeFilmRemaining,
+                media.DyeFilmTotal);
     PrinterCleaning cleaning{};
-    if (ReadRecord(printer, u"ReadClean", &cleaning))
-        std::printf("  cleaning due   %s (%u cards since the last cleaning)\n", cleaning.CleaningOverdue ? "yes" : "no",
-                    cleaning.CardsSinceClean);
+    if (!ReadRecord(printer, u"ReadClean", &cleaning, &why)) {
+        std::printf("  cleaning due   %s\n", NotKnown(why).c_str());
+        return kFailed;
+    }
+    std::printf("  cleaning due   %s (%u cards since the last cleaning)\n", cleaning.CleaningOverdue ? "yes" : "no",
+                cleaning.CardsSinceClean);
+    return kOk;
 }
 
 HANDLE OpenNamed(const std::string& name) {
@@ -179,9 +234,11 @@ int PrinterReport(Args& args) {
     if (words.size() != 2) return BadArgs("usage: printer report NAME");
     HANDLE printer = OpenNamed(words[1]);
     if (!printer) return Failed("opening the printer " + words[1], GetLastError());
-    std::vector<BYTE> report = AskedWhole(printer, u"PrinterQuery", 16384);
+    DWORD result = ERROR_SUCCESS;
+    std::vector<BYTE> report = AskedWhole(printer, u"PrinterQuery", 16384, &result);
     ClosePrinter(printer);
-    if (report.empty()) return Failed("the printer's monitor gave no report (is the root's spooler service running?)");
+    if (result != ERROR_SUCCESS) return Failed("printer report of " + words[1] + ": " + MonitorFailureText(result));
+    if (report.empty()) return Failed("the printer's monitor gave no report: the printer answered no lines");
     // Lines end in CR LF; the terminal takes LF.
     std::string text;
     for (size_t i = 0; i < report.size(); ++i)
@@ -198,13 +255,14 @@ int PrinterStatus(Args& args) {
     if (!printer) return Failed("opening the printer " + words[1], GetLastError());
     if (MonitorOf(printer) == u"SRNMON") {
         std::printf("%s\n", words[1].c_str());
-        ShowSarnet(printer);
+        int rc = ShowSarnet(printer);
         ClosePrinter(printer);
-        return kOk;
+        return rc;
     }
     std::string cleaning = StoredNumber(printer, PDC_CLEAN_REQUIRED);
+    StateShown state = MainState(printer);
     std::printf("%s\n", words[1].c_str());
-    std::printf("  state          %s\n", StateText(printer).c_str());
+    PrintState(state);
     std::printf("  message        %s\n", MessageText(printer).c_str());
     std::printf("  model          %s\n", StoredNumber(printer, PDC_MODEL).c_str());
     std::printf("  firmware       %s\n", StoredText(printer, PDC_FW_VERSION).c_str());
@@ -213,7 +271,7 @@ int PrinterStatus(Args& args) {
     std::printf("  cleaning due   %s\n", cleaning == "-" ? "-" : cleaning == "0" ? "no" : "yes");
     std::printf("  head position  %s\n", StoredNumber(printer, PDC_PRINTHEAD_POSITION).c_str());
     ClosePrinter(printer);
-    return kOk;
+    return state.Known ? kOk : kFailed;
 }
 
 } // namespace trvctl

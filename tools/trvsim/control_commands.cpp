@@ -24,6 +24,7 @@ const char* kHelp =
     "trickle MS         send every answer one byte each MS (0: whole)\n"
     "long N             make the next answer N bytes too long\n"
     "shift N            put N bytes of junk ahead of the next answer\n"
+    "excess N           make every answer run on N bytes beyond its end (0: none)\n"
     "endless-query on|off  answer every printer query number with a line to skip\n"
     "refuse-jobs on|off refuse (reset) connections to the job port\n"
     "drop-job N         cut the next job off after N bytes (job connection reset, device gone)\n"
@@ -163,6 +164,8 @@ std::string Printer::Control(const std::string& line) {
         ok = args.size() == 1 && ParseU32(args[0], &s_.longNextReply) && s_.longNextReply <= kMaxUnitBytes;
     } else if (cmd == "shift") {
         ok = args.size() == 1 && ParseU32(args[0], &s_.shiftNextReply) && s_.shiftNextReply <= kMaxUnitBytes;
+    } else if (cmd == "excess") {
+        ok = args.size() == 1 && ParseU32(args[0], &s_.excessBytes) && s_.excessBytes <= kMaxUnitBytes;
     } else if (cmd == "endless-query") {
         ok = on(&s_.endlessQuery);
     } else if (cmd == "refuse-jobs") {

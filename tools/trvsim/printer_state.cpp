@@ -83,7 +83,7 @@ bool Printer::Busy() {
 ReplyPlan Printer::TakeReplyPlan() {
     std::lock_guard lock(mu_);
     ReplyPlan plan{s_.slowMs, s_.dropNextReply, s_.malformNextReply, s_.longNextReply, s_.shiftNextReply,
-                   s_.trickleMs};
+                   s_.excessBytes, s_.trickleMs};
     s_.dropNextReply = false;
     s_.malformNextReply = false;
     s_.longNextReply = 0;
@@ -93,13 +93,14 @@ ReplyPlan Printer::TakeReplyPlan() {
 
 Bytes Printer::ShapeReply(Bytes reply, const ReplyPlan& plan) const {
     if (plan.extraBytes) {
-        Bytes extra(plan.extraBytes, family_ == Family::Main ? uint8_t('#') : uint8_t(0xA5));
+        Bytes extra(plan.extraBytes, ExcessByte());
         bool framed = family_ == Family::Main && !reply.empty() && reply.back() == ETX;
         reply.insert(framed ? reply.end() - 1 : reply.end(), extra.begin(), extra.end());
     }
     if (plan.shiftBytes) reply.insert(reply.begin(), plan.shiftBytes, uint8_t(0x5A));
     if (plan.malformed)
         for (size_t i = 1; i < reply.size(); ++i) reply[i] ^= 0x5A;
+    reply.insert(reply.end(), plan.excessBytes, ExcessByte());
     return reply;
 }
 
@@ -234,6 +235,7 @@ bool Printer::DeviceControl(uint32_t code, ByteView input, uint32_t outputSize, 
             bool usb = code == kIoctlUsbGetLptStatus;
             uint8_t byte = s_.errorCode ? (usb ? 0x10 : 0x08) : BusyLocked() ? (usb ? 0x08 : 0xC0) : (usb ? 0x18 : 0x80);
             if (outputSize >= 1) output->push_back(byte);
+            output->insert(output->end(), s_.excessBytes, ExcessByte()); // a device that runs on
             log_.push_back(std::string("device ") + (usb ? "USB" : "parallel") + " status " + std::to_string(byte));
             return true;
         }
@@ -260,6 +262,8 @@ bool Printer::DeviceControl(uint32_t code, ByteView input, uint32_t outputSize, 
     AddLog("device vendor request " + std::to_string(request) + " value " + std::to_string(value));
     if (answer.size() > outputSize) answer.resize(outputSize);
     *output = std::move(answer);
+    std::lock_guard lock(mu_);
+    output->insert(output->end(), s_.excessBytes, ExcessByte());
     return true;
 }
 

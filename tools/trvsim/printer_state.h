@@ -92,9 +92,10 @@ struct PrinterState {
     uint32_t slowMs = 0;
     bool dropNextReply = false, malformNextReply = false;
     // Replies: every reply goes out one byte each trickleMs; the next reply is longNextReply bytes
-    // too long, or starts shiftNextReply bytes late (junk ahead of it); every printer query number
-    // is answered with a line to skip, so that the query never ends.
-    uint32_t trickleMs = 0, longNextReply = 0, shiftNextReply = 0;
+    // too long, or starts shiftNextReply bytes late (junk ahead of it); every reply, and every
+    // answer to a control request of the device, runs on excessBytes bytes beyond its end; every
+    // printer query number is answered with a line to skip, so that the query never ends.
+    uint32_t trickleMs = 0, longNextReply = 0, shiftNextReply = 0, excessBytes = 0;
     bool endlessQuery = false;
     // Cards held while the printer is in error; OKY or retry prints them, CAN or cancel drops them.
     struct HeldCard {
@@ -123,6 +124,7 @@ struct ReplyPlan {
     bool malformed = false;
     uint32_t extraBytes = 0; // the reply is this much too long
     uint32_t shiftBytes = 0; // junk ahead of the reply
+    uint32_t excessBytes = 0; // junk behind the whole reply
     uint32_t trickleMs = 0;  // one byte each trickleMs
 };
 
@@ -147,7 +149,8 @@ public:
 
     ReplyPlan TakeReplyPlan();
     // The reply's bytes as the plan has them go out: too long (a main-range reply inside its frame,
-    // before its closing ETX; a second-family reply behind its end), behind junk, scrambled.
+    // before its closing ETX; a second-family reply behind its end), behind junk, scrambled, with
+    // junk behind its end.
     Bytes ShapeReply(Bytes reply, const ReplyPlan& plan) const;
     bool Offline();
     // A connection to the job port is refused (the printer is off line or refuses jobs).
@@ -179,6 +182,8 @@ private:
     void Cancel();   // CAN or cancel: clear the error and drop the held cards
     void PrintOrHold(const PrinterState::HeldCard& card);
     bool BusyLocked();
+    // The junk of a reply that runs on: '#' on the main range, 0xA5 on the second family.
+    uint8_t ExcessByte() const { return family_ == Family::Main ? uint8_t('#') : uint8_t(0xA5); }
     std::string StateJson();
     std::string JobsJson();
 

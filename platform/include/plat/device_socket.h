@@ -24,8 +24,11 @@
 //              answer:  up to that many bytes of what the printer has to send (the replies to the
 //              requests written before, in order); empty when it has nothing.
 //   CONTROL    payload: u32 control code, u32 output size, then the input bytes.
-//              answer:  u32 1 and the output bytes (at most the output size), or u32 0 and nothing
-//              when the printer does not answer (off line, unknown code). The codes:
+//              answer:  u32 1 and the output bytes (at most the output size: a device that sends
+//              more has run on, and the port takes nothing of it), or u32 0 and nothing when the
+//              printer does not answer (off line, unknown code). The port sends its control
+//              requests on a connection of their own (the device's control pipe), so that they
+//              never wait behind a document's writes. The codes:
 //                0x220030  USB status byte: 0x18 ready, 0x08 busy, 0x10 error;
 //                0x160004  parallel status byte: 0x80 ready, 0xC0 busy, 0x08 error;
 //                0x22003C  vendor request, input {request, value high byte, value low byte}:

@@ -15,6 +15,7 @@
 // end. Cancel ends every call in progress at once (ERROR_OPERATION_ABORTED) and aborts the
 // document on the wire: its connection closes without END_DOC, so the device drops what it has of
 // it; the port's next call connects again.
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -54,6 +56,37 @@ uint32_t GetLe32(const BYTE* p) {
            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
 }
 
+bool SendAllOn(int fd, const BYTE* data, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::send(fd, data + done, size - done, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Receives exactly size bytes by the deadline (real time): 0, ERROR_SEM_TIMEOUT when the deadline
+// passed first, ERROR_DEVICE_NOT_CONNECTED when the connection failed or closed.
+DWORD ReceiveAllBy(int fd, BYTE* data, size_t size, std::chrono::steady_clock::time_point deadline) {
+    size_t done = 0;
+    while (done < size) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return ERROR_SEM_TIMEOUT;
+        pollfd p{fd, POLLIN, 0};
+        int ready = ::poll(&p, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0) return ERROR_DEVICE_NOT_CONNECTED;
+        if (ready == 0) continue;
+        ssize_t n = ::recv(fd, data + done, size - done, MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) return ERROR_DEVICE_NOT_CONNECTED;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
 // The default socket of a device port: $ROOT/run/devices/usb001.sock for "USB001",
 // lpt1.sock for "LPT1:".
 std::filesystem::path DefaultDevicePath(const std::u16string& port) {
@@ -66,7 +99,10 @@ std::filesystem::path DefaultDevicePath(const std::u16string& port) {
 class DevicePort : public PortBackend {
 public:
     explicit DevicePort(const PortRecord& record) : record_(record) {}
-    ~DevicePort() override { Disconnect(); }
+    ~DevicePort() override {
+        Disconnect();
+        DisconnectControl();
+    }
 
     BOOL StartDoc(const std::u16string&, DWORD, const DOC_INFO_1W* doc) override {
         std::string name = doc && doc->pDocName ? Utf16ToUtf8(doc->pDocName) : std::string();
@@ -110,7 +146,7 @@ public:
         *read = 0;
         COMMTIMEOUTS timeouts;
         {
-            std::lock_guard<std::mutex> g(lock_);
+            std::lock_guard<std::mutex> g(timeoutsLock_);
             timeouts = timeouts_;
         }
         auto clock = CurrentClock();
@@ -154,6 +190,11 @@ public:
         return Ask(device_socket::DEVICE_END_DOC, nullptr, 0, &answer, documentCancels_, &deadline);
     }
 
+    // Control requests (the status bytes, the vendor requests) go on a connection of their own, as
+    // on the device they go to its control pipe beside the data pipe: one never waits behind a
+    // document's write, and one whose answer does not come in time is given up with its connection
+    // (its late answer must not be taken for the next request's), the document untouched. The
+    // answer is awaited for the read time-out set on the port, else for the answer guard.
     BOOL Control(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize,
                  DWORD* returned) override {
         *returned = 0;
@@ -163,28 +204,30 @@ public:
         PutLe32(request, outSize);
         if (inSize) request.insert(request.end(), in, in + inSize);
         std::vector<BYTE> answer;
-        BOOL asked;
-        {
-            std::lock_guard<std::mutex> g(lock_);
-            asked = Ask(device_socket::DEVICE_CONTROL, request.data(), request.size(), &answer, cancels);
-        }
-        if (!asked) return FALSE;
+        std::lock_guard<std::mutex> g(controlLock_);
+        if (!AskControl(request, ControlWaitMs(), &answer, cancels)) return FALSE;
         if (answer.size() < 4 || GetLe32(answer.data()) != 1) {
             SetLastError(ERROR_NOT_READY); // the printer did not answer
             return FALSE;
         }
-        DWORD n = static_cast<DWORD>(std::min<size_t>(answer.size() - 4, outSize));
+        const size_t n = answer.size() - 4;
+        if (n > outSize) {
+            // The device sent more than was asked (it babbled): nothing of it is the answer.
+            SetLastError(ERROR_INVALID_DATA);
+            return FALSE;
+        }
         if (n && !out) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
         if (n) std::memcpy(out, answer.data() + 4, n);
-        *returned = n;
+        *returned = static_cast<DWORD>(n);
         return TRUE;
     }
 
+    // The time-outs have a lock of their own: setting them never waits behind a document's write.
     BOOL SetTimeouts(const COMMTIMEOUTS& timeouts) override {
-        std::lock_guard<std::mutex> g(lock_);
+        std::lock_guard<std::mutex> g(timeoutsLock_);
         timeouts_ = timeouts;
         return TRUE;
     }
@@ -194,6 +237,7 @@ public:
         std::lock_guard<std::mutex> g(fdLock_);
         ++cancels_;
         if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+        if (controlFd_ >= 0) ::shutdown(controlFd_, SHUT_RDWR);
     }
 
 private:
@@ -258,22 +302,8 @@ private:
 
     bool Connect() {
         unsigned cancelsAtStart = cancels_.load();
-        std::string path = DevicePath().string();
-        sockaddr_un address{};
-        if (path.size() >= sizeof address.sun_path) return false;
-        address.sun_family = AF_UNIX;
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        int fd = OpenDevice();
         if (fd < 0) return false;
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            ::close(fd);
-            return false;
-        }
-        // A device that stops answering must not hold the port for ever: a real-time guard, far
-        // beyond any answer a working printer gives.
-        timeval guard{kAnswerGuardSeconds, 0};
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
-        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
         std::lock_guard<std::mutex> g(fdLock_);
         fd_ = fd;
         connectionCancels_ = cancels_.load();
@@ -281,10 +311,87 @@ private:
         return true;
     }
 
+    // A new connection to the device, or -1.
+    int OpenDevice() const {
+        std::string path = DevicePath().string();
+        sockaddr_un address{};
+        if (path.size() >= sizeof address.sun_path) return -1;
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) return -1;
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        // A device that stops answering must not hold the port for ever: a real-time guard, far
+        // beyond any answer a working printer gives.
+        timeval guard{kAnswerGuardSeconds, 0};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &guard, sizeof guard);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
+        return fd;
+    }
+
+    // How long a control request waits for its answer.
+    DWORD ControlWaitMs() {
+        std::lock_guard<std::mutex> g(timeoutsLock_);
+        DWORD wait = ReadWaitOf(timeouts_, 1);
+        return wait && wait < kAnswerGuardSeconds * 1000 ? wait : kAnswerGuardSeconds * 1000;
+    }
+
+    // One control request and its answer on the control connection, under controlLock_; the
+    // connection opens on demand and closes after any failure or a late answer. A Cancel since
+    // `cancels` ends the request; one that shut the connection before it began is opened anew.
+    BOOL AskControl(const std::vector<BYTE>& payload, DWORD waitMs, std::vector<BYTE>* answer, unsigned cancels) {
+        if (cancels_.load() != cancels) return Aborted();
+        if (controlFd_ >= 0 && controlCancels_ != cancels_.load()) DisconnectControl();
+        if (controlFd_ < 0) {
+            int fd = OpenDevice();
+            if (fd < 0) return ControlBroken(ERROR_DEVICE_NOT_CONNECTED, cancels);
+            std::lock_guard<std::mutex> g(fdLock_);
+            controlFd_ = fd;
+            controlCancels_ = cancels_.load();
+            if (controlCancels_ != cancels) ::shutdown(fd, SHUT_RDWR); // a Cancel came meanwhile
+        }
+        std::vector<BYTE> message;
+        PutLe32(message, device_socket::kDeviceMagic);
+        PutLe32(message, device_socket::DEVICE_CONTROL);
+        PutLe32(message, static_cast<uint32_t>(payload.size()));
+        message.insert(message.end(), payload.begin(), payload.end());
+        if (!SendAllOn(controlFd_, message.data(), message.size()))
+            return ControlBroken(ERROR_DEVICE_NOT_CONNECTED, cancels);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        BYTE head[device_socket::kDeviceHeadSize];
+        DWORD error = ReceiveAllBy(controlFd_, head, sizeof head, deadline);
+        if (error) return ControlBroken(error, cancels);
+        uint32_t length = GetLe32(head + 8);
+        if (GetLe32(head) != device_socket::kDeviceMagic || GetLe32(head + 4) != device_socket::DEVICE_CONTROL ||
+            length > device_socket::kDeviceMaxPayload)
+            return ControlBroken(ERROR_DEVICE_NOT_CONNECTED, cancels);
+        answer->resize(length);
+        if (length && (error = ReceiveAllBy(controlFd_, answer->data(), length, deadline)) != 0)
+            return ControlBroken(error, cancels);
+        return TRUE;
+    }
+
+    // The control connection closes after a failure: a Cancel since `cancels` made it.
+    BOOL ControlBroken(DWORD error, unsigned cancels) {
+        DisconnectControl();
+        if (cancels_.load() != cancels) return Aborted();
+        SetLastError(error);
+        return FALSE;
+    }
+
     void Disconnect() {
         std::lock_guard<std::mutex> g(fdLock_);
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
+    }
+
+    void DisconnectControl() {
+        std::lock_guard<std::mutex> g(fdLock_);
+        if (controlFd_ >= 0) ::close(controlFd_);
+        controlFd_ = -1;
     }
 
     // Without a deadline each call may block up to the answer guard; with one, the whole transfer
@@ -328,8 +435,12 @@ private:
 
     PortRecord record_;
     std::mutex lock_;
-    std::mutex fdLock_; // the descriptor's opening and closing, and Cancel beside a call in progress
+    std::mutex fdLock_; // the descriptors' opening and closing, and Cancel beside a call in progress
     std::atomic<int> fd_{-1};
+    std::mutex controlLock_;         // one control request at a time
+    std::atomic<int> controlFd_{-1}; // the control connection, under controlLock_
+    unsigned controlCancels_ = 0;    // under controlLock_: cancels_ when it was made
+    std::mutex timeoutsLock_;        // timeouts_
     bool inDocument_ = false;   // under lock_: a document is open on the device
     bool documentLost_ = false; // under lock_: its connection was lost
     DWORD lostError_ = 0;       // under lock_: why

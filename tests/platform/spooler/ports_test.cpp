@@ -52,12 +52,14 @@ protected:
         return bytes;
     }
 
-    std::unique_ptr<trvsim::Simulator> StartPrinter(bool jobPort, const std::string& device = {}) {
+    // The printer's clock is virtual unless realTime (a slow printer is then slow for real).
+    std::unique_ptr<trvsim::Simulator> StartPrinter(bool jobPort, const std::string& device = {},
+                                                    bool realTime = false) {
         trvsim::SimulatorOptions options;
         options.jobPort = jobPort ? 0 : -1;
         options.statusPort = -1;
         options.devicePath = device;
-        options.clock = std::make_shared<trvsim::ManualClock>();
+        if (!realTime) options.clock = std::make_shared<trvsim::ManualClock>();
         auto sim = std::make_unique<trvsim::Simulator>(options);
         std::string why;
         EXPECT_TRUE(sim->Start(&why)) << why;
@@ -413,6 +415,61 @@ TEST_F(Ports, DevicePortsSpeakToThePrinterThroughItsSocket) {
     ASSERT_TRUE(usb->pfnEndDocPort(h));
     ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
     EXPECT_EQ(sim->printer().Jobs()[0].channel, "device");
+    EXPECT_EQ(sim->printer().Jobs()[0].violations, 0u);
+    EXPECT_TRUE(usb->pfnClosePort(h));
+}
+
+// A control request (a status byte, a vendor request) goes on a connection of its own and waits
+// for its answer at most the read time-out set on the port: a printer that answers late is given
+// up (ERROR_SEM_TIMEOUT), its late answer is never taken for the next request's, and a document
+// open on the port is left whole. An answer that runs on beyond the room asked for gives nothing
+// (ERROR_INVALID_DATA). Before, a control request waited for the answer whatever the time-outs,
+// behind the document's writes, and an answer that ran on was cut to the room and taken.
+TEST_F(Ports, DeviceControlRequestsAreBoundedAndTakeNothingThatRanOn) {
+    ASSERT_TRUE(TrvAddPortW(u"USB001"));
+    std::filesystem::create_directories(Path("run/devices"));
+    auto sim = StartPrinter(false, Path("run/devices/usb001.sock"), true);
+    MONITOR* usb = TrvGetPortMonitor(u"USB001");
+    std::u16string name = u"USB001";
+    HANDLE h = nullptr;
+    ASSERT_TRUE(usb->pfnOpenPort(name.data(), &h));
+    BYTE answer[8] = {};
+    DWORD got = 0;
+    auto ask = [&](DWORD code, std::vector<BYTE> input, DWORD size) {
+        got = 0;
+        return usb->pfnGetPrinterDataFromPort(h, code, nullptr, reinterpret_cast<LPWSTR>(input.data()),
+                                              DWORD(input.size()), reinterpret_cast<LPWSTR>(answer), size, &got);
+    };
+    const std::vector<BYTE> fpga = {0xAB, 0x10, 0x01};
+    sim->printer().Control("excess 2");
+    EXPECT_FALSE(ask(IOCTL_USBPRINT_GET_LPT_STATUS, {}, 1));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+    EXPECT_EQ(got, 0u);
+    EXPECT_FALSE(ask(IOCTL_USBPRINT_VENDOR_GET_COMMAND, fpga, 4));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_DATA));
+    sim->printer().Control("excess 0");
+    ASSERT_TRUE(ask(IOCTL_USBPRINT_GET_LPT_STATUS, {}, 1));
+    EXPECT_EQ(answer[0], 0x18);
+
+    std::u16string printer = u"P";
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, nullptr};
+    ASSERT_TRUE(usb->pfnStartDocPort(h, printer.data(), 3, 1, reinterpret_cast<LPBYTE>(&doc)));
+    std::vector<uint8_t> card = SmallCard();
+    DWORD written = 0;
+    ASSERT_TRUE(usb->pfnWritePort(h, card.data(), 100, &written));
+    COMMTIMEOUTS bound{0xFFFFFFFF, 0xFFFFFFFF, 200, 0, 0};
+    ASSERT_TRUE(usb->pfnSetPortTimeOuts(h, &bound, 0));
+    sim->printer().Control("slow 3000");
+    EXPECT_FALSE(ask(IOCTL_USBPRINT_VENDOR_GET_COMMAND, fpga, 4));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SEM_TIMEOUT));
+    sim->printer().Control("slow 0");
+    ASSERT_TRUE(ask(IOCTL_USBPRINT_VENDOR_GET_COMMAND, fpga, 4));
+    EXPECT_EQ(got, 4u);
+    EXPECT_EQ((std::vector<BYTE>(answer, answer + 4)), (std::vector<BYTE>{0x03, 0x02, 0x01, 0x00}));
+    ASSERT_TRUE(usb->pfnWritePort(h, card.data() + 100, static_cast<DWORD>(card.size() - 100), &written));
+    ASSERT_TRUE(usb->pfnEndDocPort(h));
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
+    EXPECT_EQ(sim->printer().Jobs()[0].bytes, card.size());
     EXPECT_EQ(sim->printer().Jobs()[0].violations, 0u);
     EXPECT_TRUE(usb->pfnClosePort(h));
 }
