@@ -1,16 +1,15 @@
-#include "status/status_dialog.h"
+#include "status/dialogs/status_dialog.h"
 
 #include <cstring>
 
 #include "plat/gdi.h"
 #include "plat/kernel.h"
-#include "status/desktop_alert.h"
-#include "status/display_dialog.h"
-#include "status/message_localiser.h"
-#include "status/resource_ids.h"
-#include "status/status_app.h"
-#include "status/status_key.h"
-#include "status/status_program.h"
+#include "status/alert/desktop_alert.h"
+#include "status/dialogs/display_dialog.h"
+#include "status/dialogs/status_program.h"
+#include "status/model/message_localiser.h"
+#include "status/model/resource_ids.h"
+#include "status/model/status_key.h"
 
 CStatusDlg::CStatusDlg(HWND parent) : Parent(parent) {
     Icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_STATUS), IMAGE_ICON, 0, 0,
@@ -40,7 +39,7 @@ void CStatusDlg::RemoveTrayIcon() {
 void CStatusDlg::EndUtility() {
     RemoveTrayIcon();
     if (StatusProgram.Alert && StatusProgram.Alert->Window()) PostMessageW(StatusProgram.Alert->Window(), WM_CLOSE, 0, 0);
-    else if (StatusProgram.App) PostMessageW(StatusProgram.App->OwnerWindow, WM_CLOSE, 0, 0);
+    else if (StatusProgram.OwnerWindow) PostMessageW(StatusProgram.OwnerWindow, WM_CLOSE, 0, 0);
 }
 
 void CStatusDlg::HideFromTaskBar() {
@@ -56,7 +55,7 @@ BOOL CStatusDlg::OnInitDialog() {
         WCHAR printer[STATUS_KEY_TEXT_CHARS + 1];
         ReadStatusText(key, u"Printer", printer);
         RegCloseKey(key);
-        if (!SamePrinterName(printer, StatusProgram.App->PrinterName())) {
+        if (!SamePrinterName(printer, StatusProgram.PrinterName)) {
             PostMessageW(Parent, WM_CLOSE, 0, 0);
             return FALSE;
         }

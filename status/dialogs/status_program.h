@@ -1,11 +1,11 @@
-// What the whole status utility shares while it runs: the application object, the hidden main
-// dialog with the tray icon, the desktop alert, the refresh timer, and what the alert showed last.
+// What the utility's dialogs share while it runs: the printer and the window that the application
+// hands them, the hidden main dialog with the tray icon, the desktop alert, the refresh timer, and
+// what the alert showed last.
 #pragma once
 
 #include "plat/types.h"
-#include "status/status_key.h"
+#include "status/model/status_key.h"
 
-class CStatusApp;
 class CStatusDlg;
 class DesktopAlertWnd;
 
@@ -16,7 +16,8 @@ class DesktopAlertWnd;
 #define STATUS_READY_CLOSE_DELAY_MS 1000
 
 struct StatusProgramState {
-    CStatusApp* App;
+    LPCWSTR PrinterName; // the command line's printer, kept by the application while it runs
+    HWND OwnerWindow;    // the application's hidden window: WM_CLOSE to it ends the utility
     CStatusDlg* MainDialog;
     DesktopAlertWnd* Alert;
     UINT_PTR TimerId;
