@@ -1,14 +1,20 @@
 // Every page of the document and printer sheets rendered headless, as users see them: in each of
 // the sixteen languages, in the classic and the modern look, at 96, 120 and 144 dots per inch, for
-// a printer of each template group. On every page each text fits its control, each control lies
-// inside its page and clear of the sheet's buttons, no two controls overlap where nothing lets
-// them (no text under a picture), and the modern navigation labels fit their buttons. One ctest
-// case per look, language and screen class, so that ctest -j spreads them.
+// a printer of each template group. On every page each text fits its control (every entry of a
+// list fits the closed box, as it shows there once chosen), each control lies inside its page and
+// clear of the sheet's buttons, no two controls overlap where nothing lets them (no text under a
+// picture), and the modern navigation labels fit their buttons. The document sheet is checked
+// again in each state that the Printer page's choices make (every card size or card type, sides
+// choice and image type): right after the choice on the Printer page, then on every other page,
+// where a page whose controls lie and read as in a state checked before is not checked again. One
+// ctest case per look, language and screen class, so that ctest -j spreads them.
 //
 // The pictures are kept for a person to look at: in $TRV_SHEET_PNG_DIR when it is set, else in
-// sheet-pictures/pages/ of the build directory, named look-language-dpi-printer-sheet-page.png.
+// sheet-pictures/pages/ of the build directory, named look-language-dpi-printer-sheet-page.png,
+// and look-language-dpi-printer-document-page-choice.png for a page that a choice changed.
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 #include "render_cases.h"
 #include "rendered_fit.h"
@@ -37,6 +43,52 @@ const Model kModels[] = {
 
 using Case = RenderCase;
 
+// A choice of the Printer page that changes what the pages show: an entry of the card size (card
+// type) or sides list, or an image type radio button.
+struct Choice {
+    int id;
+    int index; // the list entry; -1 for a radio button
+    std::string name;
+};
+constexpr int kCardSizeList = 22018, kSidesList = 22017;
+constexpr int kImageTypes[] = {10543, 10544, 10545, 10546};
+
+bool Usable(HWND control) { return control && IsWindowVisible(control) && IsWindowEnabled(control); }
+
+std::vector<Choice> ChoicesOf(HWND printerPage) {
+    std::vector<Choice> choices;
+    for (int id : {kCardSizeList, kSidesList}) {
+        HWND list = GetDlgItem(printerPage, id);
+        if (!Usable(list)) continue;
+        const int count = int(SendMessageW(list, CB_GETCOUNT, 0, 0));
+        for (int i = 0; i < count; ++i)
+            choices.push_back({id, i, (id == kCardSizeList ? "card" : "sides") + std::to_string(i)});
+    }
+    for (int id : kImageTypes)
+        if (Usable(GetDlgItem(printerPage, id))) choices.push_back({id, -1, "image" + std::to_string(id)});
+    return choices;
+}
+
+// Where the page's shown controls lie and what they read (a list's entries included): two states
+// that give the same layout of a page need one check. Without pictures: the controls alone.
+std::u16string Layout(HWND page, bool pictures = true) {
+    std::u16string layout;
+    for (const Placed& p : ShownChildren(page)) {
+        if (!pictures && p.Picture()) continue;
+        const std::string place = std::to_string(p.id) + RectText(p.rect);
+        layout += std::u16string(place.begin(), place.end()) + WindowTextOf(p.window);
+        if (p.Is(u"ComboBox"))
+            for (LRESULT i = 0, n = SendMessageW(p.window, CB_GETCOUNT, 0, 0); i < n; ++i) {
+                WCHAR entry[256] = {};
+                if (SendMessageW(p.window, CB_GETLBTEXTLEN, WPARAM(i), 0) < 256)
+                    SendMessageW(p.window, CB_GETLBTEXT, WPARAM(i), reinterpret_cast<LPARAM>(entry));
+                layout += u"|" + std::u16string(entry);
+            }
+        layout += u";";
+    }
+    return layout;
+}
+
 class SheetRender : public SheetTest, public ::testing::WithParamInterface<Case> {
 protected:
     void SetUp() override {
@@ -50,27 +102,63 @@ protected:
     const Language& Lang() const { return kLanguages[std::get<1>(GetParam())]; }
     int DpiClass() const { return std::get<2>(GetParam()); }
 
-    // Shows every page of the open sheet, renders it and checks it.
-    void RenderPages(au::Dialog& sheet, const std::string& name, HMODULE language) {
+    // Renders the page shown now, keeps its picture and checks it.
+    void CheckPage(au::Dialog& sheet, const std::string& file, HMODULE language) {
+        EXPECT_TRUE(sheet.SavePng((folder_ / file).string())) << file;
+        HWND page = sheet.CurrentPage();
+        std::vector<std::string> problems = TextOverflows(page);
+        for (const std::string& problem : TextOverflows(sheet.Window())) problems.push_back(problem);
+        for (const std::string& problem : PlacementProblems(page)) problems.push_back(problem);
+        for (const std::string& problem : FrameBarProblems(sheet.Window(), page)) problems.push_back(problem);
+        if (Modern() && GetDlgItem(page, 22001))
+            for (const std::string& problem : NavigationLabelOverflows(page, language, LabelLayout{DpiClass()}))
+                problems.push_back(problem);
+        for (const std::string& problem : problems) ADD_FAILURE() << file << ": " << problem;
+        ++rendered_;
+    }
+
+    bool ShowPage(au::Dialog& sheet, int index) {
+        const bool shown = sheet.Send(PSM_SETCURSEL, WPARAM(index), 0) != 0;
+        sheet.Pump();
+        return shown;
+    }
+
+    // Shows every page of the open sheet, renders it and checks it; with choices, then again in
+    // the state of each choice of the Printer page (the first page), each page whose layout is
+    // new. A choice that leaves the Printer page's controls as they were in an earlier state (a
+    // new card picture, a list enabled or not) leaves the other pages as they were too: they are
+    // looked at again only after a choice that moved, showed or renamed controls of the Printer
+    // page.
+    void RenderPages(au::Dialog& sheet, const std::string& name, HMODULE language, bool choices) {
         HWND tab = reinterpret_cast<HWND>(sheet.Send(PSM_GETTABCONTROL));
         const int pages = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
         EXPECT_GT(pages, 0) << name;
-        const LabelLayout layout{DpiClass()};
+        std::vector<std::set<std::u16string>> seen(size_t(std::max(pages, 0)));
         for (int i = 0; i < pages; ++i) {
-            ASSERT_TRUE(sheet.Send(PSM_SETCURSEL, WPARAM(i), 0)) << name << " page " << i;
+            ASSERT_TRUE(ShowPage(sheet, i)) << name << " page " << i;
+            seen[size_t(i)].insert(Layout(sheet.CurrentPage()));
+            CheckPage(sheet, name + "-" + std::to_string(i) + ".png", language);
+        }
+        if (!choices || pages == 0) return;
+        ASSERT_TRUE(ShowPage(sheet, 0));
+        std::set<std::u16string> controls = {Layout(sheet.CurrentPage(), false)};
+        for (const Choice& choice : ChoicesOf(sheet.CurrentPage())) {
+            ASSERT_TRUE(ShowPage(sheet, 0)) << name;
+            EXPECT_TRUE(choice.index < 0 ? sheet.Click(choice.id) : sheet.Select(choice.id, choice.index))
+                << name << " " << choice.name;
             sheet.Pump();
-            const std::string file = name + "-" + std::to_string(i) + ".png";
-            EXPECT_TRUE(sheet.SavePng((folder_ / file).string())) << file;
-            HWND page = sheet.CurrentPage();
-            std::vector<std::string> problems = TextOverflows(page);
-            for (const std::string& problem : TextOverflows(sheet.Window())) problems.push_back(problem);
-            for (const std::string& problem : PlacementProblems(page)) problems.push_back(problem);
-            for (const std::string& problem : FrameBarProblems(sheet.Window(), page)) problems.push_back(problem);
-            if (Modern() && GetDlgItem(page, 22001))
-                for (const std::string& problem : NavigationLabelOverflows(page, language, layout))
-                    problems.push_back(problem);
-            for (const std::string& problem : problems) ADD_FAILURE() << file << ": " << problem;
-            ++rendered_;
+            const bool moved = controls.insert(Layout(sheet.CurrentPage(), false)).second;
+            // The Printer page as the choice left it, the other pages, and the Printer page shown
+            // again (its show step places its controls anew).
+            const int visits = moved && pages > 1 ? pages + 1 : 1;
+            for (int visit = 0; visit < visits; ++visit) {
+                const int i = visit % pages;
+                if (visit > 0) ASSERT_TRUE(ShowPage(sheet, i)) << name << " page " << i;
+                if (seen[size_t(i)].insert(Layout(sheet.CurrentPage())).second)
+                    CheckPage(sheet, name + "-" + std::to_string(i) + "-" + choice.name + (visit == pages ? "-again" : "") +
+                                         ".png",
+                              language);
+            }
         }
     }
 
@@ -85,18 +173,22 @@ TEST_P(SheetRender, EveryPageShowsItsControlsAndTextsWhole) {
     HMODULE language = LoadLibraryExW((DriverFolder() / ("trvm" + std::string(Lang().code) + ".so")).u16string().c_str(),
                                       nullptr, LOAD_LIBRARY_AS_DATAFILE);
     ASSERT_NE(language, nullptr);
+    // The warning that a longer image type than a single card brings.
+    au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [](au::Dialog& box, const au::DialogEvent&) {
+        box.End(IDOK);
+    });
     for (const Model& model : kModels) {
         std::u16string printer(model.tag, model.tag + std::strlen(model.tag));
         ASSERT_TRUE(AddPrinter(printer, model.driver));
         std::vector<BYTE> out;
         OpenDocumentSheet(printer, DM_IN_PROMPT | DM_OUT_BUFFER,
                           [&](au::Dialog& d, const au::DialogEvent&) {
-                              RenderPages(d, prefix + model.tag + "-document", language);
+                              RenderPages(d, prefix + model.tag + "-document", language, true);
                               d.End(IDCANCEL);
                           },
                           &out);
         OpenPrinterSheet(printer, PRINTER_ALL_ACCESS, [&](au::Dialog& d, const au::DialogEvent&) {
-            RenderPages(d, prefix + model.tag + "-printer", language);
+            RenderPages(d, prefix + model.tag + "-printer", language, false);
             d.End(IDCANCEL);
         });
     }
