@@ -186,6 +186,44 @@ TEST_F(Advanced, AFlagThePrinterDidNotTakeIsToldAndShownAsStored) {
     au::Remove(boxes.id);
 }
 
+// Cleaning and erasing are commands to the printer, which need the right to administer it: a
+// standard user finds their buttons greyed, an administrator does not.
+TEST_F(Advanced, ThePrintersCommandsAreGreyedForAStandardUser) {
+    UseClassicLook();
+    ASSERT_TRUE(AddPrinter(u"Single", u"Trelvo S300 (V2)"));
+    struct Case {
+        const char16_t* printer;
+        const char16_t* page;
+        int opener;
+        WORD dialog;
+        int command;
+    } cases[] = {
+        {u"Single", u"Printer", 10541, 21260, 12670}, // Clean
+        {kGc, u"Advanced", 10775, 21130, 11212},      // Erase now
+    };
+    for (const Case& c : cases)
+        for (int identity : {TRV_IDENTITY_ADMINISTRATOR, TRV_IDENTITY_STANDARD_USER}) {
+            SCOPED_TRACE(std::to_string(c.dialog) + (identity == TRV_IDENTITY_ADMINISTRATOR ? " administrator" : " user"));
+            int offered = -1;
+            au::OnDialog(au::Match::Template(c.dialog), [&](au::Dialog& dialog, const au::DialogEvent&) {
+                offered = Enabled(dialog, c.command) ? 1 : 0;
+                dialog.Click(IDCANCEL);
+            });
+            TrvSetIdentity(identity);
+            std::vector<BYTE> out;
+            OpenDocumentSheet(c.printer, DM_IN_PROMPT | DM_OUT_BUFFER,
+                              [&](au::Dialog& d, const au::DialogEvent&) {
+                                  EXPECT_TRUE(SelectPage(d, c.page));
+                                  EXPECT_TRUE(d.Click(c.opener));
+                                  d.End(IDCANCEL);
+                              },
+                              &out, nullptr,
+                              identity == TRV_IDENTITY_ADMINISTRATOR ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE);
+            TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+            EXPECT_EQ(offered, identity == TRV_IDENTITY_ADMINISTRATOR ? 1 : 0);
+        }
+}
+
 TEST_F(Advanced, TheOlderFamilyShowsHuetrueAndTheDyeFilmAndHidesSpeedAndPolling) {
     UseClassicLook();
     const std::vector<BYTE> out = Run(kOlder, [&](au::Dialog& d) {
