@@ -5,13 +5,15 @@
 // clear of the sheet's buttons, no two controls overlap where nothing lets them (no text under a
 // picture), and the modern navigation labels fit their buttons. The document sheet is checked
 // again in each state that the Printer page's choices make (every card size or card type, sides
-// choice and image type): right after the choice on the Printer page, then on every other page,
-// where a page whose controls lie and read as in a state checked before is not checked again. One
-// ctest case per look, language and screen class, so that ctest -j spreads them.
+// choice and image type), with the film rules on and off (off, the sides of every printer are the
+// user's choice): right after the choice on the Printer page, then on every other page, where a
+// page whose controls lie and read as in a state checked before is not checked again. One ctest
+// case per look, language and screen class, so that ctest -j spreads them.
 //
 // The pictures are kept for a person to look at: in $TRV_SHEET_PNG_DIR when it is set, else in
 // sheet-pictures/pages/ of the build directory, named look-language-dpi-printer-sheet-page.png,
-// and look-language-dpi-printer-document-page-choice.png for a page that a choice changed.
+// and look-language-dpi-printer-document-page[-filmrulesoff][-choice].png for a page that the film
+// rules or a choice changed.
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -70,11 +72,10 @@ std::vector<Choice> ChoicesOf(HWND printerPage) {
 }
 
 // Where the page's shown controls lie and what they read (a list's entries included): two states
-// that give the same layout of a page need one check. Without pictures: the controls alone.
-std::u16string Layout(HWND page, bool pictures = true) {
+// that give the same layout of a page need one check.
+std::u16string Layout(HWND page) {
     std::u16string layout;
     for (const Placed& p : ShownChildren(page)) {
-        if (!pictures && p.Picture()) continue;
         const std::string place = std::to_string(p.id) + RectText(p.rect);
         layout += std::u16string(place.begin(), place.end()) + WindowTextOf(p.window);
         if (p.Is(u"ComboBox"))
@@ -123,41 +124,42 @@ protected:
         return shown;
     }
 
-    // Shows every page of the open sheet, renders it and checks it; with choices, then again in
-    // the state of each choice of the Printer page (the first page), each page whose layout is
-    // new. A choice that leaves the Printer page's controls as they were in an earlier state (a
-    // new card picture, a list enabled or not) leaves the other pages as they were too: they are
-    // looked at again only after a choice that moved, showed or renamed controls of the Printer
-    // page.
-    void RenderPages(au::Dialog& sheet, const std::string& name, HMODULE language, bool choices) {
+    // The layouts of each page checked so far, for one printer.
+    using Seen = std::vector<std::set<std::u16string>>;
+
+    // Renders and checks the page shown now, page i of the sheet, when its layout is new.
+    void CheckIfNew(au::Dialog& sheet, Seen& seen, int i, const std::string& file, HMODULE language) {
+        if (seen.size() <= size_t(i)) seen.resize(size_t(i) + 1);
+        if (seen[size_t(i)].insert(Layout(sheet.CurrentPage())).second) CheckPage(sheet, file, language);
+    }
+
+    // Shows every page of the open sheet, renders it and checks it where its layout is new (state
+    // names the sheet's state in the pictures' names); with choices, then again in the state of
+    // each choice of the Printer page (the first page): the Printer page as the choice left it,
+    // every other page, and the Printer page shown again (its show step places its controls anew).
+    void RenderPages(au::Dialog& sheet, const std::string& name, const std::string& state, HMODULE language,
+                     Seen& seen, bool choices) {
         HWND tab = reinterpret_cast<HWND>(sheet.Send(PSM_GETTABCONTROL));
         const int pages = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
         EXPECT_GT(pages, 0) << name;
-        std::vector<std::set<std::u16string>> seen(size_t(std::max(pages, 0)));
         for (int i = 0; i < pages; ++i) {
             ASSERT_TRUE(ShowPage(sheet, i)) << name << " page " << i;
-            seen[size_t(i)].insert(Layout(sheet.CurrentPage()));
-            CheckPage(sheet, name + "-" + std::to_string(i) + ".png", language);
+            CheckIfNew(sheet, seen, i, name + "-" + std::to_string(i) + state + ".png", language);
         }
         if (!choices || pages == 0) return;
         ASSERT_TRUE(ShowPage(sheet, 0));
-        std::set<std::u16string> controls = {Layout(sheet.CurrentPage(), false)};
         for (const Choice& choice : ChoicesOf(sheet.CurrentPage())) {
             ASSERT_TRUE(ShowPage(sheet, 0)) << name;
             EXPECT_TRUE(choice.index < 0 ? sheet.Click(choice.id) : sheet.Select(choice.id, choice.index))
                 << name << " " << choice.name;
             sheet.Pump();
-            const bool moved = controls.insert(Layout(sheet.CurrentPage(), false)).second;
-            // The Printer page as the choice left it, the other pages, and the Printer page shown
-            // again (its show step places its controls anew).
-            const int visits = moved && pages > 1 ? pages + 1 : 1;
-            for (int visit = 0; visit < visits; ++visit) {
+            for (int visit = 0; visit <= pages; ++visit) {
                 const int i = visit % pages;
                 if (visit > 0) ASSERT_TRUE(ShowPage(sheet, i)) << name << " page " << i;
-                if (seen[size_t(i)].insert(Layout(sheet.CurrentPage())).second)
-                    CheckPage(sheet, name + "-" + std::to_string(i) + "-" + choice.name + (visit == pages ? "-again" : "") +
-                                         ".png",
-                              language);
+                CheckIfNew(sheet, seen, i,
+                           name + "-" + std::to_string(i) + state + "-" + choice.name + (visit == pages ? "-again" : "") +
+                               ".png",
+                           language);
             }
         }
     }
@@ -180,15 +182,23 @@ TEST_P(SheetRender, EveryPageShowsItsControlsAndTextsWhole) {
     for (const Model& model : kModels) {
         std::u16string printer(model.tag, model.tag + std::strlen(model.tag));
         ASSERT_TRUE(AddPrinter(printer, model.driver));
-        std::vector<BYTE> out;
-        OpenDocumentSheet(printer, DM_IN_PROMPT | DM_OUT_BUFFER,
-                          [&](au::Dialog& d, const au::DialogEvent&) {
-                              RenderPages(d, prefix + model.tag + "-document", language, true);
-                              d.End(IDCANCEL);
-                          },
-                          &out);
+        const std::string document = prefix + model.tag + "-document";
+        Seen seen;
+        // With the film rules on, the film fitted decides the sides of a main-range printer
+        // without a flipper; with them off (as with a flipper) the sides are the user's choice.
+        for (DWORD filmRulesOff : {0u, 1u}) {
+            SetUserValue(u"DisableDynamicUI", nullptr, &filmRulesOff);
+            std::vector<BYTE> out;
+            OpenDocumentSheet(printer, DM_IN_PROMPT | DM_OUT_BUFFER,
+                              [&](au::Dialog& d, const au::DialogEvent&) {
+                                  RenderPages(d, document, filmRulesOff ? "-filmrulesoff" : "", language, seen, true);
+                                  d.End(IDCANCEL);
+                              },
+                              &out);
+        }
+        Seen printerSeen;
         OpenPrinterSheet(printer, PRINTER_ALL_ACCESS, [&](au::Dialog& d, const au::DialogEvent&) {
-            RenderPages(d, prefix + model.tag + "-printer", language, false);
+            RenderPages(d, prefix + model.tag + "-printer", "", language, printerSeen, false);
             d.End(IDCANCEL);
         });
     }
