@@ -15,8 +15,7 @@ namespace {
 LRESULT CALLBACK OwnerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
         // Ends the main dialog and with it the program.
-        if (StatusProgram.MainDialog && StatusProgram.MainDialog->Window())
-            EndDialog(StatusProgram.MainDialog->Window(), IDOK);
+        if (StatusProgram.MainWindow) EndDialog(StatusProgram.MainWindow, IDOK);
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

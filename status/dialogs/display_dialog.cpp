@@ -6,7 +6,6 @@
 #include "plat/kernel.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
-#include "status/dialogs/status_dialog.h"
 #include "status/dialogs/status_program.h"
 #include "status/firmware/firmware_check.h"
 #include "status/firmware/firmware_install.h"
@@ -250,7 +249,7 @@ void CDisplayDlg::Release() {
 
 void CDisplayDlg::EndUtility() {
     EndRequested = TRUE;
-    if (StatusProgram.MainDialog) StatusProgram.MainDialog->RemoveTrayIcon();
+    if (StatusProgram.MainWindow) SendMessageW(StatusProgram.MainWindow, WM_TRAY_REMOVE, 0, 0);
     HWND alert = Hwnd ? GetParent(Hwnd) : nullptr;
     if (alert) PostMessageW(alert, WM_CLOSE, 0, 0);
 }

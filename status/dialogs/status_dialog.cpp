@@ -17,13 +17,12 @@ CStatusDlg::CStatusDlg(HWND parent) : Parent(parent) {
     std::memset(&TrayRecord, 0, sizeof(TrayRecord));
     TrayRecord.cbSize = sizeof(NOTIFYICONDATAW);
     TrayRecord.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    StatusProgram.MainDialog = this;
 }
 
 CStatusDlg::~CStatusDlg() {
     RemoveTrayIcon();
     if (Icon) DestroyIcon(Icon);
-    if (StatusProgram.MainDialog == this) StatusProgram.MainDialog = nullptr;
+    if (Hwnd && StatusProgram.MainWindow == Hwnd) StatusProgram.MainWindow = nullptr;
 }
 
 INT_PTR CStatusDlg::DoModal(HINSTANCE instance) {
@@ -112,6 +111,7 @@ INT_PTR CALLBACK CStatusDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam
         auto* self = reinterpret_cast<CStatusDlg*>(lParam);
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         self->Hwnd = dialog;
+        StatusProgram.MainWindow = dialog;
         return self->OnInitDialog();
     }
     auto* self = reinterpret_cast<CStatusDlg*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -162,9 +162,13 @@ INT_PTR CALLBACK CStatusDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam
     case WM_CLOSE:
         self->EndUtility();
         return TRUE;
+    case WM_TRAY_REMOVE:
+        self->RemoveTrayIcon();
+        return TRUE;
     case WM_DESTROY:
         // However the dialog ends, its icon must not outlive it in the tray.
         self->RemoveTrayIcon();
+        if (StatusProgram.MainWindow == dialog) StatusProgram.MainWindow = nullptr;
         return FALSE;
     default: return FALSE;
     }

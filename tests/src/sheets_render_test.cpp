@@ -5,15 +5,15 @@
 // clear of the sheet's buttons, no two controls overlap where nothing lets them (no text under a
 // picture), and the modern navigation labels fit their buttons. The document sheet is checked
 // again in each state that the Printer page's choices make (every card size or card type, sides
-// choice and image type), with the film rules on and off (off, the sides of every printer are the
-// user's choice): right after the choice on the Printer page, then on every other page, where a
-// page whose controls lie and read as in a state checked before is not checked again. One ctest
-// case per look, language and screen class, so that ctest -j spreads them.
+// choice and image type; the sides that the film rules decide are chosen with the rules off):
+// right after the choice on the Printer page, then on every other page, where a page whose
+// controls lie and read as in a state checked before is not checked again. One ctest case per
+// look, language and screen class, so that ctest -j spreads them.
 //
 // The pictures are kept for a person to look at: in $TRV_SHEET_PNG_DIR when it is set, else in
 // sheet-pictures/pages/ of the build directory, named look-language-dpi-printer-sheet-page.png,
-// and look-language-dpi-printer-document-page[-filmrulesoff][-choice].png for a page that the film
-// rules or a choice changed.
+// and look-language-dpi-printer-document[-filmrulesoff]-page-choice.png for a page that a choice
+// changed.
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -133,35 +133,56 @@ protected:
         if (seen[size_t(i)].insert(Layout(sheet.CurrentPage())).second) CheckPage(sheet, file, language);
     }
 
-    // Shows every page of the open sheet, renders it and checks it where its layout is new (state
-    // names the sheet's state in the pictures' names); with choices, then again in the state of
-    // each choice of the Printer page (the first page): the Printer page as the choice left it,
-    // every other page, and the Printer page shown again (its show step places its controls anew).
-    void RenderPages(au::Dialog& sheet, const std::string& name, const std::string& state, HMODULE language,
-                     Seen& seen, bool choices) {
+    // Checks every page of the open sheet whose layout is new after a choice of the Printer page
+    // (the first page): the Printer page as the choice left it, every other page, and the Printer
+    // page shown again (its show step places its controls anew).
+    void RenderChoice(au::Dialog& sheet, const std::string& name, const Choice& choice, int pages, HMODULE language,
+                      Seen& seen) {
+        ASSERT_TRUE(ShowPage(sheet, 0)) << name;
+        EXPECT_TRUE(choice.index < 0 ? sheet.Click(choice.id) : sheet.Select(choice.id, choice.index))
+            << name << " " << choice.name;
+        sheet.Pump();
+        for (int visit = 0; visit <= pages; ++visit) {
+            const int i = visit % pages;
+            if (visit > 0) ASSERT_TRUE(ShowPage(sheet, i)) << name << " page " << i;
+            CheckIfNew(sheet, seen, i,
+                       name + "-" + std::to_string(i) + "-" + choice.name + (visit == pages ? "-again" : "") + ".png",
+                       language);
+        }
+    }
+
+    int PageCount(au::Dialog& sheet) {
         HWND tab = reinterpret_cast<HWND>(sheet.Send(PSM_GETTABCONTROL));
-        const int pages = int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+        return int(SendMessageW(tab, TCM_GETITEMCOUNT, 0, 0));
+    }
+
+    // Shows every page of the open sheet, renders it and checks it where its layout is new; with
+    // offered, then again in the state of each choice of the Printer page, whose names it keeps.
+    void RenderPages(au::Dialog& sheet, const std::string& name, HMODULE language, Seen& seen,
+                     std::set<std::string>* offered) {
+        const int pages = PageCount(sheet);
         EXPECT_GT(pages, 0) << name;
         for (int i = 0; i < pages; ++i) {
             ASSERT_TRUE(ShowPage(sheet, i)) << name << " page " << i;
-            CheckIfNew(sheet, seen, i, name + "-" + std::to_string(i) + state + ".png", language);
+            CheckIfNew(sheet, seen, i, name + "-" + std::to_string(i) + ".png", language);
         }
-        if (!choices || pages == 0) return;
+        if (!offered || pages == 0) return;
         ASSERT_TRUE(ShowPage(sheet, 0));
         for (const Choice& choice : ChoicesOf(sheet.CurrentPage())) {
-            ASSERT_TRUE(ShowPage(sheet, 0)) << name;
-            EXPECT_TRUE(choice.index < 0 ? sheet.Click(choice.id) : sheet.Select(choice.id, choice.index))
-                << name << " " << choice.name;
-            sheet.Pump();
-            for (int visit = 0; visit <= pages; ++visit) {
-                const int i = visit % pages;
-                if (visit > 0) ASSERT_TRUE(ShowPage(sheet, i)) << name << " page " << i;
-                CheckIfNew(sheet, seen, i,
-                           name + "-" + std::to_string(i) + state + "-" + choice.name + (visit == pages ? "-again" : "") +
-                               ".png",
-                           language);
-            }
+            offered->insert(choice.name);
+            RenderChoice(sheet, name, choice, pages, language, seen);
         }
+    }
+
+    // The choices of the Printer page that the sheet offers now and did not offer before, each
+    // with the pages it makes.
+    void RenderNewChoices(au::Dialog& sheet, const std::string& name, HMODULE language, Seen& seen,
+                          const std::set<std::string>& offered) {
+        const int pages = PageCount(sheet);
+        ASSERT_GT(pages, 0) << name;
+        ASSERT_TRUE(ShowPage(sheet, 0));
+        for (const Choice& choice : ChoicesOf(sheet.CurrentPage()))
+            if (!offered.count(choice.name)) RenderChoice(sheet, name, choice, pages, language, seen);
     }
 
     fs::path folder_;
@@ -184,21 +205,28 @@ TEST_P(SheetRender, EveryPageShowsItsControlsAndTextsWhole) {
         ASSERT_TRUE(AddPrinter(printer, model.driver));
         const std::string document = prefix + model.tag + "-document";
         Seen seen;
-        // With the film rules on, the film fitted decides the sides of a main-range printer
-        // without a flipper; with them off (as with a flipper) the sides are the user's choice.
-        for (DWORD filmRulesOff : {0u, 1u}) {
-            SetUserValue(u"DisableDynamicUI", nullptr, &filmRulesOff);
-            std::vector<BYTE> out;
-            OpenDocumentSheet(printer, DM_IN_PROMPT | DM_OUT_BUFFER,
-                              [&](au::Dialog& d, const au::DialogEvent&) {
-                                  RenderPages(d, document, filmRulesOff ? "-filmrulesoff" : "", language, seen, true);
-                                  d.End(IDCANCEL);
-                              },
-                              &out);
-        }
+        std::set<std::string> offered;
+        std::vector<BYTE> out;
+        OpenDocumentSheet(printer, DM_IN_PROMPT | DM_OUT_BUFFER,
+                          [&](au::Dialog& d, const au::DialogEvent&) {
+                              RenderPages(d, document, language, seen, &offered);
+                              d.End(IDCANCEL);
+                          },
+                          &out);
+        // The film fitted decides the sides of a main-range printer without a flipper; with the
+        // film rules off (as with a flipper) they are the user's choice.
+        const DWORD filmRulesOff = 1, filmRulesOn = 0;
+        SetUserValue(u"DisableDynamicUI", nullptr, &filmRulesOff);
+        OpenDocumentSheet(printer, DM_IN_PROMPT | DM_OUT_BUFFER,
+                          [&](au::Dialog& d, const au::DialogEvent&) {
+                              RenderNewChoices(d, document + "-filmrulesoff", language, seen, offered);
+                              d.End(IDCANCEL);
+                          },
+                          &out);
+        SetUserValue(u"DisableDynamicUI", nullptr, &filmRulesOn);
         Seen printerSeen;
         OpenPrinterSheet(printer, PRINTER_ALL_ACCESS, [&](au::Dialog& d, const au::DialogEvent&) {
-            RenderPages(d, prefix + model.tag + "-printer", "", language, printerSeen, false);
+            RenderPages(d, prefix + model.tag + "-printer", language, printerSeen, nullptr);
             d.End(IDCANCEL);
         });
     }
