@@ -83,3 +83,10 @@ HANDLE OpenSettingsPrinter(const PrivateSettings* settings, DWORD access) {
     if (!OpenPrinterW(name, &printer, &defaults)) return nullptr;
     return printer;
 }
+
+BOOL MayAdministerPrinter(const PrivateSettings* settings) {
+    HANDLE printer = OpenSettingsPrinter(settings, PRINTER_ACCESS_ADMINISTER);
+    if (!printer) return FALSE;
+    ClosePrinter(printer);
+    return TRUE;
+}

@@ -62,3 +62,6 @@ BOOL IsValidUiContext(const DriverUiContext* context);
 // administration only to write or delete printer data, so that a standard user's sheet reads what
 // an administrator's does.
 HANDLE OpenSettingsPrinter(const PrivateSettings* settings, DWORD access);
+// Whether the caller may administer the printer the settings name (its commands and the printer
+// data the sheets write need that right).
+BOOL MayAdministerPrinter(const PrivateSettings* settings);

@@ -20,13 +20,9 @@ constexpr UINT kImageFilesText = 10827;
 constexpr WCHAR kSeparator = u',';
 constexpr size_t kListChars = ADVANCED_CUSTOM_PICTURE_LIST_CHARS; // the terminator included
 
-HANDLE OpenNamedPrinter(const DriverUiContext* context) {
-    WCHAR name[sizeof(PrivateSettings::PrinterName) / sizeof(WCHAR)];
-    std::memcpy(name, context->Devmode.Private.PrinterName, sizeof(name));
-    name[sizeof(name) / sizeof(WCHAR) - 1] = 0;
-    PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-    HANDLE printer = nullptr;
-    return OpenPrinterW(name, &printer, &access) ? printer : nullptr;
+// Any user may read the pictures; adding one needs the right to administer the printer.
+HANDLE OpenNamedPrinter(const DriverUiContext* context, DWORD access) {
+    return OpenSettingsPrinter(&context->Devmode.Private, access);
 }
 
 DWORD ReadCount(HANDLE printer) {
@@ -50,25 +46,32 @@ bool ReadList(HANDLE printer, WCHAR* list) {
 }
 
 // Appends the picture to the printer's list and count when it fits.
-void AddPicture(HANDLE printer, LPCWSTR name, LPCWSTR path) {
+AddedPicture AddPicture(const DriverUiContext* context, LPCWSTR name, LPCWSTR path) {
     const std::u16string newName(name ? name : u""), newPath(path ? path : u"");
-    if (newName.empty() || newPath.empty()) return;
+    if (newName.empty() || newPath.empty()) return AddedPicture::Refused;
     if (newName.find(kSeparator) != std::u16string::npos ||
         newPath.find(kSeparator) != std::u16string::npos)
-        return;
+        return AddedPicture::Refused;
+    HANDLE printer = OpenNamedPrinter(context, PRINTER_ACCESS_ADMINISTER);
+    if (!printer) return AddedPicture::NotStored;
     WCHAR stored[kListChars];
     std::u16string list;
     if (ReadList(printer, stored)) list = stored;
     list = list.empty() ? newName : list + kSeparator + newName;
     list += kSeparator + newPath;
-    if (list.size() > kListChars - 1) return;
+    if (list.size() > kListChars - 1) {
+        ClosePrinter(printer);
+        return AddedPicture::Refused;
+    }
 
     DWORD count = ReadCount(printer) + 1;
-    SetPrinterDataW(printer, const_cast<LPWSTR>(u"CANoCustomImages"), REG_DWORD,
-                    reinterpret_cast<LPBYTE>(&count), sizeof(count));
-    SetPrinterDataW(printer, const_cast<LPWSTR>(u"CACustomImages"), REG_SZ,
-                    reinterpret_cast<LPBYTE>(const_cast<char16_t*>(list.c_str())),
-                    static_cast<DWORD>((list.size() + 1) * sizeof(WCHAR)));
+    const DWORD counted = SetPrinterDataW(printer, const_cast<LPWSTR>(u"CANoCustomImages"), REG_DWORD,
+                                          reinterpret_cast<LPBYTE>(&count), sizeof(count));
+    const DWORD listed = SetPrinterDataW(printer, const_cast<LPWSTR>(u"CACustomImages"), REG_SZ,
+                                         reinterpret_cast<LPBYTE>(const_cast<char16_t*>(list.c_str())),
+                                         static_cast<DWORD>((list.size() + 1) * sizeof(WCHAR)));
+    ClosePrinter(printer);
+    return counted == ERROR_SUCCESS && listed == ERROR_SUCCESS ? AddedPicture::Added : AddedPicture::NotStored;
 }
 
 void AddListText(HWND tab, LPCWSTR text) {
@@ -85,11 +88,17 @@ void GiveSample(HWND preview, HBITMAP sample) {
 
 } // namespace
 
-void LoadPreviewImageList(DriverUiContext* context, HWND tab, HWND preview, LPCWSTR newName,
-                          LPCWSTR newPath, BOOL add) {
+AddedPicture LoadPreviewImageList(DriverUiContext* context, HWND tab, HWND preview, LPCWSTR newName,
+                                  LPCWSTR newPath, BOOL add) {
     AdvancedPageModel& m = context->AdvancedPage;
-    if (HANDLE printer = OpenNamedPrinter(context)) {
-        if (add) AddPicture(printer, newName, newPath);
+    const AddedPicture added = add ? AddPicture(context, newName, newPath) : AddedPicture::Refused;
+    // "Custom" adds a picture: it is offered to those who may.
+    BOOL offerCustom = FALSE;
+    if (HANDLE admin = OpenNamedPrinter(context, PRINTER_ACCESS_ADMINISTER)) {
+        offerCustom = TRUE;
+        ClosePrinter(admin);
+    }
+    if (HANDLE printer = OpenNamedPrinter(context, PRINTER_ACCESS_USE)) {
         m.CustomPictureCount = static_cast<LONG>(ReadCount(printer));
         ReadList(printer, m.CustomPictureList);
 
@@ -113,7 +122,7 @@ void LoadPreviewImageList(DriverUiContext* context, HWND tab, HWND preview, LPCW
                                         nullptr, path.c_str(), IMAGE_BITMAP, 0, 0,
                                         LR_LOADFROMFILE | LR_CREATEDIBSECTION | LR_DEFAULTSIZE)));
         }
-        AddListText(tab, LoadText(kCustomText));
+        if (offerCustom) AddListText(tab, LoadText(kCustomText));
         const LRESULT entries = SendDlgItemMessageW(tab, PREVIEW_LIST_ID, CB_GETCOUNT, 0, 0);
         const int selected = m.PreviewImage >= 0 && m.PreviewImage < entries ? m.PreviewImage : 0;
         SendDlgItemMessageW(tab, PREVIEW_LIST_ID, CB_SETCURSEL, selected, 0);
@@ -122,14 +131,14 @@ void LoadPreviewImageList(DriverUiContext* context, HWND tab, HWND preview, LPCW
     if (m.PreviewImage == 0 || m.PreviewImage == 1)
         GiveSample(preview, LoadLibraryBitmap(m.PreviewImage == 0 ? PREVIEW_SAMPLE_HOSPITAL
                                                                   : PREVIEW_SAMPLE_AIRPORT));
+    return added;
 }
 
-BOOL BrowseCustomPreviewImage(DriverUiContext* context, HWND tab, HWND preview) {
+AddedPicture BrowseCustomPreviewImage(DriverUiContext* context, HWND tab, HWND preview) {
     WCHAR path[FILE_DIALOG_PATH_CHARS] = {};
     WCHAR title[FILE_DIALOG_TITLE_CHARS] = {};
     if (!RunFileDialog(tab, FALSE, kImageFilesText, u"*.bmp", u"bmp",
                        OFN_OVERWRITEPROMPT | OFN_SHOWHELP | OFN_LONGNAMES, path, title))
-        return FALSE;
-    LoadPreviewImageList(context, tab, preview, title, path, TRUE);
-    return TRUE;
+        return AddedPicture::Cancelled;
+    return LoadPreviewImageList(context, tab, preview, title, path, TRUE);
 }

@@ -11,12 +11,17 @@
 #define PREVIEW_SAMPLE_AIRPORT 11146
 #define PREVIEW_LIST_ID 22022
 
-// Rebuilds the sample list of the tab from the printer's data and gives the preview window the
-// sample of the model's preview picture. With add set, the picture (file name without folder and
-// full path) is first appended to the printer's list; a picture that the list cannot hold (more
-// than 1023 characters in all, or a name or path with the separator "," in it) is not added.
-void LoadPreviewImageList(DriverUiContext* context, HWND tab, HWND preview, LPCWSTR newName,
-                          LPCWSTR newPath, BOOL add);
-// Lets the user choose a bitmap file and adds it with LoadPreviewImageList. TRUE when a file was
-// chosen.
-BOOL BrowseCustomPreviewImage(DriverUiContext* context, HWND tab, HWND preview);
+// What became of a picture to add: added to the printer's list, refused (the list cannot hold it),
+// not stored (the user may not administer the printer), or no file chosen.
+enum class AddedPicture { Added, Refused, NotStored, Cancelled };
+
+// Rebuilds the sample list of the tab from the printer's data (which any user may read) and gives
+// the preview window the sample of the model's preview picture; the last entry "Custom", which
+// adds a picture, is offered to users who may administer the printer only. With add set, the
+// picture (file name without folder and full path) is first appended to the printer's list; a
+// picture that the list cannot hold (more than 1023 characters in all, or a name or path with the
+// separator "," in it) is refused. What became of the picture (Refused without add).
+AddedPicture LoadPreviewImageList(DriverUiContext* context, HWND tab, HWND preview, LPCWSTR newName,
+                                  LPCWSTR newPath, BOOL add);
+// Lets the user choose a bitmap file and adds it with LoadPreviewImageList.
+AddedPicture BrowseCustomPreviewImage(DriverUiContext* context, HWND tab, HWND preview);

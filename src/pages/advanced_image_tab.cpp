@@ -216,13 +216,15 @@ BOOL CreateSamplePreview(HWND page, DriverUiContext* context) {
     return TRUE;
 }
 
-// A new choice in the sample list: "Custom" asks for a picture file first.
+// A new choice in the sample list: "Custom" asks for a picture file first. A picture not added
+// (no file chosen, or one the printer did not take) leaves the choice as it was.
 void OnSampleChosen(HWND page, DriverUiContext* context) {
     if (!GetDlgItem(page, PREVIEW_LIST_ID)) {
         EnableApply(page);
         return;
     }
     AdvancedPageModel& m = context->AdvancedPage;
+    const SHORT before = m.PreviewImage;
     m.PreviewImage = ReadComboIndex(page, PREVIEW_LIST_ID);
     WCHAR chosen[LANGUAGE_TEXT_BUFFER_CHARS] = {};
     const LRESULT length = SendDlgItemMessageW(page, PREVIEW_LIST_ID, CB_GETLBTEXTLEN, m.PreviewImage, 0);
@@ -230,11 +232,18 @@ void OnSampleChosen(HWND page, DriverUiContext* context) {
         SendDlgItemMessageW(page, PREVIEW_LIST_ID, CB_GETLBTEXT, m.PreviewImage,
                             reinterpret_cast<LPARAM>(chosen));
     LPCWSTR custom = LoadText(10826);
-    if (custom && lstrcmpW(chosen, custom) == 0)
-        BrowseCustomPreviewImage(context, page, PreviewOf(page));
+    BOOL changed = TRUE;
+    if (custom && lstrcmpW(chosen, custom) == 0) {
+        const AddedPicture added = BrowseCustomPreviewImage(context, page, PreviewOf(page));
+        if (added != AddedPicture::Added) {
+            m.PreviewImage = before;
+            changed = FALSE;
+        }
+        if (added == AddedPicture::NotStored) TellSettingNotStored(page, ADVANCED_PAGE_TITLE_TEXT);
+    }
     LoadPreviewImageList(context, page, PreviewOf(page), nullptr, nullptr, FALSE);
     SendAdjustmentToPreview(page, context);
-    EnableApply(page);
+    if (changed) EnableApply(page);
 }
 
 INT_PTR OnPanelCommand(HWND page, DriverUiContext* context, int id, int code) {
@@ -418,7 +427,7 @@ INT_PTR CALLBACK ImageTabProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
         if (!IsSarnet(context)) DeletePictureBitmap(&context->AdvancedPage.PowerPicture);
         if (ColourAdjustDialogWindow == page) ColourAdjustDialogWindow = nullptr;
         if (context->Applied) {
-            SaveAdvancedSettings(context);
+            if (SaveAdvancedSettings(context)) TellSettingNotStored(nullptr, ADVANCED_PAGE_TITLE_TEXT);
             ReportPageResult(page, context);
         }
         return FALSE;

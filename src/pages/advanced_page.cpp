@@ -39,6 +39,12 @@ void SetCheck(HWND page, int id, LONG value) {
     CheckDlgButton(page, id, value ? BST_CHECKED : BST_UNCHECKED);
 }
 
+// The read-only rule, then the monitor flags' boxes greyed for a user who may not change them.
+void ApplyEnablingRules(HWND page, const DriverUiContext* context) {
+    if (ApplyReadOnlyRule(page, context)) return;
+    LockMonitorFlagBoxes(page, context);
+}
+
 void ShowSharpness(HWND page, SHORT sharpness, bool withValue) {
     SendDlgItemMessageW(page, ADV_SHARPNESS, TBM_SETPOS, TRUE, sharpness);
     if (withValue) SetDlgItemInt(page, ADV_SHARPNESS_VALUE, static_cast<UINT>(sharpness), TRUE);
@@ -55,7 +61,7 @@ void ShowClassic(HWND page, DriverUiContext* context) {
     SetCheck(page, ADV_APP_ORIENTATION, m.AppOrientation);
     SetCheck(page, ADV_DISABLE_POLLING, m.DisableStatusPolling);
     SetCheck(page, ADV_DISABLE_FIRMWARE_CHECK, m.DisableFirmwareCheck);
-    ApplyReadOnlyRule(page, context);
+    ApplyEnablingRules(page, context);
 }
 
 void ReadBackClassic(HWND page, DriverUiContext* context) {
@@ -80,7 +86,7 @@ void ShowTab(HWND page, DriverUiContext* context) {
     if (GetDlgItem(page, ADV_SHARPNESS)) ShowSharpness(page, m.Sharpness, false);
     if (GetDlgItem(page, ADV_COLOUR_CORRECTION))
         SelectComboIndex(page, ADV_COLOUR_CORRECTION, m.ColourCorrection);
-    ApplyReadOnlyRule(page, context);
+    ApplyEnablingRules(page, context);
 }
 
 void ReadBackTab(HWND page, DriverUiContext* context) {
@@ -189,7 +195,7 @@ INT_PTR AdvancedProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, bool
         // The second family's power picture is this tab's; the others' is the Image tab's.
         if (modern && IsSarnet(context)) DeletePictureBitmap(&context->AdvancedPage.PowerPicture);
         if (context->Applied) {
-            SaveAdvancedSettings(context);
+            if (SaveAdvancedSettings(context)) TellSettingNotStored(nullptr, ADVANCED_PAGE_TITLE_TEXT);
             ReportPageResult(page, context);
         }
         return FALSE;

@@ -13,6 +13,9 @@ struct AdvancedPageModel {
     SHORT Sharpness;        // -2 to 2
     LONG DisableStatusPolling;
     LONG DisableFirmwareCheck;
+    // The user may not write the printer's monitor flags (administer it): the two boxes show what
+    // the printer holds, greyed, and saving leaves the flags alone.
+    LONG MonitorFlagsLocked;
     LONG AppOrientation;
     LONG PreviewAdjusted;
     SHORT PreviewImage;     // list index

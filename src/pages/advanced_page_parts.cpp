@@ -53,6 +53,12 @@ void ApplyOlderFamilyLayout(HWND page, const PrivateSettings& settings) {
         ShowControl(page, id, FALSE);
 }
 
+void LockMonitorFlagBoxes(HWND page, const DriverUiContext* context) {
+    if (!context->AdvancedPage.MonitorFlagsLocked) return;
+    EnableControl(page, ADV_DISABLE_POLLING, FALSE);
+    EnableControl(page, ADV_DISABLE_FIRMWARE_CHECK, FALSE);
+}
+
 BOOL IsSharpnessSlider(LPARAM scrollControl) {
     HWND control = reinterpret_cast<HWND>(scrollControl);
     return control && GetDlgCtrlID(control) == ADV_SHARPNESS;
@@ -85,7 +91,13 @@ BOOL HandleAdvancedCommand(HWND page, DriverUiContext* context, int id, int code
     case ADV_DISABLE_POLLING:
         // The monitor hears of it at once, whether or not the sheet is applied.
         EnableApply(page);
-        SetPollingDisableFlag(settings->PrinterName, ReadCheckBox(page, ADV_DISABLE_POLLING));
+        if (!SetPollingDisableFlag(settings->PrinterName, ReadCheckBox(page, ADV_DISABLE_POLLING))) {
+            // Not stored: the box shows what the printer holds, and the user hears why.
+            const LONG stored = StoredPollingDisable(*settings);
+            context->AdvancedPage.DisableStatusPolling = stored;
+            CheckDlgButton(page, ADV_DISABLE_POLLING, stored ? BST_CHECKED : BST_UNCHECKED);
+            TellSettingNotStored(page, ADVANCED_PAGE_TITLE_TEXT);
+        }
         return TRUE;
     case ADV_DISABLE_FIRMWARE_CHECK:
         EnableApply(page);

@@ -39,6 +39,9 @@ enum AdvancedControlId : int {
 #define ADV_SAMPLE_BALLS 12303
 #define ADV_SAMPLE_BALLS_TITLE 10755
 
+// The title of the advanced pages' messages ("Advanced").
+#define ADVANCED_PAGE_TITLE_TEXT 23030
+
 void FillColourCorrectionList(HWND page, const PrivateSettings& settings);
 // The speed list, and on the models without speeds the label "Resin quality".
 void FillSpeedList(HWND page, const PrivateSettings& settings);
@@ -49,6 +52,9 @@ void SetUpSharpnessSlider(HWND page);
 // controls.
 void ApplyOlderFamilyLayout(HWND page, const PrivateSettings& settings);
 // True when the scroll message's control is the sharpness slider.
+// Greys "Disable status polling" and "Disable firmware updates" for a user who may not change the
+// printer's monitor flags (AdvancedPageModel.MonitorFlagsLocked).
+void LockMonitorFlagBoxes(HWND page, const DriverUiContext* context);
 BOOL IsSharpnessSlider(LPARAM scrollControl);
 // The slider's position into the model's sharpness.
 void ReadSharpness(HWND page, DriverUiContext* context);

@@ -38,16 +38,13 @@ void PrinterNameOf(const PrivateSettings& p, WCHAR* name, size_t chars) {
 }
 constexpr size_t kNameChars = sizeof(PrivateSettings::PrinterName) / sizeof(WCHAR);
 
-// "DisableFWCheck" of the printer: 1 when non-zero, 0 when missing or unreadable.
-LONG ReadFirmwareCheckDisabled(const PrivateSettings& p) {
-    // Any user may read the flag: a standard user's page shows it as it is.
-    HANDLE printer = OpenSettingsPrinter(&p, PRINTER_ACCESS_USE);
-    if (!printer) return 0;
-    DWORD type = 0, value = 0, needed = 0;
-    const DWORD result = GetPrinterDataW(printer, const_cast<LPWSTR>(u"DisableFWCheck"), &type,
-                                         reinterpret_cast<LPBYTE>(&value), sizeof(value), &needed);
-    ClosePrinter(printer);
-    return result == ERROR_SUCCESS && value != 0 ? 1 : 0;
+// A monitor flag as the printer holds it: 1 when non-zero, 0 when missing or unreadable (as the
+// monitor reads it).
+LONG StoredFlag(const PrivateSettings& p, int code) {
+    WCHAR name[kNameChars];
+    PrinterNameOf(p, name, kNameChars);
+    DWORD value = 0;
+    return ReadMonitorFlag(name, code, &value) && value != 0 ? 1 : 0;
 }
 
 } // namespace
@@ -84,8 +81,13 @@ int LoadAdvancedSettings(DriverUiContext* context) {
     m.PrintSpeed = p.PrintSpeed;
     m.Huetrue = p.Huetrue;
     m.Sharpness = p.Sharpness;
-    m.DisableStatusPolling = p.DisableStatusPolling;
-    m.DisableFirmwareCheck = ReadFirmwareCheckDisabled(p);
+    WCHAR name[kNameChars];
+    PrinterNameOf(p, name, kNameChars);
+    m.MonitorFlagsLocked = MayWriteMonitorFlags(name) ? 0 : 1;
+    // A user who may not change the polling flag sees the printer's own.
+    m.DisableStatusPolling =
+        m.MonitorFlagsLocked ? StoredFlag(p, MONITOR_FLAG_POLLING_DISABLE) : p.DisableStatusPolling;
+    m.DisableFirmwareCheck = StoredFlag(p, MONITOR_FLAG_DISABLE_FW_CHECK);
     m.AppOrientation = p.AppOrientation;
     m.PreviewAdjusted = p.PreviewAdjusted;
     m.PreviewImage = p.PreviewImage;
@@ -94,7 +96,7 @@ int LoadAdvancedSettings(DriverUiContext* context) {
 
 int SaveAdvancedSettings(DriverUiContext* context) {
     PrivateSettings& p = context->Devmode.Private;
-    const AdvancedPageModel& m = context->AdvancedPage;
+    AdvancedPageModel& m = context->AdvancedPage;
     p.ColourCorrection = m.ColourCorrection;
     p.PrintSpeed = m.PrintSpeed;
     p.Huetrue = m.Huetrue;
@@ -104,9 +106,22 @@ int SaveAdvancedSettings(DriverUiContext* context) {
     p.PreviewAdjusted = m.PreviewAdjusted;
     p.PreviewImage = m.PreviewImage;
 
+    if (m.MonitorFlagsLocked) return 0;
     WCHAR name[kNameChars];
     PrinterNameOf(p, name, kNameChars);
-    SetMonitorFlag(name, MONITOR_FLAG_POLLING_DISABLE, m.DisableStatusPolling != 0 ? 1 : 0);
-    SetMonitorFlag(name, MONITOR_FLAG_DISABLE_FW_CHECK, m.DisableFirmwareCheck != 0 ? 1 : 0);
-    return 0;
+    int stored = 0;
+    // A flag the printer did not take: the model and the record show what it holds.
+    if (!SetMonitorFlag(name, MONITOR_FLAG_POLLING_DISABLE, m.DisableStatusPolling != 0 ? 1 : 0)) {
+        m.DisableStatusPolling = p.DisableStatusPolling = StoredFlag(p, MONITOR_FLAG_POLLING_DISABLE);
+        stored = 1;
+    }
+    if (!SetMonitorFlag(name, MONITOR_FLAG_DISABLE_FW_CHECK, m.DisableFirmwareCheck != 0 ? 1 : 0)) {
+        m.DisableFirmwareCheck = StoredFlag(p, MONITOR_FLAG_DISABLE_FW_CHECK);
+        stored = 1;
+    }
+    return stored;
+}
+
+LONG StoredPollingDisable(const PrivateSettings& settings) {
+    return StoredFlag(settings, MONITOR_FLAG_POLLING_DISABLE);
 }

@@ -31,16 +31,18 @@ void ShowCleaningIcon(HWND dialog) {
     if (g_icon) SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(g_icon), 0);
 }
 
-void SendCleanRequest(const PrivateSettings* settings) {
+// FALSE when the printer could not be opened to administer it.
+BOOL SendCleanRequest(const PrivateSettings* settings) {
     WCHAR name[293];
     std::memcpy(name, settings->PrinterName, sizeof name);
     name[292] = 0;
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-    if (!OpenPrinterW(name, &printer, &defaults)) return;
+    if (!OpenPrinterW(name, &printer, &defaults)) return FALSE;
     DWORD type = 0, needed = 0;
     GetPrinterDataW(printer, const_cast<LPWSTR>(u"SendCleanCommand"), &type, nullptr, 0, &needed);
     ClosePrinter(printer);
+    return TRUE;
 }
 
 } // namespace
@@ -52,6 +54,8 @@ INT_PTR CALLBACK CleaningDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
         ShowCleaningIcon(dialog);
         FitPageTexts(dialog);
         g_settings = reinterpret_cast<PrivateSettings*>(lParam);
+        // Cleaning is a command to the printer: offered to those who may administer it.
+        if (g_settings) EnableWindow(GetDlgItem(dialog, CLEANING_CLEAN_BUTTON), MayAdministerPrinter(g_settings));
         if (g_settings && g_settings->ModernLook) {
             g_whiteBrush = CreateSolidBrush(RGB(255, 255, 255));
             GiveSheetButtonsModernFont(GetParent(dialog));
@@ -60,7 +64,7 @@ INT_PTR CALLBACK CleaningDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case CLEANING_CLEAN_BUTTON:
-            if (g_settings) SendCleanRequest(g_settings);
+            if (g_settings && !SendCleanRequest(g_settings)) TellSettingNotStored(dialog, CLEANING_TITLE_TEXT);
             return TRUE;
         case IDCANCEL:
             // Cancel, Esc and the title-bar close all end here.

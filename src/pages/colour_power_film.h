@@ -12,11 +12,18 @@
 #define MONITOR_FLAG_DISABLE_FW_CHECK 14 // "DisableFWCheck"
 
 // Writes one monitor flag of the named printer when the stored value differs (or cannot be read),
-// and logs the write to the debugger output. Any other code, or a printer that cannot be opened
-// for full access, writes nothing.
-void SetMonitorFlag(LPCWSTR printerName, int code, DWORD value);
+// and logs the write to the debugger output. TRUE when the printer holds the value now (written,
+// or stored already); FALSE, with the reason in the last error, for any other code or when the
+// value could not be written (the printer cannot be opened for full access: the user may not
+// administer it).
+BOOL SetMonitorFlag(LPCWSTR printerName, int code, DWORD value);
 // The same for "bPollingDisable" alone.
-void SetPollingDisableFlag(LPCWSTR printerName, DWORD value);
+BOOL SetPollingDisableFlag(LPCWSTR printerName, DWORD value);
+// The stored value of one monitor flag (0 or 1), read with the rights any user has; FALSE when the
+// printer or the value cannot be read.
+BOOL ReadMonitorFlag(LPCWSTR printerName, int code, DWORD* value);
+// Whether the caller may write the printer's monitor flags (open it for full access).
+BOOL MayWriteMonitorFlags(LPCWSTR printerName);
 
 // Loads the halftone user-interface library "htui" once per process and binds its two
 // colour-adjustment functions; non-zero only when both are bound.

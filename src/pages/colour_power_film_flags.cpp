@@ -19,33 +19,80 @@ LPCWSTR MonitorFlagName(int code) {
     }
 }
 
-} // namespace
-
-void SetMonitorFlag(LPCWSTR printerName, int code, DWORD value) {
-    LPCWSTR name = MonitorFlagName(code);
-    if (!name || !printerName) return;
-
-    WCHAR line[96];
-    wsprintfW(line, u"LM - *** Writing to Registry: %ls %ls ***\n", name, value ? u"ON" : u"OFF");
-
+HANDLE OpenNamedPrinter(LPCWSTR printerName, DWORD access) {
     // The name as the settings record holds it, which need not be terminated.
     WCHAR printerCopy[PRINTER_NAME_CHARS];
     lstrcpynW(printerCopy, printerName, PRINTER_NAME_CHARS);
     HANDLE printer = nullptr;
-    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(printerCopy, &printer, &defaults)) return;
-
-    DWORD type = 0, stored = 0, needed = 0;
-    const DWORD read = GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type,
-                                       reinterpret_cast<LPBYTE>(&stored), sizeof stored, &needed);
-    if (read != ERROR_SUCCESS || stored != value) {
-        SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD,
-                        reinterpret_cast<LPBYTE>(&value), sizeof value);
-        OutputDebugStringW(line);
-    }
-    ClosePrinter(printer);
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, access};
+    return OpenPrinterW(printerCopy, &printer, &defaults) ? printer : nullptr;
 }
 
-void SetPollingDisableFlag(LPCWSTR printerName, DWORD value) {
-    SetMonitorFlag(printerName, MONITOR_FLAG_POLLING_DISABLE, value);
+BOOL ReadFlag(HANDLE printer, LPCWSTR name, DWORD* value) {
+    DWORD type = 0, stored = 0, needed = 0;
+    if (GetPrinterDataW(printer, const_cast<LPWSTR>(name), &type, reinterpret_cast<LPBYTE>(&stored),
+                        sizeof stored, &needed) != ERROR_SUCCESS)
+        return FALSE;
+    *value = stored;
+    return TRUE;
+}
+
+} // namespace
+
+BOOL ReadMonitorFlag(LPCWSTR printerName, int code, DWORD* value) {
+    LPCWSTR name = MonitorFlagName(code);
+    if (!name || !printerName || !value) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    // Any user may read the flags.
+    HANDLE printer = OpenNamedPrinter(printerName, PRINTER_ACCESS_USE);
+    if (!printer) return FALSE;
+    DWORD stored = 0;
+    const BOOL read = ReadFlag(printer, name, &stored);
+    ClosePrinter(printer);
+    if (read) *value = stored != 0 ? 1 : 0;
+    return read;
+}
+
+BOOL MayWriteMonitorFlags(LPCWSTR printerName) {
+    if (!printerName) return FALSE;
+    HANDLE printer = OpenNamedPrinter(printerName, PRINTER_ALL_ACCESS);
+    if (!printer) return FALSE;
+    ClosePrinter(printer);
+    return TRUE;
+}
+
+BOOL SetMonitorFlag(LPCWSTR printerName, int code, DWORD value) {
+    LPCWSTR name = MonitorFlagName(code);
+    if (!name || !printerName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+
+    // A value the printer holds already needs no write, and no right to write it.
+    DWORD stored = 0;
+    if (HANDLE reader = OpenNamedPrinter(printerName, PRINTER_ACCESS_USE)) {
+        const BOOL read = ReadFlag(reader, name, &stored);
+        ClosePrinter(reader);
+        if (read && stored == value) return TRUE;
+    }
+
+    HANDLE printer = OpenNamedPrinter(printerName, PRINTER_ALL_ACCESS);
+    if (!printer) return FALSE;
+    const DWORD written = SetPrinterDataW(printer, const_cast<LPWSTR>(name), REG_DWORD,
+                                          reinterpret_cast<LPBYTE>(&value), sizeof value);
+    ClosePrinter(printer);
+    if (written != ERROR_SUCCESS) {
+        SetLastError(written);
+        return FALSE;
+    }
+    WCHAR line[96];
+    wsprintfW(line, u"LM - *** Writing to Registry: %ls %ls ***\n", name, value ? u"ON" : u"OFF");
+    OutputDebugStringW(line);
+    return TRUE;
+}
+
+BOOL SetPollingDisableFlag(LPCWSTR printerName, DWORD value) {
+    return SetMonitorFlag(printerName, MONITOR_FLAG_POLLING_DISABLE, value);
 }

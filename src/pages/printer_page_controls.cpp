@@ -12,6 +12,7 @@
 #include "src/pages/status_query.h"
 #include "src/sheets/modern_chrome.h"
 #include "src/sheets/page_frame.h"
+#include "src/sheets/page_text_fit.h"
 #include "plat/commctrl.h"
 
 namespace {
@@ -333,4 +334,6 @@ void UpdatePrinterPageControls(HWND page, DriverUiContext* context) {
 
     if (IsModernPage(context) && p.PrinterFamily == PRINTER_FAMILY_SARNET)
         Enable(page, PP_ISO7810, model.SidesPrinted != SIDES_BOTH);
+    // A choice may show controls that were hidden when the page was fitted to its texts.
+    FitPageTexts(page);
 }

@@ -93,6 +93,8 @@ void CreateRewritable(HWND dialog, PrivateSettings* settings) {
     }
     CreateRewritablePicture(dialog, run);
     BeginDialogLook(dialog, settings);
+    // Erasing is a command to the printer: offered to those who may administer it.
+    EnableWindow(GetDlgItem(dialog, ERASE_NOW), MayAdministerPrinter(settings));
 }
 
 // A power typed outside 0 to 100 is corrected in the edit at once; one that is no number counts
@@ -171,7 +173,8 @@ INT_PTR CALLBACK RewritableDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         case DEFINE_ERASE_AREA: DefineEraseArea(dialog, run->Settings); return TRUE;
         case ERASE_NOW:
             // The record as it is now: an area defined in this run is there, typed powers are not.
-            SendEraseNow(run->Settings);
+            if (!SendEraseNow(run->Settings) && !MayAdministerPrinter(run->Settings))
+                TellSettingNotStored(dialog, REWRITABLE_TITLE);
             return TRUE;
         case IDOK:
             StoreRewritable(dialog, run->Settings);

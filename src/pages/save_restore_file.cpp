@@ -276,20 +276,41 @@ void PutSettingsRecord(const SettingsFile* record, CardDevmode* working) {
     dm.dmOrientation = record->FrontOrientation == 1 ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
 }
 
-void ApplySettingsRecord(const SettingsFile* record, CardDevmode* working) {
-    PutSettingsRecord(record, working);
-    const PrivateSettings& p = working->Private;
-    SetMonitorFlag(p.PrinterName, MONITOR_FLAG_PAUSING, p.PauseSpooler != 0 ? 1 : 0);
-    SetMonitorFlag(p.PrinterName, MONITOR_FLAG_POLLING_DISABLE, p.DisableStatusPolling != 0 ? 1 : 0);
+namespace {
+
+// One monitor flag of the record to the printer. A flag the printer does not take keeps, in the
+// record, the value the printer holds, else the value the record had; FALSE when that is not what
+// was asked.
+BOOL StoreRecordFlag(const PrivateSettings& p, int code, LONG* flag, LONG before) {
+    const LONG wanted = *flag != 0 ? 1 : 0;
+    if (SetMonitorFlag(p.PrinterName, code, DWORD(wanted))) return TRUE;
+    DWORD stored = 0;
+    *flag = ReadMonitorFlag(p.PrinterName, code, &stored) ? LONG(stored) : before;
+    return (*flag != 0 ? 1 : 0) == wanted;
 }
 
-int ReadSettingsFile(LPCWSTR fileName, CardDevmode* working) {
+} // namespace
+
+BOOL ApplySettingsRecord(const SettingsFile* record, CardDevmode* working) {
+    PrivateSettings& p = working->Private;
+    const LONG pausing = p.PauseSpooler, polling = p.DisableStatusPolling;
+    PutSettingsRecord(record, working);
+    const BOOL paused = StoreRecordFlag(p, MONITOR_FLAG_PAUSING, &p.PauseSpooler, pausing);
+    const BOOL polled = StoreRecordFlag(p, MONITOR_FLAG_POLLING_DISABLE, &p.DisableStatusPolling, polling);
+    return paused && polled;
+}
+
+int ReadSettingsFile(LPCWSTR fileName, CardDevmode* working, BOOL* flagsStored) {
+    if (flagsStored) *flagsStored = TRUE;
     SettingsFile record;
     std::memset(&record, 0, sizeof(record));
     BOOL opened = FALSE;
     if (!ReadFileStart(fileName, &record, SETTINGS_FILE_SIZE, &opened)) return opened ? 1 : 0;
     const DWORD check = CheckSettingsRecord(&record, working);
-    if (check == ERROR_SUCCESS) ApplySettingsRecord(&record, working);
+    if (check == ERROR_SUCCESS) {
+        const BOOL stored = ApplySettingsRecord(&record, working);
+        if (flagsStored) *flagsStored = stored;
+    }
     SetLastError(check);
     return 1;
 }

@@ -54,13 +54,15 @@ bool IsOlderFamily(const DriverUiContext* context) {
 }
 
 // Every page model into the working record, as a settings file must carry what the pages show.
-void SaveAllPageModels(DriverUiContext* context) {
+// FALSE when a monitor flag of the advanced model could not be stored.
+BOOL SaveAllPageModels(DriverUiContext* context) {
     SavePrinterPageSettings(context);
     SaveCardFrontSettings(context);
     SaveCardBackSettings(context);
-    SaveAdvancedSettings(context);
+    const int flagsLost = SaveAdvancedSettings(context);
     SaveEncodingSettings(context);
     if (IsOlderFamily(context)) SaveLaminatingSettings(context);
+    return !flagsLost;
 }
 
 // Every page model from the working record again; the modern tab reports the card front page's
@@ -81,7 +83,7 @@ void LoadAllPageModelsAgain(HWND page, DriverUiContext* context, bool reportCard
 }
 
 void OnSave(HWND page, DriverUiContext* context) {
-    SaveAllPageModels(context);
+    if (!SaveAllPageModels(context)) TellSettingNotStored(page, kPageTitleText);
     WCHAR path[FILE_DIALOG_PATH_CHARS] = {};
     if (!RunFileDialog(page, TRUE, kSettingsFileFilterText, u"*.mds", u"mds",
                        SETTINGS_FILE_DIALOG_FLAGS, path, nullptr))
@@ -92,16 +94,20 @@ void OnSave(HWND page, DriverUiContext* context) {
 
 void OnRestore(HWND page, DriverUiContext* context) {
     WCHAR path[FILE_DIALOG_PATH_CHARS] = {};
-    if (RunFileDialog(page, FALSE, kSettingsFileFilterText, u"*.mds", u"mds",
-                      SETTINGS_FILE_DIALOG_FLAGS, path, nullptr)) {
-        const int opened = ReadSettingsFile(path, &context->Devmode);
-        const DWORD outcome = GetLastError();
-        if (!opened || outcome != ERROR_SUCCESS) {
-            // A file that was not applied leaves the record and the pages as they are.
-            ReportFileProblem(page, path, outcome, kPageTitleText, SETTINGS_FILE_KIND);
-            return;
-        }
+    // Cancelled: the pages keep what the user changed on them and has not applied yet (loading
+    // the models again from the record would throw those changes away).
+    if (!RunFileDialog(page, FALSE, kSettingsFileFilterText, u"*.mds", u"mds",
+                       SETTINGS_FILE_DIALOG_FLAGS, path, nullptr))
+        return;
+    BOOL flagsStored = TRUE;
+    const int opened = ReadSettingsFile(path, &context->Devmode, &flagsStored);
+    const DWORD outcome = GetLastError();
+    if (!opened || outcome != ERROR_SUCCESS) {
+        // A file that was not applied leaves the record and the pages as they are.
+        ReportFileProblem(page, path, outcome, kPageTitleText, SETTINGS_FILE_KIND);
+        return;
     }
+    if (!flagsStored) TellSettingNotStored(page, kPageTitleText);
     LoadAllPageModelsAgain(page, context, false);
     SidesPrintedChoice = context->Devmode.Private.Duplex;
     // The Printer page still shows the values from before; it must not read them back over the
@@ -117,21 +123,28 @@ int AskUser(UINT textId, UINT type) {
     return MessageBoxW(nullptr, text ? text : u"", caption, type | MB_TASKMODAL);
 }
 
-// The second family keeps custom sample pictures in printer data; the defaults have none.
-void ClearCustomPreviewPictures(DriverUiContext* context) {
-    WCHAR name[sizeof(PrivateSettings::PrinterName) / sizeof(WCHAR)];
-    std::memcpy(name, context->Devmode.Private.PrinterName, sizeof(name));
-    name[sizeof(name) / sizeof(WCHAR) - 1] = 0;
-    PRINTER_DEFAULTSW access = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-    HANDLE printer = nullptr;
-    if (!OpenPrinterW(name, &printer, &access)) return;
+// The second family keeps custom sample pictures in printer data; the defaults have none. FALSE
+// when the printer holds pictures that the user may not remove.
+BOOL ClearCustomPreviewPictures(DriverUiContext* context) {
+    const PrivateSettings* settings = &context->Devmode.Private;
     DWORD count = 0;
+    if (HANDLE reader = OpenSettingsPrinter(settings, PRINTER_ACCESS_USE)) {
+        DWORD type = 0, needed = 0;
+        if (GetPrinterDataW(reader, const_cast<LPWSTR>(u"CANoCustomImages"), &type,
+                            reinterpret_cast<LPBYTE>(&count), sizeof(count), &needed) != ERROR_SUCCESS)
+            count = 0;
+        ClosePrinter(reader);
+    }
+    HANDLE printer = OpenSettingsPrinter(settings, PRINTER_ACCESS_ADMINISTER);
+    if (!printer) return count == 0;
+    DWORD none = 0;
     WCHAR empty[1] = {0};
     SetPrinterDataW(printer, const_cast<LPWSTR>(u"CANoCustomImages"), REG_DWORD,
-                    reinterpret_cast<LPBYTE>(&count), sizeof(count));
+                    reinterpret_cast<LPBYTE>(&none), sizeof(none));
     SetPrinterDataW(printer, const_cast<LPWSTR>(u"CACustomImages"), REG_SZ,
                     reinterpret_cast<LPBYTE>(empty), 0);
     ClosePrinter(printer);
+    return TRUE;
 }
 
 void OnFactoryDefaults(HWND page, DriverUiContext* context, bool modern) {
@@ -142,10 +155,11 @@ void OnFactoryDefaults(HWND page, DriverUiContext* context, bool modern) {
     SettingsFile record;
     std::memset(&record, 0, sizeof(record));
     FillDefaultSettingsRecord(&record, &context->Devmode);
-    ApplySettingsRecord(&record, &context->Devmode);
+    BOOL stored = ApplySettingsRecord(&record, &context->Devmode);
     LoadAllPageModelsAgain(page, context, modern);
     if (modern && context->Devmode.Private.PrinterFamily == PRINTER_FAMILY_SARNET)
-        ClearCustomPreviewPictures(context);
+        stored = ClearCustomPreviewPictures(context) && stored;
+    if (!stored) TellSettingNotStored(page, kPageTitleText);
     AskUser(kCompletedText, MB_OK);
     context->DefaultsRestored = 1;
 }

@@ -1,5 +1,8 @@
 // The dialogs that every page can open without changing settings: the printer status of the
-// printer's family and the About dialog, each in the sheet's look.
+// printer's family and the About dialog, each in the sheet's look; and the message about a printer
+// setting that the user may not change.
+#include "common/language_loader.h"
+#include "src/dll_main.h"
 #include "src/pages/page_procs.h"
 #include "src/sheets/page_frame.h"
 
@@ -27,4 +30,12 @@ void ShowAboutDialog(HWND page, DriverUiContext* context) {
     if (dpiClass < 0 || dpiClass > 2) dpiClass = 0;
     OpenPageDialog(page, WORD(ABOUT_DIALOG_FIRST + dpiClass), AboutDialogProc,
                    reinterpret_cast<LPARAM>(context));
+}
+
+void TellSettingNotStored(HWND owner, UINT captionTextId) {
+    WCHAR text[LANGUAGE_TEXT_BUFFER_CHARS] = {};
+    LoadStringW(UiModule, SETTING_NOT_STORED_TEXT, text, LANGUAGE_TEXT_BUFFER_CHARS);
+    WCHAR caption[LANGUAGE_CONTROL_TEXT_CHARS] = {};
+    if (LPCWSTR title = LoadText(captionTextId)) lstrcpynW(caption, title, LANGUAGE_CONTROL_TEXT_CHARS);
+    MessageBoxW(owner, text, caption, MB_OK | MB_ICONWARNING | (owner ? 0 : MB_TASKMODAL));
 }

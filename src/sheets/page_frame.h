@@ -140,6 +140,12 @@ INT_PTR OpenSettingsDialog(HWND page, DriverUiContext* context, WORD templateId,
 void ShowPrinterStatusDialog(HWND page, DriverUiContext* context);
 // The About dialog of the sheet's DpiClass.
 void ShowAboutDialog(HWND page, DriverUiContext* context);
+// Tells the user that a setting or command could not be passed to the printer because it needs the
+// right to administer the printer: a warning message box owned by owner (task-modal without one),
+// titled with the language library's text captionTextId.
+void TellSettingNotStored(HWND owner, UINT captionTextId);
+// The library's own text of that message.
+#define SETTING_NOT_STORED_TEXT 220
 // Moves the window, keeping its size, to the middle of the screen (clamped at 0) and repaints it.
 void CenterWindowOnScreen(HWND window);
 

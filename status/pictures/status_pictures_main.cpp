@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "status/status_model_codes.h"
-#include "status/resource_ids.h"
+#include "status/model/status_model_codes.h"
+#include "status/model/resource_ids.h"
 
 namespace fs = std::filesystem;
 

@@ -70,14 +70,6 @@ protected:
         UseClassicLook();
     }
 
-    // The look of the sheets opened next: the modern look is the user's default.
-    void UseModernLook() {
-        HKEY key = nullptr;
-        if (RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Velmor", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
-            RegDeleteValueW(key, u"UITYPE");
-            RegCloseKey(key);
-        }
-    }
     // The film rules off (the sides a main-range printer prints are then the user's choice).
     void DisableDynamicUi() {
         const DWORD one = 1;

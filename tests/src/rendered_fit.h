@@ -146,15 +146,22 @@ inline std::string ControlOverflow(HWND control) {
         }
         wrap = (style & BS_MULTILINE) && (style & BS_TYPEMASK) != BS_GROUPBOX;
     } else if (eq(u"ComboBox")) {
-        const LRESULT index = SendMessageW(control, CB_GETCURSEL, 0, 0);
-        if (index < 0) return {};
-        const LRESULT length = SendMessageW(control, CB_GETLBTEXTLEN, WPARAM(index), 0);
-        if (length <= 0) return {};
-        text.assign(size_t(length) + 1, u'\0');
-        SendMessageW(control, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(text.data()));
-        text.resize(size_t(length));
-        insetX = GetSystemMetrics(SM_CXVSCROLL) + kComboButtonGap;
-        prefix = false;
+        // Whichever entry the user chooses shows in the closed box: each must fit it.
+        const int room = client.right - (GetSystemMetrics(SM_CXVSCROLL) + kComboButtonGap);
+        const LRESULT count = SendMessageW(control, CB_GETCOUNT, 0, 0);
+        std::string problems;
+        for (LRESULT index = 0; index < count; ++index) {
+            const LRESULT length = SendMessageW(control, CB_GETLBTEXTLEN, WPARAM(index), 0);
+            if (length <= 0) continue;
+            std::u16string entry(size_t(length) + 1, u'\0');
+            SendMessageW(control, CB_GETLBTEXT, WPARAM(index), reinterpret_cast<LPARAM>(entry.data()));
+            entry.resize(size_t(length));
+            const SIZE need = Measure(control, font, entry, room + kTolerance, false, false);
+            if (need.cx > room + kTolerance)
+                problems += std::string(problems.empty() ? "" : "; ") + "entry " + std::to_string(index) + " \"" +
+                            Narrow(entry) + "\" needs " + std::to_string(need.cx) + ", room " + std::to_string(room);
+        }
+        return problems;
     } else if (eq(u"Edit")) {
         // A number box shows as many digits as it takes (a limit of a few characters), whatever
         // it holds now; other edits scroll their text.

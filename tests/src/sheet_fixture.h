@@ -109,6 +109,14 @@ protected:
         const std::u16string classic = u"1";
         SetUserValue(u"UITYPE", &classic, nullptr);
     }
+    // The look of the sheets opened next: the modern look is the user's default.
+    void UseModernLook() {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, u"SOFTWARE\\Velmor", 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
+            RegDeleteValueW(key, u"UITYPE");
+            RegCloseKey(key);
+        }
+    }
 
     bool AddPrinter(const std::u16string& printer, const std::u16string& driver) {
         return root.AddPrinter(printer, driver);

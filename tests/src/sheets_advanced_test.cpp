@@ -52,6 +52,18 @@ protected:
         return control && IsWindowVisible(control);
     }
     static bool ApplyEnabled(const au::Dialog& d) { return IsWindowEnabled(d.Item(12321)); }
+    static bool Enabled(const au::Dialog& d, int id) {
+        HWND control = d.Find(id);
+        return control && IsWindowEnabled(control);
+    }
+    static bool Checked(const au::Dialog& d, int id) { return d.SendItem(id, BM_GETCHECK) == BST_CHECKED; }
+    // The printer's monitor flags as an administrator left them.
+    static void StoreFlags(const std::u16string& printer, DWORD polling, DWORD firmware) {
+        HANDLE admin = MachineRoot::Open(printer, PRINTER_ALL_ACCESS);
+        ASSERT_TRUE(WriteDword(admin, u"bPollingDisable", polling));
+        ASSERT_TRUE(WriteDword(admin, u"DisableFWCheck", firmware));
+        ClosePrinter(admin);
+    }
     static std::vector<std::string> MonitorFlagLines() {
         std::vector<std::string> lines;
         for (const auto& line : plat::DebugLines())
@@ -94,6 +106,122 @@ TEST_F(Advanced, ClassicPageChoicesReachTheRecordAndTheMonitorFlags) {
     // neither writes nor logs.
     EXPECT_EQ(MonitorFlagLines(), (std::vector<std::string>{"LM - *** Writing to Registry: bPollingDisable ON ***",
                                                             "LM - *** Writing to Registry: DisableFWCheck ON ***"}));
+}
+
+// The two monitor flags need the right to administer the printer. A standard user's sheet shows
+// them as the printer holds them, greyed like the other controls the user may not change, in
+// either look; OK stores nothing and says nothing.
+TEST_F(Advanced, AStandardUserSeesTheMonitorFlagsAsStoredAndGreyed) {
+    StoreFlags(kGc, 1, 0);
+    struct Case {
+        const char* look;
+        bool modern;
+    } cases[] = {{"classic", false}, {"modern", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.look);
+        c.modern ? UseModernLook() : UseClassicLook();
+        MessageBoxes boxes;
+        boxes.Answer(IDOK);
+        TrvSetIdentity(TRV_IDENTITY_STANDARD_USER);
+        std::vector<BYTE> out;
+        OpenDocumentSheet(kGc, DM_IN_PROMPT | DM_OUT_BUFFER,
+                          [&](au::Dialog& d, const au::DialogEvent&) {
+                              EXPECT_TRUE(c.modern ? d.Click(22006) : SelectPage(d, u"Advanced"));
+                              EXPECT_TRUE(Enabled(d, 10520)); // the user's own choices stay open
+                              EXPECT_FALSE(Enabled(d, 10763));
+                              EXPECT_FALSE(Enabled(d, 10764));
+                              EXPECT_TRUE(Checked(d, 10763));
+                              EXPECT_FALSE(Checked(d, 10764));
+                              EXPECT_FALSE(d.Click(10764));
+                              d.End(IDOK);
+                          },
+                          &out, nullptr, PRINTER_ACCESS_USE);
+        TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(Record(out).Private.DisableStatusPolling, 1); // as the printer holds it
+        DWORD polling = 9, firmware = 9;
+        EXPECT_TRUE(PrinterDword(kGc, u"bPollingDisable", &polling));
+        EXPECT_TRUE(PrinterDword(kGc, u"DisableFWCheck", &firmware));
+        EXPECT_EQ(polling, 1u);
+        EXPECT_EQ(firmware, 0u);
+        au::Remove(boxes.id);
+    }
+}
+
+// Where a flag's write still fails (the user's rights went while the sheet was open), the user is
+// told, as the status utility tells of an answer it could not pass on, and the box shows what the
+// printer holds: at the click of "Disable status polling", and at OK for "Disable firmware
+// updates".
+TEST_F(Advanced, AFlagThePrinterDidNotTakeIsToldAndShownAsStored) {
+    UseClassicLook();
+    StoreFlags(kGc, 0, 0);
+    MessageBoxes boxes;
+    boxes.Answer(IDOK);
+    bool shownAsStored = false;
+    std::vector<BYTE> out;
+    OpenDocumentSheet(kGc, DM_IN_PROMPT | DM_OUT_BUFFER,
+                      [&](au::Dialog& d, const au::DialogEvent&) {
+                          EXPECT_TRUE(SelectPage(d, u"Advanced"));
+                          EXPECT_TRUE(d.Check(10764, true));
+                          TrvSetIdentity(TRV_IDENTITY_STANDARD_USER);
+                          EXPECT_TRUE(d.Click(10763));
+                          shownAsStored = !Checked(d, 10763);
+                          EXPECT_EQ(boxes.texts.size(), 1u);
+                          d.End(IDOK);
+                      },
+                      &out);
+    TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+    EXPECT_TRUE(shownAsStored);
+    ASSERT_EQ(boxes.texts.size(), 2u); // the click, then OK
+    for (size_t i = 0; i < boxes.texts.size(); ++i) {
+        EXPECT_NE(boxes.texts[i].find(u"right to administer the printer"), std::u16string::npos);
+        EXPECT_EQ(boxes.captions[i], u"Advanced");
+    }
+    DWORD polling = 9, firmware = 9;
+    EXPECT_TRUE(PrinterDword(kGc, u"bPollingDisable", &polling));
+    EXPECT_TRUE(PrinterDword(kGc, u"DisableFWCheck", &firmware));
+    EXPECT_EQ(polling, 0u);
+    EXPECT_EQ(firmware, 0u);
+    EXPECT_EQ(Record(out).Private.DisableStatusPolling, 0);
+    au::Remove(boxes.id);
+}
+
+// Cleaning and erasing are commands to the printer, which need the right to administer it: a
+// standard user finds their buttons greyed, an administrator does not.
+TEST_F(Advanced, ThePrintersCommandsAreGreyedForAStandardUser) {
+    UseClassicLook();
+    ASSERT_TRUE(AddPrinter(u"Single", u"Trelvo S300 (V2)"));
+    struct Case {
+        const char16_t* printer;
+        const char16_t* page;
+        int opener;
+        WORD dialog;
+        int command;
+    } cases[] = {
+        {u"Single", u"Printer", 10541, 21260, 12670}, // Clean
+        {kGc, u"Advanced", 10775, 21130, 11212},      // Erase now
+    };
+    for (const Case& c : cases)
+        for (int identity : {TRV_IDENTITY_ADMINISTRATOR, TRV_IDENTITY_STANDARD_USER}) {
+            SCOPED_TRACE(std::to_string(c.dialog) + (identity == TRV_IDENTITY_ADMINISTRATOR ? " administrator" : " user"));
+            int offered = -1;
+            au::OnDialog(au::Match::Template(c.dialog), [&](au::Dialog& dialog, const au::DialogEvent&) {
+                offered = Enabled(dialog, c.command) ? 1 : 0;
+                dialog.Click(IDCANCEL);
+            });
+            TrvSetIdentity(identity);
+            std::vector<BYTE> out;
+            OpenDocumentSheet(c.printer, DM_IN_PROMPT | DM_OUT_BUFFER,
+                              [&](au::Dialog& d, const au::DialogEvent&) {
+                                  EXPECT_TRUE(SelectPage(d, c.page));
+                                  EXPECT_TRUE(d.Click(c.opener));
+                                  d.End(IDCANCEL);
+                              },
+                              &out, nullptr,
+                              identity == TRV_IDENTITY_ADMINISTRATOR ? PRINTER_ALL_ACCESS : PRINTER_ACCESS_USE);
+            TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+            EXPECT_EQ(offered, identity == TRV_IDENTITY_ADMINISTRATOR ? 1 : 0);
+        }
 }
 
 TEST_F(Advanced, TheOlderFamilyShowsHuetrueAndTheDyeFilmAndHidesSpeedAndPolling) {
@@ -314,10 +442,11 @@ TEST_F(Advanced, CustomSamplePicturesAreKeptWithThePrinter) {
         EXPECT_TRUE(d.Click(22005));
         d.Pump();
         EXPECT_EQ(Entries(d, 22022), (std::vector<std::u16string>{u"Hospital card", u"Airport card", u"Custom"}));
-        // Cancelled: nothing is kept.
+        // Cancelled: nothing is kept, and the sample chosen before stays chosen.
         AnswerNextFileDialog("");
         EXPECT_TRUE(d.Select(22022, 2));
         EXPECT_EQ(PrinterText(kSarnet, u"CACustomImages"), u"(missing)");
+        EXPECT_EQ(d.SendItem(22022, CB_GETCURSEL), 0);
         // Chosen: the name and path join the printer's list, which the sample list shows.
         FileDialogSeen seen;
         AnswerNextFileDialog(picture, &seen);
@@ -332,6 +461,23 @@ TEST_F(Advanced, CustomSamplePicturesAreKeptWithThePrinter) {
     EXPECT_EQ(count, 1u);
     EXPECT_EQ(PrinterText(kSarnet, u"CACustomImages"), u"badge.bmp," + widePath + std::u16string(1, u'\0'));
     EXPECT_EQ(Record(out).Private.PreviewImage, 2);
+
+    // A standard user sees the printer's pictures and may choose them, but is not offered "Custom",
+    // which would add one.
+    TrvSetIdentity(TRV_IDENTITY_STANDARD_USER);
+    std::vector<BYTE> user;
+    OpenDocumentSheet(kSarnet, DM_IN_PROMPT | DM_OUT_BUFFER,
+                      [&](au::Dialog& d, const au::DialogEvent&) {
+                          EXPECT_TRUE(d.Click(22005));
+                          d.Pump();
+                          EXPECT_EQ(Entries(d, 22022),
+                                    (std::vector<std::u16string>{u"Hospital card", u"Airport card", u"badge.bmp"}));
+                          EXPECT_TRUE(d.Select(22022, 2));
+                          d.End(IDOK);
+                      },
+                      &user, nullptr, PRINTER_ACCESS_USE);
+    TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+    EXPECT_EQ(Record(user).Private.PreviewImage, 2);
 }
 
 } // namespace

@@ -241,13 +241,88 @@ TEST_F(SaveRestore, PagesVisitedBeforeARestoreKeepTheRestoredValues) {
     EXPECT_EQ(r.Public.dmCopies, 1);   // the Printer page's
 }
 
-TEST_F(SaveRestore, CancellingTheDialogsWritesAndChangesNothing) {
+TEST_F(SaveRestore, ACancelledSaveWritesNothing) {
     RunPage(Edited(), kSave, "");
     EXPECT_TRUE(seen_.opened);
     for (const auto& entry : fs::directory_iterator(RootFolder()))
         EXPECT_NE(entry.path().extension(), ".mds") << entry.path();
-    const std::vector<BYTE> out = RunPage(Edited(), kRestore, "");
-    EXPECT_EQ(Record(out).Private.Sharpness, -2); // the caller's record, reloaded unchanged
+}
+
+// A restore cancelled in its file dialog changes nothing: what the user changed on the other pages
+// and has not applied yet (copies typed, orientation chosen, sharpness moved) is what the caller
+// gets, in either look.
+TEST_F(SaveRestore, ACancelledRestoreKeepsTheChangesOfTheOtherPages) {
+    struct Case {
+        const char* look;
+        bool modern;
+    } cases[] = {{"classic", false}, {"modern", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.look);
+        if (c.modern) UseModernLook();
+        FileDialogSeen seen;
+        std::vector<BYTE> out;
+        const std::vector<BYTE> edited = Edited(); // 3 copies, portrait, sharpness -2
+        OpenDocumentSheet(
+            kPrinter, DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER,
+            [&](au::Dialog& d, const au::DialogEvent&) {
+                EXPECT_TRUE(c.modern ? d.Click(22001) : SelectPage(d, u"Printer"));
+                EXPECT_TRUE(d.SetText(22050, u""));
+                EXPECT_TRUE(d.Type(22050, u"7"));
+                EXPECT_TRUE(d.Select(22022, 1)); // landscape
+                EXPECT_TRUE(c.modern ? d.Click(22005) : SelectPage(d, u"Advanced"));
+                EXPECT_TRUE(d.SetPosition(10830, 1));
+                EXPECT_TRUE(c.modern ? d.Click(22007) : SelectPage(d, u"Save/Restore"));
+                AnswerNextFileDialog("", &seen);
+                EXPECT_TRUE(d.Click(kRestore));
+                d.End(IDOK);
+            },
+            &out, reinterpret_cast<const DEVMODEW*>(edited.data()));
+        EXPECT_TRUE(seen.opened);
+        const CardDevmode& r = Record(out);
+        EXPECT_EQ(r.Public.dmCopies, 7);
+        EXPECT_EQ(r.Public.dmOrientation, DMORIENT_LANDSCAPE);
+        EXPECT_EQ(r.Private.Sharpness, 1);
+        EXPECT_EQ(r.Private.MagJis, 1); // a page not visited keeps the caller's value
+    }
+}
+
+// A standard user may restore a settings file into the sheet, but not the monitor flags it
+// carries: the user is told, and the record keeps the flags as the printer holds them.
+TEST_F(SaveRestore, AStandardUsersRestoreKeepsThePrintersMonitorFlags) {
+    const std::string file = Path("flags.mds");
+    RunPage(Edited(), kSave, file); // pausing off, status polling disabled
+    HANDLE admin = MachineRoot::Open(kPrinter, PRINTER_ALL_ACCESS);
+    ASSERT_TRUE(WriteDword(admin, u"bPausing", 1));
+    ASSERT_TRUE(WriteDword(admin, u"bPollingDisable", 0));
+    ClosePrinter(admin);
+
+    MessageBoxes boxes;
+    boxes.Answer(IDOK);
+    TrvSetIdentity(TRV_IDENTITY_STANDARD_USER);
+    std::vector<BYTE> out;
+    OpenDocumentSheet(
+        kPrinter, DM_IN_PROMPT | DM_OUT_BUFFER,
+        [&](au::Dialog& d, const au::DialogEvent&) {
+            EXPECT_TRUE(SelectPage(d, u"Save/Restore"));
+            AnswerNextFileDialog(file);
+            EXPECT_TRUE(d.Click(kRestore));
+            d.End(IDOK);
+        },
+        &out, nullptr, PRINTER_ACCESS_USE);
+    TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_NE(boxes.texts[0].find(u"right to administer the printer"), std::u16string::npos);
+    EXPECT_EQ(boxes.captions[0], u"Save/Restore");
+    const CardDevmode& r = Record(out);
+    EXPECT_EQ(r.Private.Sharpness, -2); // the file's
+    EXPECT_EQ(r.Private.PauseSpooler, 1);
+    EXPECT_EQ(r.Private.DisableStatusPolling, 0);
+    DWORD pausing = 9, polling = 9;
+    ASSERT_TRUE(PrinterDword(kPrinter, u"bPausing", &pausing));
+    ASSERT_TRUE(PrinterDword(kPrinter, u"bPollingDisable", &polling));
+    EXPECT_EQ(pausing, 1u);
+    EXPECT_EQ(polling, 0u);
+    au::Remove(boxes.id);
 }
 
 TEST_F(SaveRestore, FactoryDefaultsAskFirstAndResetTheRecordAndTheMonitorFlags) {

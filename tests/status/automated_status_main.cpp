@@ -19,11 +19,11 @@
 
 #include "plat/automation.hpp"
 #include "plat/platform.h"
-#include "status/desktop_alert.h"
-#include "status/display_dialog.h"
-#include "status/resource_ids.h"
-#include "status/status_app.h"
-#include "status/status_program.h"
+#include "status/alert/desktop_alert.h"
+#include "status/dialogs/display_dialog.h"
+#include "status/model/resource_ids.h"
+#include "status/app/status_app.h"
+#include "status/dialogs/status_program.h"
 
 namespace {
 
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
             report += "button2=" + Button(content, IDC_ANSWER2_BUTTON) + "\n";
             report += "install=" + Button(content, IDC_INSTALL_BUTTON) + "\n";
             if (StatusProgram.Alert)
-                report += "picture=" + std::to_string(StatusProgram.Alert->Content()->PictureId) + "\n";
+                report += "picture=" + std::to_string(static_cast<CDisplayDlg*>(StatusProgram.Alert->Content())->PictureId) + "\n";
             if (png) TrvSaveWindowPng(alert, png);
             // The click runs the answer to its end, a message to the user included.
             if (click) au::Dialog(content).Click(std::atoi(click));

@@ -4,10 +4,10 @@
 // are the utility's own English ones.
 #include <gtest/gtest.h>
 
-#include "status/message_localiser.h"
-#include "status/resource_ids.h"
-#include "status/status_decode.h"
-#include "status/status_model.h"
+#include "status/model/message_localiser.h"
+#include "status/model/resource_ids.h"
+#include "status/model/status_decode.h"
+#include "status/model/status_model.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "status/firmware_download.h"
-#include "status/firmware_list.h"
+#include "status/firmware/firmware_download.h"
+#include "status/firmware/firmware_list.h"
 
 namespace {
 

@@ -16,12 +16,12 @@
 #include "plat/automation.hpp"
 #include "plat/clock.hpp"
 #include "plat/platform.h"
-#include "status/desktop_alert.h"
-#include "status/display_dialog.h"
-#include "status/message_localiser.h"
-#include "status/resource_ids.h"
-#include "status/status_app.h"
-#include "status/status_program.h"
+#include "status/alert/desktop_alert.h"
+#include "status/dialogs/display_dialog.h"
+#include "status/model/message_localiser.h"
+#include "status/model/resource_ids.h"
+#include "status/app/status_app.h"
+#include "status/dialogs/status_program.h"
 
 namespace statustest {
 

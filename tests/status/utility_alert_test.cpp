@@ -178,7 +178,7 @@ TEST_F(StatusUtility, SecondFamilyMessagesAndPictures) {
             EXPECT_EQ(SendDlgItemMessageW(a.content, IDC_PRINTER_PICTURE, STM_GETIMAGE, IMAGE_BITMAP, 0) != 0,
                       c.picture != 0);
             ASSERT_TRUE(StatusProgram.Alert);
-            EXPECT_EQ(StatusProgram.Alert->Content()->PictureId, c.picture);
+            EXPECT_EQ(static_cast<CDisplayDlg*>(StatusProgram.Alert->Content())->PictureId, c.picture);
             if (c.png) EXPECT_TRUE(a.SavePng(c.png));
         });
     }

@@ -1,4 +1,4 @@
-#include "status/firmware_signature.h"
+#include "status/firmware/firmware_signature.h"
 
 #include <openssl/evp.h>
 #include <openssl/sha.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "plat/kernel.h"
-#include "status/firmware_settings.h"
+#include "status/firmware/firmware_settings.h"
 
 BOOL BuildOfferStatement(SHORT statusModelCode, const FirmwareOffer* offer, const BYTE* bytes, DWORD length,
                          CHAR statement[FIRMWARE_OFFER_STATEMENT_BYTES], DWORD* statementLength) {

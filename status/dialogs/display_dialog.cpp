@@ -1,4 +1,4 @@
-#include "status/display_dialog.h"
+#include "status/dialogs/display_dialog.h"
 
 #include <cstring>
 
@@ -6,15 +6,13 @@
 #include "plat/kernel.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
-#include "status/firmware_check.h"
-#include "status/firmware_install.h"
-#include "status/message_localiser.h"
-#include "status/resource_ids.h"
-#include "status/status_app.h"
-#include "status/status_dialog.h"
-#include "status/status_key.h"
-#include "status/status_model.h"
-#include "status/status_program.h"
+#include "status/dialogs/status_program.h"
+#include "status/firmware/firmware_check.h"
+#include "status/firmware/firmware_install.h"
+#include "status/model/message_localiser.h"
+#include "status/model/resource_ids.h"
+#include "status/model/status_key.h"
+#include "status/model/status_model.h"
 
 namespace {
 
@@ -104,7 +102,7 @@ void CDisplayDlg::UpdateStatus(BOOL firstPass) {
     WCHAR printer[STATUS_KEY_TEXT_CHARS + 1] = {}, driver[STATUS_KEY_TEXT_CHARS + 1] = {};
     WCHAR port[STATUS_KEY_TEXT_CHARS + 1] = {};
     DWORD statusCode = 0;
-    LPCWSTR commandLinePrinter = StatusProgram.App->PrinterName();
+    LPCWSTR commandLinePrinter = StatusProgram.PrinterName;
 
     if (HKEY key = OpenStatusKey()) {
         ReadStatusText(key, u"Driver", driver);
@@ -207,7 +205,7 @@ BOOL CDisplayDlg::CheckFirmware(LPCWSTR printerName, SHORT statusModelCode) {
 
 void CDisplayDlg::SendAnswer(DWORD answer) {
     WCHAR name[MAX_PATH] = {};
-    lstrcpynW(name, StatusProgram.App->PrinterName(), MAX_PATH);
+    lstrcpynW(name, StatusProgram.PrinterName, MAX_PATH);
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
     HANDLE printer = nullptr;
     BOOL stored = FALSE;
@@ -237,7 +235,7 @@ void CDisplayDlg::OnBnClickedInstall() {
     // differ from its driver's, and only the driver tells the family.
     // Its messages to the user are boxes of the content's own.
     Hold();
-    InstallFirmware(StatusProgram.App->PrinterName(), StatusModelCode, FirmwarePath, &Offer, Hwnd);
+    InstallFirmware(StatusProgram.PrinterName, StatusModelCode, FirmwarePath, &Offer, Hwnd);
     Release();
     EndUtility();
 }
@@ -251,7 +249,7 @@ void CDisplayDlg::Release() {
 
 void CDisplayDlg::EndUtility() {
     EndRequested = TRUE;
-    if (StatusProgram.MainDialog) StatusProgram.MainDialog->RemoveTrayIcon();
+    if (StatusProgram.MainWindow) SendMessageW(StatusProgram.MainWindow, WM_TRAY_REMOVE, 0, 0);
     HWND alert = Hwnd ? GetParent(Hwnd) : nullptr;
     if (alert) PostMessageW(alert, WM_CLOSE, 0, 0);
 }

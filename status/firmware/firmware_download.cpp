@@ -1,10 +1,10 @@
-#include "status/firmware_download.h"
+#include "status/firmware/firmware_download.h"
 
 #include <cstring>
 
 #include "plat/http.h"
 #include "plat/kernel.h"
-#include "status/firmware_settings.h"
+#include "status/firmware/firmware_settings.h"
 
 #define DOWNLOAD_AGENT u"Trelvo Status"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "plat/types.h"
-#include "status/firmware_list.h"
+#include "status/firmware/firmware_list.h"
 
 #define FIRMWARE_VERSION_BYTES 50
 #define PRINTER_IDENTITY_BYTES 272

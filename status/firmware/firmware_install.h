@@ -6,7 +6,7 @@
 #include "common/sarnet_protocol.h"
 #include "plat/types.h"
 #include "plat/user.h"
-#include "status/firmware_list.h"
+#include "status/firmware/firmware_list.h"
 
 #define PASSTHROUGH_BLOCK_BYTES 32768
 

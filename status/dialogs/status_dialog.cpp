@@ -1,16 +1,15 @@
-#include "status/status_dialog.h"
+#include "status/dialogs/status_dialog.h"
 
 #include <cstring>
 
 #include "plat/gdi.h"
 #include "plat/kernel.h"
-#include "status/desktop_alert.h"
-#include "status/display_dialog.h"
-#include "status/message_localiser.h"
-#include "status/resource_ids.h"
-#include "status/status_app.h"
-#include "status/status_key.h"
-#include "status/status_program.h"
+#include "status/alert/desktop_alert.h"
+#include "status/dialogs/display_dialog.h"
+#include "status/dialogs/status_program.h"
+#include "status/model/message_localiser.h"
+#include "status/model/resource_ids.h"
+#include "status/model/status_key.h"
 
 CStatusDlg::CStatusDlg(HWND parent) : Parent(parent) {
     Icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_STATUS), IMAGE_ICON, 0, 0,
@@ -18,13 +17,12 @@ CStatusDlg::CStatusDlg(HWND parent) : Parent(parent) {
     std::memset(&TrayRecord, 0, sizeof(TrayRecord));
     TrayRecord.cbSize = sizeof(NOTIFYICONDATAW);
     TrayRecord.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    StatusProgram.MainDialog = this;
 }
 
 CStatusDlg::~CStatusDlg() {
     RemoveTrayIcon();
     if (Icon) DestroyIcon(Icon);
-    if (StatusProgram.MainDialog == this) StatusProgram.MainDialog = nullptr;
+    if (Hwnd && StatusProgram.MainWindow == Hwnd) StatusProgram.MainWindow = nullptr;
 }
 
 INT_PTR CStatusDlg::DoModal(HINSTANCE instance) {
@@ -40,7 +38,7 @@ void CStatusDlg::RemoveTrayIcon() {
 void CStatusDlg::EndUtility() {
     RemoveTrayIcon();
     if (StatusProgram.Alert && StatusProgram.Alert->Window()) PostMessageW(StatusProgram.Alert->Window(), WM_CLOSE, 0, 0);
-    else if (StatusProgram.App) PostMessageW(StatusProgram.App->OwnerWindow, WM_CLOSE, 0, 0);
+    else if (StatusProgram.OwnerWindow) PostMessageW(StatusProgram.OwnerWindow, WM_CLOSE, 0, 0);
 }
 
 void CStatusDlg::HideFromTaskBar() {
@@ -56,7 +54,7 @@ BOOL CStatusDlg::OnInitDialog() {
         WCHAR printer[STATUS_KEY_TEXT_CHARS + 1];
         ReadStatusText(key, u"Printer", printer);
         RegCloseKey(key);
-        if (!SamePrinterName(printer, StatusProgram.App->PrinterName())) {
+        if (!SamePrinterName(printer, StatusProgram.PrinterName)) {
             PostMessageW(Parent, WM_CLOSE, 0, 0);
             return FALSE;
         }
@@ -113,6 +111,7 @@ INT_PTR CALLBACK CStatusDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam
         auto* self = reinterpret_cast<CStatusDlg*>(lParam);
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         self->Hwnd = dialog;
+        StatusProgram.MainWindow = dialog;
         return self->OnInitDialog();
     }
     auto* self = reinterpret_cast<CStatusDlg*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -163,9 +162,13 @@ INT_PTR CALLBACK CStatusDlg::DialogProc(HWND dialog, UINT message, WPARAM wParam
     case WM_CLOSE:
         self->EndUtility();
         return TRUE;
+    case WM_TRAY_REMOVE:
+        self->RemoveTrayIcon();
+        return TRUE;
     case WM_DESTROY:
         // However the dialog ends, its icon must not outlive it in the tray.
         self->RemoveTrayIcon();
+        if (StatusProgram.MainWindow == dialog) StatusProgram.MainWindow = nullptr;
         return FALSE;
     default: return FALSE;
     }

@@ -1,10 +1,10 @@
-#include "status/message_localiser.h"
+#include "status/model/message_localiser.h"
 
 #include "common/language_table.h"
 #include "plat/kernel.h"
 #include "plat/registry.h"
 #include "plat/resource.h"
-#include "status/status_key.h"
+#include "status/model/status_key.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #pragma once
 
 #include "plat/types.h"
-#include "status/firmware_list.h"
+#include "status/firmware/firmware_list.h"
 
 #define FIRMWARE_SIGNATURE_BYTES 64
 #define FIRMWARE_SIGNATURE_SUFFIX u".sig"

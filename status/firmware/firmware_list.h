@@ -6,7 +6,7 @@
 #pragma once
 
 #include "plat/types.h"
-#include "status/status_model.h"
+#include "status/model/status_model.h"
 
 #define VERSIONS_LIST_MAX_BYTES 255
 #define VERSIONS_FIELD_MAX_CHARS 30

@@ -1,4 +1,4 @@
-#include "status/firmware_settings.h"
+#include "status/firmware/firmware_settings.h"
 
 #include "plat/kernel.h"
 #include "plat/registry.h"

@@ -4,18 +4,19 @@
 #pragma once
 
 #include "plat/user.h"
-#include "status/firmware_list.h"
-#include "status/status_decode.h"
+#include "status/alert/desktop_alert.h"
+#include "status/firmware/firmware_list.h"
+#include "status/model/status_decode.h"
 
-class CDisplayDlg {
+class CDisplayDlg : public AlertContent {
 public:
     CDisplayDlg() = default;
-    ~CDisplayDlg();
+    ~CDisplayDlg() override;
     CDisplayDlg(const CDisplayDlg&) = delete;
     CDisplayDlg& operator=(const CDisplayDlg&) = delete;
 
     // The modeless child dialog of the template inside parent; NULL when it cannot be made.
-    HWND Create(HWND parent, HINSTANCE instance, UINT templateId);
+    HWND Create(HWND parent, HINSTANCE instance, UINT templateId) override;
     HWND Window() const { return Hwnd; }
 
     // One pass over the status record: the first when the alert opens, then one per refresh.
@@ -27,13 +28,13 @@ public:
     void OnBnClickedInstall();
 
     // TRUE once this run decided to end (the alert then never shows).
-    BOOL Ending() const { return EndRequested; }
+    BOOL Ending() const override { return EndRequested; }
 
     // While a message box of the content is up (or the ready pause runs its messages), the
     // content's code is still on the stack: the alert must not close under it. A close asked for
     // meanwhile is kept and carried out once the last box has returned.
-    BOOL Held() const { return HoldDepth > 0; }
-    void DeferClose() { CloseDeferred = TRUE; }
+    BOOL Held() const override { return HoldDepth > 0; }
+    void DeferClose() override { CloseDeferred = TRUE; }
 
     SHORT StatusModelCode = 0;
     SHORT PictureId = 0; // the bitmap of the printer's picture, 0 for none

@@ -1,32 +1,21 @@
-#include "status/status_app.h"
+#include "status/app/status_app.h"
 
 #include <cstring>
 #include <string>
 
 #include "plat/commctrl.h"
 #include "plat/kernel.h"
-#include "status/desktop_alert.h"
-#include "status/message_localiser.h"
-#include "status/status_dialog.h"
-#include "status/status_program.h"
-
-StatusProgramState StatusProgram;
-
-BOOL SamePrinterName(LPCWSTR a, LPCWSTR b) {
-    while (*a && *a == *b) {
-        ++a;
-        ++b;
-    }
-    return *a == *b;
-}
+#include "status/alert/desktop_alert.h"
+#include "status/dialogs/status_dialog.h"
+#include "status/dialogs/status_program.h"
+#include "status/model/message_localiser.h"
 
 namespace {
 
 LRESULT CALLBACK OwnerWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_CLOSE) {
         // Ends the main dialog and with it the program.
-        if (StatusProgram.MainDialog && StatusProgram.MainDialog->Window())
-            EndDialog(StatusProgram.MainDialog->Window(), IDOK);
+        if (StatusProgram.MainWindow) EndDialog(StatusProgram.MainWindow, IDOK);
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -76,12 +65,15 @@ BOOL CStatusApp::InitInstance() {
     lstrcpynW(Printer, PrinterArgument ? PrinterArgument : u"", STATUS_PRINTER_CHARS);
 
     if (!CreateOwnerWindow()) return FALSE;
+    StatusProgram.PrinterName = Printer;
+    StatusProgram.OwnerWindow = OwnerWindow;
 
     {
         CStatusDlg dialog(OwnerWindow);
         dialog.DoModal(GetModuleHandleW(nullptr));
         // An alert that outlived its owner goes with the program.
         if (StatusProgram.Alert && StatusProgram.Alert->Window()) DestroyWindow(StatusProgram.Alert->Window());
+        StatusProgram.Alert = nullptr;
     }
     return FALSE;
 }
@@ -105,9 +97,7 @@ int RunStatusProgram(LPCWSTR printerArgument) {
     DWORD mutexError = GetLastError();
     {
         CStatusApp app(mutex, mutexError, printerArgument);
-        StatusProgram.App = &app;
         app.InitInstance();
-        StatusProgram.App = nullptr;
     }
     // The exit routine of the localiser.
     CMessageLocaliser::DeleteInstance();

@@ -4,7 +4,7 @@
 
 #include "plat/shell.h"
 
-// The tray icon's callback message.
+// The tray icon's callback message (WM_TRAY_REMOVE, status_program.h, takes the icon away).
 #define WM_TRAY_NOTIFY 0x402
 
 class CStatusDlg {

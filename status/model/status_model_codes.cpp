@@ -1,4 +1,4 @@
-#include "status/status_model_codes.h"
+#include "status/model/status_model_codes.h"
 
 const StatusModelCodeRow StatusModelCodes[MODEL_TABLE_ROWS] = {
     {0, 142},  {1, 146},  {7, 138},  {8, 157},  {9, 145},  {10, 141}, {11, 156}, {12, 150},

@@ -1,15 +1,15 @@
-#include "status/firmware_check.h"
+#include "status/firmware/firmware_check.h"
 
 #include <cstring>
 
 #include "plat/kernel.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
-#include "status/firmware_download.h"
-#include "status/firmware_list.h"
-#include "status/firmware_settings.h"
-#include "status/firmware_signature.h"
-#include "status/status_model.h"
+#include "status/firmware/firmware_download.h"
+#include "status/firmware/firmware_list.h"
+#include "status/firmware/firmware_settings.h"
+#include "status/firmware/firmware_signature.h"
+#include "status/model/status_model.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "status/status_model.h"
+#include "status/model/status_model.h"
 
-#include "status/resource_ids.h"
-#include "status/status_model_codes.h"
+#include "status/model/resource_ids.h"
+#include "status/model/status_model_codes.h"
 
 #define DRIVER_NAME_CHARS 256
 

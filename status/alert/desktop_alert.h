@@ -1,11 +1,25 @@
 // The desktop alert: a small always-on-top panel at the bottom-right corner of the screen with a
-// large caption (icon, title, close box) above a content dialog. Closing it tells its owner
-// through the registered message of DesktopAlertWnd::ClosedMessage (the alert as lParam).
+// large caption (icon, title, close box) above a content dialog. However it ends (closed, or
+// destroyed with its owner), it tells its owner once through the registered message of
+// DesktopAlertWnd::ClosedMessage (the alert as lParam) while it still exists. The alert knows its
+// content only as AlertContent: what it shows is the dialogs' business.
 #pragma once
 
 #include "plat/user.h"
 
-class CDisplayDlg;
+// What an alert holds: a child dialog that the alert makes inside itself and deletes with itself.
+class AlertContent {
+public:
+    virtual ~AlertContent() = default;
+    // The modeless child dialog of the template inside parent; NULL when it cannot be made.
+    virtual HWND Create(HWND parent, HINSTANCE instance, UINT templateId) = 0;
+    // TRUE once the content decided to end before it was ever shown (the alert then stays unseen).
+    virtual BOOL Ending() const = 0;
+    // TRUE while the content's code is on the stack (a box of its own is up): a close asked for
+    // meanwhile is handed to DeferClose, and the content closes the alert once it is free.
+    virtual BOOL Held() const = 0;
+    virtual void DeferClose() = 0;
+};
 
 #define ALERT_CLASS_NAME u"TrvDesktopAlert"
 #define ALERT_CLOSED_MESSAGE_NAME u"TrvDesktopAlertClosed"
@@ -31,10 +45,10 @@ public:
     // screen allows, and shows it. The alert deletes itself and its content when its window ends.
     // NULL when it cannot be made.
     static DesktopAlertWnd* Create(const Settings& settings, HWND owner, HINSTANCE instance, UINT templateId,
-                                   CDisplayDlg* content, POINT at);
+                                   AlertContent* content, POINT at);
     BOOL SetCaption(LPCWSTR caption);
     HWND Window() const { return Hwnd; }
-    CDisplayDlg* Content() const { return ContentDialog; }
+    AlertContent* Content() const { return ContentDialog; }
 
     static UINT ClosedMessage();
 
@@ -45,12 +59,15 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void PaintCaption(HDC dc);
     int CaptionHeight() const;
+    // Sends the owner the closed message, once.
+    void TellOwner();
 
     Settings Look;
     HWND Hwnd = nullptr;
     HWND Owner = nullptr;
     HWND CloseBox = nullptr;
-    CDisplayDlg* ContentDialog = nullptr;
+    AlertContent* ContentDialog = nullptr;
+    BOOL OwnerTold = FALSE;
     HFONT CaptionFont = nullptr;
     HICON Icon = nullptr;
 };

@@ -1,10 +1,10 @@
-#include "status/status_decode.h"
+#include "status/model/status_decode.h"
 
 #include <cstring>
 
 #include "plat/kernel.h"
-#include "status/message_localiser.h"
-#include "status/resource_ids.h"
+#include "status/model/message_localiser.h"
+#include "status/model/resource_ids.h"
 
 #define MAIN_RANGE_LAST_MESSAGE 38
 #define SARNET_FIRST_ERROR 14

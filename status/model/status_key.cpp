@@ -1,4 +1,4 @@
-#include "status/status_key.h"
+#include "status/model/status_key.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "status/firmware_install.h"
+#include "status/firmware/firmware_install.h"
 
 #include <cstring>
 
@@ -6,11 +6,11 @@
 #include "plat/gdi.h"
 #include "plat/kernel.h"
 #include "plat/spooler.h"
-#include "status/firmware_check.h"
-#include "status/firmware_signature.h"
-#include "status/message_localiser.h"
-#include "status/resource_ids.h"
-#include "status/status_model.h"
+#include "status/firmware/firmware_check.h"
+#include "status/firmware/firmware_signature.h"
+#include "status/model/message_localiser.h"
+#include "status/model/resource_ids.h"
+#include "status/model/status_model.h"
 
 namespace {
 

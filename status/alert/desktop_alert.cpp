@@ -1,9 +1,7 @@
-#include "status/desktop_alert.h"
+#include "status/alert/desktop_alert.h"
 
 #include "plat/gdi.h"
-#include "status/display_dialog.h"
-#include "status/resource_ids.h"
-#include "status/status_program.h"
+#include "status/model/resource_ids.h"
 
 #define CAPTION_HEIGHT_LARGE 28
 #define CAPTION_HEIGHT_SMALL 18
@@ -35,7 +33,7 @@ UINT DesktopAlertWnd::ClosedMessage() {
 int DesktopAlertWnd::CaptionHeight() const { return Look.SmallCaption ? CAPTION_HEIGHT_SMALL : CAPTION_HEIGHT_LARGE; }
 
 DesktopAlertWnd* DesktopAlertWnd::Create(const Settings& settings, HWND owner, HINSTANCE instance, UINT templateId,
-                                         CDisplayDlg* content, POINT at) {
+                                         AlertContent* content, POINT at) {
     auto* alert = new DesktopAlertWnd(settings);
     alert->ContentDialog = content;
     alert->Owner = owner;
@@ -49,7 +47,7 @@ DesktopAlertWnd* DesktopAlertWnd::Create(const Settings& settings, HWND owner, H
 
 BOOL DesktopAlertWnd::Make(HINSTANCE instance, UINT templateId, POINT at) {
     HWND owner = Owner;
-    CDisplayDlg* content = ContentDialog;
+    AlertContent* content = ContentDialog;
     HWND made = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_LAYERED, ALERT_CLASS_NAME, u"",
                            WS_POPUP | WS_BORDER | WS_CLIPCHILDREN, at.x, at.y, 100, 100, owner, nullptr, instance,
                            this);
@@ -171,22 +169,30 @@ LRESULT CALLBACK DesktopAlertWnd::WindowProc(HWND window, UINT message, WPARAM w
             return 0;
         }
         if (self->Look.Animation != AlertAnimationNone) AnimateWindow(window, self->Look.AnimationSpeed, AW_HIDE | AW_BLEND);
-        HWND owner = self->Owner;
         // The owner hears of it before the window goes, as it does of every way the alert ends.
-        if (owner && IsWindow(owner)) SendMessageW(owner, ClosedMessage(), 0, reinterpret_cast<LPARAM>(self));
+        self->TellOwner();
         DestroyWindow(window);
         return 0;
     }
+    case WM_DESTROY:
+        // Destroyed without a close (with its owner, or by the program at its end).
+        self->TellOwner();
+        return 0;
     case WM_NCDESTROY: {
         LRESULT r = DefWindowProcW(window, message, wParam, lParam);
         SetWindowLongPtrW(window, GWLP_USERDATA, 0);
         self->Hwnd = nullptr;
-        if (StatusProgram.Alert == self) StatusProgram.Alert = nullptr;
         delete self;
         return r;
     }
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+void DesktopAlertWnd::TellOwner() {
+    if (OwnerTold) return;
+    OwnerTold = TRUE;
+    if (Owner && IsWindow(Owner)) SendMessageW(Owner, ClosedMessage(), 0, reinterpret_cast<LPARAM>(this));
 }
 
 DesktopAlertWnd::~DesktopAlertWnd() {

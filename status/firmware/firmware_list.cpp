@@ -1,4 +1,4 @@
-#include "status/firmware_list.h"
+#include "status/firmware/firmware_list.h"
 
 #include <cstring>
 
