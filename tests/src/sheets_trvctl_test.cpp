@@ -4,6 +4,7 @@
 #include "../run_program.h"
 #include "plat/image.hpp"
 #include "sheet_fixture.h"
+#include "sheet_pictures.h"
 
 namespace {
 
@@ -41,6 +42,21 @@ TEST_F(TrvctlSheet, WritesTheChosenPageAndPutsTheUsersLookBack) {
     const std::string tools = (RootFolder() / "tools.png").string();
     EXPECT_EQ(Trvctl({"sheet", "M200", "printer", "--png", tools}).code, 0);
     EXPECT_TRUE(fs::exists(tools));
+}
+
+// A page opened directly shows the header's printer picture (M200: bitmap 24330) whole at every
+// screen class.
+TEST_F(TrvctlSheet, APageOpenedDirectlyShowsTheWholePrinterPicture) {
+    ASSERT_TRUE(AddPrinter(u"M200", u"Trelvo M200 (V2)"));
+    const Pixels picture = LibraryBitmap(DriverFolder(), 24330);
+    ASSERT_GT(picture.width, 0);
+    for (const char* dpi : {"96", "120", "144"}) {
+        const std::string png = (RootFolder() / (std::string("page-2-") + dpi + ".png")).string();
+        const ProgramRun run =
+            Trvctl({"sheet", "M200", "document", "--page", "2", "--look", "modern", "--dpi", dpi, "--png", png});
+        ASSERT_EQ(run.code, 0) << run.err;
+        EXPECT_TRUE(ShowsWhole(LoadPicture(png), picture)) << dpi << " dpi";
+    }
 }
 
 // The printer sheet is opened as an application opens it, with the rights its user has: for an
