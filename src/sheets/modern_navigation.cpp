@@ -169,9 +169,9 @@ HBITMAP WashedOutIcon(HBITMAP icon) {
     info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
     void* bits = nullptr;
     HBITMAP washed = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!washed || !bits) return washed;
+    if (!washed) return nullptr;
     HDC screen = GetDC(nullptr);
-    const int rows = GetDIBits(screen, icon, 0, UINT(size.cy), bits, &info, DIB_RGB_COLORS);
+    const int rows = bits ? GetDIBits(screen, icon, 0, UINT(size.cy), bits, &info, DIB_RGB_COLORS) : 0;
     ReleaseDC(nullptr, screen);
     if (rows != size.cy) {
         DeleteObject(washed);
