@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -93,6 +94,23 @@ inline Pixels PartOf(const Pixels& picture, HWND top, HWND child) {
     for (int y = 0; y < out.height; ++y)
         for (int x = 0; x < out.width; ++x) out.rgb.push_back(picture.At(left + x, topEdge + y));
     return out;
+}
+
+// The modern look's navigation buttons (22001 on) of the page shown in a picture of the sheet that
+// are drawn highlighted: mostly the current page's light grey (233, 233, 233). The picture may come
+// from another process that showed the same sheet at the same screen class.
+inline std::vector<int> HighlightedNavigationButtons(const Pixels& shot, HWND sheet, HWND page) {
+    constexpr int kFirst = 22001, kLast = 22008;
+    constexpr DWORD kHighlightGrey = 0xE9E9E9;
+    std::vector<int> ids;
+    for (int id = kFirst; id <= kLast; ++id) {
+        HWND button = GetDlgItem(page, id);
+        if (!button) continue;
+        const Pixels part = PartOf(shot, sheet, button);
+        const auto grey = std::count(part.rgb.begin(), part.rgb.end(), kHighlightGrey);
+        if (!part.rgb.empty() && grey * 3 > long(part.rgb.size())) ids.push_back(id);
+    }
+    return ids;
 }
 
 } // namespace sheettest

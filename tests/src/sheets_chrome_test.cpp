@@ -17,7 +17,6 @@ namespace {
 using namespace sheettest;
 
 constexpr int kFirstButton = 22001;
-constexpr DWORD kHighlightGrey = 0xE9E9E9; // the current page's button: light grey (233, 233, 233)
 
 struct Printer {
     const char16_t* driver;
@@ -64,26 +63,15 @@ protected:
         return int(sheet.Send(PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(sheet.CurrentPage())));
     }
 
-    // The navigation buttons of the page shown that are highlighted, as drawn: mostly light grey.
-    static std::vector<int> HighlightedButtons(const au::Dialog& sheet, const Pixels& shot) {
-        std::vector<int> ids;
-        for (int id = kFirstButton; id <= kFirstButton + 7; ++id) {
-            HWND button = GetDlgItem(sheet.CurrentPage(), id);
-            if (!button) continue;
-            const Pixels part = PartOf(shot, sheet.Window(), button);
-            const auto grey = std::count(part.rgb.begin(), part.rgb.end(), kHighlightGrey);
-            if (!part.rgb.empty() && grey * 3 > long(part.rgb.size())) ids.push_back(id);
-        }
-        return ids;
-    }
-
     // The page shown has the whole printer picture and its own button highlighted.
     void CheckPage(const au::Dialog& sheet, const Printer& printer, int dpiClass, const std::string& name) {
         const Pixels shot = Shot(sheet, name);
         const Pixels picture = LibraryBitmap(DriverFolder(), printer.pictures[dpiClass]);
         ASSERT_GT(picture.width, 0) << printer.pictures[dpiClass];
         EXPECT_TRUE(ShowsWhole(shot, picture)) << name << ": the printer picture is not shown whole";
-        EXPECT_EQ(HighlightedButtons(sheet, shot), std::vector<int>{kFirstButton + CurrentIndex(sheet)}) << name;
+        EXPECT_EQ(HighlightedNavigationButtons(shot, sheet.Window(), sheet.CurrentPage()),
+                  std::vector<int>{kFirstButton + CurrentIndex(sheet)})
+            << name;
     }
 
     fs::path folder_;
