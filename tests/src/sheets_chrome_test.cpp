@@ -118,9 +118,12 @@ TEST_P(HeaderPicture, EveryPageShowsTheWholePrinterPictureAndHighlightsItsButton
             }
             for (int page : order) {
                 const int id = kFirstButton + page;
-                if (id == printer.greyedButton) continue; // it goes nowhere
+                // A greyed button takes no click and goes nowhere: the page shown stays, and so
+                // does its highlight.
+                const int shown = CurrentIndex(d);
+                const bool greyed = id == printer.greyedButton;
                 if (reach == Reach::Click) {
-                    ASSERT_TRUE(d.Click(id)) << id;
+                    ASSERT_EQ(d.Click(id), !greyed) << id;
                 } else {
                     ASSERT_TRUE(d.Focus(id)) << id;
                     HWND button = GetFocus();
@@ -128,8 +131,8 @@ TEST_P(HeaderPicture, EveryPageShowsTheWholePrinterPictureAndHighlightsItsButton
                     PostMessageW(button, WM_KEYUP, VK_SPACE, 0);
                     d.Pump();
                 }
-                ASSERT_EQ(CurrentIndex(d), page) << printer.tag;
-                CheckPage(d, printer, dpiClass, prefix + std::to_string(page));
+                ASSERT_EQ(CurrentIndex(d), greyed ? shown : page) << printer.tag << " " << id;
+                CheckPage(d, printer, dpiClass, prefix + std::to_string(page) + (greyed ? "-greyed" : ""));
             }
             d.End(IDCANCEL);
         }, &out);
