@@ -61,6 +61,9 @@ int LoadModelBitmap(HDC dc, ModelPicture* picture, int kind, HWND window, BOOL m
 // Where the printer picture windows sit, in their page's coordinates: the modern header's top
 // left corner, or the middle point of the classic page's picture.
 extern POINT PrinterPicturePoint;
+// Gives a printer picture window the picture's size, its top left at PrinterPicturePoint (modern)
+// or centred on it (classic).
+void PlacePrinterPictureWindow(HWND window, SIZE picture, BOOL modern);
 // Copies the bitmap to (0, 0) of the DC with its palette realized as background palette.
 void DrawPaletteBitmap(HDC dc, HBITMAP bitmap, HPALETTE palette);
 // A monochrome bitmap of the bitmap's size that is 1 where the bitmap has the key colour; the

@@ -122,15 +122,13 @@ void DeletePalette(HPALETTE palette) {
     if (palette && palette != GetStockObject(DEFAULT_PALETTE)) DeleteObject(palette);
 }
 
-// The window takes the picture's size: its top left at the point (modern) or centred on it.
-void PlaceWindow(HWND window, const BITMAPINFOHEADER& header, BOOL modern) {
-    const int cx = header.biWidth, cy = header.biHeight < 0 ? -header.biHeight : header.biHeight;
-    const int x = modern ? PrinterPicturePoint.x : PrinterPicturePoint.x - cx / 2;
-    const int y = modern ? PrinterPicturePoint.y : PrinterPicturePoint.y - cy / 2;
-    SetWindowPos(window, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 } // namespace
+
+void PlacePrinterPictureWindow(HWND window, SIZE picture, BOOL modern) {
+    const int x = modern ? PrinterPicturePoint.x : PrinterPicturePoint.x - picture.cx / 2;
+    const int y = modern ? PrinterPicturePoint.y : PrinterPicturePoint.y - picture.cy / 2;
+    SetWindowPos(window, nullptr, x, y, picture.cx, picture.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
 
 WORD ModelBitmapId(const ModelPicture* picture, int kind, BOOL modern, SHORT dpiClass) {
     if (kind == MODEL_PICTURE_SAMPLE) return SAMPLE_PICTURE_ID;
@@ -143,7 +141,9 @@ int LoadModelBitmap(HDC dc, ModelPicture* picture, int kind, HWND window, BOOL m
     const SHORT dpiClass = context ? context->DpiClass : 0;
     PackedPicture p;
     if (!FindPicture(ModelBitmapId(picture, kind, modern, dpiClass), &p)) return 0;
-    if (window) PlaceWindow(window, p.Header, modern);
+    if (window)
+        PlacePrinterPictureWindow(
+            window, SIZE{p.Header.biWidth, p.Header.biHeight < 0 ? -p.Header.biHeight : p.Header.biHeight}, modern);
 
     // The packed picture with the header as worked out (the image size filled in).
     const SIZE_T tableBytes = p.Colours * sizeof(RGBQUAD);

@@ -1,7 +1,11 @@
 // The printer picture windows: TRVPRNBITMAP, the palette picture of the Printer pages (one
-// picture shared by all windows of the class, as one is shown at a time; each modern page has such
-// a window in its header), and the two classes no
-// page creates, TRVPERRBMP (a fixed-size classic printer picture) and TRVBITMAP (bitmap 20001).
+// picture shared by all windows of the class: each modern page has such a window in its header,
+// and the pages show one model at a time), and the two classes no page creates, TRVPERRBMP (a
+// fixed-size classic printer picture) and TRVBITMAP (bitmap 20001).
+//
+// The shared picture lives while any TRVPRNBITMAP window does. It is loaded when the first window
+// is created and again at PM_SET_PICTURE, and every window takes its size then, so that each page
+// paints the whole picture whenever it is shown, whichever page was created or shown first.
 #include "src/controls/bitmap_library.h"
 #include "src/controls/driver_windows.h"
 #include "src/model_number.h"
@@ -12,7 +16,12 @@
 
 namespace {
 
+#define MAX_PICTURE_WINDOWS 32
+
 ModelPicture g_printerPicture = {};
+// The windows that show the shared picture.
+HWND g_pictureWindows[MAX_PICTURE_WINDOWS] = {};
+int g_pictureWindowCount = 0;
 
 DriverUiContext* WindowContext(HWND window) {
     auto* context = reinterpret_cast<DriverUiContext*>(GetWindowLongPtrW(window, 0));
@@ -32,12 +41,41 @@ void ReleasePicture(ModelPicture& picture) {
     picture.Palette = nullptr;
 }
 
-void LoadPicture(HWND window, ModelPicture& picture, BOOL placeWindow) {
+BOOL IsModernWindow(HWND window) {
+    const DriverUiContext* context = WindowContext(window);
+    return context && context->Devmode.Private.ModernLook != 0;
+}
+
+// The picture of the model and variant that the context's Printer page shows.
+void LoadPicture(HWND window, ModelPicture& picture) {
     DriverUiContext* context = WindowContext(window);
-    const BOOL modern = context && context->Devmode.Private.ModernLook != 0;
+    if (context) {
+        picture.ModelNumber = context->PrinterPage.ModelNumber;
+        picture.ModelVariant = context->PrinterPage.ModelVariant;
+    }
     HDC dc = GetDC(window);
-    LoadModelBitmap(dc, &picture, MODEL_PICTURE_PRINTER, placeWindow ? window : nullptr, modern, context);
+    LoadModelBitmap(dc, &picture, MODEL_PICTURE_PRINTER, nullptr, IsModernWindow(window), context);
     ReleaseDC(window, dc);
+}
+
+// The window takes the size of the picture held (none held: it keeps its own).
+void FitWindowToPicture(HWND window) {
+    BITMAP info = {};
+    GetBitmapInfo(&info, window, g_printerPicture.Bitmap);
+    if (info.bmWidth > 0 && info.bmHeight > 0)
+        PlacePrinterPictureWindow(window, SIZE{info.bmWidth, info.bmHeight}, IsModernWindow(window));
+}
+
+void AddPictureWindow(HWND window) {
+    if (g_pictureWindowCount < MAX_PICTURE_WINDOWS) g_pictureWindows[g_pictureWindowCount++] = window;
+}
+
+void RemovePictureWindow(HWND window) {
+    for (int i = 0; i < g_pictureWindowCount; ++i)
+        if (g_pictureWindows[i] == window) {
+            g_pictureWindows[i] = g_pictureWindows[--g_pictureWindowCount];
+            return;
+        }
 }
 
 // Realizes the picture's palette as the foreground palette; the entries that changed.
@@ -64,15 +102,19 @@ void Paint(HWND window, const ModelPicture& picture) {
 LRESULT CALLBACK PrinterPictureWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CREATE:
-        // One picture for all windows of the class: a new window starts afresh. The picture an
-        // earlier window still shows is deleted here (that window loads it again when it paints),
-        // so that none is left behind when the windows go.
-        ReleasePicture(g_printerPicture);
+        // The first window loads the picture; a later one (the header of another page) shows the
+        // picture held and takes its size now, before it is ever painted.
         KeepCreationContext(window, lParam);
+        if (g_pictureWindowCount == 0) ReleasePicture(g_printerPicture);
+        AddPictureWindow(window);
+        if (!g_printerPicture.Bitmap) LoadPicture(window, g_printerPicture);
+        FitWindowToPicture(window);
         return 0;
-    case WM_DESTROY: ReleasePicture(g_printerPicture); return 0;
+    case WM_DESTROY:
+        RemovePictureWindow(window);
+        if (g_pictureWindowCount == 0) ReleasePicture(g_printerPicture);
+        return 0;
     case WM_PAINT:
-        if (!g_printerPicture.Bitmap) LoadPicture(window, g_printerPicture, TRUE);
         Paint(window, g_printerPicture);
         return 0;
     case WM_PALETTECHANGED:
@@ -80,14 +122,13 @@ LRESULT CALLBACK PrinterPictureWndProc(HWND window, UINT message, WPARAM wParam,
         return LRESULT(RealizeForeground(window, g_printerPicture.Palette));
     case WM_QUERYNEWPALETTE: return LRESULT(RealizeForeground(window, g_printerPicture.Palette));
     case PM_SET_PICTURE: {
-        if (DriverUiContext* context = WindowContext(window)) {
-            g_printerPicture.ModelNumber = context->PrinterPage.ModelNumber;
-            g_printerPicture.ModelVariant = context->PrinterPage.ModelVariant;
-        }
+        // A new model or variant: every window of the picture takes the new one's size.
         ReleasePicture(g_printerPicture);
-        LoadPicture(window, g_printerPicture, TRUE);
+        LoadPicture(window, g_printerPicture);
+        for (int i = 0; i < g_pictureWindowCount; ++i) FitWindowToPicture(g_pictureWindows[i]);
         RealizeForeground(window, g_printerPicture.Palette);
-        if (wParam) InvalidateRect(window, nullptr, TRUE);
+        if (wParam)
+            for (int i = 0; i < g_pictureWindowCount; ++i) InvalidateRect(g_pictureWindows[i], nullptr, TRUE);
         return 0;
     }
     case PM_REDRAW:

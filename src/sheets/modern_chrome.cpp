@@ -425,7 +425,16 @@ BOOL ModernPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, IN
 
 void ModernPageActivated(HWND page) {
     // With the tab row hidden the page fills the sheet from its top left corner.
+    HWND sheet = GetParent(page);
     SetWindowPos(page, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    SetWindowPos(GetParent(page), nullptr, 0, 0, 0, 0,
+    SetWindowPos(sheet, nullptr, 0, 0, 0, 0,
                  SWP_SHOWWINDOW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The highlighted navigation button is the page's own, however the page was reached (its
+    // button, a key, or the sheet told which page to show): button 22001 + the page's index.
+    const LRESULT index = SendMessageW(sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(page), 0);
+    if (index < 0 || index > NAV_BUTTON_LAST - NAV_BUTTON_FIRST) return;
+    NavigationPageMask = 1u << index;
+    CurrentNavigationButton = WORD(NAV_BUTTON_FIRST + index);
+    for (int id = NAV_BUTTON_FIRST; id <= NAV_BUTTON_LAST; ++id)
+        if (HWND button = GetDlgItem(page, id)) InvalidateRect(button, nullptr, TRUE);
 }

@@ -78,5 +78,6 @@ BOOL ModernPageCreate(HWND page, DriverUiContext* context);
 // command 5130, WM_CTLCOLORSTATIC and WM_CTLCOLORDLG. TRUE when the message was the chrome's, with
 // the page procedure's return value in *result.
 BOOL ModernPageMessage(HWND page, UINT message, WPARAM wParam, LPARAM lParam, INT_PTR* result);
-// After the page's show step at PSN_SETACTIVE: the sheet window is shown again as it is.
+// After the page's show step at PSN_SETACTIVE: the sheet window is shown again as it is, and the
+// page's navigation button becomes the highlighted one.
 void ModernPageActivated(HWND page);

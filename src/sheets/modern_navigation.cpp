@@ -16,6 +16,7 @@ namespace {
 #define NAV_BUTTON_COUNT (NAV_BUTTON_LAST - NAV_BUTTON_FIRST + 1)
 #define PRINTER_ICON 0 // the label's icon is the model's printer icon
 #define GREY_LABEL_COLOUR 0xC0C0C0
+#define GREYED_ICON_OPACITY 160 // of 255
 #define HIGHLIGHT_GREY 233
 #define NAV_ICON_MARGIN 2 // above and below the icon
 #define NAV_TEXT_GAP 6    // between the icon and the label
@@ -149,14 +150,54 @@ RECT IconRect(HBITMAP icon, const RECT& item, POINT offset) {
     return RECT{item.left + offset.x, top, item.left + offset.x + width, top + height};
 }
 
-void BlendIcon(HDC dc, HBITMAP icon, const RECT& at) {
+void BlendIcon(HDC dc, HBITMAP icon, const RECT& at, BYTE opacity) {
     const SIZE size = SizeOf(icon);
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, icon);
-    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+    const BLENDFUNCTION blend = {AC_SRC_OVER, 0, opacity, AC_SRC_ALPHA};
     AlphaBlend(dc, at.left, at.top, at.right - at.left, at.bottom - at.top, source, 0, 0, size.cx, size.cy, blend);
     SelectObject(source, old);
     DeleteDC(source);
+}
+
+// The icon of a greyed button: its colours turned to a light grey (the pixels keep their alpha,
+// which the icon's colours are premultiplied by), or nothing when it cannot be made.
+HBITMAP WashedOutIcon(HBITMAP icon) {
+    const SIZE size = SizeOf(icon);
+    if (size.cx <= 0 || size.cy <= 0) return nullptr;
+    BITMAPINFO info = {};
+    info.bmiHeader = BITMAPINFOHEADER{sizeof(BITMAPINFOHEADER), size.cx, -size.cy, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP washed = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!washed) return nullptr;
+    HDC screen = GetDC(nullptr);
+    const int rows = bits ? GetDIBits(screen, icon, 0, UINT(size.cy), bits, &info, DIB_RGB_COLORS) : 0;
+    ReleaseDC(nullptr, screen);
+    if (rows != size.cy) {
+        DeleteObject(washed);
+        return nullptr;
+    }
+    auto* pixel = static_cast<BYTE*>(bits);
+    for (LONG i = 0; i < size.cx * size.cy; ++i, pixel += 4) {
+        const int alpha = pixel[3];
+        const int grey = (pixel[2] * 30 + pixel[1] * 59 + pixel[0] * 11) / 100;
+        // Half-way from the grey to white (white premultiplied is the pixel's alpha).
+        const BYTE light = BYTE(std::min(alpha, grey + (alpha - grey) / 2));
+        pixel[0] = pixel[1] = pixel[2] = light;
+    }
+    return washed;
+}
+
+// The icon at its place: in colour, or washed out on a greyed button.
+void DrawIcon(HDC dc, HBITMAP icon, const RECT& at, BOOL greyed) {
+    if (!greyed) {
+        BlendIcon(dc, icon, at, 255);
+        return;
+    }
+    if (HBITMAP washed = WashedOutIcon(icon)) {
+        BlendIcon(dc, washed, at, GREYED_ICON_OPACITY);
+        DeleteObject(washed);
+    }
 }
 
 int TextWidth(HDC dc, const WCHAR* text, int count) {
@@ -296,21 +337,16 @@ void DrawNavigationButton(HWND page, const DRAWITEMSTRUCT* item) {
     const POINT shift = kTextShift[dpi >= 0 && dpi <= 2 ? dpi : 0];
     OffsetRect(&text, shift.x, shift.y);
 
+    // The highlight follows the page shown (ModernPageActivated), not the press: a press that
+    // changes no page (a greyed button, a page that may not be left) moves nothing.
     const BOOL pressed = (item->itemState & ODS_SELECTED) != 0;
-    if (pressed) {
-        OffsetRect(&text, 1, 1);
-        NavigationPageMask = 1u << index;
-        if (CurrentNavigationButton != id) {
-            const WORD previous = CurrentNavigationButton;
-            CurrentNavigationButton = id;
-            if (HWND other = GetDlgItem(page, previous)) InvalidateRect(other, nullptr, TRUE);
-        }
-    }
+    if (pressed) OffsetRect(&text, 1, 1);
+    // A disabled button (a read-only sheet) and the single-sided line's "Card back" look greyed.
+    const BOOL greyed = (item->itemState & ODS_DISABLED) != 0 || IsNavigationButtonGreyed(context, id);
     HDC dc = item->hDC;
     const WORD background = Background(model, context->Devmode.Private.PrinterFamily, dpi, pressed);
     HGDIOBJ oldFont = SelectObject(dc, ModernLabelFont);
-    const COLORREF oldColour =
-        SetTextColor(dc, IsNavigationButtonGreyed(context, id) ? GREY_LABEL_COLOUR : MODERN_TEXT_COLOUR);
+    const COLORREF oldColour = SetTextColor(dc, greyed ? GREY_LABEL_COLOUR : MODERN_TEXT_COLOUR);
     if (HBITMAP bitmap = LoadLibraryBitmap(background)) {
         StretchBackground(dc, bitmap, item->rcItem);
         DeleteObject(bitmap);
@@ -325,7 +361,7 @@ void DrawNavigationButton(HWND page, const DRAWITEMSTRUCT* item) {
     RECT iconAt = {item->rcItem.left, item->rcItem.top, item->rcItem.left, item->rcItem.bottom};
     if (HBITMAP icon = iconId ? LoadLibraryBitmap(iconId) : nullptr) {
         iconAt = IconRect(icon, item->rcItem, IconPositionOf(background));
-        BlendIcon(dc, icon, iconAt);
+        DrawIcon(dc, icon, iconAt, greyed);
         DeleteObject(icon);
     }
     if (LPCWSTR label = entry.TextId ? LoadText(entry.TextId) : nullptr) {

@@ -3,7 +3,9 @@
 // codes of bad requests.
 #include "../run_program.h"
 #include "plat/image.hpp"
+#include "render_cases.h"
 #include "sheet_fixture.h"
+#include "sheet_pictures.h"
 
 namespace {
 
@@ -41,6 +43,36 @@ TEST_F(TrvctlSheet, WritesTheChosenPageAndPutsTheUsersLookBack) {
     const std::string tools = (RootFolder() / "tools.png").string();
     EXPECT_EQ(Trvctl({"sheet", "M200", "printer", "--png", tools}).code, 0);
     EXPECT_TRUE(fs::exists(tools));
+}
+
+// A page opened directly shows the header's printer picture (M200: bitmap 24330) whole and its
+// own navigation button highlighted, at every screen class. Where the buttons lie is read from the
+// same sheet opened here at the same screen class and page.
+TEST_F(TrvctlSheet, APageOpenedDirectlyShowsTheWholePrinterPictureAndHighlightsItsButton) {
+    ASSERT_TRUE(AddPrinter(u"M200", u"Trelvo M200 (V2)"));
+    const Pixels picture = LibraryBitmap(DriverFolder(), 24330);
+    ASSERT_GT(picture.width, 0);
+    for (int dpi : kScreenDpi)
+        for (int page : {2, 5}) {
+            const std::string name = "page-" + std::to_string(page) + "-" + std::to_string(dpi);
+            const std::string png = (RootFolder() / (name + ".png")).string();
+            const ProgramRun run = Trvctl({"sheet", "M200", "document", "--page", std::to_string(page), "--look",
+                                           "modern", "--dpi", std::to_string(dpi), "--png", png});
+            ASSERT_EQ(run.code, 0) << run.err;
+            const Pixels shot = LoadPicture(png);
+            EXPECT_TRUE(ShowsWhole(shot, picture)) << name;
+
+            TrvSetScreen(1280, 1024, dpi);
+            std::vector<BYTE> out;
+            OpenDocumentSheet(u"M200", DM_IN_PROMPT | DM_OUT_BUFFER, [&](au::Dialog& d, const au::DialogEvent&) {
+                ASSERT_TRUE(d.Send(PSM_SETCURSEL, WPARAM(page)));
+                d.Pump();
+                EXPECT_EQ(HighlightedNavigationButtons(shot, d.Window(), d.CurrentPage()),
+                          std::vector<int>{22001 + page})
+                    << name;
+                d.End(IDCANCEL);
+            }, &out);
+        }
 }
 
 // The printer sheet is opened as an application opens it, with the rights its user has: for an

@@ -11,6 +11,7 @@
 #include "plat/gdi.h"
 #include "plat/htui.h"
 #include "plat/kernel.h"
+#include "windows/desktop_texts.hpp"
 #include "windows/dialog.hpp"
 
 namespace plat::win {
@@ -197,8 +198,9 @@ DialogTemplateData MakeTemplate(const std::u16string& title, const std::u16strin
     t.items.push_back(Item(u"Button", HTUI_NEGATIVE, u"&Negative", 7, 145, 120, 10, WS_TABSTOP | BS_AUTOCHECKBOX));
     t.items.push_back(Item(u"Button", HTUI_LOG_FILTER, u"&Log filter (dark picture)", 7, 158, 120, 10,
                            WS_TABSTOP | BS_AUTOCHECKBOX));
-    t.items.push_back(Item(u"Button", IDOK, u"OK", 160, 193, 50, 14, WS_TABSTOP | BS_DEFPUSHBUTTON | WS_GROUP));
-    t.items.push_back(Item(u"Button", IDCANCEL, u"Cancel", 215, 193, 50, 14, WS_TABSTOP));
+    t.items.push_back(Item(u"Button", IDOK, DesktopString(DesktopText::Ok), 160, 193, 50, 14,
+                           WS_TABSTOP | BS_DEFPUSHBUTTON | WS_GROUP));
+    t.items.push_back(Item(u"Button", IDCANCEL, DesktopString(DesktopText::Cancel), 215, 193, 50, 14, WS_TABSTOP));
     t.items.push_back(Item(u"Button", HTUI_DEFAULT, u"&Default", 270, 193, 50, 14, WS_TABSTOP));
     return t;
 }

@@ -3,11 +3,13 @@
 // file type list (cmb1) and the file list (lst1). A name without a folder is taken in the shown
 // folder; a name without an extension gets the default one. The dialog checks what the flags ask
 // (the file must exist, the folder must exist, replacing an existing file is confirmed) and
-// reports the full path, its name and extension offsets, and the chosen filter.
+// reports the full path, its name and extension offsets, and the chosen filter. Its texts are in
+// the user's language (desktop_texts.hpp), its labels and buttons as wide as their texts need.
 #include <unistd.h>
 
 #include "plat/commdlg.h"
 #include "plat/kernel.h"
+#include "windows/desktop_texts.hpp"
 #include "windows/dialog.hpp"
 
 namespace plat::win {
@@ -156,19 +158,19 @@ void Choose(HWND dialog, FileDialogState& s) {
     }
     std::u16string folder = cut == std::u16string::npos ? s.folder : full.substr(0, cut == 0 ? 1 : cut);
     if ((ofn->Flags & OFN_PATHMUSTEXIST) && !IsFolder(folder)) {
-        Warn(dialog, s, folder + u"\nThe path does not exist.\nCheck the path and try again.", MB_OK | MB_ICONWARNING);
+        Warn(dialog, s, DesktopFormat(DesktopText::PathMissing, folder), MB_OK | MB_ICONWARNING);
         return;
     }
     bool exists = Exists(full);
     if (!s.save && (ofn->Flags & OFN_FILEMUSTEXIST) && !exists) {
-        Warn(dialog, s, full + u"\nFile not found.\nCheck the file name and try again.", MB_OK | MB_ICONWARNING);
+        Warn(dialog, s, DesktopFormat(DesktopText::FileNotFound, full), MB_OK | MB_ICONWARNING);
         return;
     }
     if (!s.save && (ofn->Flags & OFN_CREATEPROMPT) && !exists &&
-        !Warn(dialog, s, full + u"\nThis file does not exist.\nDo you want to create it?", MB_YESNO | MB_ICONQUESTION))
+        !Warn(dialog, s, DesktopFormat(DesktopText::CreateFile, full), MB_YESNO | MB_ICONQUESTION))
         return;
     if (s.save && (ofn->Flags & OFN_OVERWRITEPROMPT) && exists &&
-        !Warn(dialog, s, base + u" already exists.\nDo you want to replace it?", MB_YESNO | MB_ICONWARNING))
+        !Warn(dialog, s, DesktopFormat(DesktopText::ReplaceFile, base), MB_YESNO | MB_ICONWARNING))
         return;
     if (full.size() + 1 > ofn->nMaxFile) {
         // Too small: the first word of the buffer receives the size needed, as on the original.
@@ -202,7 +204,7 @@ INT_PTR FileDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) 
         for (const auto& f : s->filters)
             SendDlgItemMessageW(dialog, cmb1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(f.description.c_str()));
         if (s->filters.empty())
-            SendDlgItemMessageW(dialog, cmb1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(u"All files (*.*)"));
+            SendDlgItemMessageW(dialog, cmb1, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(DesktopString(DesktopText::AllFiles)));
         DWORD index = s->ofn->nFilterIndex ? s->ofn->nFilterIndex - 1 : 0;
         SendDlgItemMessageW(dialog, cmb1, CB_SETCURSEL, index < s->filters.size() ? index : 0, 0);
         std::u16string initial = s->ofn->lpstrFile ? s->ofn->lpstrFile : u"";
@@ -266,33 +268,52 @@ BOOL Run(OPENFILENAMEW* ofn, bool save) {
     FileDialogState s;
     s.ofn = ofn;
     s.save = save;
-    s.title = ofn->lpstrTitle ? ofn->lpstrTitle : (save ? u"Save As" : u"Open");
+    s.title = ofn->lpstrTitle ? ofn->lpstrTitle : DesktopString(save ? DesktopText::SaveAsTitle : DesktopText::OpenTitle);
     s.filters = ParseFilters(ofn->lpstrFilter);
     s.folder = ofn->lpstrInitialDir && *ofn->lpstrInitialDir ? ofn->lpstrInitialDir : CurrentFolder();
 
+    const std::u16string face = u"MS Shell Dlg";
+    auto width = [&](DesktopText text, SHORT least, SHORT extra) {
+        return std::max<SHORT>(least, SHORT(TextDialogUnits(DesktopString(text), 8, face) + extra));
+    };
+    // A column of labels, the fields right of it, the buttons right of the fields.
+    const bool readOnlyBox = !save && !(ofn->Flags & OFN_HIDEREADONLY);
+    const bool helpButton = (ofn->Flags & OFN_SHOWHELP) != 0;
+    const SHORT lookInW = width(DesktopText::LookIn, 40, 2);
+    const SHORT labelW = std::max(width(DesktopText::FileName, 50, 2), width(DesktopText::FilesOfType, 50, 2));
+    SHORT buttonW = std::max(width(save ? DesktopText::SaveButton : DesktopText::OpenButton, 50, 8),
+                             width(DesktopText::Cancel, 50, 8));
+    if (helpButton) buttonW = std::max(buttonW, width(DesktopText::Help, 50, 8));
+    const SHORT fieldX = SHORT(7 + labelW + 3), fieldW = 156;
+    const SHORT readOnlyW = width(DesktopText::OpenReadOnly, 120, 14);
+    const SHORT buttonX = SHORT(fieldX + std::max<SHORT>(fieldW, readOnlyBox ? readOnlyW : 0) + 7);
+
     plat::DialogTemplateData t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER | DS_3DLOOK;
-    t.cx = 280;
+    t.cx = SHORT(buttonX + buttonW + 7);
     t.cy = 164;
     t.title = s.title;
     t.hasFont = true;
     t.pointSize = 8;
-    t.typeface = u"MS Shell Dlg";
-    t.items.push_back(Item(u"Static", 0xFFFF, u"Look &in:", 7, 9, 40, 8, SS_LEFT));
-    t.items.push_back(Item(u"Static", kFolderLabel, u"", 50, 9, 223, 8, SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS));
-    t.items.push_back(Item(u"ListBox", lst1, u"", 7, 22, 266, 80,
+    t.typeface = face;
+    const SHORT folderX = SHORT(7 + lookInW + 3);
+    t.items.push_back(Item(u"Static", 0xFFFF, DesktopString(DesktopText::LookIn), 7, 9, lookInW, 8, SS_LEFT));
+    t.items.push_back(Item(u"Static", kFolderLabel, u"", folderX, 9, SHORT(t.cx - 7 - folderX), 8,
+                           SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS));
+    t.items.push_back(Item(u"ListBox", lst1, u"", 7, 22, SHORT(t.cx - 14), 80,
                            WS_BORDER | WS_VSCROLL | WS_TABSTOP | LBS_NOTIFY | LBS_SORT | LBS_NOINTEGRALHEIGHT));
-    t.items.push_back(Item(u"Static", kNameLabel, u"File &name:", 7, 110, 50, 8, SS_LEFT));
-    t.items.push_back(Item(u"Edit", edt1, u"", 60, 108, 156, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL));
-    t.items.push_back(Item(u"Static", kTypeLabel, u"Files of &type:", 7, 127, 50, 8, SS_LEFT));
-    t.items.push_back(Item(u"ComboBox", cmb1, u"", 60, 125, 156, 80, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST));
-    t.items.push_back(Item(u"Button", IDOK, save ? u"&Save" : u"&Open", 223, 107, 50, 14,
-                           WS_TABSTOP | BS_DEFPUSHBUTTON | WS_GROUP));
-    t.items.push_back(Item(u"Button", IDCANCEL, u"Cancel", 223, 124, 50, 14, WS_TABSTOP));
-    if (ofn->Flags & OFN_SHOWHELP) t.items.push_back(Item(u"Button", pshHelp, u"&Help", 223, 141, 50, 14, WS_TABSTOP));
-    if (!save && !(ofn->Flags & OFN_HIDEREADONLY))
-        t.items.push_back(Item(u"Button", kReadOnlyBox, u"Open as &read-only", 60, 143, 120, 10,
-                               WS_TABSTOP | BS_AUTOCHECKBOX));
+    t.items.push_back(Item(u"Static", kNameLabel, DesktopString(DesktopText::FileName), 7, 110, labelW, 8, SS_LEFT));
+    t.items.push_back(Item(u"Edit", edt1, u"", fieldX, 108, fieldW, 12, WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL));
+    t.items.push_back(Item(u"Static", kTypeLabel, DesktopString(DesktopText::FilesOfType), 7, 127, labelW, 8, SS_LEFT));
+    t.items.push_back(Item(u"ComboBox", cmb1, u"", fieldX, 125, fieldW, 80, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST));
+    t.items.push_back(Item(u"Button", IDOK, DesktopString(save ? DesktopText::SaveButton : DesktopText::OpenButton),
+                           buttonX, 107, buttonW, 14, WS_TABSTOP | BS_DEFPUSHBUTTON | WS_GROUP));
+    t.items.push_back(Item(u"Button", IDCANCEL, DesktopString(DesktopText::Cancel), buttonX, 124, buttonW, 14, WS_TABSTOP));
+    if (helpButton)
+        t.items.push_back(Item(u"Button", pshHelp, DesktopString(DesktopText::Help), buttonX, 141, buttonW, 14, WS_TABSTOP));
+    if (readOnlyBox)
+        t.items.push_back(Item(u"Button", kReadOnlyBox, DesktopString(DesktopText::OpenReadOnly), fieldX, 143, readOnlyW,
+                               10, WS_TABSTOP | BS_AUTOCHECKBOX));
 
     HWND owner = ofn->hwndOwner && IsWindow(ofn->hwndOwner) ? GetAncestor(ofn->hwndOwner, GA_ROOT) : nullptr;
     HWND dialog = CreateDialogFromTemplate(nullptr, t, owner, FileDialogProc, reinterpret_cast<LPARAM>(&s));

@@ -1,6 +1,8 @@
 // Message boxes: a modal dialog of the layer's own with the icon, the text and the buttons the
-// type asks for, answered by a button (or Escape and Close when there is a way to cancel).
+// type asks for in the user's language (desktop_texts.hpp), answered by a button (or Escape and
+// Close when there is a way to cancel).
 #include "kernel/codepages.hpp"
+#include "windows/desktop_texts.hpp"
 #include "windows/dialog.hpp"
 
 namespace plat::win {
@@ -8,19 +10,19 @@ namespace {
 
 struct ButtonChoice {
     int id;
-    const char16_t* text;
+    DesktopText text;
 };
 
 std::vector<ButtonChoice> ButtonsFor(UINT type) {
+    using T = DesktopText;
     switch (type & MB_TYPEMASK) {
-    case MB_OKCANCEL: return {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}};
-    case MB_ABORTRETRYIGNORE: return {{IDABORT, u"&Abort"}, {IDRETRY, u"&Retry"}, {IDIGNORE, u"&Ignore"}};
-    case MB_YESNOCANCEL: return {{IDYES, u"&Yes"}, {IDNO, u"&No"}, {IDCANCEL, u"Cancel"}};
-    case MB_YESNO: return {{IDYES, u"&Yes"}, {IDNO, u"&No"}};
-    case MB_RETRYCANCEL: return {{IDRETRY, u"&Retry"}, {IDCANCEL, u"Cancel"}};
-    case MB_CANCELTRYCONTINUE:
-        return {{IDCANCEL, u"Cancel"}, {IDTRYAGAIN, u"&Try Again"}, {IDCONTINUE, u"&Continue"}};
-    default: return {{IDOK, u"OK"}};
+    case MB_OKCANCEL: return {{IDOK, T::Ok}, {IDCANCEL, T::Cancel}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, T::Abort}, {IDRETRY, T::Retry}, {IDIGNORE, T::Ignore}};
+    case MB_YESNOCANCEL: return {{IDYES, T::Yes}, {IDNO, T::No}, {IDCANCEL, T::Cancel}};
+    case MB_YESNO: return {{IDYES, T::Yes}, {IDNO, T::No}};
+    case MB_RETRYCANCEL: return {{IDRETRY, T::Retry}, {IDCANCEL, T::Cancel}};
+    case MB_CANCELTRYCONTINUE: return {{IDCANCEL, T::Cancel}, {IDTRYAGAIN, T::TryAgain}, {IDCONTINUE, T::Continue}};
+    default: return {{IDOK, T::Ok}};
     }
 }
 
@@ -85,9 +87,9 @@ using namespace plat::win;
 PLATAPI int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     if (owner && !IsWindow(owner)) owner = nullptr; // a gone owner leaves the box without one
     std::u16string body = text ? text : u"";
-    std::u16string title = caption ? caption : u"Error";
+    std::u16string title = caption ? caption : DesktopString(DesktopText::ErrorCaption);
     auto buttons = ButtonsFor(type);
-    if (type & MB_HELP) buttons.push_back({IDHELP, u"Help"});
+    if (type & MB_HELP) buttons.push_back({IDHELP, DesktopText::Help});
     WORD icon = IconFor(type);
 
     // Measure in pixels with the box's font, then lay out in its dialog units.
@@ -105,7 +107,11 @@ PLATAPI int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     auto toX = [&](int px) { return SHORT((px * 4 + bx - 1) / bx); };
     auto toY = [&](int px) { return SHORT((px * 8 + by - 1) / by); };
 
-    const SHORT margin = 7, buttonW = 50, buttonH = 14, gap = 4, iconSize = toX(Scaled(32));
+    // The buttons all as wide as the widest text needs.
+    SHORT buttonW = 50;
+    for (const auto& b : buttons)
+        buttonW = std::max<SHORT>(buttonW, SHORT(TextDialogUnits(DesktopString(b.text), 8, face) + 8));
+    const SHORT margin = 7, buttonH = 14, gap = 4, iconSize = toX(Scaled(32));
     SHORT textX = SHORT(margin + (icon ? iconSize + 7 : 0));
     SHORT textW = std::max<SHORT>(toX(m.right - m.left) + 1, 20);
     SHORT textH = std::max<SHORT>(toY(m.bottom - m.top), 8);
@@ -157,7 +163,7 @@ PLATAPI int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         b.cy = buttonH;
         b.id = DWORD(buttons[i].id);
         b.windowClass = plat::ResName::Ordinal(DLGCLASS_ATOM_BUTTON);
-        b.title = plat::ResName::Text(buttons[i].text);
+        b.title = plat::ResName::Text(DesktopString(buttons[i].text));
         t.items.push_back(b);
         x = SHORT(x + buttonW + gap);
     }

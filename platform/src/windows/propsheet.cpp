@@ -1,5 +1,6 @@
 // Property sheets: pages made from templates and created the first time they are shown, a tab
-// control (12320) to choose them, and OK, Cancel, Apply (12321) and Help (9). The pages hear of
+// control (12320) to choose them, and OK, Cancel, Apply (12321) and Help (9) in the user's language
+// (desktop_texts.hpp), each as wide as the widest of their texts needs. The pages hear of
 // it through WM_NOTIFY: PSN_SETACTIVE and PSN_KILLACTIVE when they are shown and left,
 // PSN_APPLY when OK or Apply is pressed, PSN_QUERYCANCEL and PSN_RESET on Cancel. Page handles
 // are released (PSPCB_RELEASE) when the sheet window is gone. A page that ends itself while it is
@@ -8,6 +9,7 @@
 #include <map>
 
 #include "windows/controls.hpp"
+#include "windows/desktop_texts.hpp"
 #include "windows/dialog.hpp"
 #include "windows/user_objects.hpp"
 
@@ -52,7 +54,7 @@ std::shared_ptr<SheetData> SheetOf(HWND sheet) {
     return it == Sheets().end() ? nullptr : it->second;
 }
 
-constexpr SHORT kMargin = 7, kButtonW = 50, kButtonH = 14, kGap = 4;
+constexpr SHORT kMargin = 7, kButtonW = 50, kButtonH = 14, kGap = 4, kButtonPadding = 8;
 
 std::u16string Resolve(HINSTANCE instance, LPCWSTR text) {
     if (!text) return {};
@@ -212,7 +214,7 @@ void Cancel(HWND sheet, SheetData& s) {
 }
 
 void SetTitle(HWND sheet, const SheetData& s, DWORD flags, const std::u16string& text) {
-    std::u16string title = (flags & PSH_PROPTITLE) ? text + u" Properties" : text;
+    std::u16string title = (flags & PSH_PROPTITLE) ? DesktopFormat(DesktopText::PropertiesTitle, text) : text;
     SetWindowTextW(sheet, title.c_str());
 }
 
@@ -310,7 +312,7 @@ INT_PTR SheetDlgProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
     case PSM_APPLY: return Answer(sheet, Apply(sheet, *s, false));
     case PSM_CANCELTOCLOSE:
         EnableWindow(GetDlgItem(sheet, IDCANCEL), FALSE);
-        SetDlgItemTextW(sheet, IDOK, u"Close");
+        SetDlgItemTextW(sheet, IDOK, DesktopString(DesktopText::Close));
         return Answer(sheet, TRUE);
     case PSM_QUERYSIBLINGS:
         for (size_t i = 0; i < s->pages.size(); ++i)
@@ -374,12 +376,12 @@ INT_PTR SheetDlgProc(HWND sheet, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-plat::DialogItemTemplate Button(int id, const char16_t* text, SHORT x, SHORT y, DWORD extra) {
+plat::DialogItemTemplate Button(int id, const char16_t* text, SHORT x, SHORT y, SHORT width, DWORD extra) {
     plat::DialogItemTemplate b;
     b.style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | extra;
     b.x = x;
     b.y = y;
-    b.cx = kButtonW;
+    b.cx = width;
     b.cy = kButtonH;
     b.id = DWORD(id);
     b.windowClass = plat::ResName::Ordinal(DLGCLASS_ATOM_BUTTON);
@@ -505,8 +507,16 @@ PLATAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
     for (HPROPSHEETPAGE p : s->pages)
         if (auto rec = Pages().Find(p); rec && (rec->Page()->dwFlags & PSP_HASHELP)) help = true;
     int buttons = 2 + (apply ? 1 : 0) + (help ? 1 : 0);
+    // The buttons in the user's language, all as wide as the widest text needs.
+    const char16_t* okText = DesktopString(DesktopText::Ok);
+    const char16_t* cancelText = DesktopString(DesktopText::Cancel);
+    const char16_t* applyText = DesktopString(DesktopText::Apply);
+    const char16_t* helpText = DesktopString(DesktopText::Help);
+    SHORT buttonW = kButtonW;
+    for (const char16_t* text : {okText, cancelText, applyText, helpText})
+        buttonW = std::max<SHORT>(buttonW, SHORT(TextDialogUnits(text, 8, face) + kButtonPadding));
     // The sheet is at least as wide as its row of buttons.
-    SHORT tabW = std::max<SHORT>(toX(tabRect.right), SHORT(buttons * kButtonW + (buttons - 1) * kGap)),
+    SHORT tabW = std::max<SHORT>(toX(tabRect.right), SHORT(buttons * buttonW + (buttons - 1) * kGap)),
           tabH = toY(tabRect.bottom);
     SHORT width = SHORT(kMargin + tabW + kMargin);
     SHORT buttonY = SHORT(kMargin + tabH + kMargin);
@@ -530,17 +540,17 @@ PLATAPI INT_PTR PropertySheetW(LPCPROPSHEETHEADERW header) {
     tab.windowClass = plat::ResName::Text(WC_TABCONTROLW);
     t.items.push_back(tab);
     // Buttons from the right edge: Help, Apply, Cancel, OK (those not shown keep a place out of view).
-    SHORT x = SHORT(width - kMargin - kButtonW);
+    SHORT x = SHORT(width - kMargin - buttonW);
     SHORT helpX = help ? x : SHORT(width + 100);
-    if (help) x = SHORT(x - kButtonW - kGap);
+    if (help) x = SHORT(x - buttonW - kGap);
     SHORT applyX = apply ? x : SHORT(width + 100);
-    if (apply) x = SHORT(x - kButtonW - kGap);
+    if (apply) x = SHORT(x - buttonW - kGap);
     SHORT cancelX = x;
-    SHORT okX = SHORT(x - kButtonW - kGap);
-    t.items.push_back(Button(IDOK, u"OK", okX, buttonY, BS_DEFPUSHBUTTON | WS_GROUP));
-    t.items.push_back(Button(IDCANCEL, u"Cancel", cancelX, buttonY, 0));
-    t.items.push_back(Button(IDC_PROPSHEET_APPLYNOW, u"&Apply", applyX, buttonY, WS_DISABLED));
-    t.items.push_back(Button(IDHELP, u"Help", helpX, buttonY, 0));
+    SHORT okX = SHORT(x - buttonW - kGap);
+    t.items.push_back(Button(IDOK, okText, okX, buttonY, buttonW, BS_DEFPUSHBUTTON | WS_GROUP));
+    t.items.push_back(Button(IDCANCEL, cancelText, cancelX, buttonY, buttonW, 0));
+    t.items.push_back(Button(IDC_PROPSHEET_APPLYNOW, applyText, applyX, buttonY, buttonW, WS_DISABLED));
+    t.items.push_back(Button(IDHELP, helpText, helpX, buttonY, buttonW, 0));
 
     HWND owner = header->hwndParent && IsWindow(header->hwndParent) ? GetAncestor(header->hwndParent, GA_ROOT) : nullptr;
     if (s->callback) {

@@ -1,8 +1,10 @@
 // Dialogs built from the templates of a resource module: controls with their classes, ids and
 // texts, dialog units from the dialog font, numbered and named templates, modal loops answered by
-// the automation, answers through DWLP_MSGRESULT, keyboard navigation, and message boxes.
+// the automation, answers through DWLP_MSGRESULT, keyboard navigation, and message boxes in the
+// user's language.
 #include <map>
 
+#include "plat/process.h"
 #include "windows_fixture.hpp"
 
 namespace {
@@ -218,6 +220,45 @@ TEST_F(Dialogs, MessageBoxesAreAnsweredByTheAutomation) {
                  [&](au::Dialog& d, const au::DialogEvent& e) { caption = e.caption; d.Click(IDOK); });
     MessageBoxW(nullptr, u"text", nullptr, MB_OK);
     EXPECT_EQ(caption, u"Error");
+}
+
+// A message box speaks the user's language (the thread locale's) in its buttons and its default
+// caption: the desktop's words of each language the driver package speaks, the Chinese script by
+// the region, and English for a language the package does not speak.
+TEST_F(Dialogs, MessageBoxesSpeakTheUsersLanguage) {
+    struct Case {
+        const char* name;
+        LANGID language;
+        const char16_t *yes, *no, *cancel, *caption;
+    };
+    const Case cases[] = {
+        {"German", 0x0407, u"&Ja", u"&Nein", u"Abbrechen", u"Fehler"},
+        {"Spanish", 0x0C0A, u"&S\u00ED", u"&No", u"Cancelar", u"Error"},
+        {"Russian", 0x0419, u"&\u0414\u0430", u"&\u041D\u0435\u0442", u"\u041E\u0442\u043C\u0435\u043D\u0430",
+         u"\u041E\u0448\u0438\u0431\u043A\u0430"},
+        {"Chinese, Hong Kong", 0x0C04, u"\u662F(&Y)", u"\u5426(&N)", u"\u53D6\u6D88", u"\u932F\u8AA4"},
+        {"Chinese, Singapore", 0x1004, u"\u662F(&Y)", u"\u5426(&N)", u"\u53D6\u6D88", u"\u9519\u8BEF"},
+        {"Greek, not spoken", 0x0408, u"&Yes", u"&No", u"Cancel", u"Error"},
+    };
+    const LANGID language = GetUserDefaultUILanguage();
+    const LCID locale = GetThreadLocale();
+    for (const Case& c : cases) {
+        TrvSetLocale(c.language, c.language);
+        std::u16string caption, yes, no, cancel;
+        au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& d, const au::DialogEvent& e) {
+            caption = e.caption;
+            yes = d.Text(IDYES);
+            no = d.Text(IDNO);
+            cancel = d.Text(IDCANCEL);
+            d.Click(IDNO);
+        });
+        EXPECT_EQ(MessageBoxW(nullptr, u"Question", nullptr, MB_YESNOCANCEL), IDNO) << c.name;
+        EXPECT_EQ(caption, c.caption) << c.name;
+        EXPECT_EQ(yes, c.yes) << c.name;
+        EXPECT_EQ(no, c.no) << c.name;
+        EXPECT_EQ(cancel, c.cancel) << c.name;
+    }
+    TrvSetLocale(language, locale);
 }
 
 TEST_F(Dialogs, EscapeClosesAMessageBoxOnlyWhenItCanBeCancelled) {
