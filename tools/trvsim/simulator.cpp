@@ -67,6 +67,7 @@ bool Simulator::Start(std::string* error) {
 void Simulator::Stop() {
     if (!started_) return;
     stopping_ = true;
+    printer_->EndHeldJobs();
     char b = 1;
     (void)!write(wakePipe_[1], &b, 1);
     acceptor_.join();
@@ -194,7 +195,10 @@ bool Simulator::ServeJob(int fd) {
             return false;
         }
     }
-    if (!job.empty() && !stopping_) printer_->HandleJob(ByteView(job), Channel::Job);
+    if (!job.empty() && !stopping_) {
+        printer_->HandleJob(ByteView(job), Channel::Job);
+        printer_->WaitWhileJobEndHeld();
+    }
     return true;
 }
 
