@@ -27,7 +27,6 @@ const char* kHelp =
     "endless-query on|off  answer every printer query number with a line to skip\n"
     "refuse-jobs on|off refuse (reset) connections to the job port\n"
     "drop-job N         cut the next job off after N bytes (job connection reset, device gone)\n"
-    "hold-job-end on|off  take each job whole but keep its connection open until turned off\n"
     "unplugged on|off   the device goes away: its connections close, its document is lost\n"
     "set NAME VALUE     firmware, model, model-name, serial, head-position, density, sta-field2,\n"
     "                   film-capacity, cards-between-cleans, ip-dynamic, ip-address, ip-mask,\n"
@@ -68,7 +67,6 @@ std::string Printer::StateJson() {
         .Field("busy", BusyLocked())
         .Field("offline", s.offline)
         .Field("refuse_jobs", s.refuseJobs)
-        .Field("hold_job_end", s.holdJobEnd)
         .Field("unplugged", s.unplugged)
         .Field("error", s.errorCode)
         .Field("detail", s.errorDetail)
@@ -162,9 +160,6 @@ std::string Printer::Control(const std::string& line) {
         ok = on(&s_.endlessQuery);
     } else if (cmd == "refuse-jobs") {
         ok = on(&s_.refuseJobs);
-    } else if (cmd == "hold-job-end") {
-        ok = on(&s_.holdJobEnd);
-        jobsCv_.notify_all(); // the connections held so far end when it is turned off
     } else if (cmd == "drop-job") {
         ok = args.size() == 1 && ParseU32(args[0], &a);
         if (ok) {

@@ -98,19 +98,6 @@ Bytes Printer::ShapeReply(Bytes reply, const ReplyPlan& plan) const {
     return reply;
 }
 
-void Printer::WaitWhileJobEndHeld() {
-    std::unique_lock lock(mu_);
-    if (!s_.holdJobEnd || endHeldJobs_) return;
-    log_.push_back("job end held");
-    jobsCv_.wait(lock, [&] { return !s_.holdJobEnd || endHeldJobs_; });
-}
-
-void Printer::EndHeldJobs() {
-    std::lock_guard lock(mu_);
-    endHeldJobs_ = true;
-    jobsCv_.notify_all();
-}
-
 bool Printer::WaitForJobs(size_t n, uint32_t realTimeoutMs) {
     std::unique_lock lock(mu_);
     return jobsCv_.wait_for(lock, std::chrono::milliseconds(realTimeoutMs), [&] { return jobs_.size() >= n; });

@@ -76,9 +76,6 @@ struct PrinterState {
     // gone away (its connections are closed at once, a document in progress is lost).
     bool refuseJobs = false, dropNextJob = false, unplugged = false;
     uint64_t dropJobAfter = 0;
-    // A printer that confirms a job only when it is done with it: the job connection stays open
-    // after the whole job was taken (and printed), until the mode is turned off.
-    bool holdJobEnd = false;
     uint64_t busyUntilMs = 0;
     uint32_t printTimeMs = 2000;
     uint32_t slowMs = 0;
@@ -151,10 +148,6 @@ public:
     PrinterState Snapshot();
     std::vector<std::string> Log();
     std::vector<JobRecord> Jobs();
-    // Keeps the taken job's connection while "hold-job-end" is on, until it is turned off or the
-    // simulator stops (EndHeldJobs).
-    void WaitWhileJobEndHeld();
-    void EndHeldJobs();
     // Waits (real time, for the server threads) until n jobs were handled.
     bool WaitForJobs(size_t n, uint32_t realTimeoutMs);
     void AddLog(const std::string& line);
@@ -185,7 +178,6 @@ private:
     PrinterState s_;
     std::vector<std::string> log_;
     std::vector<JobRecord> jobs_;
-    bool endHeldJobs_ = false; // the simulator stops: no job connection is held any more
 };
 
 // The status byte answers of the device.

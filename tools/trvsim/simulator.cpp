@@ -67,7 +67,6 @@ bool Simulator::Start(std::string* error) {
 void Simulator::Stop() {
     if (!started_) return;
     stopping_ = true;
-    printer_->EndHeldJobs();
     char b = 1;
     (void)!write(wakePipe_[1], &b, 1);
     acceptor_.join();
@@ -195,10 +194,7 @@ bool Simulator::ServeJob(int fd) {
             return false;
         }
     }
-    if (!job.empty() && !stopping_) {
-        printer_->HandleJob(ByteView(job), Channel::Job);
-        printer_->WaitWhileJobEndHeld();
-    }
+    if (!job.empty() && !stopping_) printer_->HandleJob(ByteView(job), Channel::Job);
     return true;
 }
 
