@@ -1,5 +1,7 @@
 #include "spooler_service/held_jobs.hpp"
 
+#include <iterator>
+
 #include "store/service_queue.hpp"
 
 namespace plat::spooler {
@@ -9,22 +11,21 @@ void HeldJobs::Hold(DWORD jobId, const std::u16string& reason) {
     jobs_[jobId] = reason;
 }
 
+void HeldJobs::Forget(DWORD jobId) {
+    std::lock_guard<std::mutex> g(lock_);
+    jobs_.erase(jobId);
+}
+
 void HeldJobs::Store() {
-    std::map<DWORD, std::u16string> jobs;
-    {
-        std::lock_guard<std::mutex> g(lock_);
-        jobs = jobs_;
-    }
-    for (const auto& [id, reason] : jobs) {
+    std::lock_guard<std::mutex> g(lock_);
+    for (auto it = jobs_.begin(); it != jobs_.end();) {
         bool stored = false;
-        switch (store::StateOfJob(id)) {
+        switch (store::StateOfJob(it->first)) {
         case store::JobState::Gone: stored = true; break;
-        case store::JobState::Deleting: stored = store::RemoveServiceJob(id); break;
-        default: stored = store::MarkJobFailed(id, reason); break;
+        case store::JobState::Deleting: stored = store::RemoveServiceJob(it->first); break;
+        default: stored = store::HoldJob(it->first, it->second); break;
         }
-        if (!stored) continue;
-        std::lock_guard<std::mutex> g(lock_);
-        jobs_.erase(id);
+        it = stored ? jobs_.erase(it) : std::next(it);
     }
 }
 

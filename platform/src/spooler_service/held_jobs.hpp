@@ -16,11 +16,14 @@ namespace plat::spooler {
 class HeldJobs {
 public:
     void Hold(DWORD jobId, const std::u16string& reason);
-    // Stores each held job it can: held with its reason, or removed when it is being deleted.
+    // The job is taken to print again: a person restarted it before its hold could be stored.
+    void Forget(DWORD jobId);
+    // Stores each held job it can: held with its reason, removed when it is being deleted, or let
+    // go of when a person restarted it meanwhile.
     void Store();
 
 private:
-    std::mutex lock_;
+    std::mutex lock_; // the map, and a pass of Store: a job is never held once it is taken again
     std::map<DWORD, std::u16string> jobs_; // by id, with the reason
 };
 

@@ -409,6 +409,7 @@ SpoolerService::Sent SpoolerService::SendJob(JobPass& pass, int fd) {
 }
 
 void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
+    held_.Forget(job.id); // ready again: a person restarted it
     if (!store::ClaimJob(job.id)) return;
     // Calls into a language monitor run as the monitor's own (its printer-data reads stay local).
     std::optional<MonitorCallScope> monitorCall;

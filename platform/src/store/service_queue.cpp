@@ -115,6 +115,23 @@ bool MarkJobFailed(DWORD id, const std::u16string& reason) {
 
 void MarkJobRetrying(DWORD id, const std::u16string& reason) { SetJobError(id, reason, 0); }
 
+bool HoldJob(DWORD id, const std::u16string& reason) {
+    Session s;
+    if (!s.Ok()) return false;
+    Transaction t(s);
+    if (!t.Began()) return false;
+    if (!Stmt(s.Db(), "UPDATE jobs SET status = (status | ?1) & ~?2, status_text = ?3 "
+                      "WHERE id = ?4 AND (status & ?5) != 0")
+             .Bind(1, static_cast<int64_t>(JOB_STATUS_ERROR))
+             .Bind(2, static_cast<int64_t>(JOB_STATUS_PRINTING | JOB_STATUS_COMPLETE))
+             .Bind(3, Utf16ToUtf8(reason))
+             .Bind(4, static_cast<int64_t>(id))
+             .Bind(5, static_cast<int64_t>(JOB_STATUS_PRINTING))
+             .Run())
+        return false;
+    return t.Commit();
+}
+
 void ClearJobError(DWORD id) {
     Session s;
     if (!s.Ok()) return;

@@ -35,6 +35,10 @@ bool MarkJobSent(DWORD id);
 // The job could not be sent, or is held: JOB_STATUS_ERROR with the reason as its status text,
 // neither printing nor sent; it waits for the user to restart or delete it.
 bool MarkJobFailed(DWORD id, const std::u16string& reason);
+// A job the service left printing because its outcome could not be stored: held as MarkJobFailed
+// has it, unless it is no longer printing as it was left (a person restarted or deleted it); false
+// when the store could not be written.
+bool HoldJob(DWORD id, const std::u16string& reason);
 // An attempt to send the job did not get through and is tried again after a pause: JOB_STATUS_ERROR
 // with the reason beside JOB_STATUS_PRINTING, until an attempt gets through (ClearJobError) or the
 // user deletes the job.
