@@ -224,7 +224,9 @@ TEST_F(ServiceProcess, ConnectionsUnderAnAddressSpaceBoundNeverEndTheService) {
         ASSERT_TRUE(BoundAddressSpace(c.room));
         for (int i = 0; i < 40; ++i) {
             ASSERT_TRUE(Hold(true)) << i;
-            ASSERT_EQ(send(held_.back(), head, sizeof head, MSG_NOSIGNAL), ssize_t(sizeof head));
+            // A refused connection may be closed before its head is sent.
+            const ssize_t sent = send(held_.back(), head, sizeof head, MSG_NOSIGNAL);
+            if (c.served) ASSERT_EQ(sent, ssize_t(sizeof head)) << i;
         }
         // A wake-up behind them is taken once the forty were: answered, or refused like them.
         EXPECT_EQ(Wake(), c.served);
