@@ -59,6 +59,9 @@ public:
         return said;
     }
 
+    // The program's process id while it runs (0 before and after), for the limits a test sets on it.
+    pid_t Pid() const { return pid_; }
+
     // Whether the program still runs (it has not ended, by a signal or otherwise).
     bool Running() {
         if (pid_ <= 0) return false;

@@ -12,10 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "kernel/codepages.hpp"
+#include "kernel/layer_threads.hpp"
 #include "kernel/modules.hpp"
 #include "kernel/paths.hpp"
 #include "kernel/waitable.hpp"
@@ -161,8 +161,12 @@ DWORD ErrorOfSpawn(int error) {
     }
 }
 
-void WatchChild(std::shared_ptr<Child> child) {
-    std::thread([child] {
+// The watcher only waits for the child.
+constexpr size_t kWatcherStackBytes = 256 * 1024;
+
+// False when no thread can watch the child (the process has no room for one).
+bool WatchChild(std::shared_ptr<Child> child) {
+    return StartDetachedThread([child] {
         int status = 0;
         while (::waitpid(child->pid, &status, 0) < 0 && errno == EINTR) {
         }
@@ -173,7 +177,7 @@ void WatchChild(std::shared_ptr<Child> child) {
             else if (WIFSIGNALED(status)) child->exitCode = 128 + static_cast<DWORD>(WTERMSIG(status));
             else child->exitCode = 1;
         });
-    }).detach();
+    }, kWatcherStackBytes);
 }
 
 BOOL Spawn(const std::u16string* application, const std::u16string* commandLine,
@@ -229,7 +233,8 @@ BOOL Spawn(const std::u16string* application, const std::u16string* commandLine,
 
     auto child = std::make_shared<Child>();
     child->pid = pid;
-    WatchChild(child);
+    // Unwatched, the child's end would never be seen: it runs on, and the start is reported failed.
+    if (!WatchChild(child)) return Fail(ERROR_NOT_ENOUGH_MEMORY);
     HANDLE process = AddHandle(std::make_shared<ProcessObject>(child));
     HANDLE thread = process ? AddHandle(std::make_shared<ChildThreadObject>(child)) : nullptr;
     if (!process || !thread) {

@@ -7,12 +7,15 @@
 #include <cerrno>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
+#include "kernel/layer_threads.hpp"
 #include "plat/clock.hpp"
 
 namespace plat::net {
 namespace {
+
+// The watcher only polls.
+constexpr size_t kWatcherStackBytes = 256 * 1024;
 
 short PollEvents(FdEvent event) { return event == FdEvent::Readable ? POLLIN : POLLOUT; }
 
@@ -42,7 +45,8 @@ bool WaitForFd(int fd, FdEvent event, DWORD timeoutMs) {
     } shared;
     int stop = ::eventfd(0, EFD_CLOEXEC);
     if (stop < 0) return PollOnce(fd, event, static_cast<int>(timeoutMs));
-    std::thread watcher([&] {
+    JoinableThread watcher;
+    const bool watching = watcher.Start([&] {
         pollfd p[2] = {{fd, PollEvents(event), 0}, {stop, POLLIN, 0}};
         while (::poll(p, 2, -1) < 0 && errno == EINTR) {
         }
@@ -52,7 +56,12 @@ bool WaitForFd(int fd, FdEvent event, DWORD timeoutMs) {
             shared.ready = ready;
         }
         shared.changed.notify_all();
-    });
+    }, kWatcherStackBytes);
+    if (!watching) {
+        // No thread to watch beside the clock: the wait runs in real time instead.
+        ::close(stop);
+        return PollOnce(fd, event, timeoutMs > 0x7FFFFFFF ? -1 : static_cast<int>(timeoutMs));
+    }
     bool ready;
     {
         auto clock = CurrentClock();
@@ -61,7 +70,7 @@ bool WaitForFd(int fd, FdEvent event, DWORD timeoutMs) {
     }
     uint64_t one = 1;
     (void)!::write(stop, &one, sizeof one);
-    watcher.join();
+    watcher.Join();
     ::close(stop);
     return ready || PollOnce(fd, event, 0);
 }

@@ -17,6 +17,7 @@
 #include "plat/spooler.h"
 #include "process_settings.hpp"
 #include "spooler_service/transport.hpp"
+#include "store/spool_locks.hpp"
 #include "text.hpp"
 
 namespace plat::spooler {
@@ -35,6 +36,11 @@ constexpr auto kHousekeeping = std::chrono::milliseconds(1000);
 void Say(const std::string& line) { OutputDebugStringA(("spooler: " + line + "\n").c_str()); }
 
 std::u16string Key(const std::u16string& name) { return FoldCase(name); }
+
+// The status texts of jobs held because they may have reached the printer: sent whole while the
+// store could not be written, or on their way when the service ended.
+const std::u16string kSentNotStored = u"Error - sent to the printer, but its state could not be stored";
+const std::u16string kOnItsWayAtTheEnd = u"Error - the service ended while the job was on its way to the printer";
 
 std::u16string FailureText(const char* step, DWORD error) {
     return Utf8ToUtf16(std::string("Error - ") + step + " failed (" + std::to_string(error) + ")");
@@ -59,7 +65,8 @@ std::shared_ptr<SpoolerService> SpoolerService::Start() {
     }
     std::shared_ptr<SpoolerService> s(new SpoolerService);
     s->lockFd_ = lock;
-    store::RecoverJobs();
+    store::RecoverJobs(kOnItsWayAtTheEnd);
+    store::RemoveAbandonedJobs();
     s->LoadRegisteredMonitors();
     s->Rescan();
     std::weak_ptr<SpoolerService> weak = s;
@@ -79,7 +86,12 @@ std::shared_ptr<SpoolerService> SpoolerService::Start() {
         Say("other processes cannot reach the service: " + why);
         s->server_.reset();
     }
-    s->dispatcher_ = std::thread([raw = s.get()] { raw->Dispatch(); });
+    if (!s->dispatcher_.Start([raw = s.get()] { raw->Dispatch(); })) {
+        Say("cannot start: no thread for the dispatcher");
+        s->Stop();
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     return s;
 }
 
@@ -93,7 +105,7 @@ void SpoolerService::Stop() {
     }
     changed_.notify_all();
     if (server_) server_->Stop();
-    if (dispatcher_.joinable()) dispatcher_.join();
+    dispatcher_.Join();
     std::map<std::u16string, std::unique_ptr<Worker>> workers;
     {
         // A rescan in progress ends first; later ones see the service stopping.
@@ -102,6 +114,7 @@ void SpoolerService::Stop() {
         workers.swap(workers_);
     }
     for (auto& [key, worker] : workers) StopWorker(std::move(worker));
+    held_.Store(); // a last try for the jobs whose outcome could not be stored
     {
         std::lock_guard<std::mutex> g(lock_);
         monitors_.clear();
@@ -202,10 +215,17 @@ void SpoolerService::RescanPorts(std::vector<std::unique_ptr<Worker>>* gone) {
         auto worker = std::make_unique<Worker>();
         worker->port = std::move(port);
         Worker* raw = worker.get();
-        std::lock_guard<std::mutex> g(lock_);
+        std::unique_lock<std::mutex> g(lock_);
         if (stopping_) break;
+        if (!raw->thread.Start([this, raw] { RunWorker(raw); })) {
+            // No thread for the port now: it is closed (outside the lock) and opened again at the
+            // next look.
+            portsWithoutMonitor_.erase(key);
+            g.unlock();
+            Say("port " + Utf16ToUtf8(printer.port) + ": no thread to print on it, tried again later");
+            continue;
+        }
         workers_[key] = std::move(worker);
-        raw->thread = std::thread([this, raw] { RunWorker(raw); });
     }
 }
 
@@ -217,7 +237,7 @@ void SpoolerService::StopWorker(std::unique_ptr<Worker> worker) {
     // A job on its way is aborted on the wire, so that a write blocked on the printer ends now.
     AbortJobOnItsWay(worker.get(), 0);
     worker->changed.notify_all();
-    if (worker->thread.joinable()) worker->thread.join();
+    worker->thread.Join();
 }
 
 void SpoolerService::Dispatch() {
@@ -230,6 +250,8 @@ void SpoolerService::Dispatch() {
         }
         Rescan();
         store::SweepPrintedJobs();
+        store::RemoveAbandonedJobs(); // of clients that ended while they spooled
+        held_.Store();
         AbortDeletedJobs(); // a job deleted by a process that could not tell the service
         Wake(0);
     }
@@ -410,6 +432,7 @@ SpoolerService::Sent SpoolerService::SendJob(JobPass& pass, int fd) {
 }
 
 void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
+    held_.Forget(job.id); // ready again: a person restarted it
     if (!store::ClaimJob(job.id)) return;
     // Calls into a language monitor run as the monitor's own (its printer-data reads stay local).
     std::optional<MonitorCallScope> monitorCall;
@@ -444,18 +467,26 @@ void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
     }
     if (sent == Sent::Whole) pass.GotThrough();
 
+    // The outcome is stored; one that cannot be (the store cannot be written) is held here, so
+    // that the job is not sent again by itself, and stored at the next looks.
     store::JobState state = store::StateOfJob(job.id);
-    if (state == store::JobState::Gone || state == store::JobState::Deleting || pass.cancelled)
-        store::RemoveServiceJob(job.id);
-    else if (sent == Sent::Stopped) store::ReturnJob(job.id);
-    else if (sent == Sent::Failed) {
-        Say("job " + std::to_string(job.id) + " on " + Utf16ToUtf8(worker->port->Name()) + ": " +
-            Utf16ToUtf8(pass.reason));
-        store::MarkJobFailed(job.id, pass.reason);
-    } else if (state == store::JobState::Printed || !worker->port->Monitor())
-        store::RemoveServiceJob(job.id); // printed: the monitor saw the last page out
-    else
-        store::MarkJobSent(job.id); // sent; removed when the monitor reports the last page out
+    const std::string where = "job " + std::to_string(job.id) + " on " + Utf16ToUtf8(worker->port->Name());
+    if (state == store::JobState::Gone || state == store::JobState::Deleting || pass.cancelled) {
+        if (!store::RemoveServiceJob(job.id)) held_.Hold(job.id, pass.reason);
+    } else if (sent == Sent::Stopped) {
+        store::ReturnJob(job.id); // not stored: the next service holds it (it may have gone out)
+    } else if (sent == Sent::Failed) {
+        Say(where + ": " + Utf16ToUtf8(pass.reason));
+        if (!store::MarkJobFailed(job.id, pass.reason)) held_.Hold(job.id, pass.reason);
+    } else {
+        // Printed (the monitor saw the last page out) or no monitor to tell: done; else sent,
+        // removed when the monitor reports the last page out.
+        bool done = state == store::JobState::Printed || !worker->port->Monitor();
+        if (!(done ? store::RemoveServiceJob(job.id) : store::MarkJobSent(job.id))) {
+            Say(where + ": sent to the printer, but its state could not be stored: held");
+            held_.Hold(job.id, kSentNotStored);
+        }
+    }
 }
 
 std::shared_ptr<ServicePort> SpoolerService::PortOfPrinter(const std::u16string& printer) {

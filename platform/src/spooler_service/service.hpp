@@ -9,9 +9,10 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "kernel/layer_threads.hpp"
+#include "spooler_service/held_jobs.hpp"
 #include "spooler_service/monitor_host.hpp"
 #include "spooler_service/transport_server.hpp"
 #include "store/service_queue.hpp"
@@ -37,7 +38,7 @@ public:
 private:
     struct Worker {
         std::shared_ptr<ServicePort> port;
-        std::thread thread;
+        JoinableThread thread;
         std::mutex lock;
         std::condition_variable changed;
         bool wake = true;
@@ -87,7 +88,8 @@ private:
     // Ports whose printer names a monitor that failed to load or refused the port: printed
     // directly, and opened through the monitor again at the next rescan that finds them idle.
     std::set<std::u16string> portsWithoutMonitor_;
-    std::thread dispatcher_;
+    HeldJobs held_; // jobs whose outcome could not be stored yet
+    JoinableThread dispatcher_;
 };
 
 } // namespace plat::spooler

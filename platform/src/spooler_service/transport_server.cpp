@@ -12,14 +12,20 @@
 #include <utility>
 
 #include "plat/errors.h"
+#include "plat/kernel.h"
 #include "process_settings.hpp"
 #include "spooler_service/transport.hpp"
 
 namespace plat::spooler {
 namespace {
 
-// A failed accept (out of descriptors) is tried again after a connection ends, or this long.
+// A failed accept (out of descriptors), or a connection refused for want of a thread, is followed
+// by a wait for a connection to end, or this long, before the next client is taken.
 constexpr int kAcceptRetryMs = 100;
+// The stack of a connection's thread: a request runs the store's queries and a monitor's answer,
+// which need a small part of this (the sanitizers' larger frames included). The process's default
+// (8 MiB) would make the connection limit cost half a gigabyte of address space.
+constexpr size_t kConnectionStackBytes = 1024 * 1024;
 
 // The identity of the peer's Unix user on the root; 0 for a peer that may not ask the service
 // anything (only processes of the service's own user and of root may).
@@ -56,14 +62,21 @@ bool TransportServer::Start(std::string* why) {
         return false;
     }
     listener_ = fd;
-    acceptor_ = std::thread([this] { AcceptLoop(); });
+    if (!acceptor_.Start([this] { AcceptLoop(); })) {
+        *why = std::string("cannot start the accepting thread: ") + std::strerror(errno);
+        ::close(std::exchange(listener_, -1));
+        for (int* end : {&stopPipe_[0], &stopPipe_[1], &endedPipe_[0], &endedPipe_[1]})
+            ::close(std::exchange(*end, -1));
+        ::unlink(text.c_str());
+        return false;
+    }
     return true;
 }
 
 void TransportServer::Stop() {
     if (listener_ < 0) return;
     (void)!::write(stopPipe_[1], "x", 1);
-    acceptor_.join();
+    acceptor_.Join();
     Reap(true);
     ::close(listener_);
     for (int end : {stopPipe_[0], stopPipe_[1], endedPipe_[0], endedPipe_[1]}) ::close(end);
@@ -92,10 +105,7 @@ void TransportServer::AcceptLoop() {
         if (fd < 0) {
             // Out of descriptors, say: wait for a connection to end (or a moment, when none runs)
             // instead of finding the same client waiting at once again.
-            if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) {
-                pollfd wait[2] = {{stopPipe_[0], POLLIN, 0}, {endedPipe_[0], POLLIN, 0}};
-                ::poll(wait, 2, kAcceptRetryMs);
-            }
+            if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) WaitForAnEnd();
             continue;
         }
         const int peer = PeerIdentity(fd);
@@ -103,10 +113,23 @@ void TransportServer::AcceptLoop() {
             ::close(fd);
             continue;
         }
-        std::lock_guard<std::mutex> g(lock_);
-        connections_.emplace_back();
-        Connection* c = &connections_.back();
-        c->thread = std::thread([this, fd, c, peer] {
+        if (!StartConnection(fd, peer)) {
+            // No thread for it now: the client hears that the connection ended without an answer
+            // and the service goes on, taking the next client once a connection has ended.
+            OutputDebugStringA((std::string("spooler: a connection is refused: no thread (") +
+                                std::strerror(errno) + ")\n").c_str());
+            ::close(fd);
+            WaitForAnEnd();
+        }
+    }
+}
+
+bool TransportServer::StartConnection(int fd, int peer) {
+    std::lock_guard<std::mutex> g(lock_);
+    connections_.emplace_back();
+    Connection* c = &connections_.back();
+    bool started = c->thread.Start(
+        [this, fd, c, peer] {
             Serve(fd, peer);
             ::close(fd);
             {
@@ -114,8 +137,19 @@ void TransportServer::AcceptLoop() {
                 c->done = true;
             }
             (void)!::write(endedPipe_[1], "x", 1);
-        });
+        },
+        kConnectionStackBytes);
+    if (!started) {
+        const int error = errno;
+        connections_.pop_back();
+        errno = error;
     }
+    return started;
+}
+
+void TransportServer::WaitForAnEnd() {
+    pollfd wait[2] = {{stopPipe_[0], POLLIN, 0}, {endedPipe_[0], POLLIN, 0}};
+    ::poll(wait, 2, kAcceptRetryMs);
 }
 
 size_t TransportServer::Reap(bool all) {
@@ -129,7 +163,7 @@ size_t TransportServer::Reap(bool all) {
         }
         running = connections_.size();
     }
-    for (auto& c : finished) c.thread.join();
+    for (auto& c : finished) c.thread.Join();
     return running;
 }
 

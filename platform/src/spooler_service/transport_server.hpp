@@ -1,7 +1,9 @@
 // The service's end of the client transport (transport.hpp): an accepting thread and one thread
 // per connection, each answering one request. At most the root's connection limit are served at
 // once: the accepting thread leaves further clients waiting until a connection ends (their request
-// deadline ends the ones that send nothing).
+// deadline ends the ones that send nothing). A connection whose thread cannot be started (the
+// process has no room for its stack) is refused, and the next client waits until a connection
+// ends or a moment passes: the service goes on.
 #pragma once
 
 #include <functional>
@@ -9,8 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "kernel/layer_threads.hpp"
 #include "plat/types.h"
 #include "spooler_service/transport.hpp"
 
@@ -34,6 +36,10 @@ public:
 
 private:
     void AcceptLoop();
+    // Starts the connection's thread; false (errno set) when it cannot be started.
+    bool StartConnection(int fd, int peerIdentity);
+    // Waits until a connection ends, the server stops, or a moment passes.
+    void WaitForAnEnd();
     // Answers the connection's request as its client (the peer's identity on the root).
     void Serve(int fd, int peerIdentity);
     // Joins the threads of the connections that ended (all: every one); answers how many run.
@@ -44,10 +50,10 @@ private:
     int listener_ = -1;
     int stopPipe_[2] = {-1, -1};
     int endedPipe_[2] = {-1, -1}; // a byte for each connection that ended
-    std::thread acceptor_;
+    JoinableThread acceptor_;
     std::mutex lock_;
     struct Connection {
-        std::thread thread;
+        JoinableThread thread;
         bool done = false;
     };
     std::list<Connection> connections_;

@@ -13,6 +13,7 @@
 
 #include "process_settings.hpp"
 #include "store/registry_keys.hpp"
+#include "store/spool_locks.hpp"
 #include "text.hpp"
 
 using namespace plat;
@@ -33,7 +34,7 @@ std::string SpoolFileName(int64_t id) {
 size_t LongestSpoolPathLength() { return Utf8ToUtf16(SpoolFileName(4294967295LL)).size(); }
 
 DWORD CreateJob(Session& s, const PrinterObject& printer, const std::u16string& document,
-                const std::u16string& datatype, std::string* spoolFile) {
+                const std::u16string& datatype, std::string* spoolFile, int* spoolFd) {
     PrinterRow row;
     if (!LoadPrinterRow(s, printer.printerId, &row)) return Fail(ERROR_PRINTER_DELETED);
     const std::vector<BYTE>& devmode = printer.devmode.empty() ? row.devmode : printer.devmode;
@@ -51,14 +52,15 @@ DWORD CreateJob(Session& s, const PrinterObject& printer, const std::u16string& 
     int64_t id = s.LastInsertId();
     if (id <= 0 || id > 0xFFFFFFFFLL) return Fail(ERROR_PRINTQ_FULL);
     std::string file = SpoolFileName(id);
-    int fd = ::open(file.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = CreateLockedSpoolFile(file);
     if (fd < 0) return Fail(ERROR_CANTWRITE);
-    ::close(fd);
     if (!Stmt(s.Db(), "UPDATE jobs SET spool_file = ?1 WHERE id = ?2").Bind(1, file).Bind(2, id).Run()) {
+        ::close(fd);
         std::remove(file.c_str());
         return Fail(ERROR_CANTWRITE);
     }
     *spoolFile = file;
+    *spoolFd = fd;
     return static_cast<DWORD>(id);
 }
 
@@ -281,12 +283,16 @@ PLATAPI BOOL AddJobW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPD
     Transaction t(s);
     if (!t.Began()) return Fail(ERROR_CANTWRITE);
     std::string file;
-    DWORD id = CreateJob(s, *object, u"", u"", &file);
+    int fd = -1;
+    DWORD id = CreateJob(s, *object, u"", u"", &file, &fd);
     if (!id) return FALSE;
     if (!t.Commit()) {
+        ::close(fd);
         std::remove(file.c_str());
         return Fail(ERROR_CANTWRITE);
     }
+    // The caller writes the file through its path; the lock stays until the job is scheduled.
+    KeepSpoolFileLocked(file, fd);
     std::u16string path = Utf8ToUtf16(file);
     ADDJOB_INFO_1W info{};
     info.Path = reinterpret_cast<LPWSTR>(buffer + pathOffset);
@@ -309,14 +315,16 @@ PLATAPI BOOL ScheduleJob(HANDLE printer, DWORD jobId) {
     Stmt q(s.Db(), "SELECT spool_file, scheduled FROM jobs WHERE id = ?1");
     if (!q.Bind(1, job.id).Step()) return Fail(ERROR_INVALID_PARAMETER);
     if (q.Int(1)) return Fail(ERROR_SPL_NO_ADDJOB);
+    const std::string spoolFile = q.Text(0);
     std::error_code ec;
-    auto bytes = std::filesystem::file_size(q.Text(0), ec);
+    auto bytes = std::filesystem::file_size(spoolFile, ec);
     if (ec) return Fail(ERROR_SPOOL_FILE_NOT_FOUND);
     Stmt up(s.Db(), "UPDATE jobs SET scheduled = 1, size = ?1, status = status & ~?2 WHERE id = ?3");
     if (!up.Bind(1, static_cast<int64_t>(bytes)).Bind(2, static_cast<int64_t>(JOB_STATUS_SPOOLING))
              .Bind(3, job.id).Run())
         return Fail(ERROR_CANTWRITE);
     if (!t.Commit()) return Fail(ERROR_CANTWRITE);
+    ReleaseSpoolFile(spoolFile); // spooled: the lock has done its part
     NotifyJobReady(jobId);
     return TRUE;
 }

@@ -78,11 +78,11 @@ PLATAPI DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {
         return 0;
     }
     std::string file;
-    DWORD id = CreateJob(s, *object, Wide(di->pDocName), Wide(di->pDatatype), &file);
+    int fd = -1; // locked: the job is this process's until the document ends (spool_locks.hpp)
+    DWORD id = CreateJob(s, *object, Wide(di->pDocName), Wide(di->pDatatype), &file, &fd);
     if (!id) return 0;
-    int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
-    if (fd < 0 || !t.Commit()) {
-        if (fd >= 0) ::close(fd);
+    if (!t.Commit()) {
+        ::close(fd);
         ::unlink(file.c_str());
         SetLastError(ERROR_CANTWRITE);
         return 0;

@@ -85,35 +85,53 @@ JobState StateOfJob(DWORD id) {
     return JobState::Other;
 }
 
-void MarkJobSent(DWORD id) {
-    Update("UPDATE jobs SET status = (status | ?1) & ~16 WHERE id = ?2", id, JOB_STATUS_COMPLETE);
+bool MarkJobSent(DWORD id) {
+    return Update("UPDATE jobs SET status = (status | ?1) & ~16 WHERE id = ?2", id, JOB_STATUS_COMPLETE);
 }
 
 namespace {
 
 // Sets JOB_STATUS_ERROR with the reason as status text; clearMask goes off at the same time.
-void SetJobError(DWORD id, const std::u16string& reason, int64_t clearMask) {
+bool SetJobError(DWORD id, const std::u16string& reason, int64_t clearMask) {
     Session s;
-    if (!s.Ok()) return;
+    if (!s.Ok()) return false;
     Transaction t(s);
-    if (!t.Began()) return;
-    Stmt(s.Db(), "UPDATE jobs SET status = (status | ?1) & ~?4, status_text = ?2 WHERE id = ?3")
-        .Bind(1, static_cast<int64_t>(JOB_STATUS_ERROR))
-        .Bind(2, Utf16ToUtf8(reason))
-        .Bind(3, static_cast<int64_t>(id))
-        .Bind(4, clearMask)
-        .Run();
-    t.Commit();
+    if (!t.Began()) return false;
+    if (!Stmt(s.Db(), "UPDATE jobs SET status = (status | ?1) & ~?4, status_text = ?2 WHERE id = ?3")
+             .Bind(1, static_cast<int64_t>(JOB_STATUS_ERROR))
+             .Bind(2, Utf16ToUtf8(reason))
+             .Bind(3, static_cast<int64_t>(id))
+             .Bind(4, clearMask)
+             .Run())
+        return false;
+    return t.Commit();
 }
 
 } // namespace
 
-void MarkJobFailed(DWORD id, const std::u16string& reason) {
+bool MarkJobFailed(DWORD id, const std::u16string& reason) {
     // Not printed, whatever a monitor was told at the end of the port's document.
-    SetJobError(id, reason, JOB_STATUS_PRINTING | JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
+    return SetJobError(id, reason, JOB_STATUS_PRINTING | JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
 }
 
 void MarkJobRetrying(DWORD id, const std::u16string& reason) { SetJobError(id, reason, 0); }
+
+bool HoldJob(DWORD id, const std::u16string& reason) {
+    Session s;
+    if (!s.Ok()) return false;
+    Transaction t(s);
+    if (!t.Began()) return false;
+    if (!Stmt(s.Db(), "UPDATE jobs SET status = (status | ?1) & ~?2, status_text = ?3 "
+                      "WHERE id = ?4 AND (status & ?5) != 0")
+             .Bind(1, static_cast<int64_t>(JOB_STATUS_ERROR))
+             .Bind(2, static_cast<int64_t>(JOB_STATUS_PRINTING | JOB_STATUS_COMPLETE))
+             .Bind(3, Utf16ToUtf8(reason))
+             .Bind(4, static_cast<int64_t>(id))
+             .Bind(5, static_cast<int64_t>(JOB_STATUS_PRINTING))
+             .Run())
+        return false;
+    return t.Commit();
+}
 
 void ClearJobError(DWORD id) {
     Session s;
@@ -127,19 +145,19 @@ void ClearJobError(DWORD id) {
     t.Commit();
 }
 
-void ReturnJob(DWORD id) {
+bool ReturnJob(DWORD id) {
     // The error it may show was its last attempt's: the next service tries it afresh.
-    Update("UPDATE jobs SET status = status & ~?1, status_text = '' WHERE id = ?2", id,
+    return Update("UPDATE jobs SET status = status & ~?1, status_text = '' WHERE id = ?2", id,
            JOB_STATUS_PRINTING | JOB_STATUS_COMPLETE | JOB_STATUS_ERROR);
 }
 
-void RemoveServiceJob(DWORD id) {
+bool RemoveServiceJob(DWORD id) {
     Session s;
-    if (!s.Ok()) return;
+    if (!s.Ok()) return false;
     Transaction t(s);
-    if (!t.Began()) return;
+    if (!t.Began()) return false;
     RemoveJob(s, id);
-    t.Commit();
+    return t.Commit();
 }
 
 size_t SweepPrintedJobs() {
@@ -155,21 +173,27 @@ size_t SweepPrintedJobs() {
     return t.Commit() ? printed.size() : 0;
 }
 
-void RecoverJobs() {
+void RecoverJobs(const std::u16string& heldReason) {
     Session s;
     if (!s.Ok()) return;
     Transaction t(s);
     if (!t.Began()) return;
-    std::vector<int64_t> sent;
-    Stmt q(s.Db(), "SELECT id FROM jobs WHERE (status & ?1) != 0 AND (status & ?2) = 0");
-    q.Bind(1, static_cast<int64_t>(JOB_STATUS_COMPLETE | JOB_STATUS_PRINTED))
-        .Bind(2, static_cast<int64_t>(JOB_STATUS_PRINTING));
-    while (q.Step()) sent.push_back(q.Int(0));
-    for (int64_t id : sent) RemoveJob(s, id);
-    Stmt(s.Db(), "UPDATE jobs SET status = status & ~?1, status_text = '' WHERE (status & ?2) != 0")
-        .Bind(1, static_cast<int64_t>(JOB_STATUS_PRINTING | JOB_STATUS_COMPLETE | JOB_STATUS_PRINTED |
-                                      JOB_STATUS_ERROR))
-        .Bind(2, static_cast<int64_t>(JOB_STATUS_PRINTING))
+    // Done with: printed (the monitor saw the last page out), sent whole, or being deleted.
+    std::vector<int64_t> done;
+    Stmt q(s.Db(), "SELECT id FROM jobs WHERE (status & ?1) != 0 OR (status & ?2) = ?3");
+    q.Bind(1, static_cast<int64_t>(JOB_STATUS_PRINTED | JOB_STATUS_DELETING | JOB_STATUS_DELETED))
+        .Bind(2, static_cast<int64_t>(JOB_STATUS_COMPLETE | JOB_STATUS_PRINTING))
+        .Bind(3, static_cast<int64_t>(JOB_STATUS_COMPLETE));
+    while (q.Step()) done.push_back(q.Int(0));
+    for (int64_t id : done) RemoveJob(s, id);
+    // Left printing: the service ended (or could not store the outcome) while the job was on its
+    // way, so it may have reached the printer, whatever error its last attempt showed. It is not
+    // sent again unless a person restarts it.
+    Stmt(s.Db(), "UPDATE jobs SET status = (status | ?1) & ~?2, status_text = ?3 WHERE (status & ?4) != 0")
+        .Bind(1, static_cast<int64_t>(JOB_STATUS_ERROR))
+        .Bind(2, static_cast<int64_t>(JOB_STATUS_PRINTING | JOB_STATUS_COMPLETE))
+        .Bind(3, Utf16ToUtf8(heldReason))
+        .Bind(4, static_cast<int64_t>(JOB_STATUS_PRINTING))
         .Run();
     t.Commit();
 }

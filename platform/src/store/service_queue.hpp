@@ -27,13 +27,19 @@ bool NextJobOnPort(std::u16string_view port, QueuedJob* job);
 // Marks the job printing; false when it went away or is being deleted meanwhile.
 bool ClaimJob(DWORD id);
 
+// The calls that change a job answer whether the change was stored.
 enum class JobState { Gone, Deleting, Printed, Other };
 JobState StateOfJob(DWORD id);
 // The job has gone to the printer whole: sent (JOB_STATUS_COMPLETE), no longer printing.
-void MarkJobSent(DWORD id);
-// The job could not be sent: JOB_STATUS_ERROR with the reason as its status text, and neither
-// printed nor sent (whatever its monitor was told); it waits for the user to restart or delete it.
-void MarkJobFailed(DWORD id, const std::u16string& reason);
+bool MarkJobSent(DWORD id);
+// The job could not be sent, or is held: JOB_STATUS_ERROR with the reason as its status text, and
+// neither printing, printed nor sent (whatever its monitor was told); it waits for the user to
+// restart or delete it.
+bool MarkJobFailed(DWORD id, const std::u16string& reason);
+// A job the service left printing because its outcome could not be stored: held as MarkJobFailed
+// has it, unless it is no longer printing as it was left (a person restarted or deleted it); false
+// when the store could not be written.
+bool HoldJob(DWORD id, const std::u16string& reason);
 // An attempt to send the job did not get through and is tried again after a pause: JOB_STATUS_ERROR
 // with the reason beside JOB_STATUS_PRINTING, until an attempt gets through (ClearJobError) or the
 // user deletes the job.
@@ -41,14 +47,17 @@ void MarkJobRetrying(DWORD id, const std::u16string& reason);
 void ClearJobError(DWORD id);
 // A job the service let go of half-way (the service stopped): ready to print again from the start,
 // without the error of an attempt that did not get through.
-void ReturnJob(DWORD id);
+bool ReturnJob(DWORD id);
 // Removes a job and its spool file.
-void RemoveServiceJob(DWORD id);
+bool RemoveServiceJob(DWORD id);
 // Removes every printed job that is not printing; answers how many went.
 size_t SweepPrintedJobs();
-// At the service's start: jobs that a service left printing are made ready again (without the
-// error of their last attempt), and jobs it sent whole are removed.
-void RecoverJobs();
+// At the service's start, for the jobs a service left: printed, sent whole or being deleted ones
+// are removed; ones still printing (the service ended, or could not store their outcome, while they
+// were on their way) may have reached the printer, and are held: JOB_STATUS_ERROR with heldReason,
+// neither printing nor sent, until a person restarts or deletes them. (A service that stops in
+// order returns the jobs it let go of half-way: ReturnJob.)
+void RecoverJobs(const std::u16string& heldReason);
 // Whether any scheduled job is still to be printed: ready to print, printing (also while its
 // attempts fail), or in error (a job in error is not done: it waits for its printer, or for the
 // user to restart or delete it). Jobs the user paused, or whose printer is paused, do not count.

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "store/registry_keys.hpp"
+#include "store/spool_locks.hpp"
 #include "text.hpp"
 
 namespace plat::store {
@@ -142,6 +143,7 @@ void RemoveJob(Session& s, int64_t jobId) {
         std::error_code ec;
         std::string file = q.Text(0);
         if (!file.empty()) std::filesystem::remove(file, ec);
+        ReleaseSpoolFile(file); // a job this process was spooling
     }
     Stmt(s.Db(), "DELETE FROM jobs WHERE id = ?1").Bind(1, jobId).Run();
 }

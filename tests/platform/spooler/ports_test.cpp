@@ -99,6 +99,28 @@ TEST_F(Ports, FilePortsKeepEveryByte) {
     EXPECT_TRUE(m->pfnClosePort(h));
 }
 
+// A document that never reaches its end (the port is closed under it, as when the spooler stops
+// half-way) is cut off the file: the file keeps what it held before, and the next job follows it.
+TEST_F(Ports, FilePortKeepsNothingOfADocumentThatDidNotEnd) {
+    std::string kept = Path("kept.prn");
+    std::u16string port(kept.begin(), kept.end()), printer = u"P";
+    ASSERT_TRUE(TrvAddPortW(port.c_str()));
+    ASSERT_TRUE(Document(port, Bytes("whole,")));
+    MONITOR* m = TrvGetPortMonitor(port.c_str());
+    ASSERT_NE(m, nullptr);
+    HANDLE h = nullptr;
+    ASSERT_TRUE(m->pfnOpenPort(port.data(), &h));
+    DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, nullptr};
+    ASSERT_TRUE(m->pfnStartDocPort(h, printer.data(), 8, 1, reinterpret_cast<LPBYTE>(&doc)));
+    BYTE half[] = {'h', 'a', 'l', 'f'};
+    DWORD written = 0;
+    ASSERT_TRUE(m->pfnWritePort(h, half, sizeof half, &written));
+    EXPECT_TRUE(m->pfnClosePort(h));
+    EXPECT_EQ(FileText(kept), "whole,");
+    EXPECT_TRUE(Document(port, Bytes("next")));
+    EXPECT_EQ(FileText(kept), "whole,next");
+}
+
 TEST_F(Ports, TablesRefuseForeignPortsAndStaleHandles) {
     ASSERT_TRUE(TrvAddPortW(u"FILE:"));
     ASSERT_TRUE(TrvAddPortW(u"USB001"));

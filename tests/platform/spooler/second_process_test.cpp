@@ -1,12 +1,15 @@
 // The spooler service in a process of its own (the trvspool program) serving this process over
 // the root's transport: wake-ups for the jobs scheduled here, and printer-data requests that its
 // monitor answers, each as its client; clients that hold connections open, send nothing or
-// announce more than they send leave it answering, and a client does not wait for ever on a
-// service that does not answer.
+// announce more than they send leave it answering, a bound on its address space never ends it,
+// and a client does not wait for ever on a service that does not answer.
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
 #include <cstring>
+#include <fstream>
 #include <future>
 
 #include "service_fixture.hpp"
@@ -49,6 +52,44 @@ protected:
         }
         held_.push_back(fd);
         return true;
+    }
+    // Bounds the service's address space to room bytes beyond what it holds now (RLIM_INFINITY:
+    // no bound).
+    bool BoundAddressSpace(rlim_t room) {
+        rlimit bound{RLIM_INFINITY, RLIM_INFINITY};
+        if (room != RLIM_INFINITY) {
+            std::ifstream status("/proc/" + std::to_string(service_.Pid()) + "/status");
+            unsigned long long kib = 0;
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmSize:", 0) == 0) kib = std::stoull(line.substr(7));
+            if (!kib) return false;
+            bound.rlim_cur = kib * 1024 + room;
+        }
+        return prlimit(service_.Pid(), RLIMIT_AS, &bound, nullptr) == 0;
+    }
+    // A wake-up through a connection of its own: true when the service answered it, false when it
+    // ended the connection without an answer.
+    bool Wake() {
+        if (!Hold(true)) return false;
+        const int fd = held_.back();
+        held_.pop_back();
+        const BYTE wake[16] = {'T', 'R', 'V', 'S', 1, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0};
+        BYTE answer[16];
+        size_t got = 0;
+        bool sent = send(fd, wake, sizeof wake, MSG_NOSIGNAL) == ssize_t(sizeof wake);
+        while (sent && got < sizeof answer) {
+            ssize_t n = recv(fd, answer + got, sizeof answer - got, 0);
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        close(fd);
+        return got == sizeof answer;
+    }
+    // Whether the service has ended the connection (it sends nothing before an answer).
+    static bool Refused(int fd) {
+        pollfd p{fd, POLLIN, 0};
+        BYTE byte;
+        return poll(&p, 1, 0) == 1 && recv(fd, &byte, 1, MSG_DONTWAIT) <= 0;
     }
     DWORD AskEcho() {
         std::vector<BYTE> out;
@@ -159,6 +200,45 @@ TEST_F(ServiceProcess, SilentConnectionsEndAtTheDeadline) {
     auto asked = std::async(std::launch::async, [this] { return AskEcho(); });
     ASSERT_EQ(asked.wait_for(std::chrono::milliseconds(kGuardWaitMs)), std::future_status::ready);
     EXPECT_EQ(asked.get(), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_TRUE(service_.Stop());
+}
+
+// Under a bound on its address space (ulimit -v), the service serves forty clients that hold
+// request heads at once: a connection's thread takes the small stack it needs, not the default
+// 8 MiB (forty of which would not fit). With no room for even one more thread, each connection is
+// refused and the service goes on: it answers once there is room again and ends as asked. The
+// bound is set on the running service as room beyond what it holds, so that it means the same
+// with the sanitizers' reservations; glibc's per-thread heaps are kept to one.
+TEST_F(ServiceProcess, ConnectionsUnderAnAddressSpaceBoundNeverEndTheService) {
+    SetTransport(u"SpoolerRequestDeadline", 600000); // the held connections stay until they are closed
+    ASSERT_EQ(service_.Start(root_, {{"MALLOC_ARENA_MAX", "1"}}), "trvspool: serving " + root_);
+    const BYTE head[12] = {'T', 'R', 'V', 'S', 2, 0, 0, 0, 0, 1, 0, 0}; // PRINTER_DATA, 64 KiB
+    struct Case {
+        const char* what;
+        rlim_t room;
+        bool served;
+    } cases[] = {{"no room for another stack", 256 * 1024, false},
+                 {"room for forty small stacks, not for forty of 8 MiB", 160 * 1024 * 1024, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(BoundAddressSpace(c.room));
+        for (int i = 0; i < 40; ++i) {
+            ASSERT_TRUE(Hold(true)) << i;
+            // A refused connection may be closed before its head is sent.
+            const ssize_t sent = send(held_.back(), head, sizeof head, MSG_NOSIGNAL);
+            if (c.served) ASSERT_EQ(sent, ssize_t(sizeof head)) << i;
+        }
+        // A wake-up behind them is taken once the forty were: answered, or refused like them.
+        EXPECT_EQ(Wake(), c.served);
+        size_t refused = 0;
+        for (int fd : held_) refused += Refused(fd) ? 1 : 0;
+        EXPECT_EQ(refused, c.served ? 0u : 40u);
+        EXPECT_TRUE(service_.Running());
+        for (int fd : held_) close(fd);
+        held_.clear();
+        ASSERT_TRUE(BoundAddressSpace(RLIM_INFINITY));
+        EXPECT_TRUE(WaitFor([&] { return AskEcho() == ERROR_SUCCESS; }));
+    }
     EXPECT_TRUE(service_.Stop());
 }
 

@@ -3,9 +3,11 @@
 // documents, and the simulated printer's job bytes.
 #pragma once
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../../guard_wait.h"
@@ -103,4 +105,41 @@ protected:
     static std::vector<uint8_t> SmallCard() { return trvsim_test::SmallFamily1Card(); }
 
     std::string Path(const std::string& name) const { return root_ + "/" + name; }
+    // A file-path port on a file of the root's folder.
+    std::u16string FilePort(const std::string& name) const {
+        std::string path = Path(name);
+        return std::u16string(path.begin(), path.end());
+    }
+
+    // Waits until the condition holds: the service acts on its own threads and tells nobody, so
+    // the test looks again until then; only a broken service reaches the guard.
+    template <class Condition> static bool WaitFor(Condition done) {
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardWaitMs);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() >= guard) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return true;
+    }
+    static std::vector<BYTE> JobInfo(const std::u16string& printer, DWORD id) {
+        HANDLE h = Open(printer);
+        DWORD needed = 0;
+        GetJobW(h, id, 1, nullptr, 0, &needed);
+        std::vector<BYTE> info(needed);
+        if (!needed || !GetJobW(h, id, 1, info.data(), needed, &needed)) info.clear();
+        ClosePrinter(h);
+        return info;
+    }
+    static bool WaitForJobStatus(const std::u16string& printer, DWORD id, DWORD bits) {
+        return WaitFor([&] {
+            std::vector<BYTE> info = JobInfo(printer, id);
+            return !info.empty() && (reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status & bits) == bits;
+        });
+    }
+    static std::u16string JobStatusText(const std::u16string& printer, DWORD id) {
+        std::vector<BYTE> info = JobInfo(printer, id);
+        const auto* job = reinterpret_cast<const JOB_INFO_1W*>(info.data());
+        return !info.empty() && job->pStatus ? std::u16string(job->pStatus) : std::u16string();
+    }
+    static std::string Utf8(const std::u16string& s) { return std::string(s.begin(), s.end()); }
 };

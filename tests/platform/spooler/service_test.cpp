@@ -8,66 +8,16 @@
 #include <cstring>
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "plat/debug.hpp"
 #include "service_fixture.hpp"
-#include "simulator.h"
+#include "simulated_printer.hpp"
 
 namespace {
 
 constexpr DWORD kIdleWait = kGuardWaitMs; // the waits end as soon as the queue is empty
 
-class Service : public ServiceRoot {
-protected:
-    // Waits until the condition holds: the service acts on its own threads and tells nobody, so
-    // the test looks again until then; only a broken service reaches the guard.
-    template <class Condition> static bool WaitFor(Condition done) {
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardWaitMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= guard) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    }
-    static std::vector<BYTE> JobInfo(const std::u16string& printer, DWORD id) {
-        HANDLE h = Open(printer);
-        DWORD needed = 0;
-        GetJobW(h, id, 1, nullptr, 0, &needed);
-        std::vector<BYTE> info(needed);
-        if (!needed || !GetJobW(h, id, 1, info.data(), needed, &needed)) info.clear();
-        ClosePrinter(h);
-        return info;
-    }
-    static bool WaitForJobStatus(const std::u16string& printer, DWORD id, DWORD bits) {
-        return WaitFor([&] {
-            std::vector<BYTE> info = JobInfo(printer, id);
-            return !info.empty() && (reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status & bits) == bits;
-        });
-    }
-    static std::u16string JobStatusText(const std::u16string& printer, DWORD id) {
-        std::vector<BYTE> info = JobInfo(printer, id);
-        const auto* job = reinterpret_cast<const JOB_INFO_1W*>(info.data());
-        return !info.empty() && job->pStatus ? std::u16string(job->pStatus) : std::u16string();
-    }
-    static std::string Utf8(const std::u16string& s) { return std::string(s.begin(), s.end()); }
-
-    std::u16string FilePort(const std::string& name) {
-        std::string path = Path(name);
-        return std::u16string(path.begin(), path.end());
-    }
-    std::unique_ptr<trvsim::Simulator> StartPrinter(int jobPort, const std::string& device = {}) {
-        trvsim::SimulatorOptions options;
-        options.jobPort = jobPort;
-        options.statusPort = -1;
-        options.devicePath = device;
-        options.clock = std::make_shared<trvsim::ManualClock>();
-        auto sim = std::make_unique<trvsim::Simulator>(options);
-        std::string why;
-        EXPECT_TRUE(sim->Start(&why)) << why;
-        return sim;
-    }
-};
+class Service : public ServiceRoot {};
 
 TEST_F(Service, JobsOfAPrinterWithoutMonitorLandInItsFileInOrder) {
     AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
@@ -142,7 +92,7 @@ TEST_F(Service, PrinterDataNotStoredIsAnsweredByTheMonitor) {
 }
 
 TEST_F(Service, TcpPrinterJobsReachTheSimulatedPrinterAndDecode) {
-    auto sim = StartPrinter(0);
+    auto sim = StartSimulatedPrinter(0);
     std::string port = "127.0.0.1:" + std::to_string(sim->JobPort());
     AddPrinter(u"Network", std::u16string(port.begin(), port.end()), kMonitored);
     ASSERT_TRUE(TrvStartSpoolerService());
@@ -159,7 +109,7 @@ TEST_F(Service, TcpPrinterJobsReachTheSimulatedPrinterAndDecode) {
 
 TEST_F(Service, UsbPrinterAnswersItsStatusAndPrintsThroughTheDevice) {
     std::filesystem::create_directories(Path("run/devices"));
-    auto sim = StartPrinter(-1, Path("run/devices/usb001.sock"));
+    auto sim = StartSimulatedPrinter(-1, Path("run/devices/usb001.sock"));
     AddPrinter(u"Desk", u"USB001", kMonitored);
     ASSERT_TRUE(TrvStartSpoolerService());
     std::vector<BYTE> out;
@@ -199,7 +149,7 @@ TEST_F(Service, JobOfAPrinterThatIsNotThereShowsTheErrorUntilDeleted) {
 // has not taken it: the job stays queued with the error (also across a restart of the service) and
 // reaches the printer once, whole, when it takes it. Before, the job was reported printed and gone.
 TEST_F(Service, JobThePrinterDidNotTakeIsSentAgainWhole) {
-    auto sim = StartPrinter(0);
+    auto sim = StartSimulatedPrinter(0);
     ASSERT_NE(sim->printer().Control("refuse-jobs on").find("OK"), std::string::npos);
     std::string port = "127.0.0.1:" + std::to_string(sim->JobPort());
     AddPrinter(u"Network", std::u16string(port.begin(), port.end()), kPlain);
@@ -234,7 +184,7 @@ TEST_F(Service, JobThePrinterDidNotTakeIsSentAgainWhole) {
 // wait runs to its limit (small here), and once the printer is back it ends when the job printed.
 TEST_F(Service, RefusedWritesAreTriedAgainUntilThePrinterIsBack) {
     std::filesystem::create_directories(Path("run/devices"));
-    auto sim = StartPrinter(-1, Path("run/devices/usb001.sock"));
+    auto sim = StartSimulatedPrinter(-1, Path("run/devices/usb001.sock"));
     sim->printer().Control("offline on");
     AddPrinter(u"Desk", u"USB001", kPlain);
     ASSERT_TRUE(TrvStartSpoolerService());

@@ -1,0 +1,244 @@
+// The spooler's jobs when things go wrong around them, as an administrator meets it: a disk that
+// fills while a file-path port takes a card, a store that cannot be written once a card has
+// reached its printer, and a client that ends while it spools. The service runs as its own
+// process (trvspool) where the case lies between processes. A full disk is played by a file size
+// limit on the process that writes: a write beyond it fails (EFBIG) as one on a full disk does
+// (ENOSPC). The limit's signal is ignored here, so that it is ignored by the programs this test
+// starts too, and a write past the limit fails instead of ending the process.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../run_program.h"
+#include "../../service_program.h"
+#include "plat/debug.hpp"
+#include "service_fixture.hpp"
+#include "simulated_printer.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The status texts of a job held because it may have reached its printer.
+const std::u16string kSentNotStored = u"Error - sent to the printer, but its state could not be stored";
+const std::u16string kOnItsWayAtTheEnd = u"Error - the service ended while the job was on its way to the printer";
+
+// Sets the file size limit of a process (0: this one); RLIM_INFINITY lifts it. The hard limit stays.
+bool LimitFileSize(pid_t pid, rlim_t bytes) {
+    rlimit now{};
+    if (prlimit(pid, RLIMIT_FSIZE, nullptr, &now) != 0) return false;
+    now.rlim_cur = bytes;
+    return prlimit(pid, RLIMIT_FSIZE, &now, nullptr) == 0;
+}
+
+class JobFaults : public ServiceRoot {
+protected:
+    void SetUp() override {
+        ServiceRoot::SetUp();
+        signal(SIGXFSZ, SIG_IGN);
+    }
+    void TearDown() override {
+        LimitFileSize(0, RLIM_INFINITY);
+        ServiceRoot::TearDown();
+    }
+
+    static DWORD JobStatus(const std::u16string& printer, DWORD id) {
+        std::vector<BYTE> info = JobInfo(printer, id);
+        return info.empty() ? 0 : reinterpret_cast<const JOB_INFO_1W*>(info.data())->Status;
+    }
+    size_t SpoolFiles() const {
+        size_t count = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(Path("spool"))) ++count;
+        return count;
+    }
+    static bool SaidLine(const std::string& text) {
+        for (const std::string& line : plat::DebugLines())
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    // A client in a process of its own that starts a document on the printer, writes part of it
+    // and is killed there; answers the job it left.
+    static DWORD SpoolAndVanish(const std::u16string& printer) {
+        int ready[2];
+        if (pipe(ready) != 0) return 0;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(ready[0]);
+            HANDLE h = nullptr;
+            DWORD job = 0;
+            DOC_INFO_1W doc{const_cast<LPWSTR>(u"Half"), nullptr, const_cast<LPWSTR>(u"RAW")};
+            if (OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &h, nullptr))
+                job = StartDocPrinterW(h, 1, reinterpret_cast<LPBYTE>(&doc));
+            char half[] = "half a card";
+            DWORD written = 0;
+            if (job) WritePrinter(h, half, sizeof half - 1, &written);
+            (void)!write(ready[1], &job, sizeof job);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        DWORD job = 0;
+        if (pid < 0 || read(ready[0], &job, sizeof job) != static_cast<ssize_t>(sizeof job)) job = 0;
+        close(ready[0]);
+        if (pid > 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+        return job;
+    }
+};
+
+// A client that ends while it spools (killed half-way) leaves a job no one will finish: the service
+// removes it with its spool file, whether it runs when the client ends or starts afterwards. The
+// job of a client that still spools stays and prints once its document ends.
+TEST_F(JobFaults, JobOfAClientThatEndedWhileSpoolingIsRemoved) {
+    AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
+    for (bool serviceRuns : {true, false}) {
+        SCOPED_TRACE(serviceRuns ? "the service runs when the client ends" : "the service starts afterwards");
+        ServiceProgram service;
+        if (serviceRuns) ASSERT_EQ(service.Start(root_), "trvspool: serving " + root_);
+        HANDLE live = Open(u"Plain");
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"Live"), nullptr, const_cast<LPWSTR>(u"RAW")};
+        DWORD liveJob = StartDocPrinterW(live, 1, reinterpret_cast<LPBYTE>(&doc));
+        ASSERT_NE(liveJob, 0u);
+
+        DWORD gone = SpoolAndVanish(u"Plain");
+        ASSERT_NE(gone, 0u);
+        if (serviceRuns) {
+            EXPECT_TRUE(WaitFor([&] { return JobInfo(u"Plain", gone).empty(); }));
+        } else {
+            EXPECT_FALSE(JobInfo(u"Plain", gone).empty()); // nobody looked yet
+            ASSERT_EQ(service.Start(root_), "trvspool: serving " + root_);
+            EXPECT_TRUE(JobInfo(u"Plain", gone).empty());
+        }
+        EXPECT_EQ(SpoolFiles(), 1u); // the live job's
+        EXPECT_TRUE(JobStatus(u"Plain", liveJob) & JOB_STATUS_SPOOLING);
+
+        char bytes[] = "spooled on,";
+        DWORD written = 0;
+        EXPECT_TRUE(WritePrinter(live, bytes, sizeof bytes - 1, &written));
+        EXPECT_TRUE(EndDocPrinter(live));
+        ClosePrinter(live);
+        EXPECT_TRUE(WaitFor([&] { return JobCount(u"Plain") == 0; }));
+        EXPECT_TRUE(service.Stop());
+    }
+    EXPECT_EQ(FileText(Path("plain.prn")), "spooled on,spooled on,");
+    EXPECT_EQ(SpoolFiles(), 0u);
+}
+
+// A printer that was off line takes the card once it is back, while the store cannot be written
+// (the disk is full): the service cannot record that the job went, and holds it rather than send
+// it again. Once space is freed it stores the job held, with the reason, and goes on with the
+// next job; the held one waits for a person, who deletes it here.
+TEST_F(JobFaults, JobThatReachedThePrinterWhileTheStoreWasFullIsHeld) {
+    fs::create_directories(Path("run/devices"));
+    auto sim = StartSimulatedPrinter(-1, Path("run/devices/usb001.sock"));
+    sim->printer().Control("offline on");
+    AddPrinter(u"Desk", u"USB001", kPlain);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    DWORD job = PrintRaw(u"Desk", SmallCard());
+    ASSERT_TRUE(WaitForJobStatus(u"Desk", job, JOB_STATUS_ERROR)); // on its way, the printer away
+
+    ASSERT_TRUE(LimitFileSize(0, 1)); // the disk fills
+    sim->printer().Control("offline off");
+    ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
+    const std::string held = "job " + std::to_string(job) + " on USB001: sent to the printer, but its state could not be stored";
+    EXPECT_TRUE(WaitFor([&] { return SaidLine(held); }));
+    ASSERT_TRUE(LimitFileSize(0, RLIM_INFINITY)); // space is freed
+
+    EXPECT_TRUE(WaitFor([&] { return JobStatusText(u"Desk", job) == kSentNotStored; }));
+    EXPECT_EQ(JobStatus(u"Desk", job) & (JOB_STATUS_ERROR | JOB_STATUS_PRINTING), static_cast<DWORD>(JOB_STATUS_ERROR));
+    PrintRaw(u"Desk", SmallCard());
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Desk") == 1; })); // the next one printed, the held one waits
+    EXPECT_EQ(sim->printer().Jobs().size(), 2u);
+
+    HANDLE h = Open(u"Desk");
+    EXPECT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_DELETE));
+    ClosePrinter(h);
+    EXPECT_EQ(JobCount(u"Desk"), 0u);
+    EXPECT_EQ(SpoolFiles(), 0u);
+    EXPECT_EQ(sim->printer().Jobs().size(), 2u);
+}
+
+// The same card, with the service (trvspool) ending before the disk has room again: the next
+// service finds the job as the store last had it, on its way, and holds it rather than print the
+// card a second time; it prints the next job, and the held one once a person restarts it.
+TEST_F(JobFaults, JobOnItsWayWhenTheServiceEndedIsHeldByTheNextService) {
+    fs::create_directories(Path("run/devices"));
+    auto sim = StartSimulatedPrinter(-1, Path("run/devices/usb001.sock"));
+    sim->printer().Control("offline on");
+    AddPrinter(u"Desk", u"USB001", kMonitored);
+    DWORD job = 0;
+    {
+        ServiceProgram service;
+        ASSERT_EQ(service.Start(root_), "trvspool: serving " + root_);
+        job = PrintRaw(u"Desk", SmallCard());
+        ASSERT_TRUE(WaitForJobStatus(u"Desk", job, JOB_STATUS_ERROR));
+        ASSERT_TRUE(LimitFileSize(service.Pid(), 1)); // the disk fills
+        sim->printer().Control("offline off");
+        ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
+        EXPECT_TRUE(service.Stop());
+    }
+    ServiceProgram service; // the disk has room again
+    ASSERT_EQ(service.Start(root_), "trvspool: serving " + root_);
+    EXPECT_EQ(JobStatusText(u"Desk", job), kOnItsWayAtTheEnd);
+    EXPECT_EQ(JobStatus(u"Desk", job) & (JOB_STATUS_ERROR | JOB_STATUS_PRINTING), static_cast<DWORD>(JOB_STATUS_ERROR));
+    PrintRaw(u"Desk", SmallCard());
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Desk") == 1; }));
+    EXPECT_EQ(sim->printer().Jobs().size(), 2u);
+
+    HANDLE h = Open(u"Desk");
+    EXPECT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_RESTART));
+    ClosePrinter(h);
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Desk") == 0; }));
+    EXPECT_EQ(sim->printer().Jobs().size(), 3u);
+    EXPECT_TRUE(service.Stop());
+}
+
+// A card printed on a file-path port (the printer's file keeps every job) while the disk fills:
+// the card is cut off, shown in error and sent again once there is room, from its start. The
+// file then holds the earlier card and this one, whole, and decodes as two cards.
+TEST_F(JobFaults, FilePortDocumentCutByAFullDiskIsSentAgainFromItsStart) {
+    const std::string machine = Path("machine"), kept = Path("kept.prn"), card = Path("card.prn");
+    const std::vector<std::pair<std::string, const char*>> env{{"TRV_OUT_DIR", TRV_OUT_DIR}};
+    ASSERT_EQ(RunProgram("trvctl", {"--root", machine, "init"}, env).code, 0);
+    ASSERT_EQ(RunProgram("trvctl", {"--root", machine, "printer", "add", "Kept", "--model", "Trelvo M200 (V2)",
+                                    "--port", kept},
+                         env)
+                  .code,
+              0);
+    ASSERT_EQ(RunProgram("trvprint", {"--root", machine, "Kept", "--out", card}, env).code, 0);
+    const std::string text = FileText(card);
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
+    ASSERT_GT(bytes.size(), 1024u * 1024u); // a card larger than the store's files
+
+    ASSERT_TRUE(TrvSetRoot(machine.c_str()));
+    ServiceProgram service;
+    ASSERT_EQ(service.Start(machine), "trvspool: serving " + machine);
+    PrintRaw(u"Kept", bytes);
+    ASSERT_TRUE(WaitFor([&] { return JobCount(u"Kept") == 0; }));
+    ASSERT_EQ(FileText(kept), text);
+
+    ASSERT_TRUE(LimitFileSize(service.Pid(), bytes.size() + bytes.size() / 2)); // room for half a card
+    DWORD job = PrintRaw(u"Kept", bytes);
+    ASSERT_TRUE(WaitForJobStatus(u"Kept", job, JOB_STATUS_ERROR));
+    EXPECT_EQ(JobStatusText(u"Kept", job).rfind(u"Error - WritePort failed", 0), 0u)
+        << Utf8(JobStatusText(u"Kept", job));
+    ASSERT_TRUE(LimitFileSize(service.Pid(), RLIM_INFINITY)); // space is freed
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Kept") == 0; }));
+    EXPECT_TRUE(service.Stop());
+
+    EXPECT_TRUE(FileText(kept) == text + text) << "the file holds " << fs::file_size(kept) << " bytes";
+    ProgramRun decoded = RunProgram("trvsim", {"decode", kept, "--out", Path("decoded")}, env);
+    EXPECT_EQ(decoded.code, 0) << decoded.out;
+    EXPECT_NE(decoded.out.find(" 2 card(s)"), std::string::npos) << decoded.out;
+    EXPECT_NE(decoded.out.find(" 0 violation(s)"), std::string::npos) << decoded.out;
+    ASSERT_TRUE(TrvSetRoot(root_.c_str()));
+}
+
+} // namespace
