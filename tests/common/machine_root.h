@@ -20,6 +20,7 @@ public:
         EXPECT_NE(made, nullptr);
         folder_ = made ? made : "";
         TrvSetRoot(folder_.c_str());
+        EXPECT_TRUE(TrvCreateMachineRoot());
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         EXPECT_TRUE(TrvAddPortW(u"FILE:"));
     }

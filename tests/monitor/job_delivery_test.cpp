@@ -135,6 +135,7 @@ TEST_F(PrintWhileOffline, TrvprintLeavesTheJobQueuedWithAnErrorUntilThePrinterIs
                   .code,
               0);
     ASSERT_TRUE(TrvSetRoot(root.c_str()));
+    ASSERT_TRUE(TrvCreateMachineRoot());
     TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
     ASSERT_TRUE(TrvStartSpoolerService());
 

@@ -33,6 +33,7 @@ protected:
         ASSERT_NE(made, nullptr);
         folder_ = made;
         TrvSetRoot(folder_.c_str());
+        EXPECT_TRUE(TrvCreateMachineRoot());
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         ASSERT_TRUE(TrvAddPortW(u"FILE:"));
         // The driver directory holds the colour tables, as after trvctl init.
