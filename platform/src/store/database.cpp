@@ -207,8 +207,11 @@ sqlite3* OpenLocked(Connection& c, DWORD* error, bool making = false) {
     std::filesystem::path root = RootPath(), store = root / "system.db";
     if ((*error = CheckStoreFile(root, store)) != ERROR_SUCCESS) return nullptr;
     sqlite3* db = nullptr;
+    // A store that does not open is left as it was: closing copies no log into it and removes
+    // none (SQLite would take a log it cannot read for an empty one).
     auto fail = [&](int rc, bool writing) {
         *error = ErrorOfStore(rc, sqlite3_system_errno(db), writing);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(db);
         return nullptr;
     };
