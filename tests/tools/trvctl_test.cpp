@@ -495,7 +495,7 @@ TEST_F(TrvctlTest, InitMakesARootItsOwnersAloneWhateverTheUmask) {
     InitAndAddPrinter();
     UseRoot();
     HKEY key = nullptr; // the store held open by this process, with its log and index
-    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software", 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM", 0, KEY_READ, &key), ERROR_SUCCESS);
     RegCloseKey(key);
     umask(umaskBefore);
     auto mode = [](const fs::path& path) {

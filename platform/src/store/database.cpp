@@ -550,10 +550,11 @@ DWORD CheckStorePages(Session& s) {
     sqlite3_stmt* q = nullptr;
     int rc = sqlite3_prepare_v2(s.Db(), "PRAGMA quick_check", -1, &q, nullptr);
     bool whole = true;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(q)) == SQLITE_ROW) {
-        const unsigned char* line = sqlite3_column_text(q, 0);
-        whole = whole && line && std::strcmp(reinterpret_cast<const char*>(line), "ok") == 0;
-    }
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+            const unsigned char* line = sqlite3_column_text(q, 0);
+            whole = whole && line && std::strcmp(reinterpret_cast<const char*>(line), "ok") == 0;
+        }
     sqlite3_finalize(q);
     if (rc != SQLITE_DONE) return ErrorOfStore(rc, sqlite3_system_errno(s.Db()), false);
     return whole ? ERROR_SUCCESS : TRV_ERROR_STORE_DAMAGED;
