@@ -22,7 +22,7 @@ public:
         TrvSetRoot(folder_.c_str());
         EXPECT_TRUE(TrvCreateMachineRoot());
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
-        EXPECT_TRUE(TrvAddPortW(u"FILE:"));
+        EXPECT_TRUE(TrvAddPortW(u"FILE:")) << GetLastError() << " " << folder_;
     }
     ~MachineRoot() {
         // Point the layer elsewhere so that it lets go of the store before the folder goes.
