@@ -475,16 +475,22 @@ TEST_F(TrvctlTest, AStoreItsUserMayNotOpenSaysPermissionDenied) {
 }
 
 // The store is copied into its file when the last process lets go of it: after init and a printer
-// the file alone (as a backup copies it) holds the printer, and no log is left beside it.
+// the file alone (as a backup copies it) holds the printer and what its initialise event wrote
+// in a process of its own, and a log left beside it (when processes ended at once) holds nothing.
 TEST_F(TrvctlTest, TheStoreFileHoldsTheDataAtRest) {
     InitAndAddPrinter();
-    EXPECT_FALSE(fs::exists(root_ / "system.db-wal"));
+    std::error_code ec;
+    const auto logSize = fs::file_size(root_ / "system.db-wal", ec);
+    EXPECT_TRUE(ec || logSize == 0) << logSize;
     const fs::path copy = base_ / "copy";
     fs::create_directories(copy);
     fs::copy_file(root_ / "system.db", copy / "system.db");
     Outcome list = Run("trvctl", {"--root", copy.string(), "printer", "list"});
     EXPECT_EQ(list.code, 0) << list.err;
     EXPECT_NE(list.out.find("Card Printer GA"), std::string::npos) << list.out;
+    Outcome seen = Run("trvctl", {"--root", copy.string(), "data", "get", "Card Printer GA", "FakeEventSeen"});
+    EXPECT_EQ(seen.code, 0) << seen.err;
+    EXPECT_EQ(seen.out, "REG_DWORD 0x00000003 (3)\n");
 }
 
 // A machine root is its owner's: whatever the umask, init makes the root and everything in it for

@@ -70,9 +70,6 @@ struct Connection {
     WalStamp keptStamp;
     std::unordered_map<std::string, std::shared_ptr<const KeptRows>> kept;
     size_t keptBytes = 0;
-    // Connections inherited across fork() are dropped without closing (closing would touch the
-    // parent's files and locks); kept here so that they stay reachable.
-    std::vector<sqlite3*> inherited;
     // Counts the statements that failed, with the last-error value of the latest (see
     // Session::Failed): a session compares the count with the one it began with.
     uint64_t failures = 0;
@@ -93,13 +90,17 @@ void ForgetKeptReads(Connection& c) {
 void CloseLocked(Connection& c) {
     ForgetKeptReads(c);
     c.walFile = nullptr;
-    const bool own = c.owner == getpid();
-    if (own)
-        for (auto& [sql, shelf] : c.shelves)
-            for (sqlite3_stmt* stmt : shelf) sqlite3_finalize(stmt);
-    c.shelves.clear(); // an inherited connection's statements go with it, untouched
-    if (c.db && own) sqlite3_close_v2(c.db);
-    else if (c.db) c.inherited.push_back(c.db);
+    for (auto& [sql, shelf] : c.shelves)
+        for (sqlite3_stmt* stmt : shelf) sqlite3_finalize(stmt);
+    c.shelves.clear();
+    // A connection inherited across fork() is closed too, without copying its log into the store
+    // (the parent's work): SQLite keeps one record of a file's locks for all the connections of a
+    // process, and while the inherited one stays open the child's own connection would count on
+    // the parent's locks, which a child does not hold; the parent, ending, would then take its
+    // store for unused and remove the log that the child writes. Closing in the child releases
+    // only the child's locks (none) and leaves the files as they are.
+    if (c.db && c.owner != getpid()) sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (c.db) sqlite3_close_v2(c.db);
     c.db = nullptr;
 }
 
@@ -179,13 +180,17 @@ bool LogHolds(sqlite3* db) {
     return size >= 32 && log->pMethods->xRead(log, header, sizeof header, 0) == SQLITE_OK && LogHeaderHolds(header);
 }
 
-// Closes the store when the process ends, so that SQLite copies the log into the store (and, as
-// the store's last user, removes the log): the store file holds the data at rest. A thread that
+// Closes the store when the process ends, so that the log is copied into the store (and, by the
+// store's last user, removed): the store file holds the data at rest. A thread that
 // still holds the store keeps it open; what it wrote waits in the log for the next opener.
 void CloseAtExit() {
     Connection& c = C();
     std::unique_lock<std::recursive_mutex> g(c.lock, std::try_to_lock);
-    if (g.owns_lock() && c.db) CloseLocked(c);
+    if (!g.owns_lock() || !c.db) return;
+    // Copied here already, whoever else is there: two processes that end at once each see the
+    // other, and neither would copy the log on closing. A log that is left is then empty.
+    if (c.owner == getpid()) sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    CloseLocked(c);
 }
 
 // Opens the store of the current root. `making`: the root is being made (trvctl init), and its
@@ -266,6 +271,7 @@ sqlite3* OpenLocked(Connection& c, DWORD* error, bool making = false) {
     if (!c.closesAtExit) {
         c.closesAtExit = true;
         std::atexit(CloseAtExit);
+        std::at_quick_exit(CloseAtExit); // a forked process that ends without its destructors
     }
     return db;
 }
