@@ -77,6 +77,23 @@ public:
         return ended > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
+    // Stops the service and waits for it at most guardMs of real time (a guard for a service that
+    // would hang, not a measure): true when it ended as asked; one that did not is killed.
+    bool StopWithin(unsigned guardMs) {
+        if (pid_ <= 0 || kill(pid_, SIGTERM) != 0) return false;
+        for (unsigned waited = 0;; waited += 10) {
+            int status = 0;
+            pid_t ended = waitpid(pid_, &status, WNOHANG);
+            if (ended == pid_) {
+                pid_ = 0;
+                return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            }
+            if (ended < 0 || waited >= guardMs) break;
+            usleep(10000);
+        }
+        return false; // the destructor kills it
+    }
+
 private:
     pid_t pid_ = 0;
     int lines_ = -1;

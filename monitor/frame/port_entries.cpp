@@ -233,7 +233,8 @@ BOOL FrameWritePort(HANDLE handle, LPBYTE buffer, DWORD size, LPDWORD written) {
     }
     DWORD error = GetLastError();
     SetPortFlag(port, PORT_FLAG_WRITE_FAILED);
-    if (PortFlag(port, PORT_FLAG_THREAD_RUNNING)) {
+    // A write the spooler aborted (the job deleted or stopped) ends at once: no poll to wait for.
+    if (error != ERROR_OPERATION_ABORTED && PortFlag(port, PORT_FLAG_THREAD_RUNNING)) {
         // Let the printer's state be read before the spooler tries again.
         ResetEvent(port->PollDoneEvent);
         SetEvent(port->WakeUpEvent);

@@ -139,6 +139,9 @@ TEST_F(TrvsimProgram, ServePrintsItsListenersAndStopsOnASignal) {
         EXPECT_EQ(reply, (Bytes{0x01, 'G', 'P', 'S', '0', 0x03}));
     }
     EXPECT_EQ(system((kProgram + " ctl --socket " + control + " error 7 0 >/dev/null").c_str()), 0);
+    for (const char* mode : {"stall-jobs on", "slow-jobs 1000", "talk-jobs 200"})
+        EXPECT_EQ(system((kProgram + " ctl --socket " + control + " " + mode + " >/dev/null").c_str()), 0) << mode;
+    EXPECT_NE(system((kProgram + " ctl --socket " + control + " talk-jobs soon >/dev/null 2>&1").c_str()), 0);
 
     ASSERT_EQ(kill(pid, SIGTERM), 0);
     int status = 0;

@@ -427,6 +427,7 @@ TEST_F(TrvctlTest, ADamagedStoreIsAnErrorForEveryCommand) {
     const std::vector<std::vector<std::string>> commands = {
         {"printer", "list"}, {"printer", "summary"}, {"devmode", "Card Printer GA"},
         {"data", "get", "Card Printer GA", "Value"}, {"port", "list"}, {"reg", "get", "HKLM\\Software"},
+        {"job", "list"},
     };
     int made = 0;
     for (const Damage& damage : damages) {

@@ -79,6 +79,8 @@ int PrinterReport(Args& args);
 // port list|device (cmd_port.cpp).
 int RunPort(Args& args);
 int RunData(Args& args);
+// job list|delete (cmd_job.cpp).
+int RunJob(Args& args);
 int RunReg(Args& args);
 int RunDevmode(Args& args);
 int RunSheet(Args& args);

@@ -44,6 +44,10 @@ const char* const kUsage =
     "                                      the device socket SOCKET (a printer simulator's);\n"
     "                                      \"\" returns to the root's default socket\n"
     "                                      (ROOT/run/devices/usb001.sock for USB001)\n"
+    "  job list [PRINTER]                  the queue: id, printer, document, status and size of\n"
+    "                                      every job of the printer, or of every printer\n"
+    "  job delete PRINTER ID               delete a job (a user its own, an administrator any);\n"
+    "                                      a job being printed is aborted at the printer\n"
     "  data get PRINTER VALUE              show a printer-data value\n"
     "  data set PRINTER VALUE (--dword N | --sz TEXT | --binary HEX)\n"
     "  data delete PRINTER VALUE\n"
@@ -108,7 +112,8 @@ int main(int argc, char** argv) {
         const char* name;
         int (*run)(Args&);
     } kStoreCommands[] = {{"printer", RunPrinter}, {"port", RunPort},       {"data", RunData},
-                          {"reg", RunReg},         {"devmode", RunDevmode}, {"sheet", RunSheet}};
+                          {"reg", RunReg},         {"devmode", RunDevmode}, {"sheet", RunSheet},
+                          {"job", RunJob}};
     for (const auto& c : kStoreCommands) {
         if (command != c.name) continue;
         if (int rc = RequireStore()) return rc;

@@ -7,6 +7,7 @@
 // With --out the driver writes the job into FILE; otherwise the job is spooled and printed by the
 // root's spooler service (started here when no service runs on the root).
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -69,6 +70,32 @@ void AnnounceDocument(HANDLE printer, const std::u16string& docName, DWORD pages
                     static_cast<DWORD>((docName.size() + 1) * sizeof(char16_t)));
     SetPrinterDataW(printer, const_cast<LPWSTR>(u"iPagesInDoc"), REG_DWORD,
                     reinterpret_cast<LPBYTE>(&pages), sizeof(pages));
+}
+
+std::string Utf8(const std::u16string& s) {
+    if (s.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(static_cast<size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+    return out;
+}
+
+// Why the job waits in the queue (the spooler's error text), or empty when it is not waiting in
+// error (printed, or gone).
+std::u16string WaitingReason(const std::u16string& printerName, DWORD job) {
+    std::u16string name = printerName, reason;
+    HANDLE printer = nullptr;
+    PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
+    if (!OpenPrinterW(name.data(), &printer, &defaults)) return reason;
+    DWORD needed = 0;
+    GetJobW(printer, job, 1, nullptr, 0, &needed);
+    std::vector<BYTE> info(needed);
+    if (needed && GetJobW(printer, job, 1, info.data(), needed, &needed)) {
+        auto* j = reinterpret_cast<JOB_INFO_1W*>(info.data());
+        if (j->Status & JOB_STATUS_ERROR) reason = j->pStatus && *j->pStatus ? j->pStatus : u"error";
+    }
+    ClosePrinter(printer);
+    return reason;
 }
 
 } // namespace
@@ -163,6 +190,12 @@ int main(int argc, char** argv) {
     const BOOL idle = TrvWaitSpoolerIdle(60000);
     if (ownService) TrvStopSpoolerService();
     if (!idle) return Fail("job " + std::to_string(job) + " did not finish printing");
+    // A job the printer did not take stays queued with the reason, and goes again once it does.
+    std::u16string waiting = WaitingReason(printer, static_cast<DWORD>(job));
+    if (!waiting.empty()) {
+        std::printf("job %d waits on \"%s\" for the printer: %s\n", job, printerName.c_str(), Utf8(waiting).c_str());
+        return 0;
+    }
     std::printf("job %d printed on \"%s\"\n", job, printerName.c_str());
     return 0;
 }

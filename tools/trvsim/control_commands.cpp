@@ -28,6 +28,10 @@ const char* kHelp =
     "refuse-jobs on|off refuse (reset) connections to the job port\n"
     "drop-job N         cut the next job off after N bytes (job connection reset, device gone)\n"
     "unplugged on|off   the device goes away: its connections close, its document is lost\n"
+    "stall-jobs on|off  accept job connections and device documents but read nothing of them\n"
+    "slow-jobs N        take jobs at most N bytes a second (0: as fast as they come)\n"
+    "talk-jobs MS       after a job's last byte keep the job connection open, sending a byte each\n"
+    "                   MS; the job prints once the printer stops (talk-jobs 0) and closes\n"
     "set NAME VALUE     firmware, model, model-name, serial, head-position, density, sta-field2,\n"
     "                   film-capacity, cards-between-cleans, ip-dynamic, ip-address, ip-mask,\n"
     "                   ip-gateway, hostname, watermark-slots, gui-language, mag1, mag2, mag3\n"
@@ -68,6 +72,9 @@ std::string Printer::StateJson() {
         .Field("offline", s.offline)
         .Field("refuse_jobs", s.refuseJobs)
         .Field("unplugged", s.unplugged)
+        .Field("stall_jobs", s.jobPace.stall)
+        .Field("slow_jobs", s.jobPace.slowBytes)
+        .Field("talk_jobs", s.jobPace.talkMs)
         .Field("error", s.errorCode)
         .Field("detail", s.errorDetail)
         .Field("held_cards", uint64_t(s.held.size()))
@@ -168,6 +175,12 @@ std::string Printer::Control(const std::string& line) {
         }
     } else if (cmd == "unplugged") {
         ok = on(&s_.unplugged);
+    } else if (cmd == "stall-jobs") {
+        ok = on(&s_.jobPace.stall);
+    } else if (cmd == "slow-jobs") {
+        ok = args.size() == 1 && ParseU32(args[0], &s_.jobPace.slowBytes);
+    } else if (cmd == "talk-jobs") {
+        ok = args.size() == 1 && ParseU32(args[0], &s_.jobPace.talkMs);
     } else if (cmd == "set" && args.size() >= 2) {
         const std::string& name = args[0];
         std::string value = rest(1);

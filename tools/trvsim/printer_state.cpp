@@ -68,6 +68,11 @@ bool Printer::TakeJobCut(uint64_t* after) {
     return true;
 }
 
+JobPace Printer::Pace() {
+    std::lock_guard lock(mu_);
+    return s_.jobPace;
+}
+
 bool Printer::BusyLocked() { return s_.forcedBusy || clock_->NowMs() < s_.busyUntilMs; }
 
 bool Printer::Busy() {

@@ -38,6 +38,16 @@ struct ErrorLogEntry {
     uint64_t wallSeconds = 0;
 };
 
+// How the printer takes a job (on the job port, or as the device's document), in real time: not at
+// all (it accepts the connection or the document and reads nothing of it); at most slowBytes a
+// second; and, on the job port, after the job's last byte it keeps the connection open and sends a
+// byte each talkMs, printing the job only once it stops talking and closes in order.
+struct JobPace {
+    bool stall = false;
+    uint32_t slowBytes = 0; // 0: as fast as the bytes come
+    uint32_t talkMs = 0;    // 0: closes at once
+};
+
 struct PrinterState {
     Family family = Family::Main;
     // Identity.
@@ -76,6 +86,7 @@ struct PrinterState {
     // gone away (its connections are closed at once, a document in progress is lost).
     bool refuseJobs = false, dropNextJob = false, unplugged = false;
     uint64_t dropJobAfter = 0;
+    JobPace jobPace;
     uint64_t busyUntilMs = 0;
     uint32_t printTimeMs = 2000;
     uint32_t slowMs = 0;
@@ -144,6 +155,7 @@ public:
     bool Unplugged();
     // Where the next job is to be cut off: true with the byte count once, when "drop-job" is set.
     bool TakeJobCut(uint64_t* after);
+    JobPace Pace();
     bool Busy();
     PrinterState Snapshot();
     std::vector<std::string> Log();

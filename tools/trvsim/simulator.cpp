@@ -15,6 +15,32 @@ namespace trvsim {
 
 using namespace device_socket;
 
+namespace {
+
+// The pace modes look at the host this often (real time) while the printer takes nothing.
+constexpr uint32_t kPaceLookMs = 50;
+// How long a printer that closed its side after a job waits for the host to see it (real time).
+constexpr uint32_t kCloseSeenMs = 2000;
+
+// Waits up to ms of real time for the host to reset or close the connection (or the simulator to
+// shut it); true when it did. Bytes waiting to be read do not end the wait.
+bool HostGone(int fd, uint32_t ms) {
+    pollfd p{fd, 0, 0};
+    int n = poll(&p, 1, int(ms));
+    return n > 0 && (p.revents & (POLLERR | POLLHUP));
+}
+
+// What a slow printer takes at a time, and the real time it takes for it.
+size_t SlowPiece(uint32_t bytesPerSecond, size_t most) {
+    return std::max<size_t>(1, std::min<size_t>(most, bytesPerSecond / 10));
+}
+
+uint32_t SlowMs(uint32_t bytesPerSecond, size_t bytes) {
+    return uint32_t(std::min<uint64_t>(60000, uint64_t(bytes) * 1000 / bytesPerSecond));
+}
+
+}  // namespace
+
 Simulator::Simulator(SimulatorOptions options) : options_(std::move(options)) {
     if (!options_.clock) options_.clock = std::make_shared<SystemClock>();
     printer_ = std::make_unique<Printer>(options_.family, options_.clock, options_.outDir);
@@ -181,9 +207,27 @@ bool Simulator::ServeJob(int fd) {
     uint8_t buf[65536];
     uint64_t cutAt = 0;
     bool cut = printer_->TakeJobCut(&cutAt);
+    // The pace of the whole connection is the one set when it starts: a printer that is told to
+    // go on takes the next job at the new pace, while the host gives this one up.
+    const JobPace pace = printer_->Pace();
+    // A job whose connection the host resets, or that ends while the printer took nothing, is lost:
+    // it never prints.
+    auto lost = [&](const std::string& when) {
+        printer_->AddLog("job connection reset " + when + " after " + std::to_string(job.size()) +
+                         " bytes, job lost");
+        return false;
+    };
+    if (pace.stall) {
+        printer_->AddLog("job connection open, the printer takes nothing of it");
+        while (!stopping_ && !HostGone(fd, kPaceLookMs)) {
+        }
+        return lost("while the printer took nothing");
+    }
     for (;;) {
-        long n = RecvSome(fd, buf, sizeof buf);
-        if (n <= 0) break;
+        size_t want = pace.slowBytes ? SlowPiece(pace.slowBytes, sizeof buf) : sizeof buf;
+        long n = RecvSome(fd, buf, want);
+        if (n < 0) return lost("by the host");
+        if (n == 0) break;
         if (job.size() + size_t(n) > kMaxUnitBytes * 2) {
             printer_->AddLog("job connection closed: more than " + std::to_string(kMaxUnitBytes * 2) + " bytes");
             return true;
@@ -193,7 +237,24 @@ bool Simulator::ServeJob(int fd) {
             printer_->AddLog("job connection cut after " + std::to_string(job.size()) + " bytes, job lost");
             return false;
         }
+        if (pace.slowBytes && HostGone(fd, SlowMs(pace.slowBytes, size_t(n)))) return lost("by the host");
     }
+    // The whole job is there; a talking printer keeps the connection open until the host gives up.
+    if (pace.talkMs) {
+        printer_->AddLog("job of " + std::to_string(job.size()) + " bytes taken, talking");
+        const uint8_t ack = 0x06;
+        while (!stopping_ && SendAll(fd, &ack, 1) && !HostGone(fd, pace.talkMs)) {
+        }
+        return lost("while the printer talked");
+    }
+    // The printer tells the host that it has the job (an orderly close) and prints it once the host
+    // has seen that: a host that gave up first has reset the connection meanwhile.
+    shutdown(fd, SHUT_WR);
+    HostGone(fd, kCloseSeenMs);
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0)
+        return lost("before the printer's close was seen");
     if (!job.empty() && !stopping_) printer_->HandleJob(ByteView(job), Channel::Job);
     return true;
 }
@@ -250,7 +311,14 @@ void Simulator::ServeDevice(int fd) {
     };
     uint64_t cutAt = 0;
     bool cut = false;
+    JobPace pace;
     for (;;) {
+        // A stalled printer reads nothing more of its document.
+        if (inDocument && pace.stall) {
+            while (!stopping_ && !HostGone(fd, kPaceLookMs)) {
+            }
+            break;
+        }
         uint8_t head[kDeviceHeadSize];
         if (!RecvAll(fd, head, sizeof head)) break;
         if (printer_->Unplugged()) {
@@ -275,6 +343,8 @@ void Simulator::ServeDevice(int fd) {
                     printer_->AddLog("device gone after " + std::to_string(document.size()) + " bytes of the document");
                     break;
                 }
+                // A slow printer answers once it has taken the bytes at its pace.
+                if (pace.slowBytes && HostGone(fd, SlowMs(pace.slowBytes, payload.size()))) break;
                 ok = answer(type, u32(length));
             } else {
                 // Outside a document the bytes are requests; their replies wait for a read.
@@ -351,6 +421,7 @@ void Simulator::ServeDevice(int fd) {
             inDocument = true;
             document.clear();
             cut = printer_->TakeJobCut(&cutAt);
+            pace = printer_->Pace(); // the document's pace is the one set when it starts
             printer_->AddLog("device document start " + PrintableText(ByteView(payload)));
             ok = answer(type, u32(1));
         } else {
@@ -362,8 +433,7 @@ void Simulator::ServeDevice(int fd) {
         if (!ok) break;
     }
     // A document whose connection ended before its end never reaches the print engine.
-    if (inDocument && !document.empty())
-        printer_->AddLog("device document lost after " + std::to_string(document.size()) + " bytes");
+    if (inDocument) printer_->AddLog("device document lost after " + std::to_string(document.size()) + " bytes");
 }
 
 void Simulator::ServeControl(int fd) {

@@ -35,7 +35,8 @@
 //   END_DOC    payload: none. answer: u32 1. The bytes written since START_DOC are taken as one
 //              job, decoded and printed.
 //
-// A connection that closes inside a document hands the printer what arrived, as a cut job.
+// A connection that closes inside a document aborts it: the printer drops what arrived and never
+// prints a cut job. The host closes it so to abort a document (a job deleted while it is sent).
 #pragma once
 
 #include <cstdint>

@@ -111,6 +111,13 @@ typedef MONITOREX* (*PFN_INITIALIZE_PRINT_MONITOR)(LPWSTR pRegistryRoot);
 // - TCP: a document is one connection to the port's host and job port (9100 unless the port
 //   names another), opened at the first write and closed at EndDocPort; ReadPort reads what the
 //   printer sends back on it within the read time-out. XcvDataPort "IPAddress" answers the host.
+//   EndDocPort answers TRUE only when the printer took every byte: it closed its side in order
+//   and acknowledged the whole stream. A document that did not end so is reset on the wire.
+// - TCP, USB and parallel: every write of a document and its end have a bound, the port's
+//   "JobTimeout" (REG_DWORD, milliseconds) under HKLM TRV_MONITOR_REGISTRY_ROOT<port monitor>
+//   \Ports\<port>, else under TRV_MONITOR_REGISTRY_ROOT<port monitor>, else 180000; a printer that
+//   does not take the bytes, or does not confirm the end, within it fails the call (WSAETIMEDOUT,
+//   ERROR_TIMEOUT) and the document is lost whole.
 // - USB and parallel: a device reached through a Unix stream socket that speaks the simulator's
 //   device framing (plat/device_socket.h): the path set by TrvSetPortDeviceW, else
 //   $ROOT/run/devices/<port name in lower case without ":">.sock. The port opens whether or not
@@ -119,6 +126,14 @@ typedef MONITOREX* (*PFN_INITIALIZE_PRINT_MONITOR)(LPWSTR pRegistryRoot);
 //   the three control codes above to the device. (A kernel printer device such as
 //   /dev/usb/lp0 is not served yet.)
 PLATAPI MONITOR* TrvGetPortMonitor(LPCWSTR portName);
+
+// Aborts what is under way on every open handle of the port: a call in progress ends at once,
+// and the document open on it is aborted on the wire (TCP: the connection reset; USB and parallel:
+// the device's connection closed without the document's end, so that the device drops it): its
+// writes and its end fail with ERROR_OPERATION_ABORTED until the next StartDocPort. The spooler
+// service calls it when the job it sends is deleted or stopped, its printer removed, or the
+// service stops. ERROR_INVALID_PARAMETER without a name; a port with no open handle is left as it is.
+PLATAPI BOOL TrvAbortPortW(LPCWSTR portName);
 
 // Sets the device socket of a USB or parallel port (administrators only); an empty path returns
 // to the default; an open port takes it at its next connection to the device. ERROR_UNKNOWN_PORT

@@ -8,6 +8,13 @@
 // connection would take the rest of the bytes as requests, not as the document), and so does its
 // end; the spooler sends the job again from its start. A printer that only takes nothing for a
 // while (off line) keeps the document: its writes fail with ERROR_NOT_READY and are tried again.
+//
+// Each request of a document (its start, every write, its end) has the port's job time-out
+// (job_bounds.hpp) for the whole exchange: a device that takes nothing of it, or does not answer,
+// loses the document (ERROR_TIMEOUT). The document is delivered when the device acknowledges its
+// end. Cancel ends every call in progress at once (ERROR_OPERATION_ABORTED) and aborts the
+// document on the wire: its connection closes without END_DOC, so the device drops what it has of
+// it; the port's next call connects again.
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -21,6 +28,7 @@
 
 #include "plat/device_socket.h"
 #include "plat/clock.hpp"
+#include "ports/job_bounds.hpp"
 #include "ports/port_backend.hpp"
 #include "process_settings.hpp"
 #include "text.hpp"
@@ -65,19 +73,27 @@ public:
         std::vector<BYTE> answer;
         std::lock_guard<std::mutex> g(lock_);
         documentLost_ = false;
+        documentCancels_ = cancels_.load();
+        jobTimeout_ = JobTimeoutOf(record_);
+        ULONGLONG deadline = DeadlineAfter(jobTimeout_);
         inDocument_ = Ask(device_socket::DEVICE_START_DOC, reinterpret_cast<const BYTE*>(name.data()),
-                          name.size(), &answer);
+                          name.size(), &answer, documentCancels_, &deadline);
         return inDocument_;
     }
 
     BOOL Write(const BYTE* data, DWORD size, DWORD* written) override {
         *written = 0;
+        unsigned cancels = cancels_.load();
+        ULONGLONG deadline = DeadlineAfter(jobTimeout_); // one bound for the whole write
         while (*written < size) {
             DWORD chunk = std::min(size - *written, kWriteChunk);
             std::vector<BYTE> answer;
             std::lock_guard<std::mutex> g(lock_);
-            if (documentLost_) return Broken();
-            if (!Ask(device_socket::DEVICE_WRITE, data + *written, chunk, &answer)) return FALSE;
+            if (inDocument_ && cancels_.load() != documentCancels_) return Aborted();
+            if (documentLost_) return Broken(lostError_);
+            if (!Ask(device_socket::DEVICE_WRITE, data + *written, chunk, &answer,
+                     inDocument_ ? documentCancels_ : cancels, inDocument_ ? &deadline : nullptr))
+                return FALSE;
             DWORD accepted = answer.size() >= 4 ? GetLe32(answer.data()) : 0;
             if (accepted > chunk) accepted = chunk;
             *written += accepted;
@@ -98,6 +114,7 @@ public:
             timeouts = timeouts_;
         }
         auto clock = CurrentClock();
+        unsigned cancels = cancels_.load();
         ULONGLONG deadline = clock->NowMs() + ReadWaitOf(timeouts, size);
         DWORD pause = kReadRetryFirstMs;
         for (;;) {
@@ -107,7 +124,7 @@ public:
             BOOL asked;
             {
                 std::lock_guard<std::mutex> g(lock_);
-                asked = Ask(device_socket::DEVICE_READ, want.data(), want.size(), &answer);
+                asked = Ask(device_socket::DEVICE_READ, want.data(), want.size(), &answer, cancels);
             }
             if (!asked) return FALSE;
             if (!answer.empty()) {
@@ -126,15 +143,21 @@ public:
     BOOL EndDoc() override {
         std::vector<BYTE> answer;
         std::lock_guard<std::mutex> g(lock_);
-        bool lost = documentLost_;
+        bool lost = documentLost_, open = inDocument_;
         inDocument_ = documentLost_ = false;
-        if (lost) return Broken();
-        return Ask(device_socket::DEVICE_END_DOC, nullptr, 0, &answer);
+        if (open && cancels_.load() != documentCancels_) {
+            Disconnect(); // the document ends without END_DOC: the device drops it
+            return Aborted();
+        }
+        if (lost) return Broken(lostError_);
+        ULONGLONG deadline = DeadlineAfter(jobTimeout_);
+        return Ask(device_socket::DEVICE_END_DOC, nullptr, 0, &answer, documentCancels_, &deadline);
     }
 
     BOOL Control(DWORD code, const BYTE* in, DWORD inSize, BYTE* out, DWORD outSize,
                  DWORD* returned) override {
         *returned = 0;
+        unsigned cancels = cancels_.load();
         std::vector<BYTE> request;
         PutLe32(request, code);
         PutLe32(request, outSize);
@@ -143,7 +166,7 @@ public:
         BOOL asked;
         {
             std::lock_guard<std::mutex> g(lock_);
-            asked = Ask(device_socket::DEVICE_CONTROL, request.data(), request.size(), &answer);
+            asked = Ask(device_socket::DEVICE_CONTROL, request.data(), request.size(), &answer, cancels);
         }
         if (!asked) return FALSE;
         if (answer.size() < 4 || GetLe32(answer.data()) != 1) {
@@ -166,38 +189,62 @@ public:
         return TRUE;
     }
 
+    // Ends every call in progress at once and aborts the open document (see the top of the file).
     void Cancel() override {
         std::lock_guard<std::mutex> g(fdLock_);
+        ++cancels_;
         if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
     }
 
 private:
     // One request and its answer, under lock_; the connection opens on demand and closes after any
     // failure, so that the next request connects again (a printer that was switched off and on).
-    // A document open on a connection that is lost is lost with it.
-    BOOL Ask(uint32_t type, const BYTE* payload, size_t size, std::vector<BYTE>* answer) {
+    // A document open on a connection that is lost is lost with it. `cancels` is the count of
+    // Cancel calls when the call began: a Cancel since ends it. With a deadline the whole exchange
+    // must be done by then (ERROR_TIMEOUT).
+    BOOL Ask(uint32_t type, const BYTE* payload, size_t size, std::vector<BYTE>* answer,
+             unsigned cancels, const ULONGLONG* deadline = nullptr) {
+        if (cancels_.load() != cancels) return Aborted();
+        if (fd_ >= 0 && connectionCancels_ != cancels_.load()) Disconnect(); // shut by a Cancel
         if (fd_ < 0 && !Connect()) return Broken();
         std::vector<BYTE> message;
         PutLe32(message, device_socket::kDeviceMagic);
         PutLe32(message, type);
         PutLe32(message, static_cast<uint32_t>(size));
         if (size) message.insert(message.end(), payload, payload + size);
-        if (!SendAll(message.data(), message.size())) return Broken();
+        timedOut_ = false;
+        auto failed = [&] {
+            if (cancels_.load() != cancels) {
+                Disconnect();
+                if (inDocument_) documentLost_ = true;
+                return Aborted();
+            }
+            return Broken(timedOut_ ? static_cast<DWORD>(ERROR_TIMEOUT) : static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
+        };
+        if (!SendAll(message.data(), message.size(), deadline)) return failed();
         BYTE head[device_socket::kDeviceHeadSize];
-        if (!ReceiveAll(head, sizeof head)) return Broken();
+        if (!ReceiveAll(head, sizeof head, deadline)) return failed();
         uint32_t length = GetLe32(head + 8);
         if (GetLe32(head) != device_socket::kDeviceMagic || GetLe32(head + 4) != type ||
             length > device_socket::kDeviceMaxPayload)
             return Broken();
         answer->resize(length);
-        if (length && !ReceiveAll(answer->data(), length)) return Broken();
+        if (length && !ReceiveAll(answer->data(), length, deadline)) return failed();
         return TRUE;
     }
 
-    BOOL Broken() {
+    BOOL Broken(DWORD error = ERROR_DEVICE_NOT_CONNECTED) {
         Disconnect();
-        if (inDocument_) documentLost_ = true;
-        SetLastError(ERROR_DEVICE_NOT_CONNECTED);
+        if (inDocument_ && !documentLost_) {
+            documentLost_ = true;
+            lostError_ = error;
+        }
+        SetLastError(error);
+        return FALSE;
+    }
+
+    BOOL Aborted() {
+        SetLastError(ERROR_OPERATION_ABORTED);
         return FALSE;
     }
 
@@ -210,6 +257,7 @@ private:
     }
 
     bool Connect() {
+        unsigned cancelsAtStart = cancels_.load();
         std::string path = DevicePath().string();
         sockaddr_un address{};
         if (path.size() >= sizeof address.sun_path) return false;
@@ -228,6 +276,8 @@ private:
         ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &guard, sizeof guard);
         std::lock_guard<std::mutex> g(fdLock_);
         fd_ = fd;
+        connectionCancels_ = cancels_.load();
+        if (connectionCancels_ != cancelsAtStart) ::shutdown(fd, SHUT_RDWR); // a Cancel came meanwhile
         return true;
     }
 
@@ -237,26 +287,43 @@ private:
         fd_ = -1;
     }
 
-    bool SendAll(const BYTE* data, size_t size) {
+    // Without a deadline each call may block up to the answer guard; with one, the whole transfer
+    // must be done by then (a Cancel's shutdown ends the wait at once). False when it failed;
+    // timedOut_ tells whether the deadline passed.
+    bool SendAll(const BYTE* data, size_t size, const ULONGLONG* deadline) {
         size_t done = 0;
         while (done < size) {
-            ssize_t n = ::send(fd_, data + done, size - done, MSG_NOSIGNAL);
+            ssize_t n = ::send(fd_, data + done, size - done, MSG_NOSIGNAL | (deadline ? MSG_DONTWAIT : 0));
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && deadline && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!WaitFor(true, *deadline)) return false;
+                continue;
+            }
             if (n <= 0) return false;
             done += static_cast<size_t>(n);
         }
         return true;
     }
 
-    bool ReceiveAll(BYTE* data, size_t size) {
+    bool ReceiveAll(BYTE* data, size_t size, const ULONGLONG* deadline) {
         size_t done = 0;
         while (done < size) {
-            ssize_t n = ::recv(fd_, data + done, size - done, 0);
+            ssize_t n = ::recv(fd_, data + done, size - done, deadline ? MSG_DONTWAIT : 0);
             if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && deadline && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                if (!WaitFor(false, *deadline)) return false;
+                continue;
+            }
             if (n <= 0) return false;
             done += static_cast<size_t>(n);
         }
         return true;
+    }
+
+    bool WaitFor(bool writable, ULONGLONG deadline) {
+        if (WaitUntil(fd_, writable, -1, deadline) == Waited::Ready) return true;
+        timedOut_ = true;
+        return false;
     }
 
     PortRecord record_;
@@ -265,6 +332,12 @@ private:
     std::atomic<int> fd_{-1};
     bool inDocument_ = false;   // under lock_: a document is open on the device
     bool documentLost_ = false; // under lock_: its connection was lost
+    DWORD lostError_ = 0;       // under lock_: why
+    bool timedOut_ = false;     // under lock_: the last exchange passed its deadline
+    std::atomic<unsigned> cancels_{0};   // Cancel calls so far
+    unsigned documentCancels_ = 0;       // under lock_: cancels_ when the document started
+    unsigned connectionCancels_ = 0;     // under fdLock_: cancels_ when the connection was made
+    std::atomic<DWORD> jobTimeout_{kDefaultJobTimeoutMs}; // the document's bound, read at its start
     COMMTIMEOUTS timeouts_{};
 };
 

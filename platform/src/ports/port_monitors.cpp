@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "ports/port_backend.hpp"
 #include "text.hpp"
@@ -210,6 +211,22 @@ MONITOR* TableOf(Owner owner) {
 
 using namespace plat;
 using namespace plat::ports;
+
+PLATAPI BOOL TrvAbortPortW(LPCWSTR portName) {
+    if (!portName || !*portName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::vector<std::shared_ptr<OpenPort>> named;
+    {
+        std::lock_guard<std::mutex> g(Ports().lock);
+        for (const auto& [handle, port] : Ports().open)
+            if (EqualsNoCase(port->name, portName)) named.push_back(port);
+    }
+    // Cancel only signals and shuts: it never waits for the call it ends.
+    for (const auto& port : named) port->backend->Cancel();
+    return TRUE;
+}
 
 PLATAPI MONITOR* TrvGetPortMonitor(LPCWSTR portName) {
     if (!portName || !*portName) {

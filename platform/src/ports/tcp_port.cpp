@@ -4,44 +4,62 @@
 // A document whose connection could not be made or was lost is lost as a whole: the rest of its
 // bytes would reach the printer on a new connection as a job of their own, so every later write
 // of the document fails, and so does its end. The spooler then sends the job again from its start.
-// The end of a document counts as delivered only when the printer closes the connection in order
-// after taking the bytes; a printer that resets it has not taken the job.
+//
+// A document is delivered only when the printer has taken every byte: at its end the port sends
+// its own end of the stream and waits for the printer to close its side in order, then for every
+// byte and the end to be acknowledged. A printer that resets the connection, keeps it open (talking
+// or not) or does not take the bytes within the port's job time-out (job_bounds.hpp) has not taken
+// the job. Each write has the same bound. A document that did not end so (lost, timed out, aborted
+// by Cancel) is reset on the wire (SO_LINGER 0), never closed in order: the printer drops what it
+// has of it rather than print a cut card.
+//
+// Calls of one document come from one thread, which alone opens and closes the connection; Cancel
+// (from any thread) only signals, and every wait of the port ends at that signal.
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
-#include <mutex>
+#include <cerrno>
 
+#include "ports/job_bounds.hpp"
 #include "ports/port_backend.hpp"
-#include "sockets/fd_wait.hpp"
 #include "sockets/host_sockets.hpp"
 #include "text.hpp"
 
 namespace plat::ports {
 namespace {
 
-// How long the end of a document waits for the printer to take the last bytes and close.
-constexpr DWORD kEndOfJobWaitMs = 10000;
+// How often the end of a document looks whether the printer acknowledged the last bytes, once it
+// closed its side.
+constexpr DWORD kAcknowledgeLookMs = 10;
 
 class TcpPort : public PortBackend {
 public:
     explicit TcpPort(const PortRecord& record) : record_(record) {}
-    ~TcpPort() override { Disconnect(); }
+    ~TcpPort() override { Drop(true); }
 
     BOOL StartDoc(const std::u16string&, DWORD, const DOC_INFO_1W*) override {
-        Disconnect();
+        Drop(true); // a connection left from a document that never ended
+        abort_.Clear();
         lostError_ = 0;
+        jobTimeout_ = JobTimeoutOf(record_);
         return TRUE;
     }
 
     BOOL Write(const BYTE* data, DWORD size, DWORD* written) override {
         *written = 0;
+        if (abort_.Signalled()) return Lost(ERROR_OPERATION_ABORTED);
         if (lostError_) return Lost(lostError_);
         if (fd_ < 0 && !Connect()) return Lost(GetLastError());
-        DWORD error = 0;
-        long sent = net::SendAll(fd_, data, size, timeouts_.WriteTotalTimeoutConstant, &error);
-        if (sent < 0) return Lost(error);
+        if (DWORD error = Send(data, size)) return Lost(error);
         if (PrinterClosed()) return Lost(WSAECONNRESET);
-        *written = static_cast<DWORD>(sent);
+        *written = size;
         return TRUE;
     }
 
@@ -51,12 +69,15 @@ public:
             SetLastError(WSAENOTCONN);
             return FALSE;
         }
-        DWORD wait = ReadWaitOf(timeouts_, size);
-        if (!net::WaitForFd(fd_, net::FdEvent::Readable, wait)) return TRUE; // nothing arrived
-        DWORD error = 0;
-        long got = net::ReceiveSome(fd_, data, size, false, 0, &error);
+        switch (WaitUntil(fd_, false, abort_.Fd(), DeadlineAfter(ReadWaitOf(timeouts_, size)))) {
+        case Waited::TimedOut: return TRUE; // nothing arrived
+        case Waited::Aborted: SetLastError(ERROR_OPERATION_ABORTED); return FALSE;
+        case Waited::Ready: break;
+        }
+        ssize_t got = ::recv(fd_, data, size, MSG_DONTWAIT);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) return TRUE;
         if (got < 0) {
-            SetLastError(error);
+            SetLastError(net::WsaErrorOf(errno));
             return FALSE;
         }
         *read = static_cast<DWORD>(got);
@@ -64,16 +85,15 @@ public:
     }
 
     BOOL EndDoc() override {
-        DWORD error = lostError_;
+        DWORD error = abort_.Signalled() ? static_cast<DWORD>(ERROR_OPERATION_ABORTED) : lostError_;
         if (!error && fd_ >= 0) error = Delivered();
-        Disconnect();
+        Drop(error != 0);
         return error ? Lost(error) : TRUE;
     }
 
-    void Cancel() override {
-        std::lock_guard<std::mutex> g(fdLock_);
-        if (fd_ >= 0) net::AbortSocket(fd_);
-    }
+    // Ends the call in progress at once and aborts the document: its later writes and its end fail
+    // with ERROR_OPERATION_ABORTED, and the connection is reset, until the next document starts.
+    void Cancel() override { abort_.Signal(); }
 
     BOOL SetTimeouts(const COMMTIMEOUTS& timeouts) override {
         timeouts_ = timeouts;
@@ -88,26 +108,44 @@ private:
             SetLastError(error);
             return false;
         }
-        int fd = net::OpenSocket(2, 1, 6, &error);
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
         if (fd < 0) {
-            SetLastError(error);
+            SetLastError(net::WsaErrorOf(errno));
             return false;
         }
-        uint16_t port = static_cast<uint16_t>(record_.number ? record_.number : 9100);
-        uint16_t networkPort = htons(port);
-        if (!net::ConnectIPv4(fd, host.addresses[0], networkPort, net::ConnectTimeoutMs(), &error)) {
-            net::CloseSocket(fd);
-            SetLastError(error);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(static_cast<uint16_t>(record_.number ? record_.number : 9100));
+        to.sin_addr.s_addr = host.addresses[0];
+        int why = ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 ? 0 : errno;
+        if (why == EINPROGRESS) {
+            switch (WaitUntil(fd, true, abort_.Fd(), DeadlineAfter(net::ConnectTimeoutMs()))) {
+            case Waited::TimedOut: why = ETIMEDOUT; break;
+            case Waited::Aborted: ::close(fd); SetLastError(ERROR_OPERATION_ABORTED); return false;
+            case Waited::Ready: {
+                socklen_t length = sizeof why;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &why, &length) != 0) why = errno;
+                break;
+            }
+            }
+        }
+        if (why != 0) {
+            ::close(fd);
+            SetLastError(net::WsaErrorOf(why));
             return false;
         }
-        std::lock_guard<std::mutex> g(fdLock_);
         fd_ = fd;
         return true;
     }
 
-    void Disconnect() {
-        std::lock_guard<std::mutex> g(fdLock_);
-        if (fd_ >= 0) net::CloseSocket(fd_);
+    // Lets go of the connection: reset when the document did not end in order, else closed.
+    void Drop(bool reset) {
+        if (fd_ < 0) return;
+        if (reset) {
+            linger now{1, 0};
+            ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+        }
+        ::close(fd_);
         fd_ = -1;
     }
 
@@ -118,36 +156,74 @@ private:
         return FALSE;
     }
 
-    // The printer has already closed or reset its side, before the document ended: it did not
-    // take what was sent. (Bytes it sends back are left for Read.)
-    bool PrinterClosed() {
-        if (!net::WaitForFd(fd_, net::FdEvent::Readable, 0)) return false;
-        BYTE peek = 0;
-        DWORD error = 0;
-        return net::ReceiveSome(fd_, &peek, 1, true, 0, &error) <= 0;
-    }
-
-    // The end of the document: the printer takes the job when the connection ends. Send the end,
-    // then wait for the printer to close its side in order (or for the wait to pass: a printer that
-    // keeps the connection open has every byte). A reset, or a connection already gone, means the
-    // printer did not take the job. Answers 0 when delivered, else the error.
-    DWORD Delivered() {
-        DWORD error = 0;
-        if (PrinterClosed()) return WSAECONNRESET;
-        if (!net::ShutdownSocket(fd_, 1, &error)) return error ? error : static_cast<DWORD>(WSAECONNRESET);
-        BYTE scratch[1024];
-        while (net::WaitForFd(fd_, net::FdEvent::Readable, kEndOfJobWaitMs)) {
-            long got = net::ReceiveSome(fd_, scratch, sizeof scratch, false, 0, &error);
-            if (got == 0) return 0;
-            if (got < 0) return error ? error : static_cast<DWORD>(WSAECONNRESET);
+    // Sends every byte within the job time-out; 0, or the error.
+    DWORD Send(const BYTE* data, DWORD size) {
+        ULONGLONG deadline = DeadlineAfter(jobTimeout_);
+        DWORD sent = 0;
+        while (sent < size) {
+            ssize_t n = ::send(fd_, data + sent, size - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n > 0) {
+                sent += static_cast<DWORD>(n);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) return net::WsaErrorOf(errno);
+            switch (WaitUntil(fd_, true, abort_.Fd(), deadline)) {
+            case Waited::TimedOut: return WSAETIMEDOUT; // the printer does not take the bytes
+            case Waited::Aborted: return ERROR_OPERATION_ABORTED;
+            case Waited::Ready: break;
+            }
         }
         return 0;
     }
 
+    // The printer has already closed or reset its side, before the document ended: it did not
+    // take what was sent. (Bytes it sends back are left for Read.)
+    bool PrinterClosed() {
+        BYTE peek = 0;
+        ssize_t n = ::recv(fd_, &peek, 1, MSG_PEEK | MSG_DONTWAIT);
+        if (n > 0) return false;
+        if (n == 0) return true;
+        return errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
+    }
+
+    // The end of the document: send the end of the stream, wait for the printer to close its side
+    // in order (what it sends meanwhile is dropped), then for every byte and the end to be
+    // acknowledged; all within the job time-out. Answers 0 when delivered, else the error.
+    DWORD Delivered() {
+        ULONGLONG deadline = DeadlineAfter(jobTimeout_);
+        if (PrinterClosed()) return WSAECONNRESET;
+        if (::shutdown(fd_, SHUT_WR) != 0) return net::WsaErrorOf(errno);
+        BYTE scratch[4096];
+        for (bool timedOut = false;;) {
+            switch (WaitUntil(fd_, false, abort_.Fd(), deadline)) {
+            case Waited::TimedOut: timedOut = true; break; // one last look at what arrived
+            case Waited::Aborted: return ERROR_OPERATION_ABORTED;
+            case Waited::Ready: break;
+            }
+            ssize_t got = ::recv(fd_, scratch, sizeof scratch, MSG_DONTWAIT);
+            if (got == 0) break;
+            if (got < 0 && errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return net::WsaErrorOf(errno);
+            if (timedOut && got < 0) return WSAETIMEDOUT; // still open: the job was not taken
+        }
+        for (;;) {
+            int unsent = 0, pending = 0;
+            socklen_t length = sizeof pending;
+            if (::ioctl(fd_, SIOCOUTQ, &unsent) != 0) return net::WsaErrorOf(errno);
+            if (::getsockopt(fd_, SOL_SOCKET, SO_ERROR, &pending, &length) == 0 && pending != 0)
+                return net::WsaErrorOf(pending);
+            if (unsent == 0) return 0;
+            ULONGLONG look = std::min(deadline, DeadlineAfter(kAcknowledgeLookMs));
+            if (WaitUntil(-1, false, abort_.Fd(), look) == Waited::Aborted) return ERROR_OPERATION_ABORTED;
+            if (look == deadline) return WSAETIMEDOUT;
+        }
+    }
+
     PortRecord record_;
-    std::mutex fdLock_; // the descriptor's opening and closing, and Cancel beside a call in progress
-    std::atomic<int> fd_{-1};
+    int fd_ = -1;         // the document's connection; only the document's thread touches it
+    AbortSignal abort_;   // set by Cancel until the next document starts
     DWORD lostError_ = 0; // the error that lost the current document; 0 while it goes on
+    DWORD jobTimeout_ = kDefaultJobTimeoutMs; // each write's and the end's bound, read at StartDoc
     COMMTIMEOUTS timeouts_{};
 };
 

@@ -217,6 +217,8 @@ void SpoolerService::StopWorker(std::unique_ptr<Worker> worker) {
         std::lock_guard<std::mutex> g(worker->lock);
         worker->stop = true;
     }
+    // A job on its way is aborted on the wire, so that a write blocked on the printer ends now.
+    AbortJobOnItsWay(worker.get(), 0);
     worker->changed.notify_all();
     if (worker->thread.joinable()) worker->thread.join();
 }
@@ -231,11 +233,13 @@ void SpoolerService::Dispatch() {
         }
         Rescan();
         store::SweepPrintedJobs();
+        AbortDeletedJobs(); // a job deleted by a process that could not tell the service
         Wake(0);
     }
 }
 
 void SpoolerService::Wake(DWORD jobId) {
+    if (jobId != 0) AbortDeletedJobs(); // the wake-up may be a deletion's
     std::lock_guard<std::mutex> g(lock_);
     if (jobId != 0) {
         wake_ = true; // a new job may belong to a printer added meanwhile
@@ -267,10 +271,12 @@ void SpoolerService::RunWorker(Worker* worker) {
                 std::lock_guard<std::mutex> l(worker->lock);
                 if (worker->stop) return;
                 worker->printing = true;
+                worker->job = job.id;
             }
             Print(worker, job);
             std::lock_guard<std::mutex> l(worker->lock);
             worker->printing = false;
+            worker->job = 0;
             if (worker->stop) return;
         }
     }
@@ -294,6 +300,7 @@ struct SpoolerService::JobPass {
     const store::QueuedJob& job;
     bool cancelled = false, stopped = false;
     bool showsError = false; // the job shows the error of an attempt that did not get through
+    bool writeWaits = false; // a write of this attempt waits for a printer that takes nothing
     std::u16string reason;   // why the last attempt did not get through
 
     bool Going() {
@@ -361,10 +368,17 @@ SpoolerService::Sent SpoolerService::SendJob(JobPass& pass, int fd) {
             BOOL ok = table.pfnWritePort(handle, chunk.data() + done, static_cast<DWORD>(n) - done, &written);
             if (ok && written > 0) {
                 done += written;
-                pass.GotThrough();
+                // The printer takes bytes again. The error of an attempt that was lost stays until
+                // the job gets through whole.
+                if (pass.writeWaits) pass.GotThrough();
+                pass.writeWaits = false;
                 continue;
             }
             DWORD error = ok ? static_cast<DWORD>(ERROR_NOT_READY) : GetLastError();
+            if (!pass.Going()) {
+                sent = Sent::Stopped; // deleted or stopped meanwhile: the port was aborted
+                break;
+            }
             pass.reason = FailureText("WritePort", error);
             if (error == ERROR_PRINT_CANCELLED || error == ERROR_CANCELLED) {
                 sent = Sent::Failed; // the monitor ends the job
@@ -375,15 +389,24 @@ SpoolerService::Sent SpoolerService::SendJob(JobPass& pass, int fd) {
                 break;
             }
             // The printer takes nothing for now: the same bytes again once it does.
+            pass.writeWaits = true;
             if (!pass.WaitToTryAgain()) {
                 sent = Sent::Stopped;
                 break;
             }
         }
     }
+    // A document that is not whole is aborted on the wire, never ended as a job: the printer drops
+    // what it has of it rather than print a cut card.
+    if (sent != Sent::Whole) TrvAbortPortW(port.Name().c_str());
     if (!table.pfnEndDocPort(handle) && sent == Sent::Whole) {
-        pass.reason = FailureText("EndDocPort", GetLastError());
-        sent = Sent::Lost;
+        DWORD error = GetLastError();
+        if (!pass.Going()) {
+            sent = Sent::Stopped; // deleted or stopped while the printer was taking its end
+        } else {
+            pass.reason = FailureText("EndDocPort", error);
+            sent = Sent::Lost;
+        }
     }
     if (direct) table.pfnClosePort(handle);
     return sent;
@@ -394,7 +417,7 @@ void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
     // Calls into a language monitor run as the monitor's own (its printer-data reads stay local).
     std::optional<MonitorCallScope> monitorCall;
     if (worker->port->Monitor()) monitorCall.emplace();
-    JobPass pass{this, worker, job, false, false, false, {}};
+    JobPass pass{this, worker, job, false, false, false, false, {}};
     Sent sent;
     for (;;) {
         int fd = ::open(job.spoolFile.c_str(), O_RDONLY | O_CLOEXEC);

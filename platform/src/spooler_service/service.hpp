@@ -43,6 +43,7 @@ private:
         bool wake = true;
         bool stop = false;
         bool printing = false; // under lock: a job is on its way (the worker must not be replaced)
+        DWORD job = 0;         // under lock: the job on its way, 0 when none
     };
 
     SpoolerService() = default;
@@ -64,6 +65,12 @@ private:
     Sent SendJob(JobPass& pass, int spoolFd);
     // Waits the pause before a write is tried again; false when the worker is to stop.
     bool PauseBeforeRetry(Worker* worker);
+    // Aborts the port of each worker whose job on its way was deleted (or went with its printer),
+    // so that a write or an end of job blocked on the printer ends at once (service_abort.cpp).
+    void AbortDeletedJobs();
+    // Aborts the worker's port when it is sending the job (any job when jobId is 0); under the
+    // worker's lock, so that the abort never reaches the job after it (service_abort.cpp).
+    static void AbortJobOnItsWay(Worker* worker, DWORD jobId);
     std::shared_ptr<ServicePort> PortOfPrinter(const std::u16string& printer);
     void StopWorker(std::unique_ptr<Worker> worker);
 

@@ -1,5 +1,6 @@
 // "Job scheduled" wake-ups: the job functions tell the spooler service when a job becomes ready
-// to print (scheduled, resumed or restarted), after their change is committed.
+// to print (scheduled, resumed or restarted), or when a job that prints is deleted, after their
+// change is committed.
 #pragma once
 
 #include <functional>

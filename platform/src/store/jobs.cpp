@@ -365,6 +365,9 @@ PLATAPI BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE info, DWOR
     }
     if (!t.Commit()) return Fail(s.Error(ERROR_CANTWRITE));
     if (command == JOB_CONTROL_RESUME || command == JOB_CONTROL_RESTART) NotifyJobReady(jobId);
+    // A job deleted while it prints: the service aborts it on its way at once.
+    if ((command == JOB_CONTROL_DELETE || command == JOB_CONTROL_CANCEL) && (job.status & JOB_STATUS_PRINTING))
+        NotifyJobReady(jobId);
     return TRUE;
 }
 

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "kernel/paths.hpp"
 #include "plat/clock.hpp"
@@ -203,6 +205,161 @@ TEST_F(Ports, DeviceDocumentIsLostWithItsConnection) {
     EXPECT_TRUE(Document(u"USB001", job));
     ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
     EXPECT_EQ(sim->printer().Jobs()[0].bytes, job.size());
+}
+
+// The job time-out of every port of a port monitor ("Standard TCP/IP Port", "USB Monitor").
+void SetJobTimeout(const std::u16string& portMonitor, DWORD milliseconds) {
+    HKEY key = nullptr;
+    std::u16string path = std::u16string(TRV_MONITOR_REGISTRY_ROOT) + portMonitor;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExW(key, u"JobTimeout", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&milliseconds), sizeof milliseconds);
+    RegCloseKey(key);
+}
+
+// Waits (real time, bounded) until the printer's log has a line with the text.
+bool PrinterSaid(trvsim::Simulator& sim, const std::string& text) {
+    for (unsigned waited = 0; waited < kGuardWaitMs; waited += 10) {
+        for (const std::string& line : sim.printer().Log())
+            if (line.find(text) != std::string::npos) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+// A printer that does not take a document within the port's job time-out (it reads nothing, keeps
+// the connection open talking after the last byte, or reads too slowly) has not taken it: the
+// write or the end fails with the time-out, the printer is left with a cut job that it drops, and
+// the next document, once the printer takes jobs again, arrives whole and once.
+TEST_F(Ports, DocumentThePrinterDoesNotTakeWithinTheJobTimeoutIsLostWhole) {
+    struct Case {
+        const char* on;
+        const char* off;
+        bool network;
+        const char* printerDrops; // what the printer logs when it drops the cut job
+        DWORD error;
+    } cases[] = {
+        {"stall-jobs on", "stall-jobs off", true, "job connection reset while the printer took nothing", WSAETIMEDOUT},
+        {"talk-jobs 20", "talk-jobs 0", true, "job connection reset while the printer talked", WSAETIMEDOUT},
+        {"slow-jobs 1000", "slow-jobs 0", true, "job connection reset by the host", WSAETIMEDOUT},
+        {"stall-jobs on", "stall-jobs off", false, "device document lost after", ERROR_TIMEOUT},
+        {"slow-jobs 1000", "slow-jobs 0", false, "device document lost after", ERROR_TIMEOUT},
+    };
+    std::filesystem::create_directories(Path("run/devices"));
+    ASSERT_TRUE(TrvAddPortW(u"USB001"));
+    std::vector<uint8_t> job = Filler(256 * 1024);
+    // Each document reads the time-out at its start: short for the one the printer does not take,
+    // long for the one it does, however loaded the machine.
+    auto bound = [](DWORD ms) {
+        SetJobTimeout(u"Standard TCP/IP Port", ms);
+        SetJobTimeout(u"USB Monitor", ms);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.on) + (c.network ? " on the network" : " on USB"));
+        auto sim = c.network ? StartPrinter(true) : StartPrinter(false, Path("run/devices/usb001.sock"));
+        std::u16string port = u"USB001";
+        if (c.network) {
+            std::string text = "127.0.0.1:" + std::to_string(sim->JobPort());
+            port.assign(text.begin(), text.end());
+            ASSERT_TRUE(TrvAddPortW(port.c_str()));
+        }
+        ASSERT_NE(sim->printer().Control(c.on).find("OK"), std::string::npos);
+        bound(500);
+        EXPECT_FALSE(Document(port, job));
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_TRUE(PrinterSaid(*sim, c.printerDrops));
+        EXPECT_TRUE(sim->printer().Jobs().empty());
+
+        ASSERT_NE(sim->printer().Control(c.off).find("OK"), std::string::npos);
+        bound(120000);
+        EXPECT_TRUE(Document(port, job));
+        ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
+        EXPECT_EQ(sim->printer().Jobs().size(), 1u);
+        EXPECT_EQ(sim->printer().Jobs()[0].bytes, job.size());
+    }
+}
+
+// A printer slower than the bytes come, but within the job time-out, takes the document whole.
+TEST_F(Ports, SlowPrinterWithinTheJobTimeoutTakesTheDocument) {
+    std::filesystem::create_directories(Path("run/devices"));
+    SetJobTimeout(u"Standard TCP/IP Port", 120000);
+    SetJobTimeout(u"USB Monitor", 120000);
+    ASSERT_TRUE(TrvAddPortW(u"USB001"));
+    std::vector<uint8_t> job = Filler(64 * 1024);
+    for (bool network : {true, false}) {
+        SCOPED_TRACE(network ? "network" : "USB");
+        auto sim = network ? StartPrinter(true) : StartPrinter(false, Path("run/devices/usb001.sock"));
+        std::u16string port = u"USB001";
+        if (network) {
+            std::string text = "127.0.0.1:" + std::to_string(sim->JobPort());
+            port.assign(text.begin(), text.end());
+            ASSERT_TRUE(TrvAddPortW(port.c_str()));
+        }
+        ASSERT_NE(sim->printer().Control("slow-jobs 100000").find("OK"), std::string::npos);
+        EXPECT_TRUE(Document(port, job, nullptr, 7, 16 * 1024));
+        ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
+        EXPECT_EQ(sim->printer().Jobs()[0].bytes, job.size());
+    }
+}
+
+// A document the spooler aborts (its job deleted or stopped) is aborted on the wire, whether the
+// printer was reading it or took nothing and the write waited: the write in progress and the end
+// fail with ERROR_OPERATION_ABORTED, the printer drops what it has (a reset; the device's
+// connection gone without the document's end), and the port's next document goes whole.
+TEST_F(Ports, AbortedDocumentIsDroppedByThePrinterAndNeverEnded) {
+    std::filesystem::create_directories(Path("run/devices"));
+    SetJobTimeout(u"Standard TCP/IP Port", 600000); // only the abort ends a wait here
+    SetJobTimeout(u"USB Monitor", 600000);
+    ASSERT_TRUE(TrvAddPortW(u"USB001"));
+    std::vector<uint8_t> job = Filler(256 * 1024), large = Filler(16 * 1024 * 1024);
+    for (bool network : {true, false}) {
+        for (bool stalled : {false, true}) {
+            SCOPED_TRACE(std::string(network ? "network" : "USB") + (stalled ? ", printer reads nothing" : ""));
+            auto sim = network ? StartPrinter(true) : StartPrinter(false, Path("run/devices/usb001.sock"));
+            std::u16string port = u"USB001";
+            if (network) {
+                std::string text = "127.0.0.1:" + std::to_string(sim->JobPort());
+                port.assign(text.begin(), text.end());
+                ASSERT_TRUE(TrvAddPortW(port.c_str()));
+            }
+            if (stalled) ASSERT_NE(sim->printer().Control("stall-jobs on").find("OK"), std::string::npos);
+            MONITOR* m = TrvGetPortMonitor(port.c_str());
+            ASSERT_NE(m, nullptr);
+            std::u16string name = port, printer = u"P";
+            HANDLE h = nullptr;
+            ASSERT_TRUE(m->pfnOpenPort(name.data(), &h));
+            DOC_INFO_1W doc{const_cast<LPWSTR>(u"Card"), nullptr, nullptr};
+            ASSERT_TRUE(m->pfnStartDocPort(h, printer.data(), 9, 1, reinterpret_cast<LPBYTE>(&doc)));
+            DWORD written = 0;
+            if (network || !stalled) // the connection is open and bytes are on their way
+                ASSERT_TRUE(m->pfnWritePort(h, job.data(), 4096, &written));
+            BOOL wrote = TRUE;
+            DWORD writeError = 0;
+            std::thread writer([&] {
+                DWORD n = 0;
+                wrote = m->pfnWritePort(h, large.data(), static_cast<DWORD>(stalled ? large.size() : 4096), &n);
+                writeError = GetLastError();
+            });
+            if (!stalled) writer.join(); // a write that went through before the abort
+            EXPECT_TRUE(TrvAbortPortW(port.c_str()));
+            if (stalled) {
+                writer.join();
+                EXPECT_FALSE(wrote);
+                EXPECT_EQ(writeError, static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+            }
+            EXPECT_FALSE(m->pfnEndDocPort(h));
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_OPERATION_ABORTED));
+            EXPECT_TRUE(PrinterSaid(*sim, network ? "job lost" : "device document lost after"));
+            EXPECT_TRUE(sim->printer().Jobs().empty());
+            EXPECT_TRUE(m->pfnClosePort(h));
+
+            ASSERT_NE(sim->printer().Control("stall-jobs off").find("OK"), std::string::npos);
+            EXPECT_TRUE(Document(port, job));
+            ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
+            EXPECT_EQ(sim->printer().Jobs().size(), 1u);
+            EXPECT_EQ(sim->printer().Jobs()[0].bytes, job.size());
+        }
+    }
 }
 
 TEST_F(Ports, DevicePortsSpeakToThePrinterThroughItsSocket) {
