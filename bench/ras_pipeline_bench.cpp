@@ -58,6 +58,7 @@ void InstallRoot(const fs::path& folder) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     TrvSetRoot(folder.c_str());
+    TrvCreateMachineRoot();
     TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
     TrvAddPortW(u"FILE:");
     const fs::path drivers = folder / "c/windows/system32/spool/drivers/x64/3";

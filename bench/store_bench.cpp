@@ -20,6 +20,7 @@ struct BenchRoot {
         char pattern[] = "/tmp/trv-store-bench-XXXXXX";
         folder = mkdtemp(pattern);
         TrvSetRoot(folder.c_str());
+        TrvCreateMachineRoot();
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         HKEY key = nullptr;
         RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Trelvo\\Bench", 0, nullptr, 0,

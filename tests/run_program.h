@@ -5,6 +5,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,10 +41,11 @@ inline std::vector<std::string> ProgramEnvironment(
 }
 
 // env: settings changed for the program only; a null value removes the setting. The standard error
-// goes through errFile (empty: inherited from the test).
+// goes through errFile (empty: inherited from the test). user: the Unix user (and group of the
+// same number) the program runs as, when the test runs as root; -1 runs it as the test runs.
 inline ProgramRun RunProgram(const std::string& program, std::vector<std::string> args,
                              const std::vector<std::pair<std::string, const char*>>& env = {},
-                             const std::string& errFile = {}) {
+                             const std::string& errFile = {}, uid_t user = static_cast<uid_t>(-1)) {
     ProgramRun run;
     int out[2], lifetime[2];
     if (pipe2(out, O_CLOEXEC) != 0) return run;
@@ -66,6 +68,9 @@ inline ProgramRun RunProgram(const std::string& program, std::vector<std::string
         dup2(lifetime[1], 3);
         fcntl(3, F_SETFD, 0); // kept across exec by the program and its children
         if (!errFile.empty()) dup2(open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600), 2);
+        if (user != static_cast<uid_t>(-1) &&
+            (setgroups(0, nullptr) != 0 || setgid(static_cast<gid_t>(user)) != 0 || setuid(user) != 0))
+            _exit(126);
         execve(path.c_str(), argv.data(), envp.data());
         _exit(127);
     }

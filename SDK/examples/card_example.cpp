@@ -14,6 +14,7 @@
 #include <string>
 
 #include "TrvApi.h"
+#include "plat/kernel.h"
 
 namespace {
 
@@ -179,7 +180,14 @@ int main(int argc, char** argv) {
     const std::u16string name = Wide(printerName);
     HDC printer = CreateDCW(u"WINSPOOL", name.c_str(), nullptr, nullptr);
     if (!printer) {
-        std::fprintf(stderr, "trvapi_example: no printer \"%s\"\n", printerName);
+        // The reason as the system words it: no such printer, or no machine root at TRV_ROOT, or a
+        // store that cannot be read.
+        const DWORD error = GetLastError();
+        char reason[512] = {};
+        if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, reason,
+                            sizeof reason, nullptr))
+            std::snprintf(reason, sizeof reason, "error %lu", static_cast<unsigned long>(error));
+        std::fprintf(stderr, "trvapi_example: cannot open the printer \"%s\": %s\n", printerName, reason);
         return 1;
     }
     CApiSession* session = nullptr;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,6 +86,22 @@ std::filesystem::path RootPath() {
         s.rootSet = true;
     }
     return s.root;
+}
+
+bool MakeRootFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::absolute(RootPath(), ec).lexically_normal();
+    const std::filesystem::path inside = std::filesystem::absolute(folder, ec).lexically_normal().lexically_relative(root);
+    if (inside.empty() || *inside.begin() == "..") return false;
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    std::filesystem::path at = root;
+    for (const auto& name : inside) {
+        if (name == ".") continue;
+        at /= name;
+        if (::mkdir(at.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 bool IsAdministrator() { return TrvGetIdentity() == TRV_IDENTITY_ADMINISTRATOR; }

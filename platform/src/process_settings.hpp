@@ -13,6 +13,10 @@
 namespace plat {
 
 std::filesystem::path RootPath();
+// Makes `folder`, a folder inside the machine root, and the folders between it and the root, each
+// for the root's owner alone (0700 whatever the umask). The root itself is never made here (only
+// trvctl init makes one): false when it is not there, or a folder cannot be made.
+bool MakeRootFolder(const std::filesystem::path& folder);
 // Counts the root's changes: what was made of the root while the count stays is still the root's.
 uint64_t RootChanges();
 // Whether the caller is an administrator: the calling thread's client while it serves one

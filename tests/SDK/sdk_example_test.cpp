@@ -2,10 +2,12 @@
 // an application runs it against a simulated network printer that the root's spooler service and
 // the main range's monitor serve: the card it prints decodes without a violation on both sides,
 // and the tracks it encodes come back.
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "../run_program.h"
+#include "../scratch_folder.h"
 #include "sdk_monitor_fixture.h"
 
 namespace {
@@ -34,6 +36,19 @@ TEST_F(SdkExample, PrintsACardEncodesAndReadsTheStripe) {
     const std::string text{std::istreambuf_iterator<char>(summary), std::istreambuf_iterator<char>()};
     EXPECT_NE(text.find("\"side\":\"front\""), std::string::npos) << text;
     EXPECT_NE(text.find("\"side\":\"back\""), std::string::npos) << text;
+}
+
+// An application whose TRV_ROOT names a path that trvctl init never made fails at its first call
+// with the system's reason, and the path stays as it was.
+TEST(SdkExampleWithoutARoot, SaysThereIsNoMachineRootAndMakesNone) {
+    ScratchFolder scratch;
+    const std::string missing = scratch.File("missing");
+    const ProgramRun run = RunProgram("trvapi_example", {"Card Printer"}, {{"TRV_ROOT", missing.c_str()}},
+                                      scratch.File("stderr.txt"));
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.err, "trvapi_example: cannot open the printer \"Card Printer\": There is no machine root "
+                       "(trvctl init makes one).\n");
+    EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
 } // namespace

@@ -34,6 +34,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         TrvSetRoot(folder_.c_str());
+        EXPECT_TRUE(TrvCreateMachineRoot());
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         ASSERT_TRUE(TrvAddPortW(u"FILE:"));
         ASSERT_TRUE(AddPrinter(kPrinter, PrinterModel()));

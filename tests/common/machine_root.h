@@ -20,8 +20,9 @@ public:
         EXPECT_NE(made, nullptr);
         folder_ = made ? made : "";
         TrvSetRoot(folder_.c_str());
+        EXPECT_TRUE(TrvCreateMachineRoot());
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
-        EXPECT_TRUE(TrvAddPortW(u"FILE:"));
+        EXPECT_TRUE(TrvAddPortW(u"FILE:")) << GetLastError() << " " << folder_;
     }
     ~MachineRoot() {
         // Point the layer elsewhere so that it lets go of the store before the folder goes.

@@ -53,6 +53,7 @@ TEST(FirmwareWord, NetworkCardCarriesThePrintersFirmware) {
               0);
 
     ASSERT_TRUE(TrvSetRoot(root.c_str()));
+    ASSERT_TRUE(TrvCreateMachineRoot());
     TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
     ASSERT_TRUE(TrvStartSpoolerService());
     HANDLE printer = nullptr;

@@ -79,6 +79,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
         ASSERT_TRUE(TrvSetRoot(root_.c_str()));
+        ASSERT_TRUE(TrvCreateMachineRoot());
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         TrvSetUserName(u"tester");
         setenv("TRV_OUT_DIR", TRV_OUT_DIR, 1);

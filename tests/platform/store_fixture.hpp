@@ -19,6 +19,7 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root_ = pattern;
         ASSERT_TRUE(TrvSetRoot(root_.c_str()));
+        ASSERT_TRUE(TrvCreateMachineRoot());
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         TrvSetUserName(u"tester");
     }

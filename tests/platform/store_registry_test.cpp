@@ -358,6 +358,7 @@ TEST_F(RegistryTest, ChangingTheRootOpensTheOtherRootsStore) {
     ASSERT_EQ(SetDword(old, u"Here", 1), ERROR_SUCCESS);
     std::string other = root_ + "/other";
     ASSERT_TRUE(TrvSetRoot(other.c_str()));
+    ASSERT_TRUE(TrvCreateMachineRoot());
     HKEY key = nullptr;
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Trelvo", 0, KEY_READ, &key),
               ERROR_FILE_NOT_FOUND);

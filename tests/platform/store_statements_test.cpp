@@ -78,6 +78,7 @@ TEST_F(StoreStatements, NewRootRunsItsOwnStatements) {
     EXPECT_EQ(all(), (std::vector<int64_t>{1}));
     const std::string first = root_, other = root_ + "/other";
     ASSERT_TRUE(TrvSetRoot(other.c_str()));
+    ASSERT_TRUE(TrvCreateMachineRoot());
     MakeTable("(2), (3)");
     EXPECT_EQ(all(), (std::vector<int64_t>{2, 3}));
     ASSERT_TRUE(TrvSetRoot(first.c_str()));

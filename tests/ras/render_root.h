@@ -33,8 +33,9 @@ protected:
         ASSERT_NE(made, nullptr);
         folder_ = made;
         TrvSetRoot(folder_.c_str());
+        EXPECT_TRUE(TrvCreateMachineRoot());
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
-        ASSERT_TRUE(TrvAddPortW(u"FILE:"));
+        ASSERT_TRUE(TrvAddPortW(u"FILE:")) << GetLastError() << " " << folder_;
         // The driver directory holds the colour tables, as after trvctl init.
         ras_test::InstallBuiltColourTables();
     }

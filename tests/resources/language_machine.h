@@ -20,6 +20,7 @@ public:
         EXPECT_NE(made, nullptr);
         root_ = made ? made : "";
         TrvSetRoot(root_.c_str());
+        EXPECT_TRUE(TrvCreateMachineRoot());
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         std::filesystem::create_directories(DriverFolder());
     }

@@ -61,6 +61,7 @@ TEST(SarnetCard, PrintsThroughTheServiceAndTheMonitorAnswersForThePrinter) {
     ASSERT_EQ(Program("trvctl", {"--root", root, "port", "device", "USB001", socket}).code, 0);
 
     ASSERT_TRUE(TrvSetRoot(root.c_str()));
+    ASSERT_TRUE(TrvCreateMachineRoot());
     TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
     ASSERT_TRUE(TrvStartSpoolerService());
 

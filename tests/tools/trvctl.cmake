@@ -9,5 +9,6 @@ if(TARGET trvctl)
   set_target_properties(trvfakeui_noconvert PROPERTIES PREFIX "")
   target_link_libraries(trvfakeui_noconvert PRIVATE trvplatform)
   trv_test(tools_trvctl SOURCES ${CMAKE_CURRENT_LIST_DIR}/trvctl_test.cpp
-           LIBS trvplatform trvcommon_models trvcommon_settings trvsim_core DEPENDS trvctl trvfakeui trvfakeui_noconvert)
+           LIBS trvplatform trvcommon_models trvcommon_settings trvsim_core sqlite3
+           DEPENDS trvctl trvspool trvprint trvfakeui trvfakeui_noconvert)
 endif()

@@ -1,16 +1,20 @@
 // trvctl run as a program against temporary machine roots: init, printer add with a stand-in
 // user-interface library, printer data and registry round trips, and its exit codes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "../run_program.h"
+#include "../store_damage.h"
 #include "common/devmode_defaults.h"
 #include "common/model_table.h"
 #include "plat/monitor.h"
@@ -50,9 +54,15 @@ protected:
     // trvctl and the initialise event it leaves running have ended.
     Outcome Trvctl(std::vector<std::string> args, const char* identity = "administrator", bool withRoot = true) {
         if (withRoot) args.insert(args.begin(), {"--root", root_.string()});
-        return RunProgram("trvctl", args,
+        return Run("trvctl", args, identity);
+    }
+    // Runs one of the root's programs (trvctl, trvspool, trvprint) as a user runs it; user: the
+    // Unix user it runs as (see RunProgram).
+    Outcome Run(const std::string& program, const std::vector<std::string>& args,
+                const char* identity = "administrator", uid_t user = static_cast<uid_t>(-1)) {
+        return RunProgram(program, args,
                           {{"TRV_OUT_DIR", modules_.c_str()}, {"TRV_IDENTITY", identity}, {"TRV_ROOT", nullptr}},
-                          (base_ / "stderr.txt").string());
+                          (base_ / "stderr.txt").string(), user);
     }
 
     // Looks at the root from this process, as another program on the machine would.
@@ -259,6 +269,20 @@ TEST_F(TrvctlTest, PrinterDataRoundTripsEveryValueKind) {
     EXPECT_EQ(Trvctl({"data", "set", "Card Printer GA", "Value", "--dword", "1"}, "user").code, 1);
 }
 
+// The stored printer command may carry a password: data get opens the printer with the rights
+// its user has, so an administrator reads it and a standard user is refused.
+TEST_F(TrvctlTest, DataGetReadsWithTheRightsItsUserHas) {
+    InitAndAddPrinter();
+    ASSERT_EQ(Trvctl({"data", "set", "Card Printer GA", "GeneralCommand", "--sz", "PWDUSE,SECRET1234"}).code, 0);
+    Outcome administrator = Trvctl({"data", "get", "Card Printer GA", "GeneralCommand"});
+    EXPECT_EQ(administrator.code, 0) << administrator.err;
+    EXPECT_EQ(administrator.out, "REG_SZ PWDUSE,SECRET1234\n");
+    Outcome user = Trvctl({"data", "get", "Card Printer GA", "GeneralCommand"}, "user");
+    EXPECT_EQ(user.code, 1);
+    EXPECT_NE(user.err.find("access denied"), std::string::npos) << user.err;
+    EXPECT_EQ(user.out, "");
+}
+
 TEST_F(TrvctlTest, RegistryCommandsKeepTheRegistrysRules) {
     ASSERT_EQ(Trvctl({"init"}).code, 0);
     ASSERT_EQ(Trvctl({"reg", "set", "HKLM\\Software\\Trelvo\\Sub", "Level", "--dword", "3"}).code, 0);
@@ -341,35 +365,167 @@ TEST_F(TrvctlTest, PortDeviceLeadsAUsbPortToItsSocket) {
     EXPECT_EQ(Trvctl({"port", "device", "USB001", socket}, "user").code, 1);
 }
 
-// Every command but init needs a machine root whose store opens: a root that is not there, is no
-// folder or holds a damaged store is an error with its reason (exit code 1), and no command but
-// init makes a root.
-TEST_F(TrvctlTest, ARootWithoutAStoreIsAnErrorForEveryCommand) {
+// Only init makes a machine root. Every command but init, the spooler service and trvprint need a
+// root whose store opens: a root that is not there, is no folder or holds no store is an error
+// with trvctl's message (exit code 1), and nothing is made there.
+TEST_F(TrvctlTest, OnlyInitMakesARootAndEveryProgramSaysWhyThereIsNone) {
     const std::vector<std::vector<std::string>> commands = {
-        {"printer", "list"}, {"printer", "summary"}, {"port", "list"}, {"reg", "get", "HKLM\\Software"},
-        {"data", "get", "P", "V"}, {"devmode", "P"},
+        {"trvctl", "printer", "list"},      {"trvctl", "printer", "summary"}, {"trvctl", "port", "list"},
+        {"trvctl", "reg", "get", "HKLM\\Software"}, {"trvctl", "data", "get", "P", "V"}, {"trvctl", "devmode", "P"},
+        {"trvspool"},                       {"trvprint", "P"},
     };
+    const std::string notAStore = "not a store, whatever it once was";
     fs::create_directories(base_ / "damaged");
-    std::ofstream(base_ / "damaged/system.db") << "not a store, whatever it once was";
+    std::ofstream(base_ / "damaged/system.db") << notAStore;
     struct Root {
         std::string path;
-        const char* says;
+        std::string says;
     } roots[] = {
-        {"/dev/null", "no machine root at /dev/null"},
-        {(base_ / "missing").string(), "no machine root at"},
-        {(base_ / "damaged").string(), "cannot be opened"},
+        {"/dev/null", "no machine root at /dev/null (trvctl init makes one)"},
+        {(base_ / "missing").string(), "no machine root at " + (base_ / "missing").string() + " (trvctl init makes one)"},
+        {(base_ / "damaged").string(), "the machine root " + (base_ / "damaged").string() +
+                                           ": the store is damaged: a table, a page or its log cannot be read"},
     };
     for (const Root& root : roots) {
         for (std::vector<std::string> args : commands) {
-            std::string shown = root.path + ": " + args[0] + " " + args[1];
-            args.insert(args.begin(), {"--root", root.path});
-            Outcome run = Trvctl(args, "administrator", false);
+            const std::string program = args[0];
+            std::string shown = root.path + ": " + program + " " + (args.size() > 1 ? args[1] : "");
+            args[0] = "--root";
+            args.insert(args.begin() + 1, root.path);
+            Outcome run = Run(program, args);
             EXPECT_EQ(run.code, 1) << shown;
-            EXPECT_NE(run.err.find(root.says), std::string::npos) << shown << ": " << run.err;
+            EXPECT_NE(run.err.find(program + ": " + root.says + "\n"), std::string::npos) << shown << ": " << run.err;
             EXPECT_EQ(run.out, "") << shown;
         }
     }
     EXPECT_FALSE(fs::exists(base_ / "missing"));
+    // The damaged root is left as it was: its store file unchanged, no folder made beside it.
+    std::ifstream store(base_ / "damaged/system.db");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(store), std::istreambuf_iterator<char>()), notAStore);
+    size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(base_ / "damaged")) ++entries;
+    EXPECT_EQ(entries, 1u);
+}
+
+std::string FileBytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A store that init made and that was damaged since (a page of the printers table, the whole file
+// cut to nothing, a log of other bytes) is an error with its reason for every command, never an
+// empty list or a printer that is not there; the damaged files stay as they are.
+TEST_F(TrvctlTest, ADamagedStoreIsAnErrorForEveryCommand) {
+    struct Damage {
+        const char* what;
+        std::function<void(const fs::path& root)> apply;
+    } damages[] = {
+        {"a page of the printers table", [](const fs::path& root) { DamageTablePage(root / "system.db", "printers"); }},
+        {"a store cut to nothing", [](const fs::path& root) { fs::resize_file(root / "system.db", 0); }},
+        {"a log of other bytes", [](const fs::path& root) { std::ofstream(root / "system.db-wal") << std::string(4096, 'L'); }},
+    };
+    const std::vector<std::vector<std::string>> commands = {
+        {"printer", "list"}, {"printer", "summary"}, {"devmode", "Card Printer GA"},
+        {"data", "get", "Card Printer GA", "Value"}, {"port", "list"}, {"reg", "get", "HKLM\\Software"},
+        {"job", "list"},
+    };
+    int made = 0;
+    for (const Damage& damage : damages) {
+        root_ = base_ / ("root-" + std::to_string(++made));
+        InitAndAddPrinter();
+        damage.apply(root_);
+        const std::string store = FileBytes(root_ / "system.db"), log = FileBytes(root_ / "system.db-wal");
+        for (const auto& args : commands) {
+            Outcome run = Trvctl(args);
+            const std::string shown = std::string(damage.what) + ": " + args[0] + " " + args[1];
+            EXPECT_EQ(run.code, 1) << shown;
+            EXPECT_NE(run.err.find("the store is damaged: a table, a page or its log cannot be read\n"), std::string::npos)
+                << shown << ": " << run.err;
+            EXPECT_EQ(run.err.find("no such printer"), std::string::npos) << shown;
+            EXPECT_EQ(run.out, "") << shown;
+        }
+        EXPECT_EQ(FileBytes(root_ / "system.db"), store) << damage.what;
+        EXPECT_EQ(FileBytes(root_ / "system.db-wal"), log) << damage.what;
+    }
+}
+
+// A store its user may not open is said to be so, not called damaged. Root reads whatever the
+// modes say: run as root, the test hands the machine root to another user, who runs trvctl.
+TEST_F(TrvctlTest, AStoreItsUserMayNotOpenSaysPermissionDenied) {
+    InitAndAddPrinter();
+    fs::permissions(root_ / "system.db", fs::perms::none);
+    uid_t user = static_cast<uid_t>(-1);
+    if (geteuid() == 0) {
+        user = 65534;
+        ASSERT_EQ(lchown(base_.c_str(), user, user), 0);
+        for (const auto& entry : fs::recursive_directory_iterator(base_))
+            ASSERT_EQ(lchown(entry.path().c_str(), user, user), 0) << entry.path();
+    }
+    for (const std::vector<std::string> args : {std::vector<std::string>{"printer", "list"},
+                                                std::vector<std::string>{"devmode", "Card Printer GA"}}) {
+        std::vector<std::string> withRoot = {"--root", root_.string()};
+        withRoot.insert(withRoot.end(), args.begin(), args.end());
+        Outcome run = Run("trvctl", withRoot, "administrator", user);
+        EXPECT_EQ(run.code, 1) << args[0];
+        EXPECT_NE(run.err.find("trvctl: the machine root " + root_.string() +
+                               ": the store cannot be opened: permission denied\n"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
+    }
+}
+
+// The store is copied into its file when the last process lets go of it: after init and a printer
+// the file alone (as a backup copies it) holds the printer and what its initialise event wrote
+// in a process of its own, and a log left beside it (when processes ended at once) holds nothing.
+TEST_F(TrvctlTest, TheStoreFileHoldsTheDataAtRest) {
+    InitAndAddPrinter();
+    std::error_code ec;
+    const auto logSize = fs::file_size(root_ / "system.db-wal", ec);
+    EXPECT_TRUE(ec || logSize == 0) << logSize;
+    const fs::path copy = base_ / "copy";
+    fs::create_directories(copy);
+    fs::copy_file(root_ / "system.db", copy / "system.db");
+    Outcome list = Run("trvctl", {"--root", copy.string(), "printer", "list"});
+    EXPECT_EQ(list.code, 0) << list.err;
+    EXPECT_NE(list.out.find("Card Printer GA"), std::string::npos) << list.out;
+    Outcome seen = Run("trvctl", {"--root", copy.string(), "data", "get", "Card Printer GA", "FakeEventSeen"});
+    EXPECT_EQ(seen.code, 0) << seen.err;
+    EXPECT_EQ(seen.out, "REG_DWORD 0x00000003 (3)\n");
+}
+
+// A machine root is its owner's: whatever the umask, init makes the root and everything in it for
+// the owner alone (folders 0700, files 0600, programs 0700), the store and its log and index
+// among them; init again mends a root whose modes were opened.
+TEST_F(TrvctlTest, InitMakesARootItsOwnersAloneWhateverTheUmask) {
+    const mode_t umaskBefore = umask(0);
+    InitAndAddPrinter();
+    UseRoot();
+    HKEY key = nullptr; // the store held open by this process, with its log and index
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SYSTEM", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    umask(umaskBefore);
+    auto mode = [](const fs::path& path) {
+        struct stat st {};
+        EXPECT_EQ(lstat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    const fs::path drivers = root_ / "c/windows/system32/spool/drivers/x64/3";
+    for (const fs::path& folder : {root_, root_ / "spool", root_ / "output", root_ / "c", drivers})
+        EXPECT_EQ(mode(folder), 0700u) << folder;
+    for (const char* file : {"system.db", "system.db-wal", "system.db-shm"}) EXPECT_EQ(mode(root_ / file), 0600u) << file;
+    EXPECT_EQ(mode(drivers / "TRVUI.so"), 0700u);  // built with its execute right
+    EXPECT_EQ(mode(drivers / "TRVIRX.dll"), 0600u); // a colour table
+    EXPECT_EQ(mode(drivers / "status"), 0600u);     // the test's stand-in is no program
+    for (const auto& entry : fs::recursive_directory_iterator(root_))
+        EXPECT_EQ(mode(entry.path()) & 077, 0u) << entry.path();
+
+    TrvSetRoot((base_ / "elsewhere").c_str()); // lets go of the store
+    fs::permissions(root_, fs::perms::all);
+    fs::permissions(root_ / "system.db", fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    ASSERT_EQ(Trvctl({"init"}).code, 0);
+    EXPECT_EQ(mode(root_), 0700u);
+    EXPECT_EQ(mode(root_ / "system.db"), 0600u);
 }
 
 // A printer name the store refuses is reported with the reason, not as a printer that is missing.

@@ -1,20 +1,13 @@
 #include "cli.hpp"
 
+#include <cctype>
 #include <cstdio>
-#include <filesystem>
 
 namespace trvctl {
 
 int RequireStore() {
-    char path[4096] = {};
-    if (TrvGetRoot(path, sizeof path) >= sizeof path) return Failed("the machine root's path is too long");
-    const std::filesystem::path root = path;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(root, ec) || !std::filesystem::is_regular_file(root / "system.db", ec))
-        return Failed("no machine root at " + root.string() + " (trvctl init makes one)");
-    DWORD needed = 0, count = 0;
-    if (!EnumPortsW(nullptr, 1, nullptr, 0, &needed, &count) && GetLastError() != ERROR_INSUFFICIENT_BUFFER)
-        return Failed("the machine root " + root.string(), GetLastError());
+    char message[8192] = {};
+    if (!TrvCheckMachineRoot(message, sizeof message)) return Failed(message);
     return kOk;
 }
 
@@ -53,16 +46,23 @@ std::string ErrorText(DWORD error) {
     case ERROR_MOD_NOT_FOUND: return "module not found";
     case ERROR_PROC_NOT_FOUND: return "entry point not found";
     case ERROR_KEY_DELETED: return "the key has been deleted";
-    case ERROR_CANTOPEN: return "the machine root's store cannot be opened (damaged, or not a store)";
-    case ERROR_CANTWRITE: return "the machine root's store cannot be written";
     case ERROR_UNKNOWN_PORT: return "unknown port";
     case ERROR_UNKNOWN_PRINTER_DRIVER: return "unknown printer driver (run trvctl init first)";
     case ERROR_INVALID_PRINTER_NAME: return "no such printer";
     case ERROR_TIMEOUT: return "the spooler service did not answer in time";
     case ERROR_PRINTER_ALREADY_EXISTS: return "the printer already exists";
     case ERROR_PRINTER_DELETED: return "the printer has been deleted";
-    default: return "error " + std::to_string(error);
+    default: break;
     }
+    // The layer's own texts (the machine root's store among them), as one line in lower case.
+    char text[512] = {};
+    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, text,
+                        sizeof text, nullptr))
+        return "error " + std::to_string(error);
+    std::string reason = text;
+    if (!reason.empty() && reason.back() == '.') reason.pop_back();
+    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
+    return reason;
 }
 
 std::u16string Wide(std::string_view utf8) {

@@ -44,8 +44,23 @@ private:
 };
 
 // Every command but init works on an existing machine root: kOk when the root holds a store that
-// opens, else the exit code after a message (a missing root is never made here: init makes it).
+// opens whole, else the exit code after the layer's message (a missing root is never made here:
+// init makes it).
 int RequireStore();
+
+// Runs a two-call enumeration of the layer, call(buffer, size, &needed, &count): true with the
+// records in *buffer and their count, else false with the last error of the call that failed.
+// An empty list is an answer; a store that cannot be read is not.
+template <class Call>
+bool Enumerate(Call call, std::vector<BYTE>* buffer, DWORD* count) {
+    DWORD needed = 0;
+    *count = 0;
+    buffer->clear();
+    if (call(nullptr, 0, &needed, count)) return true;
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+    buffer->resize(needed);
+    return call(buffer->data(), needed, &needed, count);
+}
 
 // Opens a printer with the rights its user has: for administration when the user may administer
 // it, else for use (what a standard user's program gets). False with the last error set.

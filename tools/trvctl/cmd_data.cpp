@@ -31,10 +31,12 @@ int RunData(Args& args) {
     std::u16string printerName = Wide(printerText);
     std::u16string valueName = Wide(valueText);
 
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr,
-                               action == "get" ? PRINTER_ACCESS_USE : PRINTER_ALL_ACCESS};
+    // A value is read with the rights the user has (an administrator reads what only
+    // administrators may, such as the stored command); changing one needs administration.
+    PRINTER_DEFAULTSW administer{nullptr, nullptr, PRINTER_ALL_ACCESS};
     HANDLE printer = nullptr;
-    if (!OpenPrinterW(printerName.data(), &printer, &defaults))
+    if (action == "get" ? !OpenWithUsersRights(printerName, &printer)
+                        : !OpenPrinterW(printerName.data(), &printer, &administer))
         return Failed("opening the printer " + printerText, GetLastError());
 
     DWORD rc = ERROR_SUCCESS;

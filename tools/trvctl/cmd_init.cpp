@@ -1,6 +1,6 @@
 // trvctl init: the machine root's folders and store, the built modules and colour tables in the
-// driver directory, the two monitors and the driver under every model name. Running it again is
-// harmless.
+// driver directory, the two monitors and the driver under every model name. Everything it makes
+// is its user's alone, whatever the umask. Running it again is harmless (and mends the modes).
 #include <unistd.h>
 
 #include <cstdio>
@@ -42,12 +42,18 @@ fs::path ModulesFolder() {
 }
 
 // Copies under a temporary name and renames, so that a process that has the old module loaded
-// keeps its mapping intact.
+// keeps its mapping intact. The copy is the owner's alone: a program (the status utility) keeps
+// its owner's execute right, every other file is read and written by its owner only.
 bool Install(const fs::path& from, const fs::path& folder, std::string* error) {
     fs::path target = folder / from.filename();
     fs::path temporary = folder / (from.filename().string() + ".new");
     std::error_code ec;
     fs::copy_file(from, temporary, fs::copy_options::overwrite_existing, ec);
+    if (!ec) {
+        const bool program = (fs::status(from, ec).permissions() & fs::perms::owner_exec) != fs::perms::none;
+        fs::permissions(temporary, program ? fs::perms::owner_all : fs::perms::owner_read | fs::perms::owner_write,
+                        ec);
+    }
     if (!ec) fs::rename(temporary, target, ec);
     if (ec) {
         fs::remove(temporary, ec);
@@ -69,11 +75,9 @@ int RunInit(Args& args) {
     fs::path root = rootText;
     fs::path driverFolder = root / "c/windows/system32/spool/drivers/x64/3";
     std::error_code ec;
-    for (const fs::path& folder : {root, root / "spool", driverFolder}) {
-        fs::create_directories(folder, ec);
-        if (ec) return Failed("cannot make " + folder.string() + ": " + ec.message());
-    }
-    // The file port every machine has; the first write also makes the store.
+    // The root's folders (the driver directory among them) and its store.
+    if (!TrvCreateMachineRoot()) return Failed("making the machine root " + root.string(), GetLastError());
+    // The file port every machine has.
     if (!TrvAddPortW(u"FILE:")) return Failed("adding the port FILE: to the store", GetLastError());
 
     fs::path modules = ModulesFolder();

@@ -12,16 +12,17 @@
 namespace trvctl {
 namespace {
 
-std::vector<std::u16string> PrinterNames() {
-    std::vector<std::u16string> names;
-    DWORD needed = 0, count = 0;
-    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &count);
-    std::vector<BYTE> buffer(needed);
-    if (!needed || !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, buffer.data(), needed, &needed, &count))
-        return names;
+// The printers' names; false with the last error when they cannot be listed.
+bool PrinterNames(std::vector<std::u16string>* names) {
+    DWORD count = 0;
+    std::vector<BYTE> buffer;
+    if (!Enumerate([](LPBYTE b, DWORD size, LPDWORD needed, LPDWORD n) {
+            return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, b, size, needed, n);
+        }, &buffer, &count))
+        return false;
     auto* printers = reinterpret_cast<PRINTER_INFO_4W*>(buffer.data());
-    for (DWORD i = 0; i < count; ++i) names.emplace_back(printers[i].pPrinterName);
-    return names;
+    for (DWORD i = 0; i < count; ++i) names->emplace_back(printers[i].pPrinterName);
+    return true;
 }
 
 // What the job is doing, in words, then the spooler's own text when it has one (the reason of an
@@ -50,10 +51,11 @@ struct Row {
 bool AddJobs(const std::u16string& name, std::vector<Row>* rows) {
     HANDLE printer = nullptr;
     if (!OpenWithUsersRights(name, &printer)) return false;
-    DWORD needed = 0, count = 0;
-    EnumJobsW(printer, 0, 0xFFFFFFFF, 2, nullptr, 0, &needed, &count);
-    std::vector<BYTE> buffer(needed);
-    BOOL ok = !needed || EnumJobsW(printer, 0, 0xFFFFFFFF, 2, buffer.data(), needed, &needed, &count);
+    DWORD count = 0;
+    std::vector<BYTE> buffer;
+    BOOL ok = Enumerate([printer](LPBYTE b, DWORD size, LPDWORD needed, LPDWORD n) {
+        return EnumJobsW(printer, 0, 0xFFFFFFFF, 2, b, size, needed, n);
+    }, &buffer, &count);
     DWORD error = GetLastError();
     ClosePrinter(printer);
     if (!ok) {
@@ -61,7 +63,7 @@ bool AddJobs(const std::u16string& name, std::vector<Row>* rows) {
         return false;
     }
     auto* jobs = reinterpret_cast<JOB_INFO_2W*>(buffer.data());
-    for (DWORD i = 0; needed && i < count; ++i) {
+    for (DWORD i = 0; i < count; ++i) {
         JOB_INFO_1W one{};
         one.Status = jobs[i].Status;
         one.pStatus = jobs[i].pStatus;
@@ -80,7 +82,9 @@ int List(Args& args) {
     if (words.size() == 2) {
         if (!AddJobs(Wide(words[1]), &rows)) return Failed("the queue of the printer " + words[1], GetLastError());
     } else {
-        for (const std::u16string& name : PrinterNames())
+        std::vector<std::u16string> names;
+        if (!PrinterNames(&names)) return Failed("listing the printers", GetLastError());
+        for (const std::u16string& name : names)
             if (!AddJobs(name, &rows) && GetLastError() != ERROR_ACCESS_DENIED)
                 return Failed("the queue of the printer " + Utf8(name), GetLastError());
     }

@@ -46,10 +46,11 @@ std::vector<BYTE> PortRecord(const std::u16string& name) {
 int List(Args& args) {
     if (int rc = args.Finish()) return rc;
     if (args.Words().size() != 1) return BadArgs("port list takes no arguments");
-    DWORD needed = 0, count = 0;
-    EnumPortsW(nullptr, 2, nullptr, 0, &needed, &count);
-    std::vector<BYTE> buffer(needed);
-    if (needed && !EnumPortsW(nullptr, 2, buffer.data(), needed, &needed, &count))
+    DWORD count = 0;
+    std::vector<BYTE> buffer;
+    if (!Enumerate([](LPBYTE b, DWORD size, LPDWORD needed, LPDWORD n) {
+            return EnumPortsW(nullptr, 2, b, size, needed, n);
+        }, &buffer, &count))
         return Failed("listing the ports", GetLastError());
     if (count == 0) {
         std::printf("no ports\n");

@@ -93,11 +93,11 @@ std::string ColourCorrectionText(const CardDevmode& card) {
 int PrinterSummary(Args& args) {
     if (int rc = args.Finish()) return rc;
     if (args.Words().size() != 1) return BadArgs("printer summary takes no arguments");
-    DWORD needed = 0, count = 0;
-    EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
-    std::vector<BYTE> buffer(needed);
-    if (needed &&
-        !EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buffer.data(), needed, &needed, &count))
+    DWORD count = 0;
+    std::vector<BYTE> buffer;
+    if (!Enumerate([](LPBYTE b, DWORD size, LPDWORD needed, LPDWORD n) {
+            return EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, b, size, needed, n);
+        }, &buffer, &count))
         return Failed("listing the printers", GetLastError());
     if (count == 0) {
         std::printf("no printers\n");

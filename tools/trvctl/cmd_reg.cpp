@@ -46,24 +46,31 @@ int Get(HKEY root, const std::u16string& path, const std::string& keyText,
         return kOk;
     }
     // The whole key: its values, then its subkeys.
+    // Ended by "no more items"; any other answer is the key's failure, not its end.
+    std::string listing;
     for (DWORD i = 0;; ++i) {
         WCHAR name[16384];
         DWORD nameSize = 16384, type = 0;
-        if (RegEnumValueW(key, i, name, &nameSize, nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
+        rc = RegEnumValueW(key, i, name, &nameSize, nullptr, &type, nullptr, nullptr);
+        if (rc != ERROR_SUCCESS) break;
         std::u16string valueName(name, nameSize);
         std::vector<BYTE> bytes = QueryValue(key, valueName, &type, &rc);
-        std::printf("%s = %s\n", valueName.empty() ? "(default)" : Utf8(valueName).c_str(),
-                    FormatValue(type, bytes).c_str());
+        if (rc != ERROR_SUCCESS) break;
+        listing += (valueName.empty() ? "(default)" : Utf8(valueName)) + " = " + FormatValue(type, bytes) + "\n";
     }
-    for (DWORD i = 0;; ++i) {
+    for (DWORD i = 0; rc == ERROR_NO_MORE_ITEMS; ++i) {
         WCHAR name[256];
         DWORD nameSize = 256;
-        if (RegEnumKeyExW(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+        LONG next = RegEnumKeyExW(key, i, name, &nameSize, nullptr, nullptr, nullptr, nullptr);
+        if (next != ERROR_SUCCESS) {
+            rc = next == ERROR_NO_MORE_ITEMS ? ERROR_SUCCESS : next;
             break;
-        std::printf("[%s]\n", Utf8(std::u16string(name, nameSize)).c_str());
+        }
+        listing += "[" + Utf8(std::u16string(name, nameSize)) + "]\n";
     }
     RegCloseKey(key);
+    if (rc != ERROR_SUCCESS) return Failed("reading " + keyText, rc);
+    std::fputs(listing.c_str(), stdout);
     return kOk;
 }
 

@@ -153,6 +153,12 @@ int main(int argc, char** argv) {
     }
     if (printerName.empty()) return Usage("no printer named");
     if (!root.empty()) TrvSetRoot(root.c_str());
+    // Only trvctl init makes a machine root: a root that is not there, or whose store does not
+    // open whole, is said as trvctl says it.
+    if (char message[8192] = {}; !TrvCheckMachineRoot(message, sizeof message)) {
+        std::fprintf(stderr, "trvprint: %s\n", message);
+        return 1;
+    }
 
     // The picture is read whole before anything is printed: a file that is not one is no card.
     if (!picture.empty()) {

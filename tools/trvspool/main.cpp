@@ -5,7 +5,9 @@
 //   trvspool [--root DIR]
 //
 // It prints "trvspool: serving ROOT" once the service runs. Exit codes: 0 stopped by a signal,
-// 1 the service could not start (another one runs on the root, say), 2 bad arguments.
+// 1 the service could not start (no machine root there, a store that does not open whole,
+// another service on the root), 2 bad arguments. Only trvctl init makes a root: nothing is made
+// here.
 #include <signal.h>
 
 #include <cstdio>
@@ -39,6 +41,11 @@ int main(int argc, char** argv) {
     sigaddset(&stop, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stop, nullptr);
 
+    char message[8192] = {};
+    if (!TrvCheckMachineRoot(message, sizeof message)) {
+        std::fprintf(stderr, "trvspool: %s\n", message);
+        return 1;
+    }
     if (!TrvStartSpoolerService()) {
         DWORD error = GetLastError();
         std::fprintf(stderr, "trvspool: the service cannot start (%s)\n",

@@ -94,6 +94,14 @@
 #define ERROR_PRINT_MONITOR_IN_USE 3008L
 #define ERROR_PRINTER_HAS_JOBS_QUEUED 3009L
 
+// The layer's own values (bit 29 set: the platform leaves those numbers to others than itself).
+// The machine root and its store, as every program reports them: a root that trvctl init has not
+// made (or a path that is no folder), a store whose tables, pages or log cannot be read as SQLite
+// wrote them, a store that its user may not open.
+#define TRV_ERROR_NO_MACHINE_ROOT 0x20000001L
+#define TRV_ERROR_STORE_DAMAGED 0x20000002L
+#define TRV_ERROR_STORE_ACCESS_DENIED 0x20000003L
+
 // Sockets
 #define WSAEINTR 10004L
 #define WSAEINVAL 10022L

@@ -9,6 +9,18 @@
 // the next registry or spooler call opens the new root's database.
 PLATAPI BOOL TrvSetRoot(LPCSTR hostPath);
 PLATAPI DWORD TrvGetRoot(LPSTR buffer, DWORD size); // characters copied, or size needed
+// Makes the machine root, as trvctl init does: the root folder and the layer's folders in it for
+// its owner alone (0700 whatever the umask), and the store (0600; its log and index take its
+// mode) with its tables. On a root that is there it mends those modes and adds missing tables.
+// FALSE with the last error set. Nothing else makes a root: on a root that is not there every
+// call of the layer fails with TRV_ERROR_NO_MACHINE_ROOT and makes nothing.
+PLATAPI BOOL TrvCreateMachineRoot(void);
+// Whether the machine root's store opens, as every program of the root asks before its work:
+// TRUE when it does; otherwise FALSE with the reason as the last error (TRV_ERROR_NO_MACHINE_ROOT,
+// TRV_ERROR_STORE_DAMAGED, TRV_ERROR_STORE_ACCESS_DENIED, ERROR_CANTOPEN, ...) and, when a buffer
+// is given, the message the programs print, cut to the buffer: "no machine root at ROOT (trvctl
+// init makes one)", or "the machine root ROOT: " and the reason (FormatMessage's text).
+PLATAPI BOOL TrvCheckMachineRoot(LPSTR message, DWORD size);
 
 // Identity of the caller: administrators write machine-wide keys and administer printers. A
 // program takes it from TRV_IDENTITY as it starts: "administrator" (also when not set) or "user";

@@ -1,5 +1,6 @@
 // FormatMessage of system error numbers: the texts the layer's own calls report (files, handles,
-// parameters, printing and the socket errors). Other message sources are not served.
+// parameters, printing, the machine root's store and the socket errors). Other message sources
+// are not served.
 #include <cstring>
 #include <string>
 
@@ -37,6 +38,12 @@ const MessageText SystemMessages[] = {
     {ERROR_TIMEOUT, "The operation did not complete within its time-out."},
     {ERROR_UNKNOWN_PORT, "The port is unknown."},
     {ERROR_INVALID_PRINTER_NAME, "The printer name is not valid."},
+    {ERROR_CANTOPEN, "The store cannot be opened."},
+    {ERROR_CANTREAD, "The store cannot be read."},
+    {ERROR_CANTWRITE, "The store cannot be written."},
+    {TRV_ERROR_NO_MACHINE_ROOT, "There is no machine root (trvctl init makes one)."},
+    {TRV_ERROR_STORE_DAMAGED, "The store is damaged: a table, a page or its log cannot be read."},
+    {TRV_ERROR_STORE_ACCESS_DENIED, "The store cannot be opened: permission denied."},
     {WSAEINTR, "A blocking call was interrupted."},
     {10009, "The socket handle is not valid."},                              // WSAEBADF
     {10013, "Access to the socket was denied."},                             // WSAEACCES

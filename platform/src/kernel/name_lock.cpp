@@ -65,12 +65,9 @@ fs::path NameLock::FileFor(const std::string& kind, const std::u16string& name) 
 
 std::unique_ptr<NameLock> NameLock::Acquire(const fs::path& file, bool create, bool& existed) {
     existed = false;
-    if (create) {
-        std::error_code ec;
-        fs::create_directories(file.parent_path(), ec);
-    }
+    if (create) MakeRootFolder(file.parent_path());
     for (int attempt = 0; attempt < 100; ++attempt) {
-        int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0666);
+        int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
         if (fd < 0) return nullptr;
         bool held;
         if (Lock(fd, F_WRLCK, false)) {

@@ -122,11 +122,9 @@ fs::path MapPath(std::u16string_view path) {
     if (path[0] == u'/') return fs::path(Utf16ToUtf8(path));
     if (path.size() >= 2 && IsDriveLetter(path[0]) && path[1] == u':') {
         fs::path drive = RootDir() / Utf16ToUtf8(std::u16string(1, ToLowerChar(path[0])));
-        // The system drive is always there, as on the platform; other drives exist when made.
-        if (drive.filename() == "c") {
-            std::error_code ec;
-            fs::create_directories(drive, ec);
-        }
+        // The system drive is always there on a machine root, as on the platform; other drives
+        // exist when made. A root that is not there stays so.
+        if (drive.filename() == "c") MakeRootFolder(drive);
         return Resolve(drive, Split(path.substr(2)));
     }
     if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]))

@@ -8,6 +8,7 @@
 #include "files.hpp"
 #include "paths.hpp"
 #include "plat/kernel.h"
+#include "process_settings.hpp"
 #include "text.hpp"
 
 namespace fs = std::filesystem;
@@ -51,10 +52,9 @@ PLATAPI UINT GetSystemDirectoryA(LPSTR buffer, UINT size) {
 }
 
 // The temporary folder of the machine root, made on first use so that callers can create files
-// in it straight away.
+// in it straight away (on a root that is there).
 PLATAPI DWORD GetTempPathW(DWORD size, LPWSTR buffer) {
-    std::error_code ec;
-    fs::create_directories(MapPath(kTempDir), ec);
+    MakeRootFolder(MapPath(kTempDir));
     return CopyOut(std::u16string_view(kTempDir), buffer, size);
 }
 

@@ -51,11 +51,11 @@ public:
             flags |= O_TRUNC;
         } else {
             path = RootPath() / "output" / ("job-" + std::to_string(jobId) + ".prn");
-            std::error_code ec;
-            std::filesystem::create_directories(path.parent_path(), ec);
+            MakeRootFolder(path.parent_path());
             flags |= O_TRUNC;
         }
-        fd_ = ::open(path.c_str(), flags, 0644);
+        // A card's job holds its owner's data (the tracks' text): the file is the owner's alone.
+        fd_ = ::open(path.c_str(), flags, 0600);
         if (fd_ < 0) {
             SetLastError(ErrorOfOpen(errno));
             return FALSE;

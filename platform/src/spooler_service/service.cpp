@@ -13,6 +13,7 @@
 #include "kernel/thread_state.hpp"
 #include "plat/clock.hpp"
 #include "plat/debug.hpp"
+#include "plat/process.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
 #include "process_settings.hpp"
@@ -49,9 +50,11 @@ std::u16string FailureText(const char* step, DWORD error) {
 } // namespace
 
 std::shared_ptr<SpoolerService> SpoolerService::Start() {
+    // Only a root that trvctl init made, whose store opens whole, is served; nothing is made in
+    // one that is not there.
+    if (!TrvCheckMachineRoot(nullptr, 0)) return nullptr;
     std::filesystem::path run = RootPath() / "run";
-    std::error_code ec;
-    std::filesystem::create_directories(run, ec);
+    MakeRootFolder(run);
     ::chmod(run.c_str(), 0700);
     int lock = ::open(ServiceLockPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (lock < 0) {

@@ -1,10 +1,14 @@
 #include "store/database.hpp"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 #include <unordered_map>
@@ -66,9 +70,11 @@ struct Connection {
     WalStamp keptStamp;
     std::unordered_map<std::string, std::shared_ptr<const KeptRows>> kept;
     size_t keptBytes = 0;
-    // Connections inherited across fork() are dropped without closing (closing would touch the
-    // parent's files and locks); kept here so that they stay reachable.
-    std::vector<sqlite3*> inherited;
+    // Counts the statements that failed, with the last-error value of the latest (see
+    // Session::Failed): a session compares the count with the one it began with.
+    uint64_t failures = 0;
+    DWORD failure = ERROR_SUCCESS;
+    bool closesAtExit = false;
 };
 
 Connection& C() {
@@ -84,17 +90,113 @@ void ForgetKeptReads(Connection& c) {
 void CloseLocked(Connection& c) {
     ForgetKeptReads(c);
     c.walFile = nullptr;
-    const bool own = c.owner == getpid();
-    if (own)
-        for (auto& [sql, shelf] : c.shelves)
-            for (sqlite3_stmt* stmt : shelf) sqlite3_finalize(stmt);
-    c.shelves.clear(); // an inherited connection's statements go with it, untouched
-    if (c.db && own) sqlite3_close_v2(c.db);
-    else if (c.db) c.inherited.push_back(c.db);
+    for (auto& [sql, shelf] : c.shelves)
+        for (sqlite3_stmt* stmt : shelf) sqlite3_finalize(stmt);
+    c.shelves.clear();
+    // A connection inherited across fork() is closed too, without copying its log into the store
+    // (the parent's work): SQLite keeps one record of a file's locks for all the connections of a
+    // process, and while the inherited one stays open the child's own connection would count on
+    // the parent's locks, which a child does not hold; the parent, ending, would then take its
+    // store for unused and remove the log that the child writes. Closing in the child releases
+    // only the child's locks (none) and leaves the files as they are.
+    if (c.db && c.owner != getpid()) sqlite3_db_config(c.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (c.db) sqlite3_close_v2(c.db);
     c.db = nullptr;
 }
 
-sqlite3* OpenLocked(Connection& c) {
+// The last-error value of a failure of SQLite (its result code, and the system's errno behind it).
+DWORD ErrorOfStore(int rc, int systemErrno, bool writing) {
+    switch (rc & 0xFF) {
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB: return TRV_ERROR_STORE_DAMAGED;
+    case SQLITE_PERM:
+    case SQLITE_READONLY:
+    case SQLITE_AUTH: return TRV_ERROR_STORE_ACCESS_DENIED;
+    case SQLITE_CANTOPEN:
+        return systemErrno == EACCES || systemErrno == EPERM ? TRV_ERROR_STORE_ACCESS_DENIED : ERROR_CANTOPEN;
+    default: return writing ? ERROR_CANTWRITE : ERROR_CANTREAD;
+    }
+}
+
+// Counts a failed statement of the open connection (see Session::Failed).
+void NoteFailure(sqlite3* db, int rc, bool writing) {
+    Connection& c = C();
+    std::lock_guard<std::recursive_mutex> g(c.lock);
+    if (!db || db != c.db) return;
+    c.failure = ErrorOfStore(rc, sqlite3_system_errno(db), writing);
+    ++c.failures;
+}
+
+// Why the store of a root cannot be opened, from what the file system says of the root and its
+// store file: ERROR_SUCCESS when it may be.
+DWORD CheckStoreFile(const std::filesystem::path& root, const std::filesystem::path& store) {
+    struct stat st {};
+    if (::stat(root.c_str(), &st) != 0)
+        return errno == EACCES ? TRV_ERROR_STORE_ACCESS_DENIED : TRV_ERROR_NO_MACHINE_ROOT;
+    if (!S_ISDIR(st.st_mode)) return TRV_ERROR_NO_MACHINE_ROOT;
+    if (::stat(store.c_str(), &st) != 0)
+        return errno == EACCES ? TRV_ERROR_STORE_ACCESS_DENIED : TRV_ERROR_NO_MACHINE_ROOT;
+    if (!S_ISREG(st.st_mode)) return TRV_ERROR_STORE_DAMAGED;
+    if (::faccessat(AT_FDCWD, store.c_str(), R_OK | W_OK, AT_EACCESS) != 0)
+        return errno == EACCES || errno == EPERM || errno == EROFS ? TRV_ERROR_STORE_ACCESS_DENIED
+                                                                   : ERROR_CANTOPEN;
+    return ERROR_SUCCESS;
+}
+
+// Whether the 32-byte header of a write-ahead log is one that SQLite wrote: its magic number and
+// version, a page size it uses, and the checksum of its first 24 bytes (big-endian words when the
+// magic number's low bit is set, little-endian ones otherwise).
+bool LogHeaderHolds(const BYTE* h) {
+    auto big = [&](int at) {
+        return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3];
+    };
+    auto little = [&](int at) {
+        return uint32_t(h[at + 3]) << 24 | uint32_t(h[at + 2]) << 16 | uint32_t(h[at + 1]) << 8 | h[at];
+    };
+    const uint32_t magic = big(0), pageSize = big(8);
+    if ((magic & ~1u) != 0x377f0682u || big(4) != 3007000u) return false;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1))) return false;
+    uint32_t s1 = 0, s2 = 0;
+    for (int at = 0; at < 24; at += 8) {
+        s1 += ((magic & 1) ? big(at) : little(at)) + s2;
+        s2 += ((magic & 1) ? big(at + 4) : little(at + 4)) + s1;
+    }
+    return s1 == big(24) && s2 == big(28);
+}
+
+// Whether the store's log, while the caller holds the write lock (so that no writer starts it
+// again meanwhile), is empty or begins with a header SQLite wrote. SQLite passes over a log whose
+// header it does not know as an empty one, and the committed transactions it held would be lost
+// without a word.
+bool LogHolds(sqlite3* db) {
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK || !log ||
+        !log->pMethods)
+        return true; // no log open: not in WAL mode
+    sqlite3_int64 size = 0;
+    if (log->pMethods->xFileSize(log, &size) != SQLITE_OK) return false;
+    if (size == 0) return true;
+    BYTE header[32] = {};
+    return size >= 32 && log->pMethods->xRead(log, header, sizeof header, 0) == SQLITE_OK && LogHeaderHolds(header);
+}
+
+// Closes the store when the process ends, so that the log is copied into the store (and, by the
+// store's last user, removed): the store file holds the data at rest. A thread that
+// still holds the store keeps it open; what it wrote waits in the log for the next opener.
+void CloseAtExit() {
+    Connection& c = C();
+    std::unique_lock<std::recursive_mutex> g(c.lock, std::try_to_lock);
+    if (!g.owns_lock() || !c.db) return;
+    // Copied here already, whoever else is there: two processes that end at once each see the
+    // other, and neither would copy the log on closing. A log that is left is then empty.
+    if (c.owner == getpid()) sqlite3_wal_checkpoint_v2(c.db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    CloseLocked(c);
+}
+
+// Opens the store of the current root. `making`: the root is being made (trvctl init), and its
+// store file may still be empty; otherwise the store must hold the tables that init made. Null with
+// *error set when it cannot be used.
+sqlite3* OpenLocked(Connection& c, DWORD* error, bool making = false) {
     if (c.db && c.owner != getpid()) CloseLocked(c);
     if (c.db) return c.db;
     if (!c.listening) {
@@ -107,31 +209,56 @@ sqlite3* OpenLocked(Connection& c) {
             ++cc.generation;
         });
     }
-    std::filesystem::path root = RootPath();
-    std::error_code ec;
-    std::filesystem::create_directories(root / "spool", ec);
-    if (ec) return nullptr;
+    std::filesystem::path root = RootPath(), store = root / "system.db";
+    if ((*error = CheckStoreFile(root, store)) != ERROR_SUCCESS) return nullptr;
     sqlite3* db = nullptr;
-    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
-    if (sqlite3_open_v2((root / "system.db").c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    // A store that does not open is left as it was: closing copies no log into it and removes
+    // none (SQLite would take a log it cannot read for an empty one).
+    auto fail = [&](int rc, bool writing) {
+        *error = ErrorOfStore(rc, sqlite3_system_errno(db), writing);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(db);
         return nullptr;
-    }
+    };
+    int rc = sqlite3_open_v2(store.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, false);
     sqlite3_busy_timeout(db, 5000);
+    if (!making) {
+        // A store that init made holds its tables; an empty file (or another database) is none,
+        // and is left as it is.
+        sqlite3_stmt* q = nullptr;
+        rc = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'reg_keys'",
+                                -1, &q, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_step(q);
+        sqlite3_finalize(q);
+        if (rc == SQLITE_DONE) rc = SQLITE_NOTADB;
+        if (rc != SQLITE_ROW) return fail(rc, false);
+    }
     bool wal = false;
-    sqlite3_exec(
+    rc = sqlite3_exec(
         db, "PRAGMA journal_mode=WAL",
         [](void* on, int, char** values, char**) {
             *static_cast<bool*>(on) = values[0] && sqlite3_stricmp(values[0], "wal") == 0;
             return 0;
         },
         &wal, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, false);
     // FULL: a committed value survives a crash of the machine, not only of the process.
     sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
-    if (!CreateSchema(db)) {
-        sqlite3_close_v2(db);
-        return nullptr;
+    // Under the write lock: the log is looked at before anything is written, and tables that a
+    // store made by an earlier version lacks are added.
+    rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, true);
+    if (wal && !LogHolds(db)) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return fail(SQLITE_CORRUPT, false);
+    }
+    rc = CreateSchema(db);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return fail(rc, true);
     }
     sqlite3_file* file = nullptr;
     if (wal && sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file &&
@@ -141,6 +268,11 @@ sqlite3* OpenLocked(Connection& c) {
     c.owner = getpid();
     c.root = root;
     ++c.opening;
+    if (!c.closesAtExit) {
+        c.closesAtExit = true;
+        std::atexit(CloseAtExit);
+        std::at_quick_exit(CloseAtExit); // a forked process that ends without its destructors
+    }
     return db;
 }
 
@@ -205,13 +337,20 @@ Stmt::Stmt(sqlite3* db, std::string_view sql) : db_(db) {
             return;
         }
     }
-    if (sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr) !=
-        SQLITE_OK) {
-        failed_ = true;
+    if (int rc = sqlite3_prepare_v2(db, sql.data(), static_cast<int>(sql.size()), &stmt_, nullptr);
+        rc != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         stmt_ = nullptr;
+        NoteFailed(rc, !sql.starts_with("SELECT"));
     }
 }
+
+void Stmt::NoteFailed(int rc, bool writing) {
+    failed_ = true;
+    NoteFailure(db_, rc, writing);
+}
+
+bool Stmt::Writing() const { return stmt_ ? !sqlite3_stmt_readonly(stmt_) : !query_; }
 
 Stmt::~Stmt() {
     if (!stmt_) return;
@@ -248,7 +387,7 @@ bool Stmt::BindKept() {
                  : p.kind == 'b' ? sqlite3_bind_blob64(stmt_, p.index, p.size ? bytes : &empty, p.size,
                                                        SQLITE_TRANSIENT)
                                  : sqlite3_bind_null(stmt_, p.index);
-        if (rc != SQLITE_OK) failed_ = true;
+        if (rc != SQLITE_OK) NoteFailed(rc, Writing());
     }
     parameters_.clear();
     return !failed_;
@@ -256,30 +395,35 @@ bool Stmt::BindKept() {
 
 Stmt& Stmt::Bind(int index, int64_t value) {
     if (query_) Keep('i', index, value, nullptr, 0);
-    else if (!failed_ && sqlite3_bind_int64(stmt_, index, value) != SQLITE_OK) failed_ = true;
+    else if (int rc = failed_ ? SQLITE_OK : sqlite3_bind_int64(stmt_, index, value); rc != SQLITE_OK)
+        NoteFailed(rc, Writing());
     return *this;
 }
 
 Stmt& Stmt::Bind(int index, std::string_view text) {
     if (query_) Keep(text.data() ? 't' : 'n', index, 0, text.data(), text.size()); // SQLite's null text
-    else if (!failed_ && sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                                           SQLITE_TRANSIENT) != SQLITE_OK)
-        failed_ = true;
+    else if (int rc = failed_ ? SQLITE_OK
+                              : sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
+                                                  SQLITE_TRANSIENT);
+             rc != SQLITE_OK)
+        NoteFailed(rc, Writing());
     return *this;
 }
 
 Stmt& Stmt::BindBlob(int index, const void* data, size_t size) {
     static const BYTE empty = 0;
     if (query_) Keep('b', index, 0, data, size);
-    else if (!failed_ && sqlite3_bind_blob64(stmt_, index, data ? data : &empty, size,
-                                             SQLITE_TRANSIENT) != SQLITE_OK)
-        failed_ = true;
+    else if (int rc = failed_ ? SQLITE_OK
+                              : sqlite3_bind_blob64(stmt_, index, data ? data : &empty, size, SQLITE_TRANSIENT);
+             rc != SQLITE_OK)
+        NoteFailed(rc, Writing());
     return *this;
 }
 
 Stmt& Stmt::BindNull(int index) {
     if (query_) Keep('n', index, 0, nullptr, 0);
-    else if (!failed_ && sqlite3_bind_null(stmt_, index) != SQLITE_OK) failed_ = true;
+    else if (int rc = failed_ ? SQLITE_OK : sqlite3_bind_null(stmt_, index); rc != SQLITE_OK)
+        NoteFailed(rc, Writing());
     return *this;
 }
 
@@ -305,6 +449,7 @@ bool Stmt::TakeKeptRows() {
     int rc;
     while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) read->rows.push_back(CopyRow(stmt_, &read->bytes));
     read->failed = rc != SQLITE_DONE;
+    if (read->failed) NoteFailure(db_, rc, false);
     sqlite3_reset(stmt_); // ends the read at once
     WalStamp after;
     if (!read->failed && ReadWalStamp(c, &after) && after == before && read->bytes <= kKeptBytesMax) {
@@ -336,7 +481,7 @@ bool Stmt::Step() {
     stepped_ = true;
     int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
-    if (rc != SQLITE_DONE) failed_ = true;
+    if (rc != SQLITE_DONE) NoteFailed(rc, Writing());
     return false;
 }
 
@@ -386,14 +531,55 @@ bool Stmt::IsNull(int column) const {
 
 // ---- Session and Transaction --------------------------------------------------------------------
 
-Session::Session() : lock_(C().lock), db_(OpenLocked(C())) {}
+Session::Session() : lock_(C().lock), db_(OpenLocked(C(), &openError_)), failuresBefore_(C().failures) {}
 
 int64_t Session::LastInsertId() const { return sqlite3_last_insert_rowid(db_); }
 
 int Session::Changes() const { return sqlite3_changes(db_); }
 
 bool Session::Exec(const char* sql) {
-    return db_ && sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!db_) return false;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) NoteFailure(db_, rc, true);
+    return rc == SQLITE_OK;
+}
+
+bool Session::Failed() const { return !db_ || C().failures != failuresBefore_; }
+
+DWORD Session::Error(DWORD otherwise) const {
+    if (!db_) return openError_;
+    return C().failures != failuresBefore_ ? C().failure : otherwise;
+}
+
+DWORD CheckStorePages(Session& s) {
+    if (!s.Ok()) return s.Error(ERROR_CANTOPEN);
+    sqlite3_stmt* q = nullptr;
+    int rc = sqlite3_prepare_v2(s.Db(), "PRAGMA quick_check", -1, &q, nullptr);
+    bool whole = true;
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(q)) == SQLITE_ROW) {
+            const unsigned char* line = sqlite3_column_text(q, 0);
+            whole = whole && line && std::strcmp(reinterpret_cast<const char*>(line), "ok") == 0;
+        }
+    sqlite3_finalize(q);
+    if (rc != SQLITE_DONE) return ErrorOfStore(rc, sqlite3_system_errno(s.Db()), false);
+    return whole ? ERROR_SUCCESS : TRV_ERROR_STORE_DAMAGED;
+}
+
+DWORD MakeStore() {
+    Connection& c = C();
+    std::lock_guard<std::recursive_mutex> g(c.lock);
+    if (c.db && c.owner == getpid()) { // a root made again: its tables are completed
+        int rc = sqlite3_exec(c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) rc = CreateSchema(c.db);
+        if (rc == SQLITE_OK) rc = sqlite3_exec(c.db, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc == SQLITE_OK) return ERROR_SUCCESS;
+        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return ErrorOfStore(rc, sqlite3_system_errno(c.db), true);
+    }
+    DWORD error = ERROR_SUCCESS;
+    OpenLocked(c, &error, true);
+    return error;
 }
 
 Transaction::Transaction(Session& session) : session_(session) {

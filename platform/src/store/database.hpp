@@ -55,6 +55,9 @@ private:
         size_t at, size; // the text's or blob's bytes in key_
     };
     void Keep(char kind, int index, int64_t integer, const void* data, size_t size);
+    // The statement failed with SQLite's result code: counted for the session (Session::Failed).
+    void NoteFailed(int rc, bool writing);
+    bool Writing() const;
     bool BindKept();
     bool TakeKeptRows();
     bool NextKeptRow();
@@ -76,6 +79,8 @@ private:
 
 // The process's hold on the store: the lock plus the open connection. Holding it serialises the
 // process's own threads; other processes are serialised by SQLite's file locks and busy time-out.
+// The store opens only on a machine root that trvctl init made (TrvCreateMachineRoot); it is never
+// made here.
 class PLATCXX Session {
 public:
     Session();
@@ -85,10 +90,21 @@ public:
     int Changes() const;
     // Runs plain SQL without results (schema, pragmas).
     bool Exec(const char* sql);
+    // Whether the store failed this session: it did not open, or a statement failed since the
+    // session began (a damaged page, a full disk, a lock not had in time). A query that found
+    // nothing has then not shown that nothing is there.
+    bool Failed() const;
+    // The last-error value of that failure (TRV_ERROR_NO_MACHINE_ROOT, TRV_ERROR_STORE_DAMAGED,
+    // TRV_ERROR_STORE_ACCESS_DENIED, ERROR_CANTOPEN, ERROR_CANTREAD, ERROR_CANTWRITE); `otherwise`
+    // when nothing failed. Every answer that a read decides ("no such printer", "no more items")
+    // goes through it, so that a store that cannot be read is never reported as an empty one.
+    DWORD Error(DWORD otherwise) const;
 
 private:
     std::unique_lock<std::recursive_mutex> lock_;
+    DWORD openError_ = ERROR_SUCCESS;
     sqlite3* db_;
+    uint64_t failuresBefore_;
 };
 
 // A write transaction (BEGIN IMMEDIATE, so that another process's writer makes us wait rather than
@@ -106,8 +122,16 @@ private:
     bool done_ = false;
 };
 
-// The folder of spool files of the current root ($ROOT/spool), created when the store opens.
+// The folder of spool files of the current root ($ROOT/spool), made with the root.
 std::filesystem::path SpoolFolder();
+
+// Reads every page of the open store (SQLite's quick check): ERROR_SUCCESS when each one holds,
+// TRV_ERROR_STORE_DAMAGED (or the read's error) otherwise. What a program checks as it starts.
+DWORD CheckStorePages(Session& s);
+
+// Opens the store of a root that is being made (machine_root.cpp): its file is there, maybe empty,
+// and gets every table. ERROR_SUCCESS, or why it cannot be made.
+DWORD MakeStore();
 
 // Counts the changes of the machine root: a handle opened on one root is refused on another.
 uint64_t RootGeneration();

@@ -47,7 +47,7 @@ std::vector<FormRow> LoadForms(Session& s) {
 bool CheckFormHandle(HANDLE h, bool change, Session& s) {
     auto object = PrinterFromHandle(h);
     if (!object) return false;
-    if (!s.Ok()) return Fail(ERROR_CANTOPEN);
+    if (!s.Ok()) return Fail(s.Error(ERROR_CANTOPEN));
     if (object->target == PrinterObject::Target::Server) {
         if (change && !(object->access & SERVER_ACCESS_ADMINISTER)) return Fail(ERROR_ACCESS_DENIED);
         return true;
@@ -73,6 +73,7 @@ PLATAPI BOOL EnumFormsW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, 
     if (!CheckFormHandle(printer, false, s)) return FALSE;
     if (level != 1) return Fail(ERROR_INVALID_LEVEL);
     std::vector<FormRow> rows = LoadForms(s);
+    if (s.Failed()) return Fail(s.Error(ERROR_CANTREAD));
     if (!PackRecords<FORM_INFO_1W>(rows.size(), buffer, size, needed,
                                    [&](FORM_INFO_1W& r, Packer& p, size_t i) {
                                        Fill(r, p, rows[i]);
@@ -96,7 +97,7 @@ PLATAPI BOOL GetFormW(HANDLE printer, LPWSTR formName, DWORD level, LPBYTE buffe
                                              Fill(r, p, row);
                                          });
     }
-    return Fail(ERROR_INVALID_FORM_NAME);
+    return Fail(s.Error(ERROR_INVALID_FORM_NAME));
 }
 
 PLATAPI BOOL AddFormW(HANDLE printer, DWORD level, LPBYTE form) {
@@ -105,23 +106,24 @@ PLATAPI BOOL AddFormW(HANDLE printer, DWORD level, LPBYTE form) {
     if (level != 1) return Fail(ERROR_INVALID_LEVEL);
     auto* fi = reinterpret_cast<FORM_INFO_1W*>(form);
     if (!fi || !fi->pName || !*fi->pName || std::u16string_view(fi->pName).size() > kMaxFormName)
-        return Fail(ERROR_INVALID_FORM_NAME);
+        return Fail(s.Error(ERROR_INVALID_FORM_NAME));
     if (fi->Flags & FORM_BUILTIN) return Fail(ERROR_INVALID_PARAMETER);
     const RECTL& a = fi->ImageableArea;
     if (fi->Size.cx <= 0 || fi->Size.cy <= 0 || a.left < 0 || a.top < 0 || a.right > fi->Size.cx ||
         a.bottom > fi->Size.cy || a.left >= a.right || a.top >= a.bottom)
         return Fail(ERROR_INVALID_FORM_SIZE);
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     for (const FormRow& row : LoadForms(s))
         if (EqualsNoCase(row.name, fi->pName)) return Fail(ERROR_FILE_EXISTS);
+    if (s.Failed()) return Fail(s.Error(ERROR_CANTREAD));
     Stmt ins(s.Db(), "INSERT INTO forms(folded, name, flags, cx, cy, left_edge, top_edge, "
                      "right_edge, bottom_edge) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9)");
     ins.Bind(1, FoldedUtf8(fi->pName)).Bind(2, Utf16ToUtf8(fi->pName))
         .Bind(3, static_cast<int64_t>(fi->Flags)).Bind(4, fi->Size.cx).Bind(5, fi->Size.cy)
         .Bind(6, a.left).Bind(7, a.top).Bind(8, a.right).Bind(9, a.bottom);
-    if (!ins.Run()) return Fail(ERROR_CANTWRITE);
-    return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+    if (!ins.Run()) return Fail(s.Error(ERROR_CANTWRITE));
+    return t.Commit() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
 }
 
 PLATAPI BOOL DeleteFormW(HANDLE printer, LPWSTR formName) {
@@ -131,9 +133,9 @@ PLATAPI BOOL DeleteFormW(HANDLE printer, LPWSTR formName) {
     for (size_t i = 0; i < kBuiltinFormCount; ++i)
         if (EqualsNoCase(kBuiltinForms[i].name, formName)) return Fail(ERROR_INVALID_PARAMETER);
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     Stmt del(s.Db(), "DELETE FROM forms WHERE folded = ?1");
-    if (!del.Bind(1, FoldedUtf8(formName)).Run()) return Fail(ERROR_CANTWRITE);
-    if (s.Changes() == 0) return Fail(ERROR_INVALID_FORM_NAME);
-    return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+    if (!del.Bind(1, FoldedUtf8(formName)).Run()) return Fail(s.Error(ERROR_CANTWRITE));
+    if (s.Changes() == 0) return Fail(s.Error(ERROR_INVALID_FORM_NAME));
+    return t.Commit() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
 }

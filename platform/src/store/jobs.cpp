@@ -221,7 +221,7 @@ BOOL RunJobCommand(Session& s, const JobRow& job, DWORD command) {
     Stmt up(s.Db(), "UPDATE jobs SET status = ?1, pages_printed = ?2 WHERE id = ?3");
     return up.Bind(1, static_cast<int64_t>(status)).Bind(2, pagesPrinted).Bind(3, job.id).Run()
                ? TRUE
-               : Fail(ERROR_CANTWRITE);
+               : Fail(s.Error(ERROR_CANTWRITE));
 }
 
 // The fields that levels 1 and 2 change; null strings keep the stored text. The job's user is
@@ -261,7 +261,7 @@ BOOL ApplyJobChange(Session& s, const JobRow& job, const JobChange& c) {
         .Bind(10, r.id);
     if (r.devmode.empty()) up.BindNull(9);
     else up.BindBlob(9, r.devmode.data(), r.devmode.size());
-    return up.Run() ? TRUE : Fail(ERROR_CANTWRITE);
+    return up.Run() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
 }
 
 } // namespace
@@ -281,7 +281,7 @@ PLATAPI BOOL AddJobW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPD
     if (!buffer || size < total) return Fail(ERROR_INSUFFICIENT_BUFFER);
 
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     std::string file;
     int fd = -1;
     DWORD id = CreateJob(s, *object, u"", u"", &file, &fd);
@@ -289,7 +289,7 @@ PLATAPI BOOL AddJobW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPD
     if (!t.Commit()) {
         ::close(fd);
         std::remove(file.c_str());
-        return Fail(ERROR_CANTWRITE);
+        return Fail(s.Error(ERROR_CANTWRITE));
     }
     // The caller writes the file through its path; the lock stays until the job is scheduled.
     KeepSpoolFileLocked(file, fd);
@@ -308,12 +308,12 @@ PLATAPI BOOL ScheduleJob(HANDLE printer, DWORD jobId) {
     Session s;
     if (!CheckPrinter(s, *object, PRINTER_ACCESS_USE)) return FALSE;
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     JobRow job;
-    if (!LoadJob(s, object->printerId, jobId, &job)) return Fail(ERROR_INVALID_PARAMETER);
+    if (!LoadJob(s, object->printerId, jobId, &job)) return Fail(s.Error(ERROR_INVALID_PARAMETER));
     if (!MayControl(job)) return Fail(ERROR_ACCESS_DENIED);
     Stmt q(s.Db(), "SELECT spool_file, scheduled FROM jobs WHERE id = ?1");
-    if (!q.Bind(1, job.id).Step()) return Fail(ERROR_INVALID_PARAMETER);
+    if (!q.Bind(1, job.id).Step()) return Fail(s.Error(ERROR_INVALID_PARAMETER));
     if (q.Int(1)) return Fail(ERROR_SPL_NO_ADDJOB);
     const std::string spoolFile = q.Text(0);
     std::error_code ec;
@@ -322,8 +322,8 @@ PLATAPI BOOL ScheduleJob(HANDLE printer, DWORD jobId) {
     Stmt up(s.Db(), "UPDATE jobs SET scheduled = 1, size = ?1, status = status & ~?2 WHERE id = ?3");
     if (!up.Bind(1, static_cast<int64_t>(bytes)).Bind(2, static_cast<int64_t>(JOB_STATUS_SPOOLING))
              .Bind(3, job.id).Run())
-        return Fail(ERROR_CANTWRITE);
-    if (!t.Commit()) return Fail(ERROR_CANTWRITE);
+        return Fail(s.Error(ERROR_CANTWRITE));
+    if (!t.Commit()) return Fail(s.Error(ERROR_CANTWRITE));
     ReleaseSpoolFile(spoolFile); // spooled: the lock has done its part
     NotifyJobReady(jobId);
     return TRUE;
@@ -338,7 +338,7 @@ PLATAPI BOOL GetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE buffer, DW
     Session s;
     if (!CheckPrinter(s, *object, PRINTER_ACCESS_USE)) return FALSE;
     JobRow job;
-    if (!LoadJob(s, object->printerId, jobId, &job)) return Fail(ERROR_INVALID_PARAMETER);
+    if (!LoadJob(s, object->printerId, jobId, &job)) return Fail(s.Error(ERROR_INVALID_PARAMETER));
     return PackJobs(level, {job}, buffer, size, needed);
 }
 
@@ -351,9 +351,9 @@ PLATAPI BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE info, DWOR
     if (level == 0 && command == 0) return Fail(ERROR_INVALID_PARAMETER);
     if (level != 0 && !info) return Fail(ERROR_INVALID_PARAMETER);
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     JobRow job;
-    if (!LoadJob(s, object->printerId, jobId, &job)) return Fail(ERROR_INVALID_PARAMETER);
+    if (!LoadJob(s, object->printerId, jobId, &job)) return Fail(s.Error(ERROR_INVALID_PARAMETER));
     if (!MayControl(job)) return Fail(ERROR_ACCESS_DENIED);
     if (level == 1) {
         auto* j = reinterpret_cast<JOB_INFO_1W*>(info);
@@ -368,10 +368,10 @@ PLATAPI BOOL SetJobW(HANDLE printer, DWORD jobId, DWORD level, LPBYTE info, DWOR
     }
     if (command) {
         if (level != 0 && !LoadJob(s, object->printerId, jobId, &job))
-            return Fail(ERROR_INVALID_PARAMETER);
+            return Fail(s.Error(ERROR_INVALID_PARAMETER));
         if (!RunJobCommand(s, job, command)) return FALSE;
     }
-    if (!t.Commit()) return Fail(ERROR_CANTWRITE);
+    if (!t.Commit()) return Fail(s.Error(ERROR_CANTWRITE));
     if (command == JOB_CONTROL_RESUME || command == JOB_CONTROL_RESTART) NotifyJobReady(jobId);
     // A job deleted while it prints: the service aborts it on its way at once.
     if ((command == JOB_CONTROL_DELETE || command == JOB_CONTROL_CANCEL) && (job.status & JOB_STATUS_PRINTING))
@@ -395,6 +395,7 @@ PLATAPI BOOL EnumJobsW(HANDLE printer, DWORD firstJob, DWORD count, DWORD level,
     q.Bind(1, object->printerId).Bind(2, static_cast<int64_t>(count))
         .Bind(3, static_cast<int64_t>(firstJob));
     while (q.Step()) rows.push_back(ReadJob(q));
+    if (s.Failed()) return Fail(s.Error(ERROR_CANTREAD));
     if (!PackJobs(level, rows, buffer, size, needed)) return FALSE;
     *returned = static_cast<DWORD>(rows.size());
     return TRUE;

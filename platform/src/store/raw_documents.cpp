@@ -74,7 +74,7 @@ PLATAPI DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {
     if (!CheckPrinter(s, *object, PRINTER_ACCESS_USE)) return 0;
     Transaction t(s);
     if (!t.Began()) {
-        SetLastError(ERROR_CANTWRITE);
+        SetLastError(s.Error(ERROR_CANTWRITE));
         return 0;
     }
     std::string file;
@@ -84,7 +84,7 @@ PLATAPI DWORD StartDocPrinterW(HANDLE printer, DWORD level, LPBYTE docInfo) {
     if (!t.Commit()) {
         ::close(fd);
         ::unlink(file.c_str());
-        SetLastError(ERROR_CANTWRITE);
+        SetLastError(s.Error(ERROR_CANTWRITE));
         return 0;
     }
     object->docJob = id;
@@ -109,8 +109,8 @@ PLATAPI BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD writt
     if (size && !data) return Fail(ERROR_INVALID_PARAMETER);
     {
         Session s;
-        if (!s.Ok()) return Fail(ERROR_CANTOPEN);
-        if (JobCancelled(s, object->docJob)) return Fail(ERROR_PRINT_CANCELLED);
+        if (!s.Ok()) return Fail(s.Error(ERROR_CANTOPEN));
+        if (JobCancelled(s, object->docJob)) return Fail(s.Error(ERROR_PRINT_CANCELLED));
     }
     auto* bytes = static_cast<const BYTE*>(data);
     DWORD done = 0;
@@ -136,10 +136,10 @@ PLATAPI BOOL EndPagePrinter(HANDLE printer) {
     object->inPage = false;
     ++object->docPages;
     Session s;
-    if (!s.Ok()) return Fail(ERROR_CANTOPEN);
+    if (!s.Ok()) return Fail(s.Error(ERROR_CANTOPEN));
     Transaction t(s);
-    if (!t.Began() || !RecordProgress(s, *object)) return Fail(ERROR_CANTWRITE);
-    return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+    if (!t.Began() || !RecordProgress(s, *object)) return Fail(s.Error(ERROR_CANTWRITE));
+    return t.Commit() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
 }
 
 PLATAPI BOOL EndDocPrinter(HANDLE printer) {
@@ -158,8 +158,8 @@ PLATAPI BOOL EndDocPrinter(HANDLE printer) {
               t.Commit();
     DWORD job = object->docJob;
     CloseDocument(*object);
-    if (cancelled) return Fail(ERROR_PRINT_CANCELLED);
-    if (!ok) return Fail(ERROR_CANTWRITE);
+    if (cancelled) return Fail(s.Error(ERROR_PRINT_CANCELLED));
+    if (!ok) return Fail(s.Error(ERROR_CANTWRITE));
     NotifyJobReady(job);
     return TRUE;
 }
@@ -172,7 +172,7 @@ PLATAPI BOOL AbortPrinter(HANDLE printer) {
     CloseDocument(*object);
     Session s;
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     RemoveJob(s, job);
-    return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+    return t.Commit() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
 }

@@ -17,7 +17,7 @@ constexpr size_t kMaxKeyNameLength = 255;
 // Checks what the caller asks of an existing key: it must be readable, and rights that change it
 // need a hive the caller may write.
 LONG CheckOpen(Session& s, KeyRef* ref, DWORD requested) {
-    if (!KeyIsReadable(s, ref->id)) return ERROR_ACCESS_DENIED;
+    if (!KeyIsReadable(s, ref->id)) return s.Error(ERROR_ACCESS_DENIED);
     DWORD access = MapKeyAccess(*ref, requested);
     if ((access & kKeyWriteBits) && !CanWriteHive(*ref)) return ERROR_ACCESS_DENIED;
     ref->access = access;
@@ -64,11 +64,12 @@ PLATAPI LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR cl
         if (name.size() > kMaxKeyNameLength) return ERROR_INVALID_PARAMETER;
 
     Transaction t(s);
-    if (!t.Began()) return ERROR_CANTWRITE;
+    if (!t.Began()) return s.Error(ERROR_CANTWRITE);
     bool created = false;
     for (const auto& name : names) {
         std::string stored;
         int64_t id = FindChildKey(s, ref.id, name, &stored);
+        if (!id && s.Failed()) return s.Error(ERROR_CANTREAD);
         if (!id) {
             // Creating needs a hive the caller may write and a handle that may add subkeys.
             if (!CanWriteHive(ref) || !(ref.access & KEY_CREATE_SUB_KEY) ||
@@ -78,7 +79,7 @@ PLATAPI LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR cl
                              "VALUES(?1, ?2, ?3, ?4)");
             ins.Bind(1, ref.id).Bind(2, Utf16ToUtf8(name)).Bind(3, FoldedUtf8(name))
                 .Bind(4, NowMs());
-            if (!ins.Run()) return ERROR_CANTWRITE;
+            if (!ins.Run()) return s.Error(ERROR_CANTWRITE);
             TouchKey(s, ref.id);
             id = s.LastInsertId();
             stored = Utf16ToUtf8(name);
@@ -92,7 +93,7 @@ PLATAPI LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR cl
         ref = std::move(next);
     }
     if (LONG rc = CheckOpen(s, &ref, access); rc != ERROR_SUCCESS) return rc;
-    if (!t.Commit()) return ERROR_CANTWRITE;
+    if (!t.Commit()) return s.Error(ERROR_CANTWRITE);
     if (disposition) *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
     return HandOut(std::move(ref), result);
 }
@@ -117,21 +118,22 @@ PLATAPI LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     if (LONG rc = SplitKeyPath(subKey, &names); rc != ERROR_SUCCESS) return rc;
 
     Transaction t(s);
-    if (!t.Began()) return ERROR_CANTWRITE;
+    if (!t.Began()) return s.Error(ERROR_CANTWRITE);
     if (LONG rc = WalkKeyPath(s, from, names, &target); rc != ERROR_SUCCESS) return rc;
     // Roots and hives stay; an unreadable key refuses deletion as it refuses opening; a key with
     // subkeys cannot be deleted (the original answers ERROR_ACCESS_DENIED for that too).
     if (IsFixedRoot(target) || !CanWriteHive(target) || !KeyIsReadable(s, target.id))
-        return ERROR_ACCESS_DENIED;
+        return s.Error(ERROR_ACCESS_DENIED);
     Stmt children(s.Db(), "SELECT 1 FROM reg_keys WHERE parent = ?1 LIMIT 1");
     if (children.Bind(1, target.id).Step()) return ERROR_ACCESS_DENIED;
     Stmt parent(s.Db(), "SELECT parent FROM reg_keys WHERE id = ?1");
     int64_t parentId = parent.Bind(1, target.id).Step() ? parent.Int(0) : 0;
+    if (s.Failed()) return s.Error(ERROR_CANTREAD);
     if (!Stmt(s.Db(), "DELETE FROM reg_values WHERE key_id = ?1").Bind(1, target.id).Run() ||
         !Stmt(s.Db(), "DELETE FROM reg_keys WHERE id = ?1").Bind(1, target.id).Run())
-        return ERROR_CANTWRITE;
+        return s.Error(ERROR_CANTWRITE);
     TouchKey(s, parentId);
-    return t.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return t.Commit() ? ERROR_SUCCESS : s.Error(ERROR_CANTWRITE);
 }
 
 PLATAPI LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize,
@@ -144,7 +146,7 @@ PLATAPI LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize,
     Stmt q(s.Db(), "SELECT name, last_write FROM reg_keys WHERE parent = ?1 "
                    "ORDER BY folded LIMIT 1 OFFSET ?2");
     if (!q.Bind(1, ref.id).Bind(2, static_cast<int64_t>(index)).Step())
-        return q.Failed() ? ERROR_CANTREAD : ERROR_NO_MORE_ITEMS;
+        return s.Error(ERROR_NO_MORE_ITEMS);
     std::u16string found = Utf8ToUtf16(q.Text(0));
     if (*nameSize <= found.size()) return ERROR_MORE_DATA;
     std::memcpy(name, found.c_str(), (found.size() + 1) * sizeof(WCHAR));
@@ -177,7 +179,7 @@ PLATAPI LONG RegQueryInfoKeyW(HKEY key, LPWSTR cls, LPDWORD clsSize, LPDWORD res
         valueNameLen = std::max<DWORD>(valueNameLen, Utf8ToUtf16(vals.Text(0)).size());
         valueLen = std::max<DWORD>(valueLen, static_cast<DWORD>(vals.Int(1)));
     }
-    if (keys.Failed() || vals.Failed()) return ERROR_CANTREAD;
+    if (keys.Failed() || vals.Failed()) return s.Error(ERROR_CANTREAD);
     if (cls && clsSize && *clsSize > 0) cls[0] = 0;
     if (clsSize) *clsSize = 0;
     if (subKeys) *subKeys = keyCount;
@@ -190,6 +192,7 @@ PLATAPI LONG RegQueryInfoKeyW(HKEY key, LPWSTR cls, LPDWORD clsSize, LPDWORD res
     if (lastWrite) {
         Stmt t(s.Db(), "SELECT last_write FROM reg_keys WHERE id = ?1");
         *lastWrite = ToFileTime(t.Bind(1, ref.id).Step() ? t.Int(0) : 0);
+        if (t.Failed()) return s.Error(ERROR_CANTREAD);
     }
     return ERROR_SUCCESS;
 }
@@ -201,9 +204,9 @@ PLATAPI LONG TrvRegSetKeyReadable(HKEY root, LPCWSTR subKey, BOOL readable) {
     std::vector<std::u16string> names;
     if (LONG rc = SplitKeyPath(Wide(subKey), &names); rc != ERROR_SUCCESS) return rc;
     Transaction t(s);
-    if (!t.Began()) return ERROR_CANTWRITE;
+    if (!t.Began()) return s.Error(ERROR_CANTWRITE);
     if (LONG rc = WalkKeyPath(s, from, names, &target); rc != ERROR_SUCCESS) return rc;
     Stmt up(s.Db(), "UPDATE reg_keys SET readable = ?1 WHERE id = ?2");
-    if (!up.Bind(1, readable ? 1 : 0).Bind(2, target.id).Run()) return ERROR_CANTWRITE;
-    return t.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    if (!up.Bind(1, readable ? 1 : 0).Bind(2, target.id).Run()) return s.Error(ERROR_CANTWRITE);
+    return t.Commit() ? ERROR_SUCCESS : s.Error(ERROR_CANTWRITE);
 }

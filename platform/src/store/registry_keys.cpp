@@ -62,18 +62,18 @@ LONG UserHive(Session& s, KeyRef* out) {
     int64_t id = FindChildKey(s, kUsersRootId, user, &stored);
     if (!id) {
         Transaction t(s);
-        if (!t.Began()) return ERROR_CANTWRITE;
+        if (!t.Began()) return s.Error(ERROR_CANTWRITE);
         id = FindChildKey(s, kUsersRootId, user, &stored);
         if (!id) {
             Stmt ins(s.Db(), "INSERT INTO reg_keys(parent, name, folded, last_write) "
                              "VALUES(?1, ?2, ?3, ?4)");
             ins.Bind(1, static_cast<int64_t>(kUsersRootId)).Bind(2, Utf16ToUtf8(user))
                 .Bind(3, FoldedUtf8(user)).Bind(4, NowMs());
-            if (!ins.Run()) return ERROR_CANTWRITE;
+            if (!ins.Run()) return s.Error(ERROR_CANTWRITE);
             id = s.LastInsertId();
             stored = Utf16ToUtf8(user);
         }
-        if (!t.Commit()) return ERROR_CANTWRITE;
+        if (!t.Commit()) return s.Error(ERROR_CANTWRITE);
     }
     out->id = id;
     out->hive = HiveKind::User;
@@ -102,7 +102,7 @@ LONG PredefinedKey(Session& s, HKEY key, KeyRef* out) {
         int64_t classes = software ? FindChildKey(s, software, u"Classes", &stored) : 0;
         if (!classes) {
             Transaction t(s);
-            if (!t.Began()) return ERROR_CANTWRITE;
+            if (!t.Began()) return s.Error(ERROR_CANTWRITE);
             int64_t parent = kMachineRootId;
             for (const char16_t* name : {u"Software", u"Classes"}) {
                 int64_t id = FindChildKey(s, parent, name, nullptr);
@@ -111,12 +111,12 @@ LONG PredefinedKey(Session& s, HKEY key, KeyRef* out) {
                                      "VALUES(?1, ?2, ?3, ?4)");
                     ins.Bind(1, parent).Bind(2, Utf16ToUtf8(name)).Bind(3, FoldedUtf8(name))
                         .Bind(4, NowMs());
-                    if (!ins.Run()) return ERROR_CANTWRITE;
+                    if (!ins.Run()) return s.Error(ERROR_CANTWRITE);
                     id = s.LastInsertId();
                 }
                 parent = id;
             }
-            if (!t.Commit()) return ERROR_CANTWRITE;
+            if (!t.Commit()) return s.Error(ERROR_CANTWRITE);
             classes = parent;
         }
         ref = machine;
@@ -133,14 +133,14 @@ LONG PredefinedKey(Session& s, HKEY key, KeyRef* out) {
 } // namespace
 
 LONG ResolveKeyHandle(Session& s, HKEY key, KeyRef* out) {
-    if (!s.Ok()) return ERROR_CANTOPEN;
+    if (!s.Ok()) return s.Error(ERROR_CANTOPEN);
     if (key == HKEY_LOCAL_MACHINE || key == HKEY_USERS || key == HKEY_CURRENT_USER ||
         key == HKEY_CLASSES_ROOT)
         return PredefinedKey(s, key, out);
     auto object = LookupHandleAs<RegistryKeyObject>(reinterpret_cast<HANDLE>(key),
                                                     ObjectKind::RegistryKey);
     if (!object || object->ref.generation != RootGeneration()) return ERROR_INVALID_HANDLE;
-    if (!KeyExists(s, object->ref.id)) return ERROR_KEY_DELETED;
+    if (!KeyExists(s, object->ref.id)) return s.Error(ERROR_KEY_DELETED);
     *out = object->ref;
     return ERROR_SUCCESS;
 }
@@ -166,7 +166,7 @@ LONG WalkKeyPath(Session& s, const KeyRef& from, const std::vector<std::u16strin
     for (const auto& name : names) {
         std::string stored;
         int64_t id = FindChildKey(s, ref.id, name, &stored);
-        if (!id) return ERROR_FILE_NOT_FOUND;
+        if (!id) return s.Error(ERROR_FILE_NOT_FOUND);
         std::u16string storedName = Utf8ToUtf16(stored);
         if (ref.hive == HiveKind::UsersRoot) {
             ref.hive = HiveKind::User;

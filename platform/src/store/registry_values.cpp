@@ -39,7 +39,7 @@ PLATAPI LONG RegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD 
     if (!(ref.access & KEY_QUERY_VALUE)) return ERROR_ACCESS_DENIED;
     Stmt q(s.Db(), "SELECT type, data FROM reg_values WHERE key_id = ?1 AND folded = ?2");
     if (!q.Bind(1, ref.id).Bind(2, FoldedUtf8(Wide(name))).Step())
-        return q.Failed() ? ERROR_CANTREAD : ERROR_FILE_NOT_FOUND;
+        return s.Error(ERROR_FILE_NOT_FOUND);
     if (type) *type = static_cast<DWORD>(q.Int(0));
     return CopyOut(q.Blob(1), data, size);
 }
@@ -53,21 +53,21 @@ PLATAPI LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, 
     if (!(ref.access & KEY_SET_VALUE) || !CanWriteHive(ref)) return ERROR_ACCESS_DENIED;
     std::u16string valueName = Wide(name);
     Transaction t(s);
-    if (!t.Began()) return ERROR_CANTWRITE;
+    if (!t.Began()) return s.Error(ERROR_CANTWRITE);
     // An existing value keeps its place in the enumeration order and the name it was created with.
     Stmt up(s.Db(), "UPDATE reg_values SET type = ?1, data = ?2 WHERE key_id = ?3 AND folded = ?4");
     up.Bind(1, static_cast<int64_t>(type)).BindBlob(2, data, size).Bind(3, ref.id)
         .Bind(4, FoldedUtf8(valueName));
-    if (!up.Run()) return ERROR_CANTWRITE;
+    if (!up.Run()) return s.Error(ERROR_CANTWRITE);
     if (s.Changes() == 0) {
         Stmt ins(s.Db(), "INSERT INTO reg_values(key_id, name, folded, type, data) "
                          "VALUES(?1, ?2, ?3, ?4, ?5)");
         ins.Bind(1, ref.id).Bind(2, Utf16ToUtf8(valueName)).Bind(3, FoldedUtf8(valueName))
             .Bind(4, static_cast<int64_t>(type)).BindBlob(5, data, size);
-        if (!ins.Run()) return ERROR_CANTWRITE;
+        if (!ins.Run()) return s.Error(ERROR_CANTWRITE);
     }
     TouchKey(s, ref.id);
-    return t.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return t.Commit() ? ERROR_SUCCESS : s.Error(ERROR_CANTWRITE);
 }
 
 PLATAPI LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
@@ -76,12 +76,12 @@ PLATAPI LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
     if (LONG rc = ResolveKeyHandle(s, key, &ref); rc != ERROR_SUCCESS) return rc;
     if (!(ref.access & KEY_SET_VALUE) || !CanWriteHive(ref)) return ERROR_ACCESS_DENIED;
     Transaction t(s);
-    if (!t.Began()) return ERROR_CANTWRITE;
+    if (!t.Began()) return s.Error(ERROR_CANTWRITE);
     Stmt del(s.Db(), "DELETE FROM reg_values WHERE key_id = ?1 AND folded = ?2");
-    if (!del.Bind(1, ref.id).Bind(2, FoldedUtf8(Wide(name))).Run()) return ERROR_CANTWRITE;
-    if (s.Changes() == 0) return ERROR_FILE_NOT_FOUND;
+    if (!del.Bind(1, ref.id).Bind(2, FoldedUtf8(Wide(name))).Run()) return s.Error(ERROR_CANTWRITE);
+    if (s.Changes() == 0) return s.Error(ERROR_FILE_NOT_FOUND);
     TouchKey(s, ref.id);
-    return t.Commit() ? ERROR_SUCCESS : ERROR_CANTWRITE;
+    return t.Commit() ? ERROR_SUCCESS : s.Error(ERROR_CANTWRITE);
 }
 
 PLATAPI LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize,
@@ -94,7 +94,7 @@ PLATAPI LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, LPDWORD nameSize,
     Stmt q(s.Db(), "SELECT name, type, data FROM reg_values WHERE key_id = ?1 "
                    "ORDER BY rowid LIMIT 1 OFFSET ?2");
     if (!q.Bind(1, ref.id).Bind(2, static_cast<int64_t>(index)).Step())
-        return q.Failed() ? ERROR_CANTREAD : ERROR_NO_MORE_ITEMS;
+        return s.Error(ERROR_NO_MORE_ITEMS);
     std::u16string found = Utf8ToUtf16(q.Text(0));
     if (*nameSize <= found.size()) return ERROR_MORE_DATA;
     std::memcpy(name, found.c_str(), (found.size() + 1) * sizeof(WCHAR));

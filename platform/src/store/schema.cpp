@@ -112,14 +112,6 @@ CREATE TABLE IF NOT EXISTS jobs(
 
 } // namespace
 
-bool CreateSchema(sqlite3* db) {
-    // Two processes may open a fresh root at once: create under the write lock.
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) return false;
-    if (sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK) {
-        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
-    }
-    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-}
+int CreateSchema(sqlite3* db) { return sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr); }
 
 } // namespace plat::store

@@ -28,11 +28,11 @@ bool HasUse(DWORD access) {
 bool HasAdminister(DWORD access) { return (access & PRINTER_ACCESS_ADMINISTER) != 0; }
 
 bool CheckPrinter(Session& s, const PrinterObject& printer, DWORD needed) {
-    if (!s.Ok()) return Fail(ERROR_CANTOPEN);
+    if (!s.Ok()) return Fail(s.Error(ERROR_CANTOPEN));
     if (printer.target != PrinterObject::Target::Printer || !SameRoot(printer))
         return Fail(ERROR_INVALID_HANDLE);
     Stmt q(s.Db(), "SELECT 1 FROM printers WHERE id = ?1");
-    if (!q.Bind(1, printer.printerId).Step()) return Fail(ERROR_PRINTER_DELETED);
+    if (!q.Bind(1, printer.printerId).Step()) return Fail(s.Error(ERROR_PRINTER_DELETED));
     if ((needed & PRINTER_ACCESS_ADMINISTER) && !HasAdminister(printer.access))
         return Fail(ERROR_ACCESS_DENIED);
     if ((needed & PRINTER_ACCESS_USE) && !HasUse(printer.access)) return Fail(ERROR_ACCESS_DENIED);

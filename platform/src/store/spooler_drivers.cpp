@@ -115,7 +115,7 @@ PLATAPI BOOL AddPrinterDriverW(LPWSTR server, DWORD level, LPBYTE info) {
 
     Session s;
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     Stmt up(s.Db(), "INSERT OR REPLACE INTO drivers(folded, name, version, environment, "
                     "driver_path, data_file, config_file, help_file, monitor, default_datatype, "
                     "dependent_files) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
@@ -130,8 +130,8 @@ PLATAPI BOOL AddPrinterDriverW(LPWSTR server, DWORD level, LPBYTE info) {
         .Bind(10, level == 3 ? Utf16ToUtf8(Wide(di->pDefaultDataType)) : "");
     if (dependent.empty()) up.BindNull(11);
     else up.BindBlob(11, dependent.data(), dependent.size());
-    if (!up.Run()) return Fail(ERROR_CANTWRITE);
-    return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+    if (!up.Run()) return Fail(s.Error(ERROR_CANTWRITE));
+    return t.Commit() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
 }
 
 PLATAPI BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, LPBYTE buffer,
@@ -144,9 +144,9 @@ PLATAPI BOOL GetPrinterDriverW(HANDLE printer, LPWSTR environment, DWORD level, 
     Session s;
     if (!CheckPrinter(s, *object, PRINTER_ACCESS_USE)) return FALSE;
     PrinterRow row;
-    if (!LoadPrinterRow(s, object->printerId, &row)) return Fail(ERROR_PRINTER_DELETED);
+    if (!LoadPrinterRow(s, object->printerId, &row)) return Fail(s.Error(ERROR_PRINTER_DELETED));
     Stmt q(s.Db(), std::string(kDriverColumns) + "WHERE folded = ?1");
-    if (!q.Bind(1, FoldedUtf8(row.driver)).Step()) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+    if (!q.Bind(1, FoldedUtf8(row.driver)).Step()) return Fail(s.Error(ERROR_UNKNOWN_PRINTER_DRIVER));
     return PackDrivers(level, {ReadDriver(q)}, buffer, size, needed);
 }
 
@@ -158,10 +158,11 @@ PLATAPI BOOL EnumPrinterDriversW(LPWSTR server, LPWSTR environment, DWORD level,
     if (!EnvironmentOk(environment)) return Fail(ERROR_INVALID_ENVIRONMENT);
     if (level < 1 || level > 3) return Fail(ERROR_INVALID_LEVEL);
     Session s;
-    if (!s.Ok()) return Fail(ERROR_CANTOPEN);
+    if (!s.Ok()) return Fail(s.Error(ERROR_CANTOPEN));
     std::vector<DriverRow> rows;
     Stmt q(s.Db(), std::string(kDriverColumns) + "ORDER BY folded");
     while (q.Step()) rows.push_back(ReadDriver(q));
+    if (s.Failed()) return Fail(s.Error(ERROR_CANTREAD));
     if (!PackDrivers(level, rows, buffer, size, needed)) return FALSE;
     *returned = static_cast<DWORD>(rows.size());
     return TRUE;

@@ -134,7 +134,7 @@ PLATAPI BOOL TrvAddPortW(LPCWSTR portName) {
     if (!IsAdministrator()) return Fail(ERROR_ACCESS_DENIED);
     Session s;
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     if (PortExists(s, portName)) return TRUE;
     Stmt ins(s.Db(), "INSERT INTO ports(folded, name, kind, address, port_number, monitor, "
                      "description) VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7)");
@@ -143,18 +143,18 @@ PLATAPI BOOL TrvAddPortW(LPCWSTR portName) {
         .Bind(5, static_cast<int64_t>(spec.number))
         .Bind(6, Utf16ToUtf8(MonitorOfKind(spec.kind)))
         .Bind(7, Utf16ToUtf8(DescriptionOfKind(spec.kind)));
-    if (!ins.Run()) return Fail(ERROR_CANTWRITE);
-    return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+    if (!ins.Run()) return Fail(s.Error(ERROR_CANTWRITE));
+    return t.Commit() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
 }
 
 PLATAPI BOOL TrvGetPortW(LPCWSTR portName, LPBYTE buffer, DWORD size, LPDWORD needed) {
     if (!portName || !needed) return Fail(ERROR_INVALID_PARAMETER);
     *needed = 0;
     Session s;
-    if (!s.Ok()) return Fail(ERROR_CANTOPEN);
+    if (!s.Ok()) return Fail(s.Error(ERROR_CANTOPEN));
     std::u16string name = portName;
     std::vector<PortRow> rows = LoadPorts(s, &name);
-    if (rows.empty()) return Fail(ERROR_UNKNOWN_PORT);
+    if (rows.empty()) return Fail(s.Error(ERROR_UNKNOWN_PORT));
     return PackRecords<TRV_PORT_INFO_W>(1, buffer, size, needed,
                                         [&](TRV_PORT_INFO_W& r, Packer& p, size_t) {
                                             r.pName = p.Str(rows[0].name);
@@ -170,8 +170,9 @@ PLATAPI BOOL EnumPortsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD size, L
     *needed = 0;
     *returned = 0;
     Session s;
-    if (!s.Ok()) return Fail(ERROR_CANTOPEN);
+    if (!s.Ok()) return Fail(s.Error(ERROR_CANTOPEN));
     std::vector<PortRow> rows = LoadPorts(s, nullptr);
+    if (s.Failed()) return Fail(s.Error(ERROR_CANTREAD));
     BOOL ok;
     if (level == 1) {
         ok = PackRecords<PORT_INFO_1W>(rows.size(), buffer, size, needed,
@@ -202,14 +203,14 @@ PLATAPI BOOL SetPortW(LPWSTR server, LPWSTR portName, DWORD level, LPBYTE info) 
     if (!IsAdministrator()) return Fail(ERROR_ACCESS_DENIED);
     Session s;
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     Stmt up(s.Db(), "UPDATE ports SET status = ?1, status_text = ?2, severity = ?3 "
                     "WHERE folded = ?4");
     up.Bind(1, static_cast<int64_t>(pi->dwStatus)).Bind(2, Utf16ToUtf8(Wide(pi->pszStatus)))
         .Bind(3, static_cast<int64_t>(pi->dwSeverity)).Bind(4, FoldedUtf8(portName));
-    if (!up.Run()) return Fail(ERROR_CANTWRITE);
-    if (s.Changes() == 0) return Fail(ERROR_UNKNOWN_PORT);
-    return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+    if (!up.Run()) return Fail(s.Error(ERROR_CANTWRITE));
+    if (s.Changes() == 0) return Fail(s.Error(ERROR_UNKNOWN_PORT));
+    return t.Commit() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
 }
 
 PLATAPI BOOL XcvDataW(HANDLE xcv, LPCWSTR dataName, LPBYTE input, DWORD inputSize, LPBYTE output,
@@ -220,8 +221,9 @@ PLATAPI BOOL XcvDataW(HANDLE xcv, LPCWSTR dataName, LPBYTE input, DWORD inputSiz
         return Fail(ERROR_INVALID_PARAMETER);
     *outputNeeded = 0;
     Session s;
-    if (!s.Ok()) return Fail(ERROR_CANTOPEN);
+    if (!s.Ok()) return Fail(s.Error(ERROR_CANTOPEN));
     std::vector<PortRow> rows = LoadPorts(s, &object->name);
+    if (s.Failed()) return Fail(s.Error(ERROR_CANTREAD));
     if (rows.empty()) {
         *status = ERROR_UNKNOWN_PORT;
         return TRUE;
@@ -255,7 +257,7 @@ PLATAPI BOOL AddMonitorW(LPWSTR server, DWORD level, LPBYTE info) {
     if (!IsAdministrator()) return Fail(ERROR_ACCESS_DENIED);
     Session s;
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     Stmt exists(s.Db(), "SELECT 1 FROM monitors WHERE folded = ?1");
     if (exists.Bind(1, FoldedUtf8(mi->pName)).Step())
         return Fail(ERROR_PRINT_MONITOR_ALREADY_INSTALLED);
@@ -263,8 +265,8 @@ PLATAPI BOOL AddMonitorW(LPWSTR server, DWORD level, LPBYTE info) {
                      "VALUES(?1, ?2, ?3, ?4)");
     ins.Bind(1, FoldedUtf8(mi->pName)).Bind(2, Utf16ToUtf8(mi->pName))
         .Bind(3, Utf16ToUtf8(TRV_DRIVER_ENVIRONMENT)).Bind(4, Utf16ToUtf8(mi->pDLLName));
-    if (!ins.Run()) return Fail(ERROR_CANTWRITE);
-    return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+    if (!ins.Run()) return Fail(s.Error(ERROR_CANTWRITE));
+    return t.Commit() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
 }
 
 PLATAPI BOOL EnumMonitorsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed,
@@ -274,7 +276,7 @@ PLATAPI BOOL EnumMonitorsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD size
     *returned = 0;
     if (level != 1 && level != 2) return Fail(ERROR_INVALID_LEVEL);
     Session s;
-    if (!s.Ok()) return Fail(ERROR_CANTOPEN);
+    if (!s.Ok()) return Fail(s.Error(ERROR_CANTOPEN));
     struct MonitorRow {
         std::u16string name, environment, module;
     };
@@ -282,6 +284,7 @@ PLATAPI BOOL EnumMonitorsW(LPWSTR server, DWORD level, LPBYTE buffer, DWORD size
     Stmt q(s.Db(), "SELECT name, environment, module FROM monitors ORDER BY folded");
     while (q.Step())
         rows.push_back({Utf8ToUtf16(q.Text(0)), Utf8ToUtf16(q.Text(1)), Utf8ToUtf16(q.Text(2))});
+    if (s.Failed()) return Fail(s.Error(ERROR_CANTREAD));
     BOOL ok = level == 1
                   ? PackRecords<MONITOR_INFO_1W>(rows.size(), buffer, size, needed,
                                                  [&](MONITOR_INFO_1W& r, Packer& p, size_t i) {

@@ -134,19 +134,20 @@ BOOL RunPrinterCommand(Session& s, int64_t id, DWORD command, DWORD statusValue)
     switch (command) {
     case PRINTER_CONTROL_PAUSE:
         return Stmt(s.Db(), "UPDATE printers SET status = status | 1 WHERE id = ?1")
-                   .Bind(1, id).Run() ? TRUE : Fail(ERROR_CANTWRITE);
+                   .Bind(1, id).Run() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
     case PRINTER_CONTROL_RESUME:
         return Stmt(s.Db(), "UPDATE printers SET status = status & ~1 WHERE id = ?1")
-                   .Bind(1, id).Run() ? TRUE : Fail(ERROR_CANTWRITE);
+                   .Bind(1, id).Run() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
     case PRINTER_CONTROL_SET_STATUS:
         return Stmt(s.Db(), "UPDATE printers SET status = ?1 WHERE id = ?2")
                    .Bind(1, static_cast<int64_t>(statusValue)).Bind(2, id).Run()
-                   ? TRUE : Fail(ERROR_CANTWRITE);
+                   ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
     case PRINTER_CONTROL_PURGE: {
         std::vector<int64_t> jobs;
         Stmt q(s.Db(), "SELECT id FROM jobs WHERE printer_id = ?1");
         q.Bind(1, id);
         while (q.Step()) jobs.push_back(q.Int(0));
+        if (s.Failed()) return Fail(s.Error(ERROR_CANTREAD));
         for (int64_t job : jobs) RemoveJob(s, job);
         return TRUE;
     }
@@ -162,7 +163,7 @@ PLATAPI BOOL OpenPrinterW(LPWSTR printerName, LPHANDLE printer, LPPRINTER_DEFAUL
     std::u16string name = Wide(printerName);
     auto object = std::make_shared<PrinterObject>();
     Session s;
-    if (!s.Ok()) return Fail(ERROR_CANTOPEN);
+    if (!s.Ok()) return Fail(s.Error(ERROR_CANTOPEN));
 
     const std::u16string xcvPrefix = u",XcvPort ";
     if (name.empty()) {
@@ -170,10 +171,10 @@ PLATAPI BOOL OpenPrinterW(LPWSTR printerName, LPHANDLE printer, LPPRINTER_DEFAUL
     } else if (name.compare(0, xcvPrefix.size(), xcvPrefix) == 0) {
         object->target = PrinterObject::Target::XcvPort;
         object->name = StoredPortName(s, std::u16string_view(name).substr(xcvPrefix.size()));
-        if (object->name.empty()) return Fail(ERROR_INVALID_PRINTER_NAME);
+        if (object->name.empty()) return Fail(s.Error(ERROR_INVALID_PRINTER_NAME));
     } else {
         object->printerId = FindPrinterId(s, name, &object->name);
-        if (!object->printerId) return Fail(ERROR_INVALID_PRINTER_NAME);
+        if (!object->printerId) return Fail(s.Error(ERROR_INVALID_PRINTER_NAME));
     }
 
     DWORD requested = defaults ? defaults->DesiredAccess : 0;
@@ -231,7 +232,7 @@ PLATAPI HANDLE AddPrinterW(LPWSTR server, DWORD level, LPBYTE info) {
     Session s;
     Transaction t(s);
     if (!t.Began()) {
-        SetLastError(ERROR_CANTWRITE);
+        SetLastError(s.Error(ERROR_CANTWRITE));
         return nullptr;
     }
     std::u16string driver = StoredDriverName(s, pi->pDriverName);
@@ -240,8 +241,8 @@ PLATAPI HANDLE AddPrinterW(LPWSTR server, DWORD level, LPBYTE info) {
                   : driver.empty()       ? ERROR_UNKNOWN_PRINTER_DRIVER
                   : port.empty()         ? ERROR_UNKNOWN_PORT
                                          : ERROR_SUCCESS;
-    if (error != ERROR_SUCCESS) {
-        SetLastError(error);
+    if (error != ERROR_SUCCESS || s.Failed()) {
+        SetLastError(s.Error(error));
         return nullptr;
     }
     Stmt ins(s.Db(),
@@ -264,7 +265,7 @@ PLATAPI HANDLE AddPrinterW(LPWSTR server, DWORD level, LPBYTE info) {
     if (devmode.empty()) ins.BindNull(13);
     else ins.BindBlob(13, devmode.data(), devmode.size());
     if (!ins.Run()) {
-        SetLastError(ERROR_CANTWRITE);
+        SetLastError(s.Error(ERROR_CANTWRITE));
         return nullptr;
     }
     auto object = std::make_shared<PrinterObject>();
@@ -272,7 +273,7 @@ PLATAPI HANDLE AddPrinterW(LPWSTR server, DWORD level, LPBYTE info) {
     object->name = name;
     object->access = PRINTER_ALL_ACCESS;
     if (!t.Commit()) {
-        SetLastError(ERROR_CANTWRITE);
+        SetLastError(s.Error(ERROR_CANTWRITE));
         return nullptr;
     }
     return NewPrinterHandle(std::move(object));
@@ -286,19 +287,20 @@ PLATAPI BOOL DeletePrinter(HANDLE printer) {
     if (!HasAdminister(object->access) && !(object->access & kDeleteRight))
         return Fail(ERROR_ACCESS_DENIED);
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     std::vector<int64_t> jobs;
     {
         Stmt q(s.Db(), "SELECT id FROM jobs WHERE printer_id = ?1");
         q.Bind(1, object->printerId);
         while (q.Step()) jobs.push_back(q.Int(0));
     }
+    if (s.Failed()) return Fail(s.Error(ERROR_CANTREAD));
     for (int64_t job : jobs) RemoveJob(s, job);
     if (!Stmt(s.Db(), "DELETE FROM printer_data WHERE printer_id = ?1")
              .Bind(1, object->printerId).Run() ||
         !Stmt(s.Db(), "DELETE FROM printers WHERE id = ?1").Bind(1, object->printerId).Run())
-        return Fail(ERROR_CANTWRITE);
-    return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+        return Fail(s.Error(ERROR_CANTWRITE));
+    return t.Commit() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
 }
 
 PLATAPI BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size, LPDWORD needed) {
@@ -309,7 +311,7 @@ PLATAPI BOOL GetPrinterW(HANDLE printer, DWORD level, LPBYTE buffer, DWORD size,
     Session s;
     if (!CheckPrinter(s, *object, PRINTER_ACCESS_USE)) return FALSE;
     PrinterRow row;
-    if (!LoadPrinterRow(s, object->printerId, &row)) return Fail(ERROR_PRINTER_DELETED);
+    if (!LoadPrinterRow(s, object->printerId, &row)) return Fail(s.Error(ERROR_PRINTER_DELETED));
     return PackPrinters(level, {row}, buffer, size, needed);
 }
 
@@ -323,9 +325,9 @@ PLATAPI BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD command
         // With PRINTER_CONTROL_SET_STATUS the "record" is the status value itself.
         DWORD status = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(info));
         Transaction t(s);
-        if (!t.Began()) return Fail(ERROR_CANTWRITE);
+        if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
         if (!RunPrinterCommand(s, object->printerId, command, status)) return FALSE;
-        return t.Commit() ? TRUE : Fail(ERROR_CANTWRITE);
+        return t.Commit() ? TRUE : Fail(s.Error(ERROR_CANTWRITE));
     }
     if (level != 2) return Fail(ERROR_INVALID_LEVEL);
     auto* pi = reinterpret_cast<PRINTER_INFO_2W*>(info);
@@ -334,23 +336,24 @@ PLATAPI BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD command
     if (pi->pDevMode && !StoredDevmode(pi->pDevMode, &devmode)) return Fail(ERROR_INVALID_PARAMETER);
 
     Transaction t(s);
-    if (!t.Began()) return Fail(ERROR_CANTWRITE);
+    if (!t.Began()) return Fail(s.Error(ERROR_CANTWRITE));
     PrinterRow row;
-    if (!LoadPrinterRow(s, object->printerId, &row)) return Fail(ERROR_PRINTER_DELETED);
+    if (!LoadPrinterRow(s, object->printerId, &row)) return Fail(s.Error(ERROR_PRINTER_DELETED));
     // Fields left null keep their stored values.
     if (pi->pPrinterName && row.name != pi->pPrinterName) {
-        if (!ValidPrinterName(pi->pPrinterName)) return Fail(ERROR_INVALID_PRINTER_NAME);
+        if (!ValidPrinterName(pi->pPrinterName)) return Fail(s.Error(ERROR_INVALID_PRINTER_NAME));
         int64_t other = FindPrinterId(s, pi->pPrinterName);
         if (other && other != row.id) return Fail(ERROR_PRINTER_ALREADY_EXISTS);
+        if (s.Failed()) return Fail(s.Error(ERROR_CANTREAD));
         row.name = pi->pPrinterName;
     }
     if (pi->pPortName) {
         row.port = StoredPortName(s, pi->pPortName);
-        if (row.port.empty()) return Fail(ERROR_UNKNOWN_PORT);
+        if (row.port.empty()) return Fail(s.Error(ERROR_UNKNOWN_PORT));
     }
     if (pi->pDriverName) {
         row.driver = StoredDriverName(s, pi->pDriverName);
-        if (row.driver.empty()) return Fail(ERROR_UNKNOWN_PRINTER_DRIVER);
+        if (row.driver.empty()) return Fail(s.Error(ERROR_UNKNOWN_PRINTER_DRIVER));
     }
     auto keep = [](std::u16string& field, LPWSTR given) {
         if (given) field = given;
@@ -382,9 +385,9 @@ PLATAPI BOOL SetPrinterW(HANDLE printer, DWORD level, LPBYTE info, DWORD command
         .Bind(17, static_cast<int64_t>(pi->UntilTime)).Bind(18, row.id);
     if (row.devmode.empty()) up.BindNull(13);
     else up.BindBlob(13, row.devmode.data(), row.devmode.size());
-    if (!up.Run()) return Fail(ERROR_CANTWRITE);
+    if (!up.Run()) return Fail(s.Error(ERROR_CANTWRITE));
     if (command && !RunPrinterCommand(s, row.id, command, pi->Status)) return FALSE;
-    if (!t.Commit()) return Fail(ERROR_CANTWRITE);
+    if (!t.Commit()) return Fail(s.Error(ERROR_CANTWRITE));
     object->name = row.name;
     return TRUE;
 }
@@ -399,8 +402,9 @@ PLATAPI BOOL EnumPrintersW(DWORD flags, LPWSTR name, DWORD level, LPBYTE buffer,
     bool local = (flags & (PRINTER_ENUM_LOCAL | PRINTER_ENUM_NAME)) && (!name || !*name);
     if (local) {
         Session s;
-        if (!s.Ok()) return Fail(ERROR_CANTOPEN);
+        if (!s.Ok()) return Fail(s.Error(ERROR_CANTOPEN));
         rows = LoadAllPrinterRows(s);
+        if (s.Failed()) return Fail(s.Error(ERROR_CANTREAD));
     }
     if (!PackPrinters(level, rows, buffer, size, needed)) return FALSE;
     *returned = static_cast<DWORD>(rows.size());

@@ -29,9 +29,8 @@ PLATAPI HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD fla
     const std::filesystem::path host = plat::MapPath(text);
     std::error_code ec;
     if (!std::filesystem::is_directory(host, ec)) {
-        if (!(folder & CSIDL_FLAG_CREATE) || !std::filesystem::create_directories(host, ec)) return E_FAIL;
-        // The user's profile is the user's alone.
-        ::chmod(host.parent_path().parent_path().c_str(), 0700);
+        // Made inside a root that is there, for its owner alone, as the user's profile is.
+        if (!(folder & CSIDL_FLAG_CREATE) || !plat::MakeRootFolder(host)) return E_FAIL;
     }
     std::memcpy(path, text.c_str(), (text.size() + 1) * sizeof(WCHAR));
     return S_OK;

@@ -25,6 +25,7 @@ PortRecord* FuzzPort() {
         if (!root) std::abort();
         RootFolder = root;
         TrvSetRoot(root);
+        if (!TrvCreateMachineRoot()) std::abort();
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         TrvAddPortW(u"FILE:");
         AddTestDriverRecord({u"Trelvo M200 (V2)", nullptr, u"TRVU.dll", u"TRVU.dll", u"TRVU.dll"});

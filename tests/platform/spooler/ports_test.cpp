@@ -1,6 +1,8 @@
 // The layer's port monitors on their own, as a language monitor reaches them through the table
 // of TrvGetPortMonitor: file ports, TCP ports to the simulated printer's job port, and USB and
 // parallel ports on the simulator's device socket.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <chrono>
@@ -537,6 +539,30 @@ TEST_F(Ports, ParallelPortUsesItsSettingsAndTimeOuts) {
     EXPECT_GE(GetTickCount64() - start, 20000u);
     plat::ResetClock();
     EXPECT_TRUE(local->pfnClosePort(h));
+}
+
+// A card's job holds its owner's data (the tracks' text): whatever the umask, every file a file
+// port writes, and the folder FILE: makes for its outputs, are the owner's alone.
+TEST_F(Ports, FileOutputsAreTheirOwnersAlone) {
+    const std::string kept = Path("kept.prn");
+    const std::u16string keptPort(kept.begin(), kept.end());
+    ASSERT_TRUE(TrvAddPortW(keptPort.c_str()));
+    ASSERT_TRUE(TrvAddPortW(u"FILE:"));
+    std::filesystem::remove_all(Path("output"));
+    const mode_t umaskBefore = umask(0);
+    EXPECT_TRUE(Document(keptPort, Bytes("%TRELVO SAMPLE?")));
+    EXPECT_TRUE(Document(u"FILE:", Bytes("%TRELVO SAMPLE?"), u"C:\\named.prn"));
+    EXPECT_TRUE(Document(u"FILE:", Bytes("%TRELVO SAMPLE?"), nullptr, 44));
+    umask(umaskBefore);
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 07777;
+    };
+    EXPECT_EQ(mode(kept), 0600u);
+    EXPECT_EQ(mode(plat::MapPath(u"C:\\named.prn").string()), 0600u);
+    EXPECT_EQ(mode(Path("output/job-44.prn")), 0600u);
+    EXPECT_EQ(mode(Path("output")), 0700u);
 }
 
 } // namespace

@@ -116,6 +116,7 @@ TEST_F(ServiceProcess, TrvspoolServesTheOtherProcessesOfItsRoot) {
     { // this process on another root, which no service serves, does not ask this root's service
         const std::string first = root_, other = root_ + "/other";
         ASSERT_TRUE(TrvSetRoot(other.c_str()));
+        ASSERT_TRUE(TrvCreateMachineRoot());
         AddDriver(kPlain, nullptr);
         AddPrinter(u"Monitored", u"FILE:", kPlain);
         EXPECT_EQ(Ask(u"Monitored", u"Echo", &out, 4, &needed), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));

@@ -128,6 +128,7 @@ TEST_F(Shell, TheHelpModuleShowsTopicsOfHelpFilesThatExist) {
 TEST(ShellFolders, EachUserHasAPrivateLocalFolder) {
     const fs::path root = fs::path(testing::TempDir()) / ("folders-" + std::to_string(GetCurrentProcessId()));
     ASSERT_TRUE(TrvSetRoot(root.string().c_str()));
+    ASSERT_TRUE(TrvCreateMachineRoot());
     WCHAR path[MAX_PATH] = {};
     TrvSetUserName(u"ann");
     // Missing and not asked to make it: not there.

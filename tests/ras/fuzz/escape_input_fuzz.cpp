@@ -32,6 +32,7 @@ HDC CardContext() {
         if (!root) std::abort();
         RootFolder = root;
         TrvSetRoot(root);
+        if (!TrvCreateMachineRoot()) std::abort();
         TrvSetIdentity(TRV_IDENTITY_ADMINISTRATOR);
         TrvAddPortW(u"FILE:");
         std::u16string driver = u"Trelvo M200 (V2)", printer = u"Fuzz Printer", port = u"FILE:";

@@ -28,6 +28,7 @@ const std::string& Folder() {
         if (!made) std::abort();
         // The restore sets the monitor flags of the record's printer: a machine root of its own.
         TrvSetRoot(made);
+        if (!TrvCreateMachineRoot()) std::abort();
         return std::string(made);
     }();
     return folder;

@@ -1,0 +1,111 @@
+// The machine root as a whole: making it (trvctl init, and nothing else) and the check that every
+// program of the root makes before its work (the store opens and each of its pages holds), with
+// the message they all print.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "kernel/files.hpp"
+#include "plat/kernel.h"
+#include "plat/process.h"
+#include "process_settings.hpp"
+#include "store/database.hpp"
+
+namespace fs = std::filesystem;
+using namespace plat;
+
+namespace {
+
+// The folders of a root beside the store: spool files, the file port's outputs and the driver
+// directory that init installs the modules into.
+const char* const kRootFolders[] = {"spool", "output", "c/windows/system32/spool/drivers/x64/3"};
+
+// A folder for its owner alone, made or (when an earlier version made it) mended.
+bool OwnerOnlyFolder(const fs::path& folder) {
+    if (::mkdir(folder.c_str(), 0700) == 0) return true;
+    struct stat st {};
+    if (errno != EEXIST || ::stat(folder.c_str(), &st) != 0) return false;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return false;
+    }
+    return (st.st_mode & 07777) == 0700 || ::chmod(folder.c_str(), 0700) == 0;
+}
+
+// The store file for its owner alone: made empty when it is not there (SQLite makes a new file
+// readable by everyone), or mended with its log and index (which SQLite makes with the store's
+// mode).
+bool OwnerOnlyStore(const fs::path& store) {
+    int fd = ::open(store.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) return ::close(fd) == 0;
+    if (errno != EEXIST || ::chmod(store.c_str(), 0600) != 0) return false;
+    for (const char* part : {"-wal", "-shm"}) {
+        fs::path file = store.string() + part;
+        if (::chmod(file.c_str(), 0600) != 0 && errno != ENOENT) return false;
+    }
+    return true;
+}
+
+void CopyMessage(const std::string& text, LPSTR buffer, DWORD size) {
+    if (!buffer || size == 0) return;
+    size_t n = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = 0;
+}
+
+} // namespace
+
+PLATAPI BOOL TrvCreateMachineRoot(void) {
+    const fs::path root = RootPath();
+    std::error_code ec;
+    if (root.has_parent_path()) fs::create_directories(root.parent_path(), ec); // the user's own folders
+    if (!OwnerOnlyFolder(root)) return FailWithErrno(errno, root);
+    for (const char* folder : kRootFolders) {
+        fs::path at = root;
+        for (const auto& name : fs::path(folder)) {
+            at /= name;
+            if (!OwnerOnlyFolder(at)) return FailWithErrno(errno, at);
+        }
+    }
+    const fs::path store = root / "system.db";
+    if (!OwnerOnlyStore(store)) return FailWithErrno(errno, store);
+    if (DWORD error = store::MakeStore(); error != ERROR_SUCCESS) {
+        SetLastError(error);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+PLATAPI BOOL TrvCheckMachineRoot(LPSTR message, DWORD size) {
+    DWORD error;
+    {
+        store::Session s;
+        error = store::CheckStorePages(s);
+    }
+    if (error == ERROR_SUCCESS) return TRUE;
+    const std::string root = RootPath().string();
+    std::string text;
+    if (error == TRV_ERROR_NO_MACHINE_ROOT) {
+        text = "no machine root at " + root + " (trvctl init makes one)";
+    } else {
+        char reason[256] = {};
+        if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, reason,
+                           sizeof reason, nullptr) == 0)
+            std::snprintf(reason, sizeof reason, "The store cannot be opened (error %u).", unsigned(error));
+        std::string why = reason;
+        if (!why.empty() && why.back() == '.') why.pop_back();
+        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+        text = "the machine root " + root + ": " + why;
+    }
+    CopyMessage(text, message, size);
+    SetLastError(error);
+    return FALSE;
+}
