@@ -38,7 +38,9 @@ Look LookAt(HANDLE printer, DWORD job, std::vector<BYTE>* info) {
 JobEnd WaitForJob(const std::u16string& printer, DWORD job, DWORD limitMs, std::u16string* status) {
     HANDLE handle = nullptr;
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_USE};
-    if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &handle, &defaults)) return JobEnd::TimedOut;
+    if (!OpenPrinterW(const_cast<LPWSTR>(printer.c_str()), &handle, &defaults))
+        // The printer took the job a moment ago: a name no longer known is a printer removed since.
+        return GetLastError() == ERROR_INVALID_PRINTER_NAME ? JobEnd::PrinterRemoved : JobEnd::TimedOut;
     const ULONGLONG start = GetTickCount64();
     bool deleting = false;
     JobEnd end = JobEnd::TimedOut;
