@@ -5,3 +5,17 @@
 #pragma once
 
 constexpr unsigned kGuardWaitMs = 300000;
+
+#include <chrono>
+#include <thread>
+
+// Waits until done() holds, looking again every few milliseconds: for what a product does on its
+// own threads or processes and tells nobody of (a queue, a store, a file). False at the guard.
+template <class Condition> bool WaitUntil(Condition done) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardWaitMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= guard) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}

@@ -105,19 +105,8 @@ protected:
         return id;
     }
 
-    template <class Condition> static bool WaitFor(Condition done) {
-        for (unsigned waited = 0; !done(); waited += 20) {
-            if (waited >= kGuardWaitMs) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return true;
-    }
-
-    bool PrinterSaid(const std::string& text) {
-        for (const std::string& line : sim_->printer().Log())
-            if (line.find(text) != std::string::npos) return true;
-        return false;
-    }
+    // Waits until the printer's log has a line with the text.
+    bool PrinterSays(const std::string& text) { return sim_->printer().WaitForLogLine(text, kGuardWaitMs); }
 
     // What the printer logs when a job reaches it and it takes nothing of it.
     std::string StalledLine() const {
@@ -169,13 +158,13 @@ TEST_P(JobBounds, JobThePrinterDoesNotTakeWaitsAndPrintsWholeOnceItDoes) {
         EXPECT_NE(said.err.find("the job stays in the queue"), std::string::npos) << said.err;
         EXPECT_EQ(said.out.find("printed"), std::string::npos) << said.out;
         EXPECT_NE(Queue().find("Error - "), std::string::npos) << "the error stays while the job goes again";
-        ASSERT_TRUE(WaitFor([&] { return PrinterSaid(DroppedLine()); }));
+        ASSERT_TRUE(PrinterSays(DroppedLine()));
         EXPECT_EQ(sim_->printer().Jobs().size(), printed) << "a job the printer did not take never prints";
 
         // The attempt on its way keeps its pace and its bound; the next one is taken.
         ASSERT_TRUE(Sim(fault.off));
         SetJobTimeout(PortMonitorKey(), kTakenMs);
-        ASSERT_TRUE(WaitFor([&] { return Queue() == "no jobs\n"; }));
+        ASSERT_TRUE(WaitUntil([&] { return Queue() == "no jobs\n"; }));
         ++printed;
         ASSERT_TRUE(sim_->printer().WaitForJobs(printed, kGuardWaitMs));
         ExpectCardsPrinted(printed);
@@ -190,7 +179,7 @@ TEST_P(JobBounds, JobDeletedWhileItIsSentNeverPrints) {
     SetJobTimeout(PortKey(), kEndlessMs); // the port's own setting: only the abort ends its waits
     ASSERT_TRUE(Sim("stall-jobs on"));
     std::thread user([&] { PrintCard(); }); // trvprint waits for the job
-    ASSERT_TRUE(WaitFor([&] { return PrinterSaid(StalledLine()); }));
+    ASSERT_TRUE(PrinterSays(StalledLine()));
     std::string id = QueuedJobId();
     ASSERT_FALSE(id.empty());
     EXPECT_NE(Queue().find("printing"), std::string::npos);
@@ -198,9 +187,9 @@ TEST_P(JobBounds, JobDeletedWhileItIsSentNeverPrints) {
 
     ProgramRun deleted = Trvctl({"job", "delete", kPrinter, id});
     EXPECT_EQ(deleted.code, 0) << deleted.err;
-    ASSERT_TRUE(WaitFor([&] { return Queue() == "no jobs\n"; }));
+    ASSERT_TRUE(WaitUntil([&] { return Queue() == "no jobs\n"; }));
     user.join();
-    ASSERT_TRUE(WaitFor([&] { return PrinterSaid(DroppedLine()); }));
+    ASSERT_TRUE(PrinterSays(DroppedLine()));
     EXPECT_TRUE(sim_->printer().Jobs().empty()) << "a deleted job never prints";
 
     ProgramRun again = Trvctl({"job", "delete", kPrinter, id});
@@ -224,11 +213,11 @@ TEST_P(JobBounds, PrinterRemovedWhileItsJobIsSentNeverPrintsIt) {
     SetJobTimeout(PortKey(), kEndlessMs);
     ASSERT_TRUE(Sim("stall-jobs on"));
     std::thread user([&] { PrintCard(); });
-    ASSERT_TRUE(WaitFor([&] { return PrinterSaid(StalledLine()); }));
+    ASSERT_TRUE(PrinterSays(StalledLine()));
     ProgramRun removed = Trvctl({"printer", "remove", kPrinter});
     EXPECT_EQ(removed.code, 0) << removed.err;
     user.join();
-    ASSERT_TRUE(WaitFor([&] { return PrinterSaid(DroppedLine()); }));
+    ASSERT_TRUE(PrinterSays(DroppedLine()));
     EXPECT_TRUE(sim_->printer().Jobs().empty());
     EXPECT_TRUE(service_.Running());
 }
@@ -240,11 +229,11 @@ TEST_P(JobBounds, ServiceStopsWhileAWorkerWaitsOnAPrinterThatNeverReads) {
     SetJobTimeout(PortKey(), kEndlessMs);
     ASSERT_TRUE(Sim("stall-jobs on"));
     std::thread user([&] { PrintCard(); });
-    ASSERT_TRUE(WaitFor([&] { return PrinterSaid(StalledLine()); }));
+    ASSERT_TRUE(PrinterSays(StalledLine()));
     ASSERT_NE(Queue().find("printing"), std::string::npos);
 
     EXPECT_TRUE(service_.StopWithin(kGuardWaitMs)) << "trvspool did not end on SIGTERM";
-    ASSERT_TRUE(WaitFor([&] { return PrinterSaid(DroppedLine()); }));
+    ASSERT_TRUE(PrinterSays(DroppedLine()));
     EXPECT_TRUE(sim_->printer().Jobs().empty());
     std::string queue = Queue();
     EXPECT_NE(queue.find("queued"), std::string::npos) << queue;
@@ -252,7 +241,7 @@ TEST_P(JobBounds, ServiceStopsWhileAWorkerWaitsOnAPrinterThatNeverReads) {
 
     ASSERT_TRUE(Sim("stall-jobs off"));
     StartService();
-    ASSERT_TRUE(WaitFor([&] { return Queue() == "no jobs\n"; }));
+    ASSERT_TRUE(WaitUntil([&] { return Queue() == "no jobs\n"; }));
     user.join();
     ASSERT_TRUE(sim_->printer().WaitForJobs(1, kGuardWaitMs));
     ExpectCardsPrinted(1);

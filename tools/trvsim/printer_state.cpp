@@ -1,5 +1,6 @@
 #include "printer_state.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -32,7 +33,15 @@ void Printer::AddLog(const std::string& line) {
 
 std::vector<std::string> Printer::Log() {
     std::lock_guard lock(mu_);
-    return log_;
+    return log_.lines;
+}
+
+bool Printer::WaitForLogLine(const std::string& text, uint32_t realTimeoutMs) {
+    std::unique_lock lock(mu_);
+    return log_.added.wait_for(lock, std::chrono::milliseconds(realTimeoutMs), [&] {
+        return std::any_of(log_.begin(), log_.end(),
+                           [&](const std::string& line) { return line.find(text) != std::string::npos; });
+    });
 }
 
 std::vector<JobRecord> Printer::Jobs() {

@@ -165,6 +165,8 @@ public:
     std::vector<JobRecord> Jobs();
     // Waits (real time, for the server threads) until n jobs were handled.
     bool WaitForJobs(size_t n, uint32_t realTimeoutMs);
+    // Waits (real time) until a line of the log holds the text.
+    bool WaitForLogLine(const std::string& text, uint32_t realTimeoutMs);
     void AddLog(const std::string& line);
 
 private:
@@ -193,7 +195,18 @@ private:
     std::mutex mu_;
     std::condition_variable jobsCv_;
     PrinterState s_;
-    std::vector<std::string> log_;
+    // The log, kept under mu_: every line added wakes those waiting for one.
+    struct LogLines {
+        std::vector<std::string> lines;
+        std::condition_variable added;
+        void push_back(std::string line) {
+            lines.push_back(std::move(line));
+            added.notify_all();
+        }
+        void clear() { lines.clear(); }
+        auto begin() const { return lines.begin(); }
+        auto end() const { return lines.end(); }
+    } log_;
     std::vector<JobRecord> jobs_;
 };
 

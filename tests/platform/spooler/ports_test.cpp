@@ -241,14 +241,9 @@ void SetJobTimeout(const std::u16string& portMonitor, DWORD milliseconds) {
     RegCloseKey(key);
 }
 
-// Waits (real time, bounded) until the printer's log has a line with the text.
+// Waits until the printer's log has a line with the text.
 bool PrinterSaid(trvsim::Simulator& sim, const std::string& text) {
-    for (unsigned waited = 0; waited < kGuardWaitMs; waited += 10) {
-        for (const std::string& line : sim.printer().Log())
-            if (line.find(text) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
+    return sim.printer().WaitForLogLine(text, kGuardWaitMs);
 }
 
 // A printer that does not take a document within the port's job time-out (it reads nothing, keeps

@@ -3,11 +3,9 @@
 // documents, and the simulated printer's job bytes.
 #pragma once
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../../guard_wait.h"
@@ -111,16 +109,8 @@ protected:
         return std::u16string(path.begin(), path.end());
     }
 
-    // Waits until the condition holds: the service acts on its own threads and tells nobody, so
-    // the test looks again until then; only a broken service reaches the guard.
-    template <class Condition> static bool WaitFor(Condition done) {
-        const auto guard = std::chrono::steady_clock::now() + std::chrono::milliseconds(kGuardWaitMs);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() >= guard) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return true;
-    }
+    // The service acts on its own threads and tells nobody: the test looks again until it has.
+    template <class Condition> static bool WaitFor(Condition done) { return WaitUntil(done); }
     static std::vector<BYTE> JobInfo(const std::u16string& printer, DWORD id) {
         HANDLE h = Open(printer);
         DWORD needed = 0;
