@@ -285,6 +285,16 @@ protected:
         const ShapeItem box = {SHAPE_RECTANGLE, kWhite, 1, kWhite, left, top, right, bottom, {}};
         ASSERT_EQ(ID_DrawShape(session, slot, &box), SDK_OK);
     }
+    // A card printed on both sides: a red square on the front's colour canvas, a resin square on
+    // the back's resin canvas.
+    void DrawTwoSidedCard() {
+        PrintBothSides();
+        ASSERT_NE(Canvas(CANVAS_FRONT_COLOUR), nullptr);
+        const ShapeItem red = {SHAPE_RECTANGLE, kRed, 1, kRed, 100, 100, 200, 200, {}};
+        ASSERT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &red), SDK_OK);
+        ASSERT_NE(Canvas(CANVAS_BACK_RESIN), nullptr);
+        FillResin(CANVAS_BACK_RESIN, 300, 300, 400, 400);
+    }
 };
 
 // A card whose page the rendering library cannot make (its language library, which the job's
@@ -301,13 +311,7 @@ protected:
 };
 
 TEST_F(SdkPrintCardWithoutTexts, AFailedPageAbortsTheCardAndKeepsTheCanvases) {
-    PrintBothSides();
-    HDC front = Canvas(CANVAS_FRONT_COLOUR);
-    ASSERT_NE(front, nullptr);
-    const ShapeItem red = {SHAPE_RECTANGLE, kRed, 1, kRed, 100, 100, 200, 200, {}};
-    ASSERT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &red), SDK_OK);
-    ASSERT_NE(Canvas(CANVAS_BACK_RESIN), nullptr);
-    FillResin(CANVAS_BACK_RESIN, 300, 300, 400, 400);
+    DrawTwoSidedCard();
 
     SetLastError(ERROR_SUCCESS);
     EXPECT_EQ(ID_PrintCard(session), SDK_FAILED);
@@ -354,13 +358,7 @@ TEST_F(SdkPrintCard, ResinCanvasPrintsBlackWhereDrawn) {
 }
 
 TEST_F(SdkPrintCard, TwoSidedCardWithColourAndResin) {
-    PrintBothSides();
-    HDC front = Canvas(CANVAS_FRONT_COLOUR);
-    ASSERT_NE(front, nullptr);
-    const ShapeItem red = {SHAPE_RECTANGLE, kRed, 1, kRed, 100, 100, 200, 200, {}};
-    ASSERT_EQ(ID_DrawShape(session, CANVAS_FRONT_COLOUR, &red), SDK_OK);
-    ASSERT_NE(Canvas(CANVAS_BACK_RESIN), nullptr);
-    FillResin(CANVAS_BACK_RESIN, 300, 300, 400, 400);
+    DrawTwoSidedCard();
     const std::vector<trvsim::DecodedSide> sides = PrintAndDecode();
     ASSERT_EQ(sides.size(), 2u);
     const trvsim::DecodedPlane* magenta = PlaneOf(sides[0], 'G');

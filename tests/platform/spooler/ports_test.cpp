@@ -241,6 +241,15 @@ void SetJobTimeout(const std::u16string& portMonitor, DWORD milliseconds) {
     RegCloseKey(key);
 }
 
+// The port that reaches the printer: a network printer's own port (added here; empty when it
+// cannot be), or USB001, whose device socket the printer serves.
+std::u16string PortTo(trvsim::Simulator& sim, bool network) {
+    if (!network) return u"USB001";
+    const std::string text = "127.0.0.1:" + std::to_string(sim.JobPort());
+    std::u16string port(text.begin(), text.end());
+    return TrvAddPortW(port.c_str()) ? port : std::u16string();
+}
+
 // Waits until the printer's log has a line with the text.
 bool PrinterSaid(trvsim::Simulator& sim, const std::string& text) {
     return sim.printer().WaitForLogLine(text, kGuardWaitMs);
@@ -276,12 +285,8 @@ TEST_F(Ports, DocumentThePrinterDoesNotTakeWithinTheJobTimeoutIsLostWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.on) + (c.network ? " on the network" : " on USB"));
         auto sim = c.network ? StartPrinter(true) : StartPrinter(false, Path("run/devices/usb001.sock"));
-        std::u16string port = u"USB001";
-        if (c.network) {
-            std::string text = "127.0.0.1:" + std::to_string(sim->JobPort());
-            port.assign(text.begin(), text.end());
-            ASSERT_TRUE(TrvAddPortW(port.c_str()));
-        }
+        const std::u16string port = PortTo(*sim, c.network);
+        ASSERT_FALSE(port.empty());
         ASSERT_NE(sim->printer().Control(c.on).find("OK"), std::string::npos);
         bound(500);
         EXPECT_FALSE(Document(port, job));
@@ -308,12 +313,8 @@ TEST_F(Ports, SlowPrinterWithinTheJobTimeoutTakesTheDocument) {
     for (bool network : {true, false}) {
         SCOPED_TRACE(network ? "network" : "USB");
         auto sim = network ? StartPrinter(true) : StartPrinter(false, Path("run/devices/usb001.sock"));
-        std::u16string port = u"USB001";
-        if (network) {
-            std::string text = "127.0.0.1:" + std::to_string(sim->JobPort());
-            port.assign(text.begin(), text.end());
-            ASSERT_TRUE(TrvAddPortW(port.c_str()));
-        }
+        const std::u16string port = PortTo(*sim, network);
+        ASSERT_FALSE(port.empty());
         ASSERT_NE(sim->printer().Control("slow-jobs 100000").find("OK"), std::string::npos);
         EXPECT_TRUE(Document(port, job, nullptr, 7, 16 * 1024));
         ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
@@ -335,12 +336,8 @@ TEST_F(Ports, AbortedDocumentIsDroppedByThePrinterAndNeverEnded) {
         for (bool stalled : {false, true}) {
             SCOPED_TRACE(std::string(network ? "network" : "USB") + (stalled ? ", printer reads nothing" : ""));
             auto sim = network ? StartPrinter(true) : StartPrinter(false, Path("run/devices/usb001.sock"));
-            std::u16string port = u"USB001";
-            if (network) {
-                std::string text = "127.0.0.1:" + std::to_string(sim->JobPort());
-                port.assign(text.begin(), text.end());
-                ASSERT_TRUE(TrvAddPortW(port.c_str()));
-            }
+            const std::u16string port = PortTo(*sim, network);
+            ASSERT_FALSE(port.empty());
             if (stalled) ASSERT_NE(sim->printer().Control("stall-jobs on").find("OK"), std::string::npos);
             MONITOR* m = TrvGetPortMonitor(port.c_str());
             ASSERT_NE(m, nullptr);
