@@ -154,6 +154,10 @@ int SavePrinterPageSettings(DriverUiContext* context) {
     p.CardSize = model.CardSize;
 
     dm.dmOrientation = model.Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    // The sides' orientations follow the page's (the read-back set their models), whichever of
+    // the pages is saved last: a settings file and the renderer read them from the record.
+    p.FrontOrientation = OrientationOfButton(context->CardFrontPage.OrientationButton);
+    p.BackOrientation = OrientationOfButton(context->CardBackPage.OrientationButton);
     dm.dmCopies = model.Copies;
     p.Family1Variant = model.ModelVariant;
     p.HandFeed = model.HandFeed;
