@@ -279,37 +279,40 @@ void PutSettingsRecord(const SettingsFile* record, CardDevmode* working) {
 namespace {
 
 // One monitor flag of the record to the printer. A flag the printer does not take keeps, in the
-// record, the value the printer holds, else the value the record had; FALSE when that is not what
-// was asked.
-BOOL StoreRecordFlag(const PrivateSettings& p, int code, LONG* flag, LONG before) {
+// record, the value the printer holds, else the value the record had; the reason goes into
+// *error (the first one kept) when that is not what was asked.
+void StoreRecordFlag(const PrivateSettings& p, int code, LONG* flag, LONG before, DWORD* error) {
     const LONG wanted = *flag != 0 ? 1 : 0;
-    if (SetMonitorFlag(p.PrinterName, code, DWORD(wanted))) return TRUE;
+    if (SetMonitorFlag(p.PrinterName, code, DWORD(wanted))) return;
+    const DWORD why = GetLastError();
     DWORD stored = 0;
     *flag = ReadMonitorFlag(p.PrinterName, code, &stored) ? LONG(stored) : before;
-    return (*flag != 0 ? 1 : 0) == wanted;
+    if ((*flag != 0 ? 1 : 0) != wanted && *error == ERROR_SUCCESS)
+        *error = why != ERROR_SUCCESS ? why : DWORD(ERROR_WRITE_FAULT);
 }
 
 } // namespace
 
-BOOL ApplySettingsRecord(const SettingsFile* record, CardDevmode* working) {
+DWORD ApplySettingsRecord(const SettingsFile* record, CardDevmode* working) {
     PrivateSettings& p = working->Private;
     const LONG pausing = p.PauseSpooler, polling = p.DisableStatusPolling;
     PutSettingsRecord(record, working);
-    const BOOL paused = StoreRecordFlag(p, MONITOR_FLAG_PAUSING, &p.PauseSpooler, pausing);
-    const BOOL polled = StoreRecordFlag(p, MONITOR_FLAG_POLLING_DISABLE, &p.DisableStatusPolling, polling);
-    return paused && polled;
+    DWORD error = ERROR_SUCCESS;
+    StoreRecordFlag(p, MONITOR_FLAG_PAUSING, &p.PauseSpooler, pausing, &error);
+    StoreRecordFlag(p, MONITOR_FLAG_POLLING_DISABLE, &p.DisableStatusPolling, polling, &error);
+    return error;
 }
 
-int ReadSettingsFile(LPCWSTR fileName, CardDevmode* working, BOOL* flagsStored) {
-    if (flagsStored) *flagsStored = TRUE;
+int ReadSettingsFile(LPCWSTR fileName, CardDevmode* working, DWORD* flagsError) {
+    if (flagsError) *flagsError = ERROR_SUCCESS;
     SettingsFile record;
     std::memset(&record, 0, sizeof(record));
     BOOL opened = FALSE;
     if (!ReadFileStart(fileName, &record, SETTINGS_FILE_SIZE, &opened)) return opened ? 1 : 0;
     const DWORD check = CheckSettingsRecord(&record, working);
     if (check == ERROR_SUCCESS) {
-        const BOOL stored = ApplySettingsRecord(&record, working);
-        if (flagsStored) *flagsStored = stored;
+        const DWORD flags = ApplySettingsRecord(&record, working);
+        if (flagsError) *flagsError = flags;
     }
     SetLastError(check);
     return 1;

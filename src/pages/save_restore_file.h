@@ -273,17 +273,17 @@ DWORD CheckSettingsRecord(const SettingsFile* record, const CardDevmode* working
 // working record's.
 void PutSettingsRecord(const SettingsFile* record, CardDevmode* working);
 // PutSettingsRecord, then the pause and polling monitor flags of the working record's printer.
-// FALSE when the printer did not take a flag that it holds otherwise (the user may not administer
-// it): the working record then shows the flag as the printer holds it (as it was, where the
-// printer holds none), for the caller to tell the user.
-BOOL ApplySettingsRecord(const SettingsFile* record, CardDevmode* working);
+// ERROR_SUCCESS; or, when the printer did not take a flag that it holds otherwise, the reason
+// (access denied: the user may not administer it): the working record then shows the flag as
+// the printer holds it (as it was, where the printer holds none), for the caller to tell the user.
+DWORD ApplySettingsRecord(const SettingsFile* record, CardDevmode* working);
 
 // 1 when the file could be opened, whether or not its record was applied; 0 otherwise. When it
 // was opened, the last error tells what happened: ERROR_SUCCESS applied, ERROR_HANDLE_EOF shorter
 // than a record, ERROR_INVALID_DATA no settings file or a value out of range (the working record
-// then is unchanged). *flagsStored (when given) is ApplySettingsRecord's answer, TRUE when
-// nothing was applied.
-int ReadSettingsFile(LPCWSTR fileName, CardDevmode* working, BOOL* flagsStored = nullptr);
+// then is unchanged). *flagsError (when given) is ApplySettingsRecord's answer, ERROR_SUCCESS
+// when nothing was applied.
+int ReadSettingsFile(LPCWSTR fileName, CardDevmode* working, DWORD* flagsError = nullptr);
 // Non-zero when all 1300 bytes were written; the file is written whole or not at all. The working
 // record is not changed.
 int WriteSettingsFile(LPCWSTR fileName, const CardDevmode* working);
