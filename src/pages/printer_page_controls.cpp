@@ -215,11 +215,6 @@ void ReadPrinterPage(HWND page, DriverUiContext* context) {
     model.SidesPrinted = Selection(page, PP_SIDES);
     model.CardSize = Selection(page, PP_CARD_SIZE);
     model.Landscape = Selection(page, PP_ORIENTATION);
-    // Both card sides print in the orientation chosen here (no card page control changes theirs);
-    // the back of a double image or a two-sided long card is turned below.
-    const WORD orientation = model.Landscape ? ORIENTATION_RADIO_LANDSCAPE : ORIENTATION_RADIO_PORTRAIT;
-    context->CardFrontPage.OrientationButton = orientation;
-    context->CardBackPage.OrientationButton = orientation;
     model.TapeLength = Selection(page, PP_TAPE);
     BOOL translated = FALSE;
     UINT copies = GetDlgItemInt(page, PP_COPIES, &translated, FALSE);
@@ -239,7 +234,6 @@ void ReadPrinterPage(HWND page, DriverUiContext* context) {
         if (Checked(page, PP_IMAGE_DOUBLE)) {
             model.ImageType = IMAGE_TYPE_DOUBLE;
             context->CardBackPage.Rotate180 = 1;
-            context->CardBackPage.OrientationButton = ORIENTATION_RADIO_LANDSCAPE;
             model.SidesPrinted = SIDES_BOTH;
             SidesPrintedChoice = SIDES_BOTH;
         } else if (Checked(page, PP_IMAGE_EXTENDED)) {
@@ -262,7 +256,6 @@ void ReadPrinterPage(HWND page, DriverUiContext* context) {
         if (model.CardSize == 1 || model.CardSize == 2) {
             model.SidesPrinted = SIDES_BOTH;
             SidesPrintedChoice = SIDES_BOTH;
-            context->CardBackPage.OrientationButton = ORIENTATION_RADIO_LANDSCAPE;
         } else if (model.CardSize >= 3) {
             context->CardFrontPage.ColourFormatButton = COLOUR_FORMAT_RADIO_K;
             context->CardBackPage.ColourFormatButton = COLOUR_FORMAT_RADIO_K;
@@ -277,6 +270,8 @@ void ReadPrinterPage(HWND page, DriverUiContext* context) {
         if (!imperial) length /= 10;
     }
     model.ImageLength = static_cast<SHORT>(length < lower ? lower : length > upper ? upper : length);
+    // The card pages show their sides in the orientation chosen here.
+    SetSideOrientations(context);
 }
 
 void UpdatePrinterPageControls(HWND page, DriverUiContext* context) {

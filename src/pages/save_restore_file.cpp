@@ -11,7 +11,7 @@ namespace {
 
 // The fields that the file and the settings record carry under the same name and width, copied
 // one way by BuildSettingsRecord and the other by ApplySettingsRecord. The card size, copies,
-// laminating description and colour adjustment have rules of their own.
+// variant, laminating description and colour adjustment have rules of their own.
 #define CARRIED_FIELDS(X)                                                                          \
     X(Reserved560) X(Reserved580) X(Duplex) X(AppOrientation) X(HandFeed) X(CardReject)           \
     X(EjectSide) X(ImageType) X(ImageLength) X(TapeLength)                                         \
@@ -98,7 +98,9 @@ bool PaperOfCardSize(SHORT model, SHORT cardSize, SHORT imageLength, SHORT* size
         return true;
     }
     if (model >= 7 && model <= 52) {
-        *size = 261;
+        // The paper of the card size as the Printer page saves it (CR80, CR79, white border), so
+        // that the page shows the restored choice again.
+        *size = cardSize == 1 ? 260 : cardSize == 2 ? 258 : 261;
         return true;
     }
     return false;
@@ -229,6 +231,7 @@ void BuildSettingsRecord(SettingsFile* record, const CardDevmode* working) {
 #undef TO_FILE
     record->CardSize = p.CardSize;
     record->Copies = working->Public.dmCopies;
+    record->Family1Variant = p.PrinterFamily == PRINTER_FAMILY_OLDER ? p.Family1Variant : 0;
     std::memcpy(record->LaminateDescription, p.LaminateDescription,
                 sizeof(record->LaminateDescription));
     const COLORADJUSTMENT& ca = p.ColourAdjustment;
@@ -271,6 +274,8 @@ void PutSettingsRecord(const SettingsFile* record, CardDevmode* working) {
     ca.caColorfulness = fa.Colorfulness;
     ca.caRedGreenTint = fa.RedGreenTint;
 
+    if (p.PrinterFamily == PRINTER_FAMILY_OLDER && record->Family1Variant >= 1 && record->Family1Variant <= 3)
+        p.Family1Variant = record->Family1Variant;
     dm.dmDuplex = record->Duplex == 0 ? DMDUP_SIMPLEX : DMDUP_VERTICAL;
     dm.dmCopies = record->Copies;
     dm.dmOrientation = record->FrontOrientation == 1 ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;

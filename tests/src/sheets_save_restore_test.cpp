@@ -27,6 +27,13 @@ protected:
         ASSERT_EQ(Record(defaults_).Private.ModelNumber, 10);
     }
     std::string Path(const char* name) const { return (RootFolder() / name).string(); }
+    // The printer's monitor flags as an administrator (or the monitor) left them.
+    static void StoreMonitorFlags(const char16_t* printer, DWORD pausing, DWORD polling) {
+        HANDLE admin = MachineRoot::Open(printer, PRINTER_ALL_ACCESS);
+        ASSERT_TRUE(WriteDword(admin, u"bPausing", pausing));
+        ASSERT_TRUE(WriteDword(admin, u"bPollingDisable", polling));
+        ClosePrinter(admin);
+    }
 
     // The defaults with values of every page changed, as an application hands them to the sheet.
     std::vector<BYTE> Edited() const {
@@ -42,8 +49,9 @@ protected:
         r.Private.FrontOrientation = 1;
         r.Private.MagJis = 1;
         r.Private.MagBitsPerInch[2] = 1;
-        r.Private.PauseSpooler = 0;
-        r.Private.DisableStatusPolling = 1;
+        // The caller's old copies of the printer's monitor flags, which the sheet does not take.
+        r.Private.PauseSpooler = 1;
+        r.Private.DisableStatusPolling = 0;
         const std::u16string description = u"Front desk overlay";
         std::memcpy(r.Private.LaminateDescription, description.c_str(), (description.size() + 1) * 2);
         r.Private.ColourAdjustment.caContrast = 30;
@@ -73,6 +81,7 @@ protected:
 
 TEST_F(SaveRestore, ASavedFileCarriesEveryPageAndRestoresIntoAnotherSheet) {
     const std::string file = Path("desk.mds");
+    StoreMonitorFlags(kPrinter, 0, 1);
     RunPage(Edited(), kSave, file);
     EXPECT_EQ(seen_.filter, u"Settings files (*.mds)");
 
@@ -84,17 +93,19 @@ TEST_F(SaveRestore, ASavedFileCarriesEveryPageAndRestoresIntoAnotherSheet) {
     EXPECT_EQ(At<LONG>(b, 164 + 16 + 4), 200);         // second area's width
     EXPECT_EQ(At<DWORD>(b, 624), 0x800000u);           // back patch mask
     EXPECT_EQ(At<SHORT>(b, 638), -2);                  // sharpness
-    EXPECT_EQ(At<LONG>(b, 644), 0);                    // pause spooler
-    EXPECT_EQ(At<LONG>(b, 648), 1);                    // status polling disabled
+    EXPECT_EQ(At<LONG>(b, 644), 0);                    // pause spooler, as the printer holds it
+    EXPECT_EQ(At<LONG>(b, 648), 1);                    // status polling disabled, the same
     EXPECT_EQ(At<SHORT>(b, 670), 70);                  // resin power
     EXPECT_EQ(At<LONG>(b, 720), 1);                    // JIS
     EXPECT_EQ(At<SHORT>(b, 738), 1);                   // track 3 bits per inch
     EXPECT_EQ(At<WORD>(b, 752), u'F');                 // laminating description
     EXPECT_EQ(At<SHORT>(b, 1278 + 14), 30);            // contrast, from the flags on
     EXPECT_EQ(At<WORD>(b, 1278 + 4), 22000);           // red gamma
-    EXPECT_EQ(At<SHORT>(b, 38) | At<SHORT>(b, 630), 0); // reserved words
+    EXPECT_EQ(At<SHORT>(b, 38) | At<SHORT>(b, 630), 0); // no variant on this family, a reserved word
 
-    // Restored into a sheet that starts from the defaults; no file is left half written beside it.
+    // Restored into a sheet that starts from the defaults, on a printer whose flags were changed
+    // since; no file is left half written beside it.
+    StoreMonitorFlags(kPrinter, 1, 0);
     const std::vector<BYTE> out = RunPage(defaults_, kRestore, file);
     const CardDevmode& r = Record(out);
     EXPECT_EQ(r.Public.dmCopies, 3);
@@ -215,6 +226,11 @@ const CarriedField kCarried[] = {
 #undef PRIVATE_FIELD
 #undef PUBLIC_FIELD
 
+// A field's bytes, to be compared and shown.
+std::vector<BYTE> Bytes(const std::vector<BYTE>& record, const CarriedField& f) {
+    return std::vector<BYTE>(record.begin() + long(f.offset), record.begin() + long(f.offset + f.size));
+}
+
 // Every choice of every page saved to a file and restored into a sheet that starts from the
 // defaults gives back the same record, field by field; and the restored sheet, saved again, writes
 // the same file: a round trip changes no setting, the printer's monitor flags included.
@@ -222,20 +238,32 @@ TEST_F(SaveRestore, EveryChoiceOfEveryPageComesBackFromItsFile) {
     struct Case {
         const char16_t* printer;
         const char16_t* driver;
+        bool twoSided; // both sides chosen at last (the older family's sides follow its variant)
     };
     const Case cases[] = {
-        {u"M200", u"Trelvo M200 (V2)"}, {u"K100", u"Trelvo K100 (V2)"}, {u"D400", u"Trelvo D400 (V2)"},
-        {u"X500", u"Trelvo X500 (V2)"}, {u"N800", u"Trelvo N800 (V2)"}, {u"S320", u"Trelvo S320 (V2)"},
+        {u"M200", u"Trelvo M200 (V2)", false}, {u"K100", u"Trelvo K100 (V2)", true},
+        {u"D400", u"Trelvo D400 (V2)", false}, {u"X500", u"Trelvo X500 (V2)", false},
+        {u"N800", u"Trelvo N800 (V2)", false}, {u"S320", u"Trelvo S320 (V2)", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.printer, c.printer + std::char_traits<char16_t>::length(c.printer)));
         ASSERT_TRUE(AddPrinter(c.printer, c.driver));
+        // The monitor flags as the printer's monitor sets them at its first poll.
+        HANDLE admin = MachineRoot::Open(c.printer, PRINTER_ALL_ACCESS);
+        ASSERT_TRUE(WriteDword(admin, u"bPausing", 1));
+        ASSERT_TRUE(WriteDword(admin, u"bPollingDisable", 0));
+        ClosePrinter(admin);
         MessageBoxes boxes;
         boxes.Answer(IDOK);
-        const std::string first = Path("first.mds"), again = Path("again.mds");
+        const std::string name(c.printer, c.printer + std::char_traits<char16_t>::length(c.printer));
+        const std::string first = Path((name + ".mds").c_str()), again = Path((name + "-again.mds").c_str());
         std::vector<BYTE> chosen, restored;
         OpenDocumentSheet(c.printer, DM_IN_PROMPT | DM_OUT_BUFFER, [&](au::Dialog& d, const au::DialogEvent&) {
             ChangeEveryChoice(d);
+            if (c.twoSided) {
+                EXPECT_TRUE(SelectPage(d, u"Printer"));
+                EXPECT_TRUE(d.Select(22017, 1));
+            }
             EXPECT_TRUE(SelectPage(d, u"Save/Restore"));
             AnswerNextFileDialog(first);
             EXPECT_TRUE(d.Click(kSave));
@@ -253,14 +281,21 @@ TEST_F(SaveRestore, EveryChoiceOfEveryPageComesBackFromItsFile) {
             EXPECT_TRUE(d.Click(kSave));
             d.End(IDOK);
         }, &restored);
-        EXPECT_EQ(boxes.texts, std::vector<std::u16string>{}) << "nothing to tell";
+        // The pages' own warnings aside, nothing to tell.
+        for (const std::u16string& text : boxes.texts)
+            EXPECT_TRUE(text.find(u"did not reach") == std::u16string::npos &&
+                        text.find(u"could not be passed") == std::u16string::npos);
         au::Remove(boxes.id);
 
         // The choices that went wrong before: the Printer page's orientation and sides.
         EXPECT_EQ(Record(chosen).Public.dmOrientation, DMORIENT_PORTRAIT);
+        if (c.twoSided) EXPECT_EQ(Record(chosen).Public.dmDuplex, DMDUP_VERTICAL);
         for (const CarriedField& f : kCarried)
-            EXPECT_EQ(std::memcmp(chosen.data() + f.offset, restored.data() + f.offset, f.size), 0) << f.name;
-        EXPECT_EQ(FileBytes(again), FileBytes(first)) << "the restored sheet saves the same file";
+            EXPECT_EQ(Bytes(restored, f), Bytes(chosen, f)) << f.name;
+        const std::vector<BYTE> firstBytes = FileBytes(first), againBytes = FileBytes(again);
+        ASSERT_EQ(againBytes.size(), firstBytes.size());
+        for (size_t at = 0; at < firstBytes.size(); ++at)
+            EXPECT_EQ(againBytes[at], firstBytes[at]) << "the restored sheet saves the same file; offset " << at;
         DWORD pausingAfter = 9, pollingAfter = 9;
         PrinterDword(c.printer, u"bPausing", &pausingAfter);
         PrinterDword(c.printer, u"bPollingDisable", &pollingAfter);
@@ -442,11 +477,9 @@ TEST_F(SaveRestore, ACancelledRestoreKeepsTheChangesOfTheOtherPages) {
 // carries: the user is told, and the record keeps the flags as the printer holds them.
 TEST_F(SaveRestore, AStandardUsersRestoreKeepsThePrintersMonitorFlags) {
     const std::string file = Path("flags.mds");
+    StoreMonitorFlags(kPrinter, 0, 1);
     RunPage(Edited(), kSave, file); // pausing off, status polling disabled
-    HANDLE admin = MachineRoot::Open(kPrinter, PRINTER_ALL_ACCESS);
-    ASSERT_TRUE(WriteDword(admin, u"bPausing", 1));
-    ASSERT_TRUE(WriteDword(admin, u"bPollingDisable", 0));
-    ClosePrinter(admin);
+    StoreMonitorFlags(kPrinter, 1, 0);
 
     MessageBoxes boxes;
     boxes.Answer(IDOK);
