@@ -240,10 +240,11 @@ TEST_F(SaveRestore, EveryChoiceOfEveryPageComesBackFromItsFile) {
         const char16_t* driver;
         bool twoSided; // both sides chosen at last (the older family's sides follow its variant)
     };
+    // One printer of each group of page layouts: the older family, the main range, its long cards
+    // and the second family.
     const Case cases[] = {
-        {u"M200", u"Trelvo M200 (V2)", false}, {u"K100", u"Trelvo K100 (V2)", true},
-        {u"D400", u"Trelvo D400 (V2)", false}, {u"X500", u"Trelvo X500 (V2)", false},
-        {u"N800", u"Trelvo N800 (V2)", false}, {u"S320", u"Trelvo S320 (V2)", false},
+        {u"K100", u"Trelvo K100 (V2)", true}, {u"D400", u"Trelvo D400 (V2)", false},
+        {u"X500", u"Trelvo X500 (V2)", false}, {u"N800", u"Trelvo N800 (V2)", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.printer, c.printer + std::char_traits<char16_t>::length(c.printer)));
