@@ -108,9 +108,14 @@ void CDisplayDlg::UpdateStatus(BOOL firstPass) {
         ReadStatusText(key, u"Driver", driver);
         ReadStatusText(key, u"Printer", printer);
         if (!SamePrinterName(printer, commandLinePrinter)) {
-            // The record speaks of another printer: this alert has nothing to show.
+            // The record speaks of another printer: what this alert shows (or would show) is no
+            // longer the record's, so the alert ends, and the other printer's own alert can show
+            // (one utility runs at a time). A firmware offer is the user's to answer: it stays.
             RegCloseKey(key);
-            if (firstPass) EndUtility();
+            if (firstPass || !FirmwareFlag) {
+                StopRefresh();
+                EndUtility();
+            }
             return;
         }
         DWORD firmwareCheck = ReadStatusDword(key, u"FWCheck");
@@ -161,8 +166,7 @@ void CDisplayDlg::UpdateStatus(BOOL firstPass) {
         if (firstPass) return;
         // The printer is ready again: the ready text stays a moment, then the utility ends.
         RepaintRightHalf();
-        if (StatusProgram.TimerId) KillTimer(Hwnd, StatusProgram.TimerId);
-        StatusProgram.TimerId = 0;
+        StopRefresh();
         Hold();
         MSG m;
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -188,6 +192,11 @@ void CDisplayDlg::ShowMessage(const AlertMessage& message) {
     SetText(Hwnd, IDC_ANSWER2_BUTTON, UINT(row.Caption2));
     ShowWindow(GetDlgItem(Hwnd, IDC_ANSWER1_BUTTON), int(row.Show1));
     ShowWindow(GetDlgItem(Hwnd, IDC_ANSWER2_BUTTON), int(row.Show2));
+}
+
+void CDisplayDlg::StopRefresh() {
+    if (StatusProgram.TimerId) KillTimer(Hwnd, StatusProgram.TimerId);
+    StatusProgram.TimerId = 0;
 }
 
 void CDisplayDlg::RepaintRightHalf() {

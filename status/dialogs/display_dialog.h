@@ -47,6 +47,8 @@ private:
     BOOL OnInitDialog();
     void ShowMessage(const AlertMessage& message);
     void RepaintRightHalf();
+    // No refresh from now on: the alert is ending.
+    void StopRefresh();
     void SendAnswer(DWORD answer);
     // Removes the tray icon and closes the alert: the utility ends.
     void EndUtility();
