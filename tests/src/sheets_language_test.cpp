@@ -9,12 +9,13 @@
 
 #include "plat/htui.h"
 #include "render_cases.h"
-#include "rendered_fit.h"
+#include "../rendered_fit.h"
 #include "sheet_fixture.h"
 
 namespace {
 
 using namespace sheettest;
+using namespace renderfit;
 
 // A desktop's words, by language.
 struct Words {
