@@ -8,6 +8,7 @@
 #include "ras/console_message.h"
 #include "ras/job/text_job.h"
 #include "ras/mag_capture.h"
+#include "ras/render_internal.h"
 
 namespace {
 

@@ -51,6 +51,44 @@ TEST_F(RoundTrip, Family1TwoSidedCardWithAResinBack) {
     EXPECT_TRUE(PlaneOf(r.cards[0].sides[0], 'R'));
 }
 
+// A two-page document whose settings record asks for two sides through dmDuplex prints one
+// two-sided card, whether the record's private part is this driver's for this printer, missing
+// its signature, or made for another family; the stored default the device context takes when an
+// application gives none does the same.
+TEST_F(RoundTrip, ARecordAskingForTwoSidesPrintsOneTwoSidedCard) {
+    struct Case {
+        const char* name;
+        void (*privatePart)(CardDevmode&);
+        bool storedDefault;
+    } cases[] = {
+        {"signed", [](CardDevmode&) {}, false},
+        {"unsigned", [](CardDevmode& d) { d.Private.Signature = 0; }, false},
+        {"of another family", [](CardDevmode& d) {
+             d.Private.PrinterFamily = PRINTER_FAMILY_SARNET;
+             d.Private.ModelNumber = 53;
+         }, false},
+        {"an unsigned stored default", [](CardDevmode& d) { d.Private.Signature = 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintOptions options;
+        options.storedDefault = c.storedDefault;
+        const trvsim::DecodeResult r = Print(
+            MODEL_FAMILY3,
+            [&](CardDevmode& d) {
+                d.Private.Duplex = SIDES_FRONT_ONLY;
+                d.Public.dmFields |= DM_DUPLEX;
+                d.Public.dmDuplex = DMDUP_VERTICAL;
+                c.privatePart(d);
+            },
+            {[](HDC dc) { Fill(dc, RGB(0, 0, 255), 100, 100); }, [](HDC dc) { Fill(dc, RGB(0, 0, 0), 100, 100); }},
+            options);
+        EXPECT_EQ(r.violations.size(), 0u) << Violations(r);
+        ASSERT_EQ(r.cards.size(), 1u);
+        EXPECT_EQ(r.cards[0].sides.size(), 2u);
+    }
+}
+
 // A side with nothing printed on a card that carries a track sends its header alone.
 TEST_F(RoundTrip, OneSidedCardWithATrackAndNoInk) {
     const trvsim::DecodeResult one = Print(MODEL_FAMILY3, nullptr, {[](HDC dc) { StripeText(dc, u"~2;1234567890?"); }});

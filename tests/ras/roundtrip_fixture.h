@@ -103,11 +103,11 @@ protected:
         FillRect(dc, &r, brush);
         DeleteObject(brush);
     }
-    static void StripeText(HDC dc, const char16_t* text) {
+    static void StripeText(HDC dc, const char16_t* text, int x = 500, int y = 500) {
         HFONT font = CreateFontW(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
         HGDIOBJ old = SelectObject(dc, font);
         SetTextColor(dc, RGB(0, 0, 0));
-        TextOutW(dc, 500, 500, text, int(std::char_traits<char16_t>::length(text)));
+        TextOutW(dc, x, y, text, int(std::char_traits<char16_t>::length(text)));
         SelectObject(dc, old);
         DeleteObject(font);
     }
