@@ -202,10 +202,11 @@ LONG CallLineY(STROBJ* str) {
 
 // A character of a track's text that follows its end sentinel: no slot takes it, and the track
 // remembers it, so that its card is refused rather than printed without it.
-void NoteAfterEnd(RenderPdev* pdev, int slot, WCHAR c) {
-    if (!IsTrackSlot(slot)) return;
+void NoteAfterEnd(RenderPdev* pdev, int slot, WCHAR first, ULONG count = 1) {
+    if (!IsTrackSlot(slot) || count == 0) return;
     MagTrackRecord& t = pdev->MagTracks[slot];
-    if (t.AfterEnd++ == 0) t.FirstAfterEnd = c;
+    if (t.AfterEnd == 0) t.FirstAfterEnd = first;
+    t.AfterEnd += count;
 }
 
 void CaptureSlotText(RenderPdev* pdev, int slot, const WCHAR* chars, ULONG count);
@@ -228,7 +229,7 @@ void TakeRestOfCall(RenderPdev* pdev, int ended, const WCHAR* chars, ULONG count
             return;
         }
     }
-    NoteAfterEnd(pdev, ended, chars[i]);
+    NoteAfterEnd(pdev, ended, chars[i], count - i);
 }
 
 // Fills a free slot from the characters after its "~" and digit (a "," right after the digit

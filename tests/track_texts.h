@@ -18,6 +18,10 @@ struct TrackText {
     // and on the second family's binary job; nullptr where the text reaches the stripe as given.
     const char* textJob;
     const char* binaryJob;
+    // Also run through trvprint's command line (a program run each, so only the rows whose text
+    // the command line itself carries: characters beyond ASCII, text after an end sentinel, and
+    // one that prints).
+    bool commandLine = false;
 };
 
 inline std::u16string Repeated(char16_t c, size_t n) { return std::u16string(n, c); }
@@ -42,18 +46,18 @@ inline std::string Utf8(const std::u16string& text) {
 
 inline std::vector<TrackText> Texts() {
     return {
-        {"ISO track 1", 1, u"%KOWALSKI/LUKASZ?", nullptr, nullptr},
+        {"ISO track 1", 1, u"%KOWALSKI/LUKASZ?", nullptr, nullptr, true},
         {"ISO track 2", 2, u";0123456789?", nullptr, nullptr},
         // Every character is judged as given: a wide character is never its low byte.
-        {"a letter beyond U+00FF whose low byte is a letter", 1, u"%KOWALSKI/\u0141UKASZ?", "U+0141", "U+0141"},
-        {"a letter beyond U+00FF whose low byte is a digit", 2, u";\u013123?", "U+0131", "U+0131"},
-        {"a sign beyond U+00FF whose low byte is a digit", 2, u";12\u2030?", "U+2030", "U+2030"},
-        {"an accented capital", 1, u"%CAF\u00C9?", "0xC9", "0xC9"},
+        {"a letter beyond U+00FF whose low byte is a letter", 1, u"%KOWALSKI/\u0141UKASZ?", "U+0141", "U+0141", true},
+        {"a letter beyond U+00FF whose low byte is a digit", 2, u";\u013123?", "U+0131", "U+0131", true},
+        {"a sign beyond U+00FF whose low byte is a digit", 2, u";12\u2030?", "U+2030", "U+2030", true},
+        {"an accented capital", 1, u"%CAF\u00C9?", "0xC9", "0xC9", true},
         {"small letters", 1, u"%abc?", "holds \"a\"", "holds \"a\""},
         {"a letter on track 2", 2, u";12A4?", "holds \"A\"", "holds \"A\""},
         // A reader of the stripe stops at the end sentinel: nothing may follow it.
-        {"text after the end sentinel", 1, u"%AB?CD?", "after its end", "after its end"},
-        {"a second end sentinel on track 2", 2, u";12?34?", "after its end", "after its end"},
+        {"text after the end sentinel", 1, u"%AB?CD?", "after its end", "after its end", true},
+        {"a second end sentinel on track 2", 2, u";12?34?", "after its end", "after its end", true},
         {"sentinels without data", 1, u"%?", "no data", "no data"},
         // "," ends a track's data in the text command job; the binary job records it.
         {"a comma", 1, u"%AB,CD?", "holds \",\"", nullptr},

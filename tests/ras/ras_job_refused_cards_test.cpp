@@ -42,10 +42,10 @@ struct Family {
 const Family kFamilies[] = {{MODEL_FAMILY1, false}, {MODEL_FAMILY3, false}, {MODEL_FAMILY4, true}};
 
 // Every track text of the paths' common table, drawn as a document's stripe text on a printer of
-// each family: it reaches the stripe exactly as given, read back by the decoder, or the card fails
-// with a message that names the track.
+// each job form (families 1 and 3 share the text job's rules): it reaches the stripe exactly as
+// given, read back by the decoder, or the card fails with a message that names the track.
 TEST_F(RefusedCards, TrackTextsReachTheStripeAsGivenOrFailTheCard) {
-    for (const Family& f : kFamilies) {
+    for (const Family& f : {kFamilies[1], kFamilies[2]}) {
         for (const track_texts::TrackText& c : track_texts::Texts()) {
             SCOPED_TRACE(std::string(f.driver, f.driver + std::char_traits<char16_t>::length(f.driver)) + ": " + c.name);
             plat::ClearSessionMessages();
@@ -106,8 +106,10 @@ std::vector<DocumentText> DocumentTexts() {
         {"binary text beyond what a slot holds", MODEL_FAMILY4, false, {bits760}, {}, "more than the 748 characters", {}},
         {"binary text a slot holds", MODEL_FAMILY4, false, {bits700}, {}, nullptr,
          {{3, std::string(alternating.begin(), alternating.begin() + 700)}}},
-        {"binary text the encoder would skip a space of", MODEL_FAMILY4, false, {u"~3MPC1, 0101"}, {},
-         "begins with a space", {}},
+        // The second family's encoders skip a leading space; the text job sends it.
+        {"a leading space the encoder would skip", MODEL_FAMILY4, false, {u"~1 ABC?"}, {}, "begins with a space", {}},
+        {"a leading space in the text job", MODEL_FAMILY3, false, {u"~1 ABC?"}, {}, nullptr, {{1, " ABC?"}}},
+        {"binary text without a one", MODEL_FAMILY4, false, {u"~3MPC1,0000"}, {}, "Track 3 has no data", {}},
         {"hexadecimal text of an odd count", MODEL_FAMILY4, false, {u"~3MPC4,A5C"}, {}, "odd number", {}},
     };
 }
@@ -171,6 +173,18 @@ TEST_F(RefusedCards, TracksOnACardWhoseHeaderCannotCarryThemFailTheCard) {
         ASSERT_EQ(r.cards[0].sides[0].tracks.count(2), 1u);
         EXPECT_EQ(r.cards[0].sides[0].tracks.at(2).text, ";1234?");
     }
+    // The laminating printer's laminate-only card leaves out the magnetic words.
+    plat::ClearSessionMessages();
+    Print(u"Trelvo K100 (V2)",
+          [](CardDevmode& d) {
+              d.Private.Family1Variant = 3;
+              d.Private.LaminateOnly = 1;
+          },
+          {[](HDC dc) { StripeText(dc, u"~2;1234?"); }});
+    ASSERT_EQ(pageResults_.size(), 1u);
+    EXPECT_LE(pageResults_[0], 0);
+    EXPECT_TRUE(job_.empty());
+    EXPECT_NE(Shown().find("Track 2 cannot be encoded on a card that is only laminated"), std::string::npos) << Shown();
 }
 
 // A card set to encode only without a track to encode would feed a blank card: on every family

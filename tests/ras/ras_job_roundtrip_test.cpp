@@ -277,6 +277,8 @@ TEST_F(RoundTrip, HeaderWordsOfTheSettingsReadBackWithoutViolation) {
 
 // A two-sided card that is only encoded or laminated is sent as its front's frame and its back's
 // frame, each ending with its closing word: the printer takes them as one card with two sides.
+// (A laminate-only card carries no track: one with a track is refused, see
+// ras_job_refused_cards_test.)
 TEST_F(RoundTrip, TwoSidedCardsThatAreNotPrintedAreOneCard) {
     const auto track = [](HDC dc) { StripeText(dc, u"~2;1234?"); };
     const auto nothing = [](HDC) {};
@@ -285,27 +287,30 @@ TEST_F(RoundTrip, TwoSidedCardsThatAreNotPrintedAreOneCard) {
         const char16_t* driver;
         void (*change)(PrivateSettings&);
         const char* kind;
+        bool withTrack;
     };
     const Case cases[] = {
-        {"family 3 encode only", MODEL_FAMILY3, [](PrivateSettings& p) { p.EncodeOnly = 1; }, "encode-only"},
-        {"family 1 encode only", MODEL_FAMILY1, [](PrivateSettings& p) { p.EncodeOnly = 1; }, "encode-only"},
+        {"family 3 encode only", MODEL_FAMILY3, [](PrivateSettings& p) { p.EncodeOnly = 1; }, "encode-only", true},
+        {"family 1 encode only", MODEL_FAMILY1, [](PrivateSettings& p) { p.EncodeOnly = 1; }, "encode-only", true},
         {"family 1 laminate only", u"Trelvo K100 (V2)",
          [](PrivateSettings& p) {
              p.Family1Variant = 3;
              p.LaminateOnly = 1;
              p.LaminateSides = 3;
          },
-         "laminate-only"},
+         "laminate-only", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::vector<std::function<void(HDC)>> pages = {nothing, nothing};
+        if (c.withTrack) pages[0] = track;
         const trvsim::DecodeResult r = Print(
             c.driver,
             [&](CardDevmode& d) {
                 BothSides(d);
                 c.change(d.Private);
             },
-            {track, nothing});
+            pages);
         EXPECT_EQ(r.violations.size(), 0u) << Violations(r);
         ASSERT_EQ(r.cards.size(), 1u);
         EXPECT_EQ(r.cards[0].kind, c.kind);

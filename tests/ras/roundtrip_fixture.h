@@ -44,7 +44,9 @@ protected:
     }
     trvsim::DecodeResult Print(const char16_t* driver, const std::function<void(CardDevmode&)>& change,
                                const std::vector<std::function<void(HDC)>>& pages, const PrintOptions& options) {
-        const std::u16string printer = u"Card Printer " + std::u16string(1, char16_t(u'A' + printers_++));
+        // A new printer for every card: "Card Printer 1", "Card Printer 2", ...
+        const std::string number = std::to_string(++printers_);
+        const std::u16string printer = u"Card Printer " + std::u16string(number.begin(), number.end());
         AddCardPrinter(driver, printer);
         DWORD filmType = options.filmType;
         if (filmType) {

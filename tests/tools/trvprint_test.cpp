@@ -136,11 +136,12 @@ TEST_F(TrvprintTest, APictureThatCannotBeReadWholeMakesNoCard) {
     EXPECT_TRUE(fs::exists(job));
 }
 
-// The track texts of every path's table, given on trvprint's command line: the card's job carries
-// each exactly as given (the decoder reads it back), or the card fails: exit code 1, the driver's
-// message naming the track, and no job file.
+// The track texts of every path's table that a command line carries (in UTF-8), given on
+// trvprint's command line: the card's job carries each exactly as given (the decoder reads it
+// back), or the card fails: exit code 1, the driver's message naming the track, and no job file.
 TEST_F(TrvprintTest, TrackTextsReachTheStripeAsGivenOrFailTheCard) {
     for (const track_texts::TrackText& c : track_texts::Texts()) {
+        if (!c.commandLine) continue;
         SCOPED_TRACE(c.name);
         const std::string option = "--track" + std::to_string(c.track), text = track_texts::Utf8(c.text);
         const fs::path job = base_ / "card.prn";
