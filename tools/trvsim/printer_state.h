@@ -207,7 +207,8 @@ private:
         auto begin() const { return lines.begin(); }
         auto end() const { return lines.end(); }
     } log_;
-    std::vector<JobRecord> jobs_;
+    std::vector<JobRecord> jobs_; // by number
+    uint32_t jobsArrived_ = 0;    // the number of the last job that arrived
 };
 
 // The status byte answers of the device.
