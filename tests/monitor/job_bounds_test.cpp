@@ -52,7 +52,7 @@ TEST_P(JobBounds, JobThePrinterDoesNotTakeWaitsAndPrintsWholeOnceItDoes) {
 
 // A job deleted with trvctl while the printer takes nothing of it (the port's own time-out far
 // away): it leaves the queue at once, is aborted on the wire and never decodes as a card; the next
-// card prints whole. An unknown job or printer is an error.
+// card prints whole. An unknown job (deleted or restarted) or printer is an error.
 TEST_P(JobBounds, JobDeletedWhileItIsSentNeverPrints) {
     SetJobTimeout(PortKey(), kEndlessMs); // the port's own setting: only the abort ends its waits
     ASSERT_TRUE(Sim("stall-jobs on"));
@@ -70,9 +70,11 @@ TEST_P(JobBounds, JobDeletedWhileItIsSentNeverPrints) {
     ASSERT_TRUE(PrinterSays(DroppedLine()));
     EXPECT_TRUE(sim_->printer().Jobs().empty()) << "a deleted job never prints";
 
-    ProgramRun again = Trvctl({"job", "delete", kPrinter, id});
-    EXPECT_EQ(again.code, 1);
-    EXPECT_NE(again.err.find("no job " + id), std::string::npos) << again.err;
+    for (const char* command : {"delete", "restart"}) {
+        ProgramRun again = Trvctl({"job", command, kPrinter, id});
+        EXPECT_EQ(again.code, 1) << command;
+        EXPECT_NE(again.err.find("no job " + id), std::string::npos) << again.err;
+    }
     ProgramRun nobody = Trvctl({"job", "list", "No Such Printer"});
     EXPECT_EQ(nobody.code, 1);
     EXPECT_NE(nobody.err.find("no such printer"), std::string::npos) << nobody.err;
