@@ -117,8 +117,6 @@ class DialogRender : public CardSheetTest, public ::testing::WithParamInterface<
 protected:
     void SetUp() override {
         CardSheetTest::SetUp();
-        // Only the states whose pictures are kept are drawn, each once.
-        au::PaintWhenLookedAt(true);
         if (Modern()) UseModernLook();
         TrvSetScreen(1920, 1200, kScreenDpi[std::get<2>(GetParam())]);
         TrvSetLocale(Lang().id, Lang().id);

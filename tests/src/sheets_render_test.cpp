@@ -95,8 +95,6 @@ class SheetRender : public SheetTest, public ::testing::WithParamInterface<Case>
 protected:
     void SetUp() override {
         SheetTest::SetUp();
-        // Only the states whose pictures are kept are drawn, each once.
-        au::PaintWhenLookedAt(true);
         TrvSetScreen(1920, 1200, kScreenDpi[DpiClass()]);
         const char* wanted = std::getenv("TRV_SHEET_PNG_DIR");
         folder_ = wanted && *wanted ? fs::path(wanted) : OutFolder().parent_path() / "sheet-pictures" / "pages";
