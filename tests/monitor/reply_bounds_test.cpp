@@ -161,9 +161,15 @@ TEST_P(ReplyBounds, ASlowOrTricklingPrinterIsAnsweredFromTheLastPoll) {
         EXPECT_NE(status.out.find("\n  polled         "), std::string::npos) << status.out;
 
         if (trouble == kSlow) {
-            ProgramRun value = Trvctl({"data", "get", "Card Printer", ValueFromThePrinter()});
+            // Record reads that an earlier status gave up on may still hold the printer a while
+            // (each to its reply's deadline); a value asked meanwhile is told so, then that the
+            // printer does not answer.
+            ProgramRun value;
+            EXPECT_TRUE(WaitFor([&] {
+                value = Trvctl({"data", "get", "Card Printer", ValueFromThePrinter()});
+                return value.err.find(kNoAnswer) != std::string::npos;
+            })) << value.err;
             EXPECT_EQ(value.code, 1);
-            EXPECT_NE(value.err.find(kNoAnswer), std::string::npos) << value.err;
         }
         ProgramRun oem = Trvctl({"data", "get", "Card Printer", "GetOEMID"});
         EXPECT_EQ(oem.code, 0) << oem.err;
