@@ -15,6 +15,14 @@ endfunction()
 function(trv_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # A suite's own files (*_test.cpp) are compiled without optimisation: a suite spends its time in
+  # the product and the layer, which keep the build's optimisation, and its own files then compile
+  # in two thirds of the time. The sanitizers instrument both alike.
+  foreach(source ${T_SOURCES})
+    if(source MATCHES "_test\\.cpp$")
+      set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS -O0)
+    endif()
+  endforeach()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
   target_compile_definitions(${name} PRIVATE
     TRV_OUT_DIR="${TRV_OUT_DIR}"
