@@ -15,12 +15,18 @@ endfunction()
 function(trv_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  # A suite's own files (*_test.cpp) are compiled without optimisation: a suite spends its time in
-  # the product and the layer, which keep the build's optimisation, and its own files then compile
-  # in two thirds of the time. The sanitizers instrument both alike.
+  # A suite's own files (*_test.cpp) are compiled without optimisation, with the GoogleTest headers
+  # precompiled once for all of them: a suite spends its time in the product and the layer, which
+  # keep the build's optimisation, and its own files then compile in a fraction of the time. The
+  # sanitizers instrument both alike. Other files of a suite (product sources) keep the build's.
+  if(TARGET trv_test_headers)
+    target_precompile_headers(${name} REUSE_FROM trv_test_headers)
+  endif()
   foreach(source ${T_SOURCES})
     if(source MATCHES "_test\\.cpp$")
       set_source_files_properties(${source} PROPERTIES COMPILE_OPTIONS -O0)
+    else()
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     endif()
   endforeach()
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)

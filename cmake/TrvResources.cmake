@@ -86,7 +86,7 @@ __asm__(
     ".size TrvResourceBlobSize, 4\n"
     ".previous\n");
 ]] @ONLY)
-  set_source_files_properties(${blob_cpp} PROPERTIES OBJECT_DEPENDS ${res} GENERATED TRUE)
+  set_source_files_properties(${blob_cpp} PROPERTIES OBJECT_DEPENDS ${res} GENERATED TRUE SKIP_PRECOMPILE_HEADERS ON)
   target_sources(${target} PRIVATE ${blob_cpp})
 endfunction()
 
