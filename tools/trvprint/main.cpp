@@ -7,6 +7,7 @@
 // With --out the driver writes the job into FILE; otherwise the job is spooled and printed by the
 // root's spooler service (started here when no service runs on the root), and trvprint waits until
 // the job is printed or stopped. Exit codes: see Usage.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -65,14 +66,30 @@ int Usage(const char* message) {
                  "  1  no card: the printer, the picture, the document or a page failed (no FILE\n"
                  "     is left); the job was deleted or its printer removed; or the job is in\n"
                  "     error or did not print within %u s (it stays queued and prints once the\n"
-                 "     printer takes it; the message gives the spooler's status text)\n"
+                 "     printer takes it; the message gives the spooler's status text), or no\n"
+                 "     spooler service runs and none could be started (the message says why)\n"
                  "  2  the command line is wrong\n",
                  kJobWaitMs / 1000);
     return message ? 2 : 0;
 }
 
+// What an error says, as one line in lower case ("there is not enough space on the disk"); empty
+// for a number without a text.
+std::string ErrorText(DWORD error) {
+    char text[512] = {};
+    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, text,
+                        sizeof text, nullptr))
+        return {};
+    std::string said = text;
+    while (!said.empty() && (said.back() == '.' || said.back() == ' ')) said.pop_back();
+    if (!said.empty()) said[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(said[0])));
+    return said;
+}
+
+// "trvprint: WHAT: WHY (error N)": what failed, and what happened as the layer tells it.
 int Fail(const std::string& what, DWORD error) {
-    std::fprintf(stderr, "trvprint: %s (error %u)\n", what.c_str(), error);
+    const std::string why = ErrorText(error);
+    std::fprintf(stderr, "trvprint: %s%s%s (error %u)\n", what.c_str(), why.empty() ? "" : ": ", why.c_str(), error);
     return 1;
 }
 int Fail(const std::string& what) { return Fail(what, GetLastError()); }
@@ -214,8 +231,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A spooled job is printed by the root's service; run one here when none runs. The wait ends
-    // when the job is printed or stopped; a job the printer did not take stays in the queue.
-    const bool ownService = !TrvSpoolerServiceRunning() && TrvStartSpoolerService();
+    // when the job is printed or stopped; a job the printer did not take stays in the queue. With
+    // no service to print it (none runs, and none can start here) there is nothing to wait for.
+    bool ownService = false;
+    if (!TrvSpoolerServiceRunning()) {
+        ownService = TrvStartSpoolerService();
+        if (const DWORD error = GetLastError(); !ownService && error != ERROR_SERVICE_ALREADY_RUNNING) {
+            const std::string why = ErrorText(error);
+            std::fprintf(stderr,
+                         "trvprint: job %d on \"%s\" is queued, but the spooler service could not be started: "
+                         "%s (error %u); the job stays in the queue\n",
+                         job, printerName.c_str(), why.empty() ? "no reason given" : why.c_str(), error);
+            return 1;
+        }
+    }
     std::u16string status;
     const JobEnd end = WaitForJob(printer, static_cast<DWORD>(job), kJobWaitMs, &status);
     if (ownService) TrvStopSpoolerService();

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "plat/process.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
+#include "ports/port_backend.hpp"
 #include "process_settings.hpp"
 #include "spooler_service/transport.hpp"
 #include "store/spool_locks.hpp"
@@ -43,8 +45,19 @@ std::u16string Key(const std::u16string& name) { return FoldCase(name); }
 const std::u16string kSentNotStored = u"Error - sent to the printer, but its state could not be stored";
 const std::u16string kOnItsWayAtTheEnd = u"Error - the service ended while the job was on its way to the printer";
 
+// "Error - STEP failed (N): what happened", the last part as the layer's text for the error says
+// it (a full disk, a refused file), when it has one.
 std::u16string FailureText(const char* step, DWORD error) {
-    return Utf8ToUtf16(std::string("Error - ") + step + " failed (" + std::to_string(error) + ")");
+    std::string text = std::string("Error - ") + step + " failed (" + std::to_string(error) + ")";
+    char said[512] = {};
+    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, said,
+                       sizeof said, nullptr)) {
+        std::string why = said;
+        while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+        text += ": " + why;
+    }
+    return Utf8ToUtf16(text);
 }
 
 } // namespace
@@ -68,6 +81,7 @@ std::shared_ptr<SpoolerService> SpoolerService::Start() {
     }
     std::shared_ptr<SpoolerService> s(new SpoolerService);
     s->lockFd_ = lock;
+    ports::CutBackDocumentsLeftOnTheirWay(); // a file holds whole documents only
     store::RecoverJobs(kOnItsWayAtTheEnd);
     store::RemoveAbandonedJobs();
     s->LoadRegisteredMonitors();
@@ -444,6 +458,15 @@ void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
     Sent sent;
     for (;;) {
         int fd = ::open(job.spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
+            // The service is short of descriptors or memory for now: that fails this attempt
+            // alone, and the job goes again after the pause.
+            pass.reason = FailureText("opening the spool file",
+                                      errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : ERROR_TOO_MANY_OPEN_FILES);
+            if (pass.WaitToTryAgain()) continue;
+            sent = Sent::Stopped;
+            break;
+        }
         if (fd < 0) {
             pass.reason = errno == ENOENT ? std::u16string(u"Error - spool file missing")
                                           : FailureText("reading the spool file",

@@ -2,6 +2,7 @@
 // program of the root makes before its work (the store opens and each of its pages holds), with
 // the message they all print.
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "kernel/files.hpp"
 #include "plat/kernel.h"
@@ -27,6 +29,9 @@ namespace {
 // The folders of a root beside the store: spool files, the file port's outputs and the driver
 // directory that init installs the modules into.
 const char* const kRootFolders[] = {"spool", "output", "c/windows/system32/spool/drivers/x64/3"};
+// Those of them that nothing else makes again when they are missing (the file port makes its
+// output folder).
+const char* const kFoldersOnlyInitMakes[] = {"spool", "c/windows/system32/spool/drivers/x64/3"};
 
 // A folder for its owner alone, made or (when an earlier version made it) mended.
 bool OwnerOnlyFolder(const fs::path& folder) {
@@ -54,6 +59,27 @@ bool OwnerOnlyStore(const fs::path& store) {
     return true;
 }
 
+// A Unix user as a message names it: "user NAME (uid N)", or "uid N" for a number no account has.
+std::string UserNamed(uid_t uid) {
+    std::vector<char> buffer(16384);
+    passwd entry{}, *found = nullptr;
+    const std::string number = "uid " + std::to_string(uid);
+    if (::getpwuid_r(uid, &entry, buffer.data(), buffer.size(), &found) != 0 || !found || !found->pw_name)
+        return number;
+    return "user " + std::string(found->pw_name) + " (" + number + ")";
+}
+
+// The first folder that only init makes and that the root lacks (its host path); empty when none:
+// a root whose store opens would otherwise fail its first job or driver without saying which.
+std::string MissingFolder() {
+    for (const char* folder : kFoldersOnlyInitMakes) {
+        struct stat st {};
+        const fs::path at = RootPath() / folder;
+        if (::stat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return at.string();
+    }
+    return {};
+}
+
 void CopyMessage(const std::string& text, LPSTR buffer, DWORD size) {
     if (!buffer || size == 0) return;
     size_t n = std::min<size_t>(text.size(), size - 1);
@@ -67,6 +93,11 @@ PLATAPI BOOL TrvCreateMachineRoot(void) {
     const fs::path root = RootPath();
     std::error_code ec;
     if (root.has_parent_path()) fs::create_directories(root.parent_path(), ec); // the user's own folders
+    // A folder of another user is left as it is: nothing of this user's goes into it.
+    if (RootIsAnotherUsers()) {
+        SetLastError(TRV_ERROR_ROOT_OF_ANOTHER_USER);
+        return FALSE;
+    }
     if (!OwnerOnlyFolder(root)) return FailWithErrno(errno, root);
     for (const char* folder : kRootFolders) {
         fs::path at = root;
@@ -90,12 +121,17 @@ PLATAPI BOOL TrvCheckMachineRoot(LPSTR message, DWORD size) {
         store::Session s;
         error = store::CheckStorePages(s);
     }
-    if (error == ERROR_SUCCESS) return TRUE;
     const std::string root = RootPath().string();
-    std::string text;
-    if (error == TRV_ERROR_NO_MACHINE_ROOT) {
+    std::string text, missing;
+    if (error == ERROR_SUCCESS && !(missing = MissingFolder()).empty()) {
+        error = ERROR_PATH_NOT_FOUND;
+        text = "the machine root " + root + ": its folder " + missing + " is missing (trvctl init makes it again)";
+    } else if (error == TRV_ERROR_NO_MACHINE_ROOT) {
         text = "no machine root at " + root + " (trvctl init makes one)";
-    } else {
+    } else if (uid_t owner = 0; error == TRV_ERROR_ROOT_OF_ANOTHER_USER && RootIsAnotherUsers(&owner)) {
+        text = "the machine root " + root + " belongs to " + UserNamed(owner) +
+               ": only its owner may use it (run this as that user)";
+    } else if (error != ERROR_SUCCESS) {
         char reason[256] = {};
         if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, reason,
                            sizeof reason, nullptr) == 0)
@@ -105,6 +141,7 @@ PLATAPI BOOL TrvCheckMachineRoot(LPSTR message, DWORD size) {
         if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
         text = "the machine root " + root + ": " + why;
     }
+    if (error == ERROR_SUCCESS) return TRUE;
     CopyMessage(text, message, size);
     SetLastError(error);
     return FALSE;

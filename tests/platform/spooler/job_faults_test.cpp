@@ -28,6 +28,13 @@ namespace {
 const std::u16string kSentNotStored = u"Error - sent to the printer, but its state could not be stored";
 const std::u16string kOnItsWayAtTheEnd = u"Error - the service ended while the job was on its way to the printer";
 
+// How many descriptors a process has open.
+size_t OpenDescriptors(pid_t pid) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) ++count;
+    return count;
+}
+
 // Sets the file size limit of a process (0: this one); RLIM_INFINITY lifts it. The hard limit stays.
 bool LimitFileSize(pid_t pid, rlim_t bytes) {
     rlimit now{};
@@ -239,6 +246,106 @@ TEST_F(JobFaults, FilePortDocumentCutByAFullDiskIsSentAgainFromItsStart) {
     EXPECT_NE(decoded.out.find(" 2 card(s)"), std::string::npos) << decoded.out;
     EXPECT_NE(decoded.out.find(" 0 violation(s)"), std::string::npos) << decoded.out;
     ASSERT_TRUE(TrvSetRoot(root_.c_str()));
+}
+
+// A service short of file descriptors (its limit lowered to a few beyond what it holds, and
+// connections held until it can take no more) cannot look at the spool files of the jobs being
+// spooled: it keeps them for a later look, and the clients, alive and writing chunk after chunk
+// meanwhile, lose nothing. Once descriptors are free again every job prints once and whole.
+TEST_F(JobFaults, LiveClientsKeepTheirJobsWhileTheServiceIsShortOfDescriptors) {
+    AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
+    SetTransport(u"SpoolerRequestDeadline", 600000); // the held connections stay until closed
+    ServiceProgram service;
+    ASSERT_EQ(service.Start(root_, {}, true), "trvspool: serving " + root_);
+
+    struct Client {
+        HANDLE printer = nullptr;
+        DWORD job = 0;
+        std::string sent;
+    };
+    std::vector<Client> clients(3);
+    const std::string chunk(64 * 1024, 'c');
+    auto writeChunk = [&](Client& c, char mark) {
+        std::string bytes = chunk;
+        bytes[0] = mark; // each chunk of each client its own
+        DWORD written = 0;
+        const BOOL ok = WritePrinter(c.printer, bytes.data(), DWORD(bytes.size()), &written);
+        c.sent += bytes;
+        return ok && written == bytes.size();
+    };
+    for (size_t i = 0; i < clients.size(); ++i) {
+        Client& c = clients[i];
+        c.printer = Open(u"Plain");
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"Live"), nullptr, const_cast<LPWSTR>(u"RAW")};
+        c.job = StartDocPrinterW(c.printer, 1, reinterpret_cast<LPBYTE>(&doc));
+        ASSERT_NE(c.job, 0u);
+        ASSERT_TRUE(writeChunk(c, char('A' + i)));
+    }
+
+    rlimit before{};
+    ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, nullptr, &before), 0);
+    rlimit few = before;
+    few.rlim_cur = OpenDescriptors(service.Pid()) + 4;
+    ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, &few, nullptr), 0);
+    std::vector<int> held;
+    for (int fd; held.size() < 60 && (fd = ConnectToService(false)) >= 0;) held.push_back(fd);
+    EXPECT_TRUE(service.WaitForDebugLine("its spool file cannot be looked at"));
+
+    for (int round = 0; round < 8; ++round)
+        for (size_t i = 0; i < clients.size(); ++i) EXPECT_TRUE(writeChunk(clients[i], char('a' + round))) << i;
+    EXPECT_TRUE(service.Running());
+    for (int fd : held) close(fd);
+    ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, &before, nullptr), 0);
+
+    std::string printed;
+    for (Client& c : clients) {
+        EXPECT_TRUE(EndDocPrinter(c.printer));
+        ClosePrinter(c.printer);
+        printed += c.sent; // one port: the jobs print in the order of their ids
+    }
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Plain") == 0; }));
+    EXPECT_TRUE(FileText(Path("plain.prn")) == printed) << "the file holds " << fs::file_size(Path("plain.prn"));
+    EXPECT_TRUE(service.Stop());
+}
+
+// The service is killed (kill -9) in the middle of a document to a file-path port: the file holds
+// the part that went. The next service cuts the file back to where the document began before it
+// holds the job, and the job, restarted as its status invites, goes in whole once: the file holds
+// whole documents only. (The test's monitor stalls the document after its first chunk.)
+TEST_F(JobFaults, DocumentOfAKilledServiceIsCutOffItsFileBeforeTheJobGoesAgain) {
+    const std::string kept = Path("kept.prn");
+    AddPrinter(u"Kept", FilePort("kept.prn"), kMonitored);
+    const std::string first(100000, 'a'), second(300000, 'b');
+    DWORD job = 0;
+    {
+        ServiceProgram service;
+        ASSERT_EQ(service.Start(root_), "trvspool: serving " + root_);
+        PrintRaw(u"Kept", Bytes(first));
+        ASSERT_TRUE(WaitFor([&] { return JobCount(u"Kept") == 0; }));
+        ASSERT_EQ(FileText(kept), first);
+
+        HANDLE h = Open(u"Kept");
+        DWORD stallAt = 64 * 1024, type = 0, needed = 0;
+        ASSERT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"StallAt"), &type, reinterpret_cast<LPBYTE>(&stallAt),
+                                  sizeof stallAt, &needed),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ClosePrinter(h);
+        job = PrintRaw(u"Kept", Bytes(second));
+        ASSERT_TRUE(WaitFor([&] { return CallLog(u"Kept").find("stalled " + std::to_string(job)) != std::string::npos; }));
+        ASSERT_GT(fs::file_size(kept), first.size()); // part of the second document went
+        kill(service.Pid(), SIGKILL);
+    }
+    ServiceProgram service;
+    ASSERT_EQ(service.Start(root_), "trvspool: serving " + root_);
+    EXPECT_TRUE(FileText(kept) == first) << "the file holds " << fs::file_size(kept) << " bytes";
+    EXPECT_EQ(JobStatusText(u"Kept", job), kOnItsWayAtTheEnd);
+
+    HANDLE h = Open(u"Kept");
+    EXPECT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_RESTART));
+    ClosePrinter(h);
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Kept") == 0; }));
+    EXPECT_TRUE(FileText(kept) == first + second) << "the file holds " << fs::file_size(kept) << " bytes";
+    EXPECT_TRUE(service.Stop());
 }
 
 } // namespace
