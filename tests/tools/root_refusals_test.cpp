@@ -45,12 +45,13 @@ protected:
                           {{"TRV_OUT_DIR", TRV_OUT_DIR}, {"HOME", base_.c_str()}, {"TRV_ROOT", nullptr}},
                           (base_ / "err.txt").string(), user);
     }
-    // A root with a printer on FILE:, made by the user given.
-    void MakeRoot(uid_t user = static_cast<uid_t>(-1)) {
+    // A root made by the user given, with a printer on FILE: unless none is asked for.
+    void MakeRoot(uid_t user = static_cast<uid_t>(-1), bool printer = true) {
         if (user != static_cast<uid_t>(-1)) ASSERT_EQ(chown(base_.c_str(), user, user), 0);
         ASSERT_EQ(Run("trvctl", {"init"}, user).code, 0);
-        ASSERT_EQ(Run("trvctl", {"printer", "add", "Card", "--model", "Trelvo M200 (V2)", "--port", "FILE:"}, user).code,
-                  0);
+        if (printer)
+            ASSERT_EQ(
+                Run("trvctl", {"printer", "add", "Card", "--model", "Trelvo M200 (V2)", "--port", "FILE:"}, user).code, 0);
     }
     // Every file and folder of the root that is not the user's.
     std::vector<std::string> NotOwnedBy(uid_t user) const {
@@ -123,19 +124,17 @@ TEST_F(RootRefusals, TrvprintSaysWhyTheServiceCouldNotStart) {
     EXPECT_NE(queue.out.find("Sample card"), std::string::npos) << queue.out;
 }
 
-// A root without its spool folder: every program names the folder that is missing, before it
-// starts a document.
+// A root without its spool folder: trvprint names the folder that is missing before it starts a
+// document, and init makes it again.
 TEST_F(RootRefusals, AMissingSpoolFolderIsNamed) {
-    MakeRoot();
+    MakeRoot(static_cast<uid_t>(-1), false);
     fs::remove_all(fs::path(root_) / "spool");
-    const std::string missing =
-        "the machine root " + root_ + ": its folder " + root_ + "/spool is missing (trvctl init makes it again)";
-    for (const std::string program : {"trvprint", "trvctl"}) {
-        ProgramRun run = Run(program, program == "trvprint" ? std::vector<std::string>{"Card"}
-                                                            : std::vector<std::string>{"job", "list"});
-        EXPECT_EQ(run.code, 1) << program;
-        EXPECT_NE(run.err.find(missing), std::string::npos) << program << ": " << run.err;
-    }
+    ProgramRun run = Run("trvprint", {"Card"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.err.find("trvprint: the machine root " + root_ + ": its folder " + root_ +
+                           "/spool is missing (trvctl init makes it again)\n"),
+              std::string::npos)
+        << run.err;
     ASSERT_EQ(Run("trvctl", {"init"}).code, 0);
     EXPECT_TRUE(fs::is_directory(fs::path(root_) / "spool"));
 }

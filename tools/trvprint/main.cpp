@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
     if (!root.empty()) TrvSetRoot(root.c_str());
     // Only trvctl init makes a machine root: a root that is not there, or whose store does not
     // open whole, is said as trvctl says it.
-    if (char message[8192] = {}; !TrvCheckMachineRoot(message, sizeof message)) {
+    if (char message[8192] = {}; !TrvCheckMachineRoot(message, sizeof message) ||
+                                 !TrvCheckPrintFolders(message, sizeof message)) {
         std::fprintf(stderr, "trvprint: %s\n", message);
         return 1;
     }

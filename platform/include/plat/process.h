@@ -22,11 +22,15 @@ PLATAPI BOOL TrvCreateMachineRoot(void);
 // ERROR_CANTOPEN, ...) and, when a buffer is given, the message the programs print, cut to the
 // buffer: "no machine root at ROOT (trvctl init makes one)", "the machine root ROOT belongs to
 // user NAME (uid N): only its owner may use it (run this as that user)" (a root is its owner's:
-// no other Unix user's process, root's included, writes into it), "the machine root ROOT: its
-// folder ROOT/spool is missing (trvctl init makes it again)" (ERROR_PATH_NOT_FOUND, for the
-// folders that only init makes: the spool folder and the driver directory), or "the machine root
-// ROOT: " and the reason (FormatMessage's text).
+// no other Unix user's process, root's included, writes into it), or "the machine root ROOT: "
+// and the reason (FormatMessage's text).
 PLATAPI BOOL TrvCheckMachineRoot(LPSTR message, DWORD size);
+// Whether the folders that printing needs and only init makes are there (the spool folder, the
+// driver directory), as a program that prints asks besides: TRUE when they are; otherwise FALSE
+// with ERROR_PATH_NOT_FOUND and the message "the machine root ROOT: its folder PATH is missing
+// (trvctl init makes it again)", cut to the buffer. (A root of a store alone, as a backup copies
+// it, still serves every other command.)
+PLATAPI BOOL TrvCheckPrintFolders(LPSTR message, DWORD size);
 
 // Identity of the caller: administrators write machine-wide keys and administer printers. A
 // program takes it from TRV_IDENTITY as it starts: "administrator" (also when not set) or "user";

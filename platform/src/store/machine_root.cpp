@@ -29,8 +29,8 @@ namespace {
 // The folders of a root beside the store: spool files, the file port's outputs and the driver
 // directory that init installs the modules into.
 const char* const kRootFolders[] = {"spool", "output", "c/windows/system32/spool/drivers/x64/3"};
-// Those of them that nothing else makes again when they are missing (the file port makes its
-// output folder).
+// Those of them that printing needs and that nothing else makes again when they are missing (the
+// file port makes its output folder).
 const char* const kFoldersOnlyInitMakes[] = {"spool", "c/windows/system32/spool/drivers/x64/3"};
 
 // A folder for its owner alone, made or (when an earlier version made it) mended.
@@ -69,8 +69,8 @@ std::string UserNamed(uid_t uid) {
     return "user " + std::string(found->pw_name) + " (" + number + ")";
 }
 
-// The first folder that only init makes and that the root lacks (its host path); empty when none:
-// a root whose store opens would otherwise fail its first job or driver without saying which.
+// The first folder that printing needs, that only init makes and that the root lacks (its host
+// path); empty when none.
 std::string MissingFolder() {
     for (const char* folder : kFoldersOnlyInitMakes) {
         struct stat st {};
@@ -121,17 +121,15 @@ PLATAPI BOOL TrvCheckMachineRoot(LPSTR message, DWORD size) {
         store::Session s;
         error = store::CheckStorePages(s);
     }
+    if (error == ERROR_SUCCESS) return TRUE;
     const std::string root = RootPath().string();
-    std::string text, missing;
-    if (error == ERROR_SUCCESS && !(missing = MissingFolder()).empty()) {
-        error = ERROR_PATH_NOT_FOUND;
-        text = "the machine root " + root + ": its folder " + missing + " is missing (trvctl init makes it again)";
-    } else if (error == TRV_ERROR_NO_MACHINE_ROOT) {
+    std::string text;
+    if (error == TRV_ERROR_NO_MACHINE_ROOT) {
         text = "no machine root at " + root + " (trvctl init makes one)";
     } else if (uid_t owner = 0; error == TRV_ERROR_ROOT_OF_ANOTHER_USER && RootIsAnotherUsers(&owner)) {
         text = "the machine root " + root + " belongs to " + UserNamed(owner) +
                ": only its owner may use it (run this as that user)";
-    } else if (error != ERROR_SUCCESS) {
+    } else {
         char reason[256] = {};
         if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, reason,
                            sizeof reason, nullptr) == 0)
@@ -141,8 +139,17 @@ PLATAPI BOOL TrvCheckMachineRoot(LPSTR message, DWORD size) {
         if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
         text = "the machine root " + root + ": " + why;
     }
-    if (error == ERROR_SUCCESS) return TRUE;
     CopyMessage(text, message, size);
     SetLastError(error);
+    return FALSE;
+}
+
+PLATAPI BOOL TrvCheckPrintFolders(LPSTR message, DWORD size) {
+    const std::string missing = MissingFolder();
+    if (missing.empty()) return TRUE;
+    CopyMessage("the machine root " + RootPath().string() + ": its folder " + missing +
+                    " is missing (trvctl init makes it again)",
+                message, size);
+    SetLastError(ERROR_PATH_NOT_FOUND);
     return FALSE;
 }
