@@ -248,59 +248,107 @@ TEST_F(JobFaults, FilePortDocumentCutByAFullDiskIsSentAgainFromItsStart) {
     ASSERT_TRUE(TrvSetRoot(root_.c_str()));
 }
 
-// A service short of file descriptors (its limit lowered to a few beyond what it holds, and
-// connections held until it can take no more) cannot look at the spool files of the jobs being
-// spooled: it keeps them for a later look, and the clients, alive and writing chunk after chunk
-// meanwhile, lose nothing. Once descriptors are free again every job prints once and whole.
-TEST_F(JobFaults, LiveClientsKeepTheirJobsWhileTheServiceIsShortOfDescriptors) {
+// A live client that spools a document chunk after chunk (its job's spool file locked by it).
+struct LiveClient {
+    HANDLE printer = nullptr;
+    DWORD job = 0;
+    std::string sent;
+
+    bool Start(HANDLE opened) {
+        printer = opened;
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"Live"), nullptr, const_cast<LPWSTR>(u"RAW")};
+        job = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+        return job != 0;
+    }
+    // A chunk of 64 KiB that begins with the mark, so that each chunk of each client is its own.
+    bool WriteChunk(char mark) {
+        std::string bytes(64 * 1024, 'c');
+        bytes[0] = mark;
+        DWORD written = 0;
+        const BOOL ok = WritePrinter(printer, bytes.data(), DWORD(bytes.size()), &written);
+        sent += bytes;
+        return ok && written == bytes.size();
+    }
+    bool End() {
+        const BOOL ended = EndDocPrinter(printer);
+        ClosePrinter(printer);
+        return ended;
+    }
+};
+
+// Sets the soft limit of a process's descriptors; false when it cannot.
+bool LimitDescriptors(pid_t pid, rlim_t count) {
+    rlimit now{};
+    if (prlimit(pid, RLIMIT_NOFILE, nullptr, &now) != 0) return false;
+    now.rlim_cur = count;
+    return prlimit(pid, RLIMIT_NOFILE, &now, nullptr) == 0;
+}
+
+// Clients that hold connections open never take the descriptors the service needs for its jobs:
+// under a low descriptor limit (as `ulimit -n` sets it) and more connections held than the limit
+// leaves room for, the service prints the jobs that live clients spool meanwhile, each once and
+// whole, and answers again once the connections go.
+TEST_F(JobFaults, HeldConnectionsLeaveTheServiceTheDescriptorsItsJobsNeed) {
     AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
     SetTransport(u"SpoolerRequestDeadline", 600000); // the held connections stay until closed
     ServiceProgram service;
     ASSERT_EQ(service.Start(root_, {}, true), "trvspool: serving " + root_);
+    rlimit before{};
+    ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, nullptr, &before), 0);
+    ASSERT_TRUE(LimitDescriptors(service.Pid(), OpenDescriptors(service.Pid()) + 24));
+    std::vector<int> held;
+    for (int fd; held.size() < 60 && (fd = ConnectToService(false)) >= 0;) held.push_back(fd);
+    // The held connections have taken all the room there is for connections.
+    ASSERT_TRUE(service.WaitForDebugLine("a connection is refused: too few descriptors would be left"));
 
-    struct Client {
-        HANDLE printer = nullptr;
-        DWORD job = 0;
-        std::string sent;
-    };
-    std::vector<Client> clients(3);
-    const std::string chunk(64 * 1024, 'c');
-    auto writeChunk = [&](Client& c, char mark) {
-        std::string bytes = chunk;
-        bytes[0] = mark; // each chunk of each client its own
-        DWORD written = 0;
-        const BOOL ok = WritePrinter(c.printer, bytes.data(), DWORD(bytes.size()), &written);
-        c.sent += bytes;
-        return ok && written == bytes.size();
-    };
+    std::vector<LiveClient> clients(3);
+    std::string printed;
     for (size_t i = 0; i < clients.size(); ++i) {
-        Client& c = clients[i];
-        c.printer = Open(u"Plain");
-        DOC_INFO_1W doc{const_cast<LPWSTR>(u"Live"), nullptr, const_cast<LPWSTR>(u"RAW")};
-        c.job = StartDocPrinterW(c.printer, 1, reinterpret_cast<LPBYTE>(&doc));
-        ASSERT_NE(c.job, 0u);
-        ASSERT_TRUE(writeChunk(c, char('A' + i)));
+        LiveClient& c = clients[i];
+        ASSERT_TRUE(c.Start(Open(u"Plain")));
+        for (int chunk = 0; chunk < 4; ++chunk) EXPECT_TRUE(c.WriteChunk(char('A' + 4 * i + chunk)));
+        EXPECT_TRUE(c.End());
+        printed += c.sent; // one port: the jobs print in the order of their ids
+    }
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Plain") == 0; }));
+    EXPECT_TRUE(FileText(Path("plain.prn")) == printed) << "the file holds " << fs::file_size(Path("plain.prn"));
+    EXPECT_TRUE(service.Running());
+
+    for (int fd : held) close(fd);
+    ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, &before, nullptr), 0);
+    std::vector<BYTE> out;
+    DWORD needed = 0;
+    AddPrinter(u"Monitored", FilePort("monitored.prn"), kMonitored);
+    EXPECT_TRUE(WaitFor([&] { return Ask(u"Monitored", u"Echo", &out, 4, &needed) == ERROR_SUCCESS; }));
+    EXPECT_TRUE(service.Stop());
+}
+
+// A service that can get no descriptor at all for a while (its limit below what it holds) cannot
+// look at the spool files of the jobs being spooled: that tells nothing of their clients, and it
+// keeps the jobs for a later look. The clients, alive and writing chunk after chunk meanwhile,
+// lose nothing; once descriptors are free again every job prints once and whole.
+TEST_F(JobFaults, LiveClientsKeepTheirJobsWhileTheServiceHasNoDescriptor) {
+    AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
+    ServiceProgram service;
+    ASSERT_EQ(service.Start(root_, {}, true), "trvspool: serving " + root_);
+    std::vector<LiveClient> clients(3);
+    for (size_t i = 0; i < clients.size(); ++i) {
+        ASSERT_TRUE(clients[i].Start(Open(u"Plain")));
+        ASSERT_TRUE(clients[i].WriteChunk(char('A' + i)));
     }
 
     rlimit before{};
     ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, nullptr, &before), 0);
-    rlimit few = before;
-    few.rlim_cur = OpenDescriptors(service.Pid()) + 4;
-    ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, &few, nullptr), 0);
-    std::vector<int> held;
-    for (int fd; held.size() < 60 && (fd = ConnectToService(false)) >= 0;) held.push_back(fd);
-    EXPECT_TRUE(service.WaitForDebugLine("its spool file cannot be looked at"));
-
+    ASSERT_TRUE(LimitDescriptors(service.Pid(), 3)); // what it holds stays open; no new one
+    EXPECT_TRUE(service.WaitForDebugLine("its spool file cannot be looked at (Too many open files)"));
     for (int round = 0; round < 8; ++round)
-        for (size_t i = 0; i < clients.size(); ++i) EXPECT_TRUE(writeChunk(clients[i], char('a' + round))) << i;
+        for (size_t i = 0; i < clients.size(); ++i) EXPECT_TRUE(clients[i].WriteChunk(char('a' + round))) << i;
     EXPECT_TRUE(service.Running());
-    for (int fd : held) close(fd);
     ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, &before, nullptr), 0);
 
     std::string printed;
-    for (Client& c : clients) {
-        EXPECT_TRUE(EndDocPrinter(c.printer));
-        ClosePrinter(c.printer);
+    for (LiveClient& c : clients) {
+        EXPECT_TRUE(c.End());
         printed += c.sent; // one port: the jobs print in the order of their ids
     }
     EXPECT_TRUE(WaitFor([&] { return JobCount(u"Plain") == 0; }));
