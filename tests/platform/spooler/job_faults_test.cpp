@@ -1,7 +1,10 @@
 // The spooler's jobs when things go wrong around them, as an administrator meets it: a disk that
 // fills while a file-path port takes a card, a store that cannot be written once a card has
-// reached its printer, and a client that ends while it spools. The service runs as its own
-// process (trvspool) where the case lies between processes. A full disk is played by a file size
+// reached its printer, a client that ends while it spools, a service under a low descriptor limit
+// with connections held open, a spool file that cannot be looked at, and a service killed in the
+// middle of a document. The service runs as its own process (trvspool) where the case lies
+// between processes; built with the sanitizers, as the suite is, it would end at the first call
+// the sanitizers check while it has no descriptor left (they look at memory through a pipe). A full disk is played by a file size
 // limit on the process that writes: a write beyond it fails (EFBIG) as one on a full disk does
 // (ENOSPC). The limit's signal is ignored here, so that it is ignored by the programs this test
 // starts too, and a write past the limit fails instead of ending the process.
@@ -10,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -323,36 +327,34 @@ TEST_F(JobFaults, HeldConnectionsLeaveTheServiceTheDescriptorsItsJobsNeed) {
     EXPECT_TRUE(service.Stop());
 }
 
-// A service that can get no descriptor at all for a while (its limit below what it holds) cannot
-// look at the spool files of the jobs being spooled: that tells nothing of their clients, and it
-// keeps the jobs for a later look. The clients, alive and writing chunk after chunk meanwhile,
-// lose nothing; once descriptors are free again every job prints once and whole.
-TEST_F(JobFaults, LiveClientsKeepTheirJobsWhileTheServiceHasNoDescriptor) {
+// Only a spool file that is gone, or that nobody locks, tells the service that a client ended
+// while it spooled: one it cannot open for another reason tells nothing, and the job stays for the
+// next look. Here the path of a live client's spool file leads round a loop of links for a while
+// (the file keeps a second name, and the client writes on through its descriptor): the client
+// goes on chunk after chunk, and once the path leads to its file again the job prints whole.
+TEST_F(JobFaults, AJobStaysWhileItsSpoolFileCannotBeLookedAt) {
     AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
     ServiceProgram service;
     ASSERT_EQ(service.Start(root_, {}, true), "trvspool: serving " + root_);
-    std::vector<LiveClient> clients(3);
-    for (size_t i = 0; i < clients.size(); ++i) {
-        ASSERT_TRUE(clients[i].Start(Open(u"Plain")));
-        ASSERT_TRUE(clients[i].WriteChunk(char('A' + i)));
-    }
+    LiveClient client;
+    ASSERT_TRUE(client.Start(Open(u"Plain")));
+    ASSERT_TRUE(client.WriteChunk('A'));
 
-    rlimit before{};
-    ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, nullptr, &before), 0);
-    ASSERT_TRUE(LimitDescriptors(service.Pid(), 3)); // what it holds stays open; no new one
-    EXPECT_TRUE(service.WaitForDebugLine("its spool file cannot be looked at (Too many open files)"));
-    for (int round = 0; round < 8; ++round)
-        for (size_t i = 0; i < clients.size(); ++i) EXPECT_TRUE(clients[i].WriteChunk(char('a' + round))) << i;
-    EXPECT_TRUE(service.Running());
-    ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, &before, nullptr), 0);
+    char name[32];
+    std::snprintf(name, sizeof name, "spool/%05u.spl", unsigned(client.job));
+    const std::string spooled = Path(name), aside = spooled + ".aside", loop = spooled + ".loop";
+    ASSERT_EQ(link(spooled.c_str(), aside.c_str()), 0);
+    ASSERT_EQ(symlink(spooled.c_str(), loop.c_str()), 0);
+    ASSERT_EQ(rename(loop.c_str(), spooled.c_str()), 0); // never gone meanwhile
+    EXPECT_TRUE(service.WaitForDebugLine("job " + std::to_string(client.job) +
+                                         ": its spool file cannot be looked at (Too many levels of symbolic links)"));
+    for (int chunk = 0; chunk < 8; ++chunk) EXPECT_TRUE(client.WriteChunk(char('a' + chunk)));
+    ASSERT_EQ(rename(aside.c_str(), spooled.c_str()), 0);
 
-    std::string printed;
-    for (LiveClient& c : clients) {
-        EXPECT_TRUE(c.End());
-        printed += c.sent; // one port: the jobs print in the order of their ids
-    }
+    EXPECT_TRUE(client.End());
     EXPECT_TRUE(WaitFor([&] { return JobCount(u"Plain") == 0; }));
-    EXPECT_TRUE(FileText(Path("plain.prn")) == printed) << "the file holds " << fs::file_size(Path("plain.prn"));
+    EXPECT_TRUE(FileText(Path("plain.prn")) == client.sent) << "the file holds " << fs::file_size(Path("plain.prn"));
+    EXPECT_TRUE(service.Running());
     EXPECT_TRUE(service.Stop());
 }
 
