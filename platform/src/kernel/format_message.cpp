@@ -1,8 +1,11 @@
 // FormatMessage of system error numbers: the texts the layer's own calls report (files, handles,
 // parameters, printing, the machine root's store and the socket errors). Other message sources
 // are not served.
+#include <cctype>
 #include <cstring>
 #include <string>
+
+#include "kernel/error_text.hpp"
 
 #include "plat/errors.h"
 #include "plat/kernel.h"
@@ -126,6 +129,14 @@ DWORD Deliver(DWORD flags, const std::basic_string<Char>& text, Char* buffer, DW
 }
 
 } // namespace
+
+std::string plat::ErrorText(DWORD error) {
+    const char* found = SystemText(error);
+    std::string text = found ? found : "";
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
 
 PLATAPI DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
                              LPSTR buffer, DWORD size, va_list* arguments) {

@@ -5,12 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <vector>
 
+#include "kernel/error_text.hpp"
 #include "kernel/thread_state.hpp"
 #include "plat/clock.hpp"
 #include "plat/debug.hpp"
@@ -49,14 +49,7 @@ const std::u16string kOnItsWayAtTheEnd = u"Error - the service ended while the j
 // it (a full disk, a refused file), when it has one.
 std::u16string FailureText(const char* step, DWORD error) {
     std::string text = std::string("Error - ") + step + " failed (" + std::to_string(error) + ")";
-    char said[512] = {};
-    if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, said,
-                       sizeof said, nullptr)) {
-        std::string why = said;
-        while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
-        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-        text += ": " + why;
-    }
+    if (const std::string why = ErrorText(error); !why.empty()) text += ": " + why;
     return Utf8ToUtf16(text);
 }
 

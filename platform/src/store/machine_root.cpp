@@ -7,14 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "kernel/error_text.hpp"
 #include "kernel/files.hpp"
 #include "plat/kernel.h"
 #include "plat/process.h"
@@ -130,13 +129,8 @@ PLATAPI BOOL TrvCheckMachineRoot(LPSTR message, DWORD size) {
         text = "the machine root " + root + " belongs to " + UserNamed(owner) +
                ": only its owner may use it (run this as that user)";
     } else {
-        char reason[256] = {};
-        if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, reason,
-                           sizeof reason, nullptr) == 0)
-            std::snprintf(reason, sizeof reason, "The store cannot be opened (error %u).", unsigned(error));
-        std::string why = reason;
-        if (!why.empty() && why.back() == '.') why.pop_back();
-        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+        std::string why = ErrorText(error);
+        if (why.empty()) why = "the store cannot be opened (error " + std::to_string(error) + ")";
         text = "the machine root " + root + ": " + why;
     }
     CopyMessage(text, message, size);

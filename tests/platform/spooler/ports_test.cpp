@@ -620,6 +620,20 @@ TEST_F(Ports, FilePortsRefuseLinksOtherUsersFilesAndDevices) {
     }
     EXPECT_EQ(FileText(target), "the owner's card");
     EXPECT_FALSE(fs::exists(Path("nowhere.prn")));
+
+    // A job on such a port waits with the reason in its status, and goes once the file is fixed.
+    const std::string linked = Path("refused-1.prn");
+    AddPrinter(u"Linked", std::u16string(linked.begin(), linked.end()), kPlain);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    const DWORD job = PrintRaw(u"Linked", Bytes("%TRACK ONE?"));
+    ASSERT_TRUE(WaitForJobStatus(u"Linked", job, JOB_STATUS_ERROR));
+    EXPECT_EQ(JobStatusText(u"Linked", job),
+              u"Error - StartDocPort failed (536870917): the port's file is a symbolic link: a file port does not "
+              u"write through a link");
+    ASSERT_EQ(unlink(linked.c_str()), 0);
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Linked") == 0; }));
+    EXPECT_EQ(FileText(linked), "%TRACK ONE?");
+    EXPECT_EQ(FileText(target), "the owner's card");
 }
 
 } // namespace
