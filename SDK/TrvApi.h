@@ -249,8 +249,10 @@ struct ImageItemA {
 // (tracks 2 and 3, or code 3, "MPC5") "0" to "?" (0x30 to 0x3F), at most 107; binary text (code
 // 1, "MPC1") "0" and "1"; JIS II 0x20 to 0x7F, at most 70 between the 0x7F marks of its start and
 // end (the library adds the marks that are missing); "," nowhere, as it would end the track's
-// data in the command. A track beyond these is refused (SDK_BAD_ARGUMENT, SDK_FAILED for
-// EncodeMagStripe) and nothing is sent.
+// data in the command; nothing after the end sentinel "?" or the mark that closes JIS II data (a
+// reader of the stripe stops there); something besides sentinels and marks. Each character is
+// judged as the caller gives it (a wide one before its conversion). A track beyond these is
+// refused (SDK_BAD_ARGUMENT, SDK_FAILED for EncodeMagStripe) and nothing is sent.
 //
 // One encode request is one printer command of at most 260 bytes: 78 bytes of frame and header
 // words (84 with verify), and for each track given 6 bytes, its option words ("MPC1," to

@@ -91,6 +91,12 @@ LPWSTR AnsiToWide(LPCSTR text) {
     return wide;
 }
 
+// An image refused: SDK_BAD_ARGUMENT, with the reason as the last error.
+signed char Refused(DWORD reason) {
+    SetLastError(reason);
+    return SDK_BAD_ARGUMENT;
+}
+
 } // namespace
 
 void CanvasSize(const DEVMODEW* record, bool portrait, int* width, int* height) {
@@ -250,12 +256,15 @@ TRVAPI signed char ID_DrawLine(CApiSession* session, BYTE slot, const LineItem* 
 
 TRVAPI signed char ID_DrawImageW(CApiSession* session, BYTE slot, const ImageItemW* item) {
     if (!IsOpenSession(session)) return SDK_BAD_SESSION;
-    if (!item || !item->Path) return SDK_BAD_ARGUMENT;
+    if (!item || !item->Path) return Refused(ERROR_INVALID_PARAMETER);
+    // Every refusal says why in the last error: the file system's reason for a path that is not
+    // there, ERROR_BAD_FORMAT for a folder or an empty file (no picture).
     const DWORD attributes = GetFileAttributesW(item->Path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Refused(GetLastError() ? GetLastError() : ERROR_FILE_NOT_FOUND);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Refused(ERROR_BAD_FORMAT);
     ULONGLONG size = 0;
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        !FileSize(item->Path, &size) || size == 0)
-        return SDK_BAD_ARGUMENT;
+    if (!FileSize(item->Path, &size)) return Refused(GetLastError() ? GetLastError() : ERROR_READ_FAULT);
+    if (size == 0) return Refused(ERROR_BAD_FORMAT);
     slot = DrawingSlot(slot);
     HDC dc = CanvasOf(slot);
     // Compared unsigned: a negative corner lands on the last column or row.
@@ -290,9 +299,9 @@ TRVAPI signed char ID_DrawImageW(CApiSession* session, BYTE slot, const ImageIte
 
 TRVAPI signed char ID_DrawImageA(CApiSession* session, BYTE slot, const ImageItemA* item) {
     if (!IsOpenSession(session)) return SDK_BAD_SESSION;
-    if (!item || !item->Path) return SDK_BAD_ARGUMENT;
+    if (!item || !item->Path) return Refused(ERROR_INVALID_PARAMETER);
     LPWSTR path = AnsiToWide(item->Path);
-    if (!path) return SDK_BAD_ARGUMENT;
+    if (!path) return Refused(ERROR_INVALID_PARAMETER);
     const ImageItemW wide = {path, item->X, item->Y, item->Width, item->Height};
     const signed char result = ID_DrawImageW(session, slot, &wide);
     LocalFree(path);

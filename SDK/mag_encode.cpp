@@ -77,8 +77,17 @@ mag_track::Form FormOf(int track, bool jis2, LONG bitsPerCharacter) {
     return form;
 }
 
-bool Recordable(const BYTE* data, DWORD count, mag_track::Form form) {
+// The characters go on the stripe exactly as given (common/mag_track_forms.h), checked in the
+// width the caller gave them.
+template <class Char> bool Recordable(const Char* data, DWORD count, mag_track::Form form) {
     return mag_track::CheckTrackData(data, count, form, true).What == mag_track::Fault::None;
+}
+
+// The length of a wide text of at most count characters, as TextLength.
+DWORD WideTextLength(LPCWSTR text, LONG count) {
+    DWORD n = 0;
+    while (n < static_cast<DWORD>(count) && text[n]) ++n;
+    return n;
 }
 
 } // namespace
@@ -120,9 +129,12 @@ DWORD BuildEncodeFrame(DWORD oemId, const MagEncodeRequestA& request, BYTE* out,
     if (request.Verify == 1) text.Text("MGVON,");
     text.Text(CoercivityWord(request.Coercivity, jis2));
     if (!jis2) {
+        // A request without a track would have the printer encode a card with nothing.
+        bool anyTrack = false;
         for (int t = 0; t < 3; ++t) {
             const MagTrackRequestA& track = request.Track[t];
             if (!track.Text || track.Length == 0) continue;
+            anyTrack = true;
             if (track.Length < 0 || track.Length > MAG_TRACK_MAX_CHARACTERS || track.BitsPerCharacter > 4 ||
                 track.Density > 2 || track.Parity > 3 || track.Lrc > 3)
                 return 0;
@@ -134,6 +146,7 @@ DWORD BuildEncodeFrame(DWORD oemId, const MagEncodeRequestA& request, BYTE* out,
             text.Bytes(data, count);
             text.Text(",");
         }
+        if (!anyTrack) return 0;
     } else {
         const MagTrackRequestA& track = request.Track[0];
         if (!track.Text || track.Length <= 0) return 0;
@@ -188,7 +201,12 @@ TRVAPI signed char ID_EncodeMagW(CApiSession* session, const MagEncodeRequestW* 
         const MagTrackRequestW& wide = request->Track[t];
         ansi.Track[t] = {wide.Length, nullptr, wide.BitsPerCharacter, wide.Density, wide.Parity, wide.Lrc};
         if (!wide.Text || wide.Length == 0) continue;
-        texts[t] = wide.Length > 0 ? WideToAnsi(wide.Text, wide.Length) : nullptr;
+        // Each character is judged as given, before the conversion could turn it into another.
+        const bool jis2 = request->Mode == MAG_JIS2;
+        const bool judged = wide.Length < 0 || (jis2 && t > 0) ||
+                            Recordable(wide.Text, WideTextLength(wide.Text, wide.Length),
+                                       FormOf(t + 1, jis2, jis2 ? 0 : wide.BitsPerCharacter));
+        texts[t] = wide.Length > 0 && judged ? WideToAnsi(wide.Text, wide.Length) : nullptr;
         if (!texts[t]) refused = true;
         ansi.Track[t].Text = texts[t];
         converted = true;

@@ -73,6 +73,12 @@ void MergePaperSize(DEVMODEW* t, const DEVMODEW* w, SHORT model, SHORT family, S
 
 } // namespace
 
+void SidesFollowDuplex(CardDevmode* record, bool backOnly) {
+    const SHORT duplex = record->Public.dmDuplex;
+    if (backOnly) record->Private.Duplex = SIDES_BACK_ONLY;
+    else record->Private.Duplex = duplex != DMDUP_SIMPLEX && duplex != 0 ? SIDES_BOTH : SIDES_FRONT_ONLY;
+}
+
 int MergeDevmode(CardDevmode* target, const DEVMODEW* caller) {
     if (!caller) return 1;
     const CardPrinterIdentity printer = PrinterIdentityOf(target);
@@ -151,8 +157,11 @@ int MergeDevmode(CardDevmode* target, const DEVMODEW* caller) {
 
     if (signedPrivate) {
         std::memcpy(&target->Private, &w->Private, sizeof(PrivateSettings));
-        target->Private.Duplex = t->dmDuplex != DMDUP_SIMPLEX ? SIDES_BOTH : SIDES_FRONT_ONLY;
-        if (w->Private.Duplex == SIDES_BACK_ONLY) target->Private.Duplex = SIDES_BACK_ONLY;
+        SidesFollowDuplex(target, w->Private.Duplex == SIDES_BACK_ONLY);
+    } else if (mask & DM_DUPLEX) {
+        // A record without this driver's private part for this printer still asks for its sides
+        // through dmDuplex; one side asked of a printer set to its back alone keeps the back.
+        SidesFollowDuplex(target, t->dmDuplex == DMDUP_SIMPLEX && target->Private.Duplex == SIDES_BACK_ONLY);
     }
     // A record made for another model must not turn this printer's job into the other's.
     CheckPrinterRecord(target, printer, "merge");
@@ -187,6 +196,8 @@ void TakeDriverRecord(CardDevmode* target, const DEVMODEW* record, const char* p
     if (FamilyOfRecord(record) != target->Private.PrinterFamily) return;
     const CardPrinterIdentity printer = PrinterIdentityOf(target);
     std::memmove(target, record, CARD_DM_RECORD_SIZE);
+    // The sides follow the record's dmDuplex here too, as they do in every merge.
+    SidesFollowDuplex(target, target->Private.Duplex == SIDES_BACK_ONLY);
     CheckPrinterRecord(target, printer, path);
 }
 

@@ -9,8 +9,14 @@
 // unchanged and ERROR_INVALID_PARAMETER, when the caller's record has no shape the driver knows.
 // The family, model and device name are never the caller's: a private part made for another
 // family counts as foreign (its values mean other things on this printer) and only the public
-// fields are taken from such a record.
+// fields are taken from such a record; its dmDuplex still decides the sides (SidesFollowDuplex).
 int MergeDevmode(CardDevmode* target, const DEVMODEW* caller);
+
+// The two-sided setting (PrivateSettings.Duplex) as the record's dmDuplex asks: both sides for a
+// two-sided dmDuplex, else the front alone; the back alone when backOnly (a private part that
+// asked for it). Every merge path makes the sides this way, whether or not the caller's private
+// part was signed, foreign or the driver's own.
+void SidesFollowDuplex(CardDevmode* record, bool backOnly);
 
 // A record of this driver's own shape: the 220-byte public part, the whole private part, signed.
 BOOL IsDriverShapedRecord(const DEVMODEW* record);

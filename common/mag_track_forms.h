@@ -11,7 +11,10 @@
 // The counts take the sentinels of the ISO forms as characters (the stripe records them too).
 //
 // In a text command job a "," ends a track's data: the rest of the text would be read as a
-// command word of its own, so there the separator is refused in every form.
+// command word of its own, so there the separator is refused in every form. Whatever the path, a
+// track is refused when a reader of the stripe would stop before its end (characters after the
+// end sentinel "?" of the ISO forms, or after the mark that closes JIS II data) and when it holds
+// nothing to record but its sentinels or marks: the stripe gets the text as given, or nothing.
 //
 // Header only, and free of the platform's types: the printer simulator includes it.
 #pragma once
@@ -74,29 +77,61 @@ enum class Fault {
     Separator,  // a "," in the data of a text command job
     OutsideSet, // a character the form cannot record
     TooLong,    // more characters than a stripe holds
+    AfterEnd,   // characters after the end sentinel or the closing JIS II mark: a reader stops there
+    Empty,      // nothing to record but sentinels or marks
 };
 
 struct Verdict {
     Fault What = Fault::None;
-    size_t At = 0;      // the offending character's index (Separator, OutsideSet)
-    uint8_t Char = 0;   // and the character
+    size_t At = 0;      // the offending character's index (Separator, OutsideSet, AfterEnd)
+    uint32_t Char = 0;  // and the character, as given (a wide character is never narrowed first)
     size_t Count = 0;   // the characters counted against the form's most (TooLong)
 };
 
+constexpr uint8_t kEndSentinel = '?';
+
+// A character as given, whatever the width of the text that holds it.
+template <class Char> constexpr uint32_t CodeOf(Char c) {
+    if constexpr (sizeof(Char) == 1) return static_cast<uint8_t>(c);
+    else if constexpr (sizeof(Char) == 2) return static_cast<uint16_t>(c);
+    else return static_cast<uint32_t>(c);
+}
+
+constexpr bool IsIsoForm(Form form) { return form == Form::IsoAlphanumeric || form == Form::IsoNumeric; }
+
 // Checks a track's data (the characters that go on the stripe, as the job or command carries
-// them). textStream: the data travels in a text command job, where "," is the separator.
-constexpr Verdict CheckTrackData(const uint8_t* data, size_t count, Form form, bool textStream) {
+// them, before any narrowing to bytes). textStream: the data travels in a text command job, where
+// "," is the separator. addedSentinels: the sentinels the writer of the track adds itself beyond
+// the data (an encoder that appends the end sentinel), which the stripe records within its most.
+template <class Char>
+constexpr Verdict CheckTrackData(const Char* data, size_t count, Form form, bool textStream, size_t addedSentinels = 0) {
     Verdict v;
     for (size_t i = 0; i < count; ++i) {
-        if (textStream && data[i] == kSeparator) return {Fault::Separator, i, data[i], 0};
-        if (!IsFormCharacter(data[i], form)) return {Fault::OutsideSet, i, data[i], 0};
+        const uint32_t c = CodeOf(data[i]);
+        if (textStream && c == kSeparator) return {Fault::Separator, i, c, 0};
+        if (c > 0xFF || !IsFormCharacter(static_cast<uint8_t>(c), form)) return {Fault::OutsideSet, i, c, 0};
     }
-    // JIS II data is counted between its marks.
-    size_t counted = count;
-    if (form == Form::Jis2) {
-        if (counted > 0 && data[0] == kJisMark) --counted;
-        if (counted > 0 && data[count - 1] == kJisMark) --counted;
+    // The ISO forms end at their end sentinel, JIS II at the mark that closes the data (the first
+    // after an opening one): a reader of the stripe stops there, so nothing may follow it.
+    size_t first = 0, last = count; // the data between sentinels or marks
+    if (IsIsoForm(form)) {
+        if (count > 0 && (CodeOf(data[0]) == '%' || CodeOf(data[0]) == ';')) first = 1;
+        for (size_t i = 0; i < count; ++i)
+            if (CodeOf(data[i]) == kEndSentinel) {
+                if (i + 1 < count) return {Fault::AfterEnd, i + 1, CodeOf(data[i + 1]), 0};
+                last = i;
+            }
+    } else if (form == Form::Jis2) {
+        if (count > 0 && CodeOf(data[0]) == kJisMark) first = 1;
+        for (size_t i = first; i < count; ++i)
+            if (CodeOf(data[i]) == kJisMark) {
+                if (i + 1 < count) return {Fault::AfterEnd, i + 1, CodeOf(data[i + 1]), 0};
+                last = i;
+            }
     }
+    if (last <= first) return {Fault::Empty, 0, 0, 0};
+    // JIS II data is counted between its marks; the other forms count their sentinels too.
+    const size_t counted = (form == Form::Jis2 ? last - first : count) + addedSentinels;
     if (counted > RuleOf(form).Most) {
         v.What = Fault::TooLong;
         v.Count = counted;

@@ -40,12 +40,15 @@ ULONG QuerySupport(ULONG sizeIn, const void* in) {
     return IsSupportedEscape(asked) ? 1 : 0;
 }
 
+// The job prints the copies of the settings record (dmCopies: the application's record, the SDK's
+// copies setting), and this escape does not change them: a count that reached it by mistake (a
+// -1 reads as 32767) would otherwise print and encode that many cards. It answers the copies the
+// job prints, so that a caller that asked for more makes the others itself, as the escape's
+// callers do when fewer copies are set than they asked.
 ULONG SetCopyCount(RenderPdev* pdev, ULONG sizeIn, const void* in, ULONG sizeOut, void* out) {
     if (!in || sizeIn < sizeof(DWORD)) return kRefused;
-    DWORD copies;
-    std::memcpy(&copies, in, sizeof(copies));
-    if (copies > kMaxCopies) copies = kMaxCopies;
-    if (copies == 0) copies = 1;
+    const SHORT recordCopies = pdev->Devmode.Public.dmCopies;
+    const DWORD copies = recordCopies < 1 ? 1 : static_cast<DWORD>(recordCopies);
     pdev->Copies = copies;
     if (out && sizeOut >= sizeof(DWORD)) std::memcpy(out, &copies, sizeof(copies));
     return 1;

@@ -33,10 +33,11 @@ CHAR EndSentinelOf(const RenderPdev* pdev, int slot) {
     return JisMode(pdev, slot) ? kJisSentinel : kEndSentinel;
 }
 
+// A character is judged as the document gives it: a wide character whose low byte happens to be
+// a digit or a letter is not that digit or letter.
 bool Accepted(const MagTrackRecord& t, WCHAR c) {
     if (c >= t.FirstChar && c <= t.LastChar) return true;
-    const unsigned low = c & 0xFF;
-    if (IsHexDigit(low)) return true;
+    if (IsHexDigit(c)) return true;
     return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ',';
 }
 
@@ -53,10 +54,10 @@ DWORD AddSentinels(const PrivateSettings& ps, SHORT bitsPerChar) {
     }
 }
 
-enum class Step { Go, Stop };
+enum class Step { Go, Ended, Cut };
 
 // One character of a slot being captured: appended when accepted; the start sentinel marks the
-// text, the end sentinel and the slot's maximum stop the capture.
+// text, the end sentinel ends it and the slot's maximum cuts it.
 Step TakeChar(RenderPdev* pdev, int slot, WCHAR c) {
     MagTrackRecord& t = pdev->MagTracks[slot];
     if (!Accepted(t, c)) {
@@ -68,7 +69,7 @@ Step TakeChar(RenderPdev* pdev, int slot, WCHAR c) {
     size_t length = std::strlen(t.Text);
     if (length >= MAG_TEXT_MAX) {
         t.Truncated = 1;
-        return Step::Stop;
+        return Step::Cut;
     }
     const CHAR stored = static_cast<CHAR>(c & 0xFF);
     t.Text[length++] = stored;
@@ -81,16 +82,16 @@ Step TakeChar(RenderPdev* pdev, int slot, WCHAR c) {
         ++t.DataLength; // the start sentinel counts, the end sentinel does not
     } else if (stored == end) {
         t.HasEnd = 1;
-        return Step::Stop;
+        return Step::Ended;
     } else if (t.HasStart) {
         if (++t.DataLength >= t.MaxLength) {
             t.Truncated = 1;
-            return Step::Stop;
+            return Step::Cut;
         }
     }
     if (length >= MAG_TEXT_MAX) {
         t.Truncated = 1;
-        return Step::Stop;
+        return Step::Cut;
     }
     return Step::Go;
 }
@@ -199,16 +200,56 @@ LONG CallLineY(STROBJ* str) {
     return glyphs && count > 0 ? glyphs[0].ptl.y : -1;
 }
 
+// A character of a track's text that follows its end sentinel: no slot takes it, and the track
+// remembers it, so that its card is refused rather than printed without it.
+void NoteAfterEnd(RenderPdev* pdev, int slot, WCHAR first, ULONG count = 1) {
+    if (!IsTrackSlot(slot) || count == 0) return;
+    MagTrackRecord& t = pdev->MagTracks[slot];
+    if (t.AfterEnd == 0) t.FirstAfterEnd = first;
+    t.AfterEnd += count;
+}
+
+void CaptureSlotText(RenderPdev* pdev, int slot, const WCHAR* chars, ULONG count);
+
+// The rest of a call after a slot's text ended at its end sentinel. Spaces part one text from the
+// next; "~" and a free slot's digit begin that slot (a second track in the same text, as the
+// document names it); a slot named again is a track given twice; anything else belongs to no slot.
+void TakeRestOfCall(RenderPdev* pdev, int ended, const WCHAR* chars, ULONG count) {
+    ULONG i = 0;
+    while (i < count && chars[i] == ' ') ++i;
+    if (i == count) return;
+    if (chars[i] == '~' && i + 1 < count && chars[i + 1] >= '0' && chars[i + 1] <= '4') {
+        const int next = chars[i + 1] - '0';
+        if (!pdev->MagTracks[next].Text[0]) {
+            CaptureSlotText(pdev, next, chars + i + 2, count - i - 2);
+            return;
+        }
+        if (IsTrackSlot(next)) {
+            pdev->MagTracks[next].GivenTwice = 1;
+            return;
+        }
+    }
+    NoteAfterEnd(pdev, ended, chars[i], count - i);
+}
+
+// Fills a free slot from the characters after its "~" and digit (a "," right after the digit
+// only separates), closes it, and takes the rest of the call.
+void CaptureSlotText(RenderPdev* pdev, int slot, const WCHAR* chars, ULONG count) {
+    MagTrackRecord& t = pdev->MagTracks[slot];
+    StartSlotText(t, slot);
+    ULONG i = count > 0 && chars[0] == ',' ? 1 : 0;
+    Step step = Step::Go;
+    while (i < count && step == Step::Go) step = TakeChar(pdev, slot, chars[i++]);
+    ParseMagOptions(pdev, slot);
+    // A cut text fails its card whatever follows it.
+    if (step == Step::Ended) TakeRestOfCall(pdev, slot, chars + i, count - i);
+}
+
 int CaptureSingleCall(RenderPdev* pdev, const WCHAR* chars, ULONG count) {
     if (count < 3 || chars[0] != '~' || chars[1] < '0' || chars[1] > '4') return 0;
     const int slot = chars[1] - '0';
-    MagTrackRecord& t = pdev->MagTracks[slot];
-    if (t.Text[0]) return 0; // the slot is taken: the text prints
-    StartSlotText(t, slot);
-    ULONG i = chars[2] == ',' ? 3 : 2;
-    for (; i < count; ++i)
-        if (TakeChar(pdev, slot, chars[i]) == Step::Stop) break;
-    ParseMagOptions(pdev, slot);
+    if (pdev->MagTracks[slot].Text[0]) return 0; // the slot is taken: the text prints
+    CaptureSlotText(pdev, slot, chars + 2, count - 2);
     return 1;
 }
 
@@ -218,7 +259,12 @@ int CaptureOverCalls(RenderPdev* pdev, const WCHAR* chars, ULONG count, LONG lin
         pdev->MagCaptureLineY != -1 && lineY != -1 && lineY > pdev->MagCaptureLineY)
         ParseMagOptions(pdev, s.CaptureSlot);
 
-    for (ULONG i = 0; i < count && !s.CaptureDone; ++i) {
+    // Whether the call belongs to a capture, and the slot whose text ended in it (its end
+    // sentinel, or a "~" that begins the next slot): what follows an ended text in the call is
+    // the next slot's, or belongs to none.
+    bool captured = s.CaptureActive != 0;
+    int ended = -1;
+    for (ULONG i = 0; i < count; ++i) {
         const WCHAR c = chars[i];
         switch (s.CaptureState) {
         case MAG_CAPTURE_IDLE:
@@ -226,41 +272,61 @@ int CaptureOverCalls(RenderPdev* pdev, const WCHAR* chars, ULONG count, LONG lin
                 s.CaptureActive = 1;
                 s.CaptureState = MAG_CAPTURE_TILDE;
                 pdev->MagCaptureLineY = lineY;
+                captured = true;
+            } else if (ended >= 0 && c != ' ') {
+                NoteAfterEnd(pdev, ended, c);
             }
             break;
         case MAG_CAPTURE_TILDE:
             if (c < '0' || c > '4') {
-                // The text prints; the next call's first character is taken as the digit.
+                // The text prints; the next call's first character is taken as the digit. A call
+                // that already gave a slot its text cannot print the rest: it is lost to the
+                // text that ended before it.
                 s.CaptureSlot = -1;
-                return 0;
+                if (ended < 0) return 0;
+                NoteAfterEnd(pdev, ended, c);
+                return 1;
             }
-            s.CaptureSlot = c - '0';
-            // A slot selected again starts afresh: nothing of its earlier text (sentinels found,
-            // cut, length, inline options) carries into the new one.
-            InitMagSlot(pdev, s.CaptureSlot);
-            StartSlotText(pdev->MagTracks[s.CaptureSlot], s.CaptureSlot);
-            s.CaptureState = MAG_CAPTURE_COLLECTING;
+            {
+                s.CaptureSlot = c - '0';
+                // A slot selected again starts afresh: nothing of its earlier text (sentinels
+                // found, cut, length, inline options) carries into the new one; a track given
+                // twice fails its card.
+                const bool taken = pdev->MagTracks[s.CaptureSlot].Text[0] != 0;
+                InitMagSlot(pdev, s.CaptureSlot);
+                if (taken && IsTrackSlot(s.CaptureSlot)) pdev->MagTracks[s.CaptureSlot].GivenTwice = 1;
+                StartSlotText(pdev->MagTracks[s.CaptureSlot], s.CaptureSlot);
+                s.CaptureState = MAG_CAPTURE_COLLECTING;
+                ended = -1;
+            }
             break;
-        default:
+        default: {
             // Only the comma right after the slot digit separates; later commas are data.
             if (!s.CommaSeen) {
                 s.CommaSeen = 1;
                 if (c == ',') break;
             }
+            const int slot = s.CaptureSlot;
             if (c == '~') {
-                s.CaptureDone = 1;
+                // The slot ends, and the "~" begins the next one.
+                ParseMagOptions(pdev, slot);
+                s.CaptureActive = 1;
+                s.CaptureState = MAG_CAPTURE_TILDE;
+                pdev->MagCaptureLineY = lineY;
+                ended = slot;
                 break;
             }
-            if (TakeChar(pdev, s.CaptureSlot, c) == Step::Stop) {
-                s.CaptureDone = 1;
-                s.CaptureState = MAG_CAPTURE_IDLE;
-            }
+            const Step step = TakeChar(pdev, slot, c);
+            if (step == Step::Go) break;
+            ParseMagOptions(pdev, slot);
+            // A cut text fails its card whatever follows it.
+            if (step == Step::Cut) return 1;
+            ended = slot;
             break;
         }
+        }
     }
-    const int captured = s.CaptureActive ? 1 : 0;
-    if (s.CaptureDone && s.CaptureSlot >= 0) ParseMagOptions(pdev, s.CaptureSlot);
-    return captured;
+    return captured ? 1 : 0;
 }
 
 } // namespace

@@ -46,8 +46,9 @@ BOOL FinishSide(RenderPdev* pdev, BOOL front, BOOL framed) {
 } // namespace
 
 BOOL WriteCard(RenderPdev* pdev, BOOL front, BOOL bothSides) {
-    // Stripe text that cannot be recorded as given fails the whole card before any of it is sent.
-    if (!CheckCardTracks(pdev)) {
+    // Stripe text that cannot be recorded as given, or a card its job cannot carry as set, fails
+    // the whole card before any of it is sent.
+    if (!CheckCardTracks(pdev, front, bothSides)) {
         const DWORD reason = GetLastError();
         FinishSide(pdev, bothSides || front, FALSE);
         if (bothSides) FinishSide(pdev, FALSE, FALSE);

@@ -70,6 +70,9 @@ struct MagTrackRecord {
     SHORT Coercivity; // 0 high, 1 low
     DWORD Dropped;      // characters of a track's text that the slot did not take (not in Text)
     WCHAR FirstDropped; // the first of them
+    DWORD AfterEnd;     // characters of the same text after the track's end sentinel (not in Text)
+    WCHAR FirstAfterEnd; // the first of them
+    DWORD GivenTwice;   // the track was given again on the same card
 };
 
 // The halftone state reported with the colour adjustment (48 bytes).

@@ -275,7 +275,8 @@ int SetRecordSetting(CardDevmode* record, const LONG* w) {
         const LONG side = w[1], value = w[2];
         if (!ValidSide(side)) return SETTING_REFUSED;
         (side ? p.BackLumaseal : p.FrontLumaseal) = value != 0;
-        (side ? p.BackLumasealType : p.FrontLumasealType) = static_cast<SHORT>(value - 1);
+        // The low 16 bits of value - 1, worked out without a signed overflow at the low end.
+        (side ? p.BackLumasealType : p.FrontLumasealType) = static_cast<SHORT>(static_cast<DWORD>(value) - 1u);
         return SETTING_DONE;
     }
     case DriverSettingCode::LumasealMask: {
@@ -288,8 +289,9 @@ int SetRecordSetting(CardDevmode* record, const LONG* w) {
         const LONG value = w[1];
         if (value > 24) return SETTING_REFUSED;
         p.FrontLumapatch = value != 0;
-        // Position 0 names bit 31; the shift is taken modulo 32 in two's complement.
-        p.FrontLumapatchMask = 1u << (static_cast<DWORD>(value - 1) & 31u);
+        // Position 0 names bit 31; the shift is taken modulo 32 in two's complement (unsigned, so
+        // that the lowest value does not overflow).
+        p.FrontLumapatchMask = 1u << ((static_cast<DWORD>(value) - 1u) & 31u);
         return SETTING_DONE;
     }
     case DriverSettingCode::EraseArea: p.EraseArea = CardAreaOnCard(RectFromWords(w + 1), record); return SETTING_DONE;

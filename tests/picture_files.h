@@ -100,6 +100,22 @@ inline Bytes JpegCutShort() {
     return {}; // no scan: the fixture is not the JPEG it should be
 }
 
+// A 16 x 16 JPEG of a colour gradient whose first byte of image data is changed: the decoder
+// reads the damaged data to a picture of other colours and only warns of bytes left over before
+// the file's end marker.
+inline Bytes JpegDamagedInItsScan() {
+    std::ifstream in(std::string(TRV_SOURCE_DIR) + "/tests/platform/graphics/data/gradient_16.jpg", std::ios::binary);
+    Bytes jpeg{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    for (size_t i = 2; i + 3 < jpeg.size(); ++i)
+        if (jpeg[i] == 0xFF && jpeg[i + 1] == 0xDA) {
+            const size_t data = i + 2 + ((size_t(jpeg[i + 2]) << 8) | jpeg[i + 3]);
+            if (data >= jpeg.size() || jpeg[data] != 0xF8) return {}; // not the fixture it should be
+            jpeg[data] = 0x28;
+            return jpeg;
+        }
+    return {};
+}
+
 // The loader's errors (the platform's values).
 constexpr uint32_t kNotFound = 2;     // ERROR_FILE_NOT_FOUND
 constexpr uint32_t kBadFormat = 11;   // ERROR_BAD_FORMAT
@@ -114,8 +130,8 @@ struct BadPicture {
 };
 
 // The files that are no picture read whole: missing, not an image, empty, of no size, cut short,
-// damaged, or stating more pixels than the loader holds (64 million; a small file can state
-// 32000 x 32000, whose pixels take 4 GB).
+// damaged (its structure, or its image data as the decoder reports), or stating more pixels than
+// the loader holds (64 million; a small file can state 32000 x 32000, whose pixels take 4 GB).
 inline std::vector<BadPicture> BadPictures() {
     const Bytes good = GoodPng();
     Bytes cut(good.begin(), good.begin() + 8 + 25 + 20); // into the image data
@@ -131,6 +147,7 @@ inline std::vector<BadPicture> BadPictures() {
         {"BMP whose bits lie past its end", "bad.bmp", true, offPastEnd, kBadFormat},
         {"BMP cut short", "short.bmp", true, Bmp(4, 4, 2), kBadFormat},
         {"JPEG cut short", "cut.jpg", true, JpegCutShort(), kBadFormat},
+        {"JPEG damaged in its image data", "damaged.jpg", true, JpegDamagedInItsScan(), kBadFormat},
         {"PNG of 32000 x 32000", "huge.png", true, Png(32000, 32000, 0), kTooLarge},
     };
 }

@@ -31,6 +31,18 @@ BOOL StatusThreadStarted(PortRecord* port) {
     return TRUE;
 }
 
+// Takes the port for a request that exchanges with the printer: it waits while another request
+// holds it (each is bounded), at most the request's wait, but not out a job.
+BOOL TakePortForRequest(PortRecord* port) {
+    const DWORD limit = RequestPortWait();
+    for (DWORD waited = 0;;) {
+        DWORD slice = limit - waited < JOB_HELD_REQUEST_WAIT_MS ? limit - waited : JOB_HELD_REQUEST_WAIT_MS;
+        if (WaitForSingleObject(port->PortAccessEvent, slice) == WAIT_OBJECT_0) return TRUE;
+        waited += slice;
+        if (waited >= limit || PortFlag(port, PORT_FLAG_JOB)) return FALSE;
+    }
+}
+
 } // namespace
 
 BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueName,
@@ -57,13 +69,12 @@ BOOL FrameGetPrinterDataFromPort(HANDLE handle, DWORD controlId, LPWSTR valueNam
     BOOL ok;
     if (plugIn->RequestsHoldPort) {
         // A request that exchanges with the printer holds the port for its worker (one at a time
-        // per port, never while a card prints), waiting for it at most a reply's deadline; every
-        // other request answers at once. Each polls before its worker and, unless it is quick,
-        // after it (a queued command goes out then).
+        // per port, never while a card prints), waiting for it at most a reply's deadline, and for
+        // a job that holds it only a moment; every other request answers at once. Each polls
+        // before its worker and, unless it is quick, after it (a queued command goes out then).
         const ULONGLONG came = GetTickCount64();
         if (key->Exchanges) {
-            if (WaitForSingleObject(port->PortAccessEvent, RequestPortWait()) != WAIT_OBJECT_0)
-                return Refuse(ERROR_BUSY);
+            if (!TakePortForRequest(port)) return Refuse(ERROR_BUSY);
             port->Instance->RequestSince = came; // its worker's waits and exchanges count from here
         }
         if (!StatusThreadStarted(port)) {

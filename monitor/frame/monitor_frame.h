@@ -93,6 +93,9 @@ extern MonitorState g_Monitor;
 // last reply ends well inside the client's own time-out (120 s): the request always answers which
 // side held it or did not answer.
 #define REQUEST_TIME_LIMIT_MS 60000
+// A job holds the port for as long as its card takes: a request that must talk to the printer and
+// finds a job holding the port waits for it no longer than this, then answers that a job holds it.
+#define JOB_HELD_REQUEST_WAIT_MS 2000
 #define POLL_REPLIES_MAX 3
 // The waits around a client request for the poll it starts.
 #define REQUEST_POLL_WAIT_MS 500

@@ -18,6 +18,12 @@ inline PlaneBuffer* SidePlanes(RenderPdev* pdev, BOOL front) {
 }
 // True when some stripe track (slots 1 to 3) captured text.
 BOOL AnyTrackCaptured(const RenderPdev* pdev);
+// A laminate-only card of the older printers' laminating model: its header leaves out the
+// magnetic words.
+BOOL IsLaminateOnlyJob(const RenderPdev* pdev);
+// Whether the header of the text job's side carries the card's magnetic words: the front header,
+// or a back printed alone whose header is a whole one (family 3), but not a laminate-only card.
+BOOL HeaderCarriesTracks(const RenderPdev* pdev, BOOL front);
 
 // The no-magnetic-data message of the loaded language library, to the user at the console,
 // without waiting.
@@ -31,8 +37,12 @@ DWORD HeaderBitsPerCharacter(const PrivateSettings& ps, int track);
 // The "LST" number of a watermark type for the models that number their watermarks their own way.
 DWORD MapLumasealType(const CardDevmode* settings, int type);
 // The firmware version the monitor keeps for the record's printer ("RS_FWVersion", text only),
-// converted to the ANSI code page and cut to at most 19 bytes; FALSE when there is none.
+// converted to the ANSI code page and cut to at most 19 bytes; FALSE when there is none, or when
+// it is no text a job word may carry (IsJobWordText).
 BOOL GetFirmwareVersion(RenderPdev* pdev, char (&text)[JOB_SHORT_TEXT_BYTES]);
+// Text from outside the job (the printer, the store, a library) that may stand inside a job word:
+// printable ASCII characters only, without the word separator ",".
+BOOL IsJobWordText(const char* text);
 // Wide text converted to the ANSI code page, cut at a character boundary to at most 19 bytes.
 void ToShortAnsi(LPCWSTR text, char (&out)[JOB_SHORT_TEXT_BYTES]);
 // Frees the language library when loaded and loads it again for the record; FALSE when none loads.

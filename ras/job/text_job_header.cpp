@@ -244,6 +244,18 @@ void WriteClosingWord(RenderPdev* pdev) {
 
 } // namespace
 
+BOOL IsLaminateOnlyJob(const RenderPdev* pdev) {
+    const PrivateSettings& ps = pdev->Devmode.Private;
+    return ps.PrinterFamily == PRINTER_FAMILY_OLDER && ps.ModelNumber == 0 && ps.Family1Variant == 3 &&
+           ps.LaminateOnly;
+}
+
+BOOL HeaderCarriesTracks(const RenderPdev* pdev, BOOL front) {
+    const PrivateSettings& ps = pdev->Devmode.Private;
+    const BOOL fullHeader = front || (ps.PrinterFamily == PRINTER_FAMILY_MAIN && ps.Duplex == SIDES_BACK_ONLY);
+    return fullHeader && !IsLaminateOnlyJob(pdev);
+}
+
 BOOL WriteJobHeader(RenderPdev* pdev, BOOL front) {
     if (!ReloadJobLanguage(pdev)) {
         SetLastError(ERROR_MOD_NOT_FOUND);
@@ -253,9 +265,9 @@ BOOL WriteJobHeader(RenderPdev* pdev, BOOL front) {
     const int family = ps.PrinterFamily;
     const SHORT model = ps.ModelNumber;
     const BOOL laminatingModel = family == PRINTER_FAMILY_OLDER && model == 0 && ps.Family1Variant == 3;
-    const BOOL noMagneticData = (ps.MagVerify || ps.EncodeOnly) && !AnyTrackCaptured(pdev) &&
-                                !(laminatingModel && ps.LaminateOnly);
-    if (noMagneticData && ps.EncodeOnly) ShowNoMagneticData();
+    // An encode-only card without a track never reaches here (CheckCardTracks refused it); a card
+    // set to verify that has none prints without the verify word.
+    const BOOL noMagneticData = (ps.MagVerify || ps.EncodeOnly) && !AnyTrackCaptured(pdev) && !IsLaminateOnlyJob(pdev);
 
     BYTE opening[COMMAND_PREAMBLE_BYTES + 2];
     memset(opening, FRAME_ENQ, COMMAND_PREAMBLE_BYTES);
@@ -284,6 +296,7 @@ BOOL WriteJobHeader(RenderPdev* pdev, BOOL front) {
         WriteWord(pdev, ",");
         char language[JOB_SHORT_TEXT_BYTES] = {};
         if (LPCWSTR word = LoadText(TEXT_LANGUAGE_WORD)) ToShortAnsi(word, language);
+        if (!IsJobWordText(language)) language[0] = 0;
         WriteCommandText(pdev, 0, "LAN%s,", language);
         WriteCommand(pdev, 0, "TDT%X,", static_cast<DWORD>(JobTime()));
         if (pdev->Devmode.Public.dmPaperSize == 260) WriteWord(pdev, "CR79,");
@@ -310,7 +323,7 @@ BOOL WriteJobHeader(RenderPdev* pdev, BOOL front) {
         default: break;
         }
         if (ps.MagJis) WriteWord(pdev, "JIS2,");
-        if (!(laminatingModel && ps.LaminateOnly)) {
+        if (HeaderCarriesTracks(pdev, front)) {
             if ((family == PRINTER_FAMILY_OLDER || family == PRINTER_FAMILY_MAIN) && ps.MagVerify && !noMagneticData)
                 WriteWord(pdev, "MGVON,");
             const PrinterLineId line = PrinterLine(model);

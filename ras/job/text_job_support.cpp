@@ -107,6 +107,14 @@ void ToShortAnsi(LPCWSTR text, char (&out)[JOB_SHORT_TEXT_BYTES]) {
     out[0] = 0;
 }
 
+BOOL IsJobWordText(const char* text) {
+    for (; *text; ++text) {
+        const unsigned char c = static_cast<unsigned char>(*text);
+        if (c < 0x20 || c > 0x7E || c == ',') return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL GetFirmwareVersion(RenderPdev* pdev, char (&text)[JOB_SHORT_TEXT_BYTES]) {
     text[0] = 0;
     // The monitor keeps the value for the printer of this device context.
@@ -116,6 +124,13 @@ BOOL GetFirmwareVersion(RenderPdev* pdev, char (&text)[JOB_SHORT_TEXT_BYTES]) {
                                    reinterpret_cast<LPBYTE>(version), sizeof version - sizeof(WCHAR), &needed);
     if (status != ERROR_SUCCESS || type != REG_SZ) return FALSE;
     ToShortAnsi(version, text);
+    // The printer's text becomes part of the "VER" word: a separator or a control byte in it would
+    // make words of its own (a copy count the user never set) or break the frame. Such a text is
+    // left out whole; a part of it would name another firmware.
+    if (!text[0] || !IsJobWordText(text)) {
+        text[0] = 0;
+        return FALSE;
+    }
     return TRUE;
 }
 

@@ -53,7 +53,10 @@ AddedPicture AddPicture(const DriverUiContext* context, LPCWSTR name, LPCWSTR pa
         newPath.find(kSeparator) != std::u16string::npos)
         return AddedPicture::Refused;
     HANDLE printer = OpenNamedPrinter(context, PRINTER_ACCESS_ADMINISTER);
-    if (!printer) return AddedPicture::NotStored;
+    if (!printer) {
+        if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_ACCESS_DENIED);
+        return AddedPicture::NotStored;
+    }
     WCHAR stored[kListChars];
     std::u16string list;
     if (ReadList(printer, stored)) list = stored;
@@ -71,6 +74,7 @@ AddedPicture AddPicture(const DriverUiContext* context, LPCWSTR name, LPCWSTR pa
                                          reinterpret_cast<LPBYTE>(const_cast<char16_t*>(list.c_str())),
                                          static_cast<DWORD>((list.size() + 1) * sizeof(WCHAR)));
     ClosePrinter(printer);
+    SetLastError(counted != ERROR_SUCCESS ? counted : listed);
     return counted == ERROR_SUCCESS && listed == ERROR_SUCCESS ? AddedPicture::Added : AddedPicture::NotStored;
 }
 
@@ -92,6 +96,7 @@ AddedPicture LoadPreviewImageList(DriverUiContext* context, HWND tab, HWND previ
                                   LPCWSTR newPath, BOOL add) {
     AdvancedPageModel& m = context->AdvancedPage;
     const AddedPicture added = add ? AddPicture(context, newName, newPath) : AddedPicture::Refused;
+    const DWORD addError = GetLastError();
     // "Custom" adds a picture: it is offered to those who may.
     BOOL offerCustom = FALSE;
     if (HANDLE admin = OpenNamedPrinter(context, PRINTER_ACCESS_ADMINISTER)) {
@@ -131,6 +136,7 @@ AddedPicture LoadPreviewImageList(DriverUiContext* context, HWND tab, HWND previ
     if (m.PreviewImage == 0 || m.PreviewImage == 1)
         GiveSample(preview, LoadLibraryBitmap(m.PreviewImage == 0 ? PREVIEW_SAMPLE_HOSPITAL
                                                                   : PREVIEW_SAMPLE_AIRPORT));
+    SetLastError(addError);
     return added;
 }
 

@@ -12,7 +12,8 @@
 #define PREVIEW_LIST_ID 22022
 
 // What became of a picture to add: added to the printer's list, refused (the list cannot hold it),
-// not stored (the user may not administer the printer), or no file chosen.
+// not stored (the printer did not take it: the user may not administer it, or its data cannot be
+// written), or no file chosen.
 enum class AddedPicture { Added, Refused, NotStored, Cancelled };
 
 // Rebuilds the sample list of the tab from the printer's data (which any user may read) and gives
@@ -20,7 +21,8 @@ enum class AddedPicture { Added, Refused, NotStored, Cancelled };
 // adds a picture, is offered to users who may administer the printer only. With add set, the
 // picture (file name without folder and full path) is first appended to the printer's list; a
 // picture that the list cannot hold (more than 1023 characters in all, or a name or path with the
-// separator "," in it) is refused. What became of the picture (Refused without add).
+// separator "," in it) is refused. What became of the picture (Refused without add); NotStored
+// with the reason in the last error.
 AddedPicture LoadPreviewImageList(DriverUiContext* context, HWND tab, HWND preview, LPCWSTR newName,
                                   LPCWSTR newPath, BOOL add);
 // Lets the user choose a bitmap file and adds it with LoadPreviewImageList.

@@ -235,11 +235,12 @@ void OnSampleChosen(HWND page, DriverUiContext* context) {
     BOOL changed = TRUE;
     if (custom && lstrcmpW(chosen, custom) == 0) {
         const AddedPicture added = BrowseCustomPreviewImage(context, page, PreviewOf(page));
+        const DWORD why = GetLastError();
         if (added != AddedPicture::Added) {
             m.PreviewImage = before;
             changed = FALSE;
         }
-        if (added == AddedPicture::NotStored) TellSettingNotStored(page, ADVANCED_PAGE_TITLE_TEXT);
+        if (added == AddedPicture::NotStored) TellSettingNotStored(page, ADVANCED_PAGE_TITLE_TEXT, why);
     }
     LoadPreviewImageList(context, page, PreviewOf(page), nullptr, nullptr, FALSE);
     SendAdjustmentToPreview(page, context);
@@ -427,7 +428,8 @@ INT_PTR CALLBACK ImageTabProc(HWND page, UINT message, WPARAM wParam, LPARAM lPa
         if (!IsSarnet(context)) DeletePictureBitmap(&context->AdvancedPage.PowerPicture);
         if (ColourAdjustDialogWindow == page) ColourAdjustDialogWindow = nullptr;
         if (context->Applied) {
-            if (SaveAdvancedSettings(context)) TellSettingNotStored(nullptr, ADVANCED_PAGE_TITLE_TEXT);
+            const DWORD error = SaveAdvancedSettings(context);
+            if (error != ERROR_SUCCESS) TellSettingNotStored(nullptr, ADVANCED_PAGE_TITLE_TEXT, error);
             ReportPageResult(page, context);
         }
         return FALSE;

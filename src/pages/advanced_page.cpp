@@ -195,7 +195,8 @@ INT_PTR AdvancedProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam, bool
         // The second family's power picture is this tab's; the others' is the Image tab's.
         if (modern && IsSarnet(context)) DeletePictureBitmap(&context->AdvancedPage.PowerPicture);
         if (context->Applied) {
-            if (SaveAdvancedSettings(context)) TellSettingNotStored(nullptr, ADVANCED_PAGE_TITLE_TEXT);
+            const DWORD error = SaveAdvancedSettings(context);
+            if (error != ERROR_SUCCESS) TellSettingNotStored(nullptr, ADVANCED_PAGE_TITLE_TEXT, error);
             ReportPageResult(page, context);
         }
         return FALSE;

@@ -13,6 +13,11 @@ struct AdvancedPageModel {
     SHORT Sharpness;        // -2 to 2
     LONG DisableStatusPolling;
     LONG DisableFirmwareCheck;
+    // The two flags as the printer held them when the model was loaded or a flag was last
+    // written: a save writes a flag only when the user changed it from this, so that a sheet
+    // closed with OK never undoes what someone else set meanwhile.
+    LONG PrinterStatusPolling;
+    LONG PrinterFirmwareCheck;
     // The user may not write the printer's monitor flags (administer it): the two boxes show what
     // the printer holds, greyed, and saving leaves the flags alone.
     LONG MonitorFlagsLocked;

@@ -88,17 +88,18 @@ BOOL HandleAdvancedCommand(HWND page, DriverUiContext* context, int id, int code
         context->AdvancedPage.AppOrientation = ReadCheckBox(page, ADV_APP_ORIENTATION);
         EnableApply(page);
         return TRUE;
-    case ADV_DISABLE_POLLING:
+    case ADV_DISABLE_POLLING: {
         // The monitor hears of it at once, whether or not the sheet is applied.
         EnableApply(page);
-        if (!SetPollingDisableFlag(settings->PrinterName, ReadCheckBox(page, ADV_DISABLE_POLLING))) {
-            // Not stored: the box shows what the printer holds, and the user hears why.
-            const LONG stored = StoredPollingDisable(*settings);
-            context->AdvancedPage.DisableStatusPolling = stored;
-            CheckDlgButton(page, ADV_DISABLE_POLLING, stored ? BST_CHECKED : BST_UNCHECKED);
-            TellSettingNotStored(page, ADVANCED_PAGE_TITLE_TEXT);
+        const DWORD error = StorePollingDisableNow(context, ReadCheckBox(page, ADV_DISABLE_POLLING));
+        if (error != ERROR_SUCCESS) {
+            // Not taken: the box shows what the printer holds, and the user hears why.
+            CheckDlgButton(page, ADV_DISABLE_POLLING,
+                           context->AdvancedPage.DisableStatusPolling ? BST_CHECKED : BST_UNCHECKED);
+            TellSettingNotStored(page, ADVANCED_PAGE_TITLE_TEXT, error);
         }
         return TRUE;
+    }
     case ADV_DISABLE_FIRMWARE_CHECK:
         EnableApply(page);
         return TRUE;

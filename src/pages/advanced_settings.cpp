@@ -75,7 +75,7 @@ int PrintSpeedTexts(const PrivateSettings& settings, const WORD** texts, BOOL* r
 }
 
 int LoadAdvancedSettings(DriverUiContext* context) {
-    const PrivateSettings& p = context->Devmode.Private;
+    PrivateSettings& p = context->Devmode.Private;
     AdvancedPageModel& m = context->AdvancedPage;
     m.ColourCorrection = p.ColourCorrection;
     m.PrintSpeed = p.PrintSpeed;
@@ -84,44 +84,72 @@ int LoadAdvancedSettings(DriverUiContext* context) {
     WCHAR name[kNameChars];
     PrinterNameOf(p, name, kNameChars);
     m.MonitorFlagsLocked = MayWriteMonitorFlags(name) ? 0 : 1;
-    // A user who may not change the polling flag sees the printer's own.
-    m.DisableStatusPolling =
-        m.MonitorFlagsLocked ? StoredFlag(p, MONITOR_FLAG_POLLING_DISABLE) : p.DisableStatusPolling;
-    m.DisableFirmwareCheck = StoredFlag(p, MONITOR_FLAG_DISABLE_FW_CHECK);
+    // The monitor flags belong to the printer, not to the caller's record: the boxes show what
+    // the printer holds, and so do the record's copies, which a settings file carries.
+    m.DisableStatusPolling = m.PrinterStatusPolling = StoredFlag(p, MONITOR_FLAG_POLLING_DISABLE);
+    m.DisableFirmwareCheck = m.PrinterFirmwareCheck = StoredFlag(p, MONITOR_FLAG_DISABLE_FW_CHECK);
+    p.DisableStatusPolling = m.DisableStatusPolling;
+    // The monitor writes "bPausing" itself on its first poll; until then the record's stands.
+    DWORD pausing = 0;
+    if (ReadMonitorFlag(name, MONITOR_FLAG_PAUSING, &pausing)) p.PauseSpooler = LONG(pausing);
     m.AppOrientation = p.AppOrientation;
     m.PreviewAdjusted = p.PreviewAdjusted;
     m.PreviewImage = p.PreviewImage;
     return 0;
 }
 
-int SaveAdvancedSettings(DriverUiContext* context) {
+namespace {
+
+// A flag the user changed from what the printer held goes to the printer. One the printer does
+// not take shows the printer's value again (as read now, or as read before when it cannot be read
+// now), so that no later save tries it again; the reason goes into *error (the first one kept).
+void StoreChangedFlag(LPCWSTR printerName, int code, LONG* shown, LONG* printerValue, DWORD* error) {
+    const LONG wanted = *shown != 0 ? 1 : 0;
+    if (wanted == *printerValue) return;
+    if (SetMonitorFlag(printerName, code, DWORD(wanted))) {
+        *printerValue = wanted;
+        return;
+    }
+    const DWORD why = GetLastError();
+    DWORD held = 0;
+    if (ReadMonitorFlag(printerName, code, &held)) *printerValue = LONG(held);
+    *shown = *printerValue;
+    if (*error == ERROR_SUCCESS) *error = why != ERROR_SUCCESS ? why : DWORD(ERROR_WRITE_FAULT);
+}
+
+} // namespace
+
+DWORD SaveAdvancedSettings(DriverUiContext* context) {
     PrivateSettings& p = context->Devmode.Private;
     AdvancedPageModel& m = context->AdvancedPage;
     p.ColourCorrection = m.ColourCorrection;
     p.PrintSpeed = m.PrintSpeed;
     p.Huetrue = m.Huetrue;
     p.Sharpness = m.Sharpness;
-    p.DisableStatusPolling = m.DisableStatusPolling;
     p.AppOrientation = m.AppOrientation;
     p.PreviewAdjusted = m.PreviewAdjusted;
     p.PreviewImage = m.PreviewImage;
 
-    if (m.MonitorFlagsLocked) return 0;
-    WCHAR name[kNameChars];
-    PrinterNameOf(p, name, kNameChars);
-    int stored = 0;
-    // A flag the printer did not take: the model and the record show what it holds.
-    if (!SetMonitorFlag(name, MONITOR_FLAG_POLLING_DISABLE, m.DisableStatusPolling != 0 ? 1 : 0)) {
-        m.DisableStatusPolling = p.DisableStatusPolling = StoredFlag(p, MONITOR_FLAG_POLLING_DISABLE);
-        stored = 1;
+    DWORD error = ERROR_SUCCESS;
+    if (!m.MonitorFlagsLocked) {
+        WCHAR name[kNameChars];
+        PrinterNameOf(p, name, kNameChars);
+        StoreChangedFlag(name, MONITOR_FLAG_POLLING_DISABLE, &m.DisableStatusPolling, &m.PrinterStatusPolling,
+                         &error);
+        StoreChangedFlag(name, MONITOR_FLAG_DISABLE_FW_CHECK, &m.DisableFirmwareCheck, &m.PrinterFirmwareCheck,
+                         &error);
     }
-    if (!SetMonitorFlag(name, MONITOR_FLAG_DISABLE_FW_CHECK, m.DisableFirmwareCheck != 0 ? 1 : 0)) {
-        m.DisableFirmwareCheck = StoredFlag(p, MONITOR_FLAG_DISABLE_FW_CHECK);
-        stored = 1;
-    }
-    return stored;
+    p.DisableStatusPolling = m.DisableStatusPolling;
+    return error;
 }
 
-LONG StoredPollingDisable(const PrivateSettings& settings) {
-    return StoredFlag(settings, MONITOR_FLAG_POLLING_DISABLE);
+DWORD StorePollingDisableNow(DriverUiContext* context, LONG disabled) {
+    AdvancedPageModel& m = context->AdvancedPage;
+    m.DisableStatusPolling = disabled != 0 ? 1 : 0;
+    DWORD error = ERROR_SUCCESS;
+    if (m.MonitorFlagsLocked) return error;
+    WCHAR name[kNameChars];
+    PrinterNameOf(context->Devmode.Private, name, kNameChars);
+    StoreChangedFlag(name, MONITOR_FLAG_POLLING_DISABLE, &m.DisableStatusPolling, &m.PrinterStatusPolling, &error);
+    return error;
 }

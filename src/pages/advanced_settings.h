@@ -5,16 +5,18 @@
 
 #include "src/ui_context.h"
 
-// Declared with the page procedures: LoadAdvancedSettings(context) (the record and the printer
-// data "DisableFWCheck" into the model; for a user who may not write the monitor flags, the
-// printer's "bPollingDisable" too, and MonitorFlagsLocked).
-// The model into the settings record, and the two monitor flags "bPollingDisable" and
-// "DisableFWCheck" into printer data (each written only when it changed, and not at all while
-// they are locked). 0; 1 when a flag could not be written, which the model (and the record) then
-// show as the printer holds it, for the caller to tell the user.
-int SaveAdvancedSettings(DriverUiContext* context);
-// The printer's "bPollingDisable" as the monitor reads it (0 when missing).
-LONG StoredPollingDisable(const PrivateSettings& settings);
+// Declared with the page procedures: LoadAdvancedSettings(context): the record into the model,
+// and the monitor flags "bPollingDisable" and "DisableFWCheck" as the printer holds them (into
+// the record's copies too, with "bPausing" when the printer holds it), and MonitorFlagsLocked for
+// a user who may not write them.
+// The model into the settings record, and each of the two monitor flags that the user changed
+// into printer data (not at all while they are locked). ERROR_SUCCESS; or the reason a flag was
+// not taken, for the caller to tell the user: the model and the record then show the flag as the
+// printer holds it, so that a later save does not try (and tell) it again.
+DWORD SaveAdvancedSettings(DriverUiContext* context);
+// "Disable status polling" clicked: the flag goes to the printer at once. ERROR_SUCCESS, or the
+// reason it was not taken (the model then shows the printer's value, for the box to show too).
+DWORD StorePollingDisableNow(DriverUiContext* context, LONG disabled);
 
 // The colour-correction list of the model: text ids in list order; returns the count.
 int ColourCorrectionTexts(const PrivateSettings& settings, const WORD** texts);

@@ -17,10 +17,6 @@ void LoadSide(CardSidePageModel* m, const DEVMODEW& record, SHORT format, LONG o
         record.dmOrientation == DMORIENT_LANDSCAPE ? ORIENTATION_RADIO_LANDSCAPE : ORIENTATION_RADIO_PORTRAIT;
 }
 
-SHORT OrientationOf(const CardSidePageModel& m) {
-    return m.OrientationButton == ORIENTATION_RADIO_PORTRAIT ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
-}
-
 // Models whose patch card stock needs the colour hole.
 bool PatchNeedsColourHole(SHORT model) { return model == 7 || model == 25 || model == 37 || model == 39; }
 
@@ -32,6 +28,10 @@ WORD ColourFormatRadio(SHORT colourFormat) {
     case COLOUR_FORMAT_YMCK: return COLOUR_FORMAT_RADIO_YMCK;
     default: return COLOUR_FORMAT_RADIO_K;
     }
+}
+
+SHORT OrientationOfButton(WORD radio) {
+    return radio == ORIENTATION_RADIO_PORTRAIT ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
 }
 
 SHORT ColourFormatOfRadio(WORD radio) {
@@ -65,7 +65,7 @@ int SaveCardFrontSettings(DriverUiContext* context) {
     s.FrontLumaseal = m.Watermark;
     s.FrontLumapatch = m.Patch;
     s.FrontRotate180 = m.Rotate180;
-    s.FrontOrientation = OrientationOf(m);
+    s.FrontOrientation = OrientationOfButton(m.OrientationButton);
     if (m.Patch && PatchNeedsColourHole(s.ModelNumber)) s.FrontColourHole = 1;
     return 0;
 }
@@ -78,6 +78,6 @@ int SaveCardBackSettings(DriverUiContext* context) {
     s.BackLumaseal = m.Watermark;
     s.BackLumapatch = m.Patch;
     s.BackRotate180 = m.Rotate180;
-    s.BackOrientation = OrientationOf(m);
+    s.BackOrientation = OrientationOfButton(m.OrientationButton);
     return 0;
 }

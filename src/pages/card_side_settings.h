@@ -9,6 +9,8 @@
 // PrivateSettings colour format (0 YMC, 1 YMCK, other K only) to the radio id, and back.
 WORD ColourFormatRadio(SHORT colourFormat);
 SHORT ColourFormatOfRadio(WORD radio);
+// A side's orientation radio id to its record value: 1 portrait, 2 landscape.
+SHORT OrientationOfButton(WORD radio);
 
 // Declared with the page procedures: LoadCardFrontSettings(context), LoadCardBackSettings(context).
 

@@ -31,18 +31,22 @@ void ShowCleaningIcon(HWND dialog) {
     if (g_icon) SendMessageW(control, STM_SETICON, reinterpret_cast<WPARAM>(g_icon), 0);
 }
 
-// FALSE when the printer could not be opened to administer it.
-BOOL SendCleanRequest(const PrivateSettings* settings) {
+// ERROR_SUCCESS once the monitor took the request; else the reason: the printer could not be
+// opened to administer it, or its monitor did not take the request.
+DWORD SendCleanRequest(const PrivateSettings* settings) {
     WCHAR name[293];
     std::memcpy(name, settings->PrinterName, sizeof name);
     name[292] = 0;
     HANDLE printer = nullptr;
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
-    if (!OpenPrinterW(name, &printer, &defaults)) return FALSE;
+    if (!OpenPrinterW(name, &printer, &defaults)) {
+        const DWORD error = GetLastError();
+        return error != ERROR_SUCCESS ? error : DWORD(ERROR_INVALID_PRINTER_NAME);
+    }
     DWORD type = 0, needed = 0;
-    GetPrinterDataW(printer, const_cast<LPWSTR>(u"SendCleanCommand"), &type, nullptr, 0, &needed);
+    const DWORD asked = GetPrinterDataW(printer, const_cast<LPWSTR>(u"SendCleanCommand"), &type, nullptr, 0, &needed);
     ClosePrinter(printer);
-    return TRUE;
+    return asked;
 }
 
 } // namespace
@@ -64,7 +68,9 @@ INT_PTR CALLBACK CleaningDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARA
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case CLEANING_CLEAN_BUTTON:
-            if (g_settings && !SendCleanRequest(g_settings)) TellSettingNotStored(dialog, CLEANING_TITLE_TEXT);
+            if (g_settings)
+                if (const DWORD error = SendCleanRequest(g_settings))
+                    TellSettingNotStored(dialog, CLEANING_TITLE_TEXT, error);
             return TRUE;
         case IDCANCEL:
             // Cancel, Esc and the title-bar close all end here.

@@ -234,7 +234,6 @@ void ReadPrinterPage(HWND page, DriverUiContext* context) {
         if (Checked(page, PP_IMAGE_DOUBLE)) {
             model.ImageType = IMAGE_TYPE_DOUBLE;
             context->CardBackPage.Rotate180 = 1;
-            context->CardBackPage.OrientationButton = 10710;
             model.SidesPrinted = SIDES_BOTH;
             SidesPrintedChoice = SIDES_BOTH;
         } else if (Checked(page, PP_IMAGE_EXTENDED)) {
@@ -257,7 +256,6 @@ void ReadPrinterPage(HWND page, DriverUiContext* context) {
         if (model.CardSize == 1 || model.CardSize == 2) {
             model.SidesPrinted = SIDES_BOTH;
             SidesPrintedChoice = SIDES_BOTH;
-            context->CardBackPage.OrientationButton = 10710;
         } else if (model.CardSize >= 3) {
             context->CardFrontPage.ColourFormatButton = COLOUR_FORMAT_RADIO_K;
             context->CardBackPage.ColourFormatButton = COLOUR_FORMAT_RADIO_K;
@@ -272,6 +270,8 @@ void ReadPrinterPage(HWND page, DriverUiContext* context) {
         if (!imperial) length /= 10;
     }
     model.ImageLength = static_cast<SHORT>(length < lower ? lower : length > upper ? upper : length);
+    // The card pages show their sides in the orientation chosen here.
+    SetSideOrientations(context);
 }
 
 void UpdatePrinterPageControls(HWND page, DriverUiContext* context) {

@@ -61,6 +61,21 @@ SHORT Model0CardSize(const CardDevmode& record) {
 
 } // namespace
 
+// Into the side models and the record, whichever of the pages is saved last: a settings file and
+// the renderer read the sides' orientations from the record.
+void SetSideOrientations(DriverUiContext* context) {
+    const PrinterPageModel& model = context->PrinterPage;
+    PrivateSettings& p = context->Devmode.Private;
+    const WORD front = model.Landscape ? ORIENTATION_RADIO_LANDSCAPE : ORIENTATION_RADIO_PORTRAIT;
+    const bool backTurned = (model.ModelNumber == 1 && model.ImageType == IMAGE_TYPE_DOUBLE) ||
+                            (IsExtendedCardLine(model.ModelNumber) && (model.CardSize == 1 || model.CardSize == 2));
+    const WORD back = backTurned ? ORIENTATION_RADIO_LANDSCAPE : front;
+    context->CardFrontPage.OrientationButton = front;
+    context->CardBackPage.OrientationButton = back;
+    p.FrontOrientation = OrientationOfButton(front);
+    p.BackOrientation = OrientationOfButton(back);
+}
+
 SHORT TenthsToDisplayedHundredths(SHORT tenths) {
     return static_cast<SHORT>(static_cast<float>(tenths) * 100.0f / 254.0f + 0.5f);
 }
@@ -154,6 +169,7 @@ int SavePrinterPageSettings(DriverUiContext* context) {
     p.CardSize = model.CardSize;
 
     dm.dmOrientation = model.Landscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
+    SetSideOrientations(context);
     dm.dmCopies = model.Copies;
     p.Family1Variant = model.ModelVariant;
     p.HandFeed = model.HandFeed;

@@ -34,5 +34,11 @@ void LoadDynamicUiFlags(DriverUiContext* context);
 BOOL LoadPrinterPagePictures(DriverUiContext* context);
 
 // Declared with the page procedures: LoadPrinterPageSettings(context, withoutPictures).
-// The page model into the working record (public fields and private part). Returns 0.
+// The page model into the working record (public fields and private part), the card sides'
+// orientations included. Returns 0.
 int SavePrinterPageSettings(DriverUiContext* context);
+// Both card sides print in the orientation chosen on the page (no card page control changes
+// theirs), except the back of model 1's double image and of the long cards printed on both
+// sides, which is turned to landscape: into the two card side models and the record's
+// FrontOrientation and BackOrientation.
+void SetSideOrientations(DriverUiContext* context);

@@ -173,8 +173,7 @@ INT_PTR CALLBACK RewritableDlgProc(HWND dialog, UINT message, WPARAM wParam, LPA
         case DEFINE_ERASE_AREA: DefineEraseArea(dialog, run->Settings); return TRUE;
         case ERASE_NOW:
             // The record as it is now: an area defined in this run is there, typed powers are not.
-            if (!SendEraseNow(run->Settings) && !MayAdministerPrinter(run->Settings))
-                TellSettingNotStored(dialog, REWRITABLE_TITLE);
+            if (!SendEraseNow(run->Settings)) TellSettingNotStored(dialog, REWRITABLE_TITLE, GetLastError());
             return TRUE;
         case IDOK:
             StoreRewritable(dialog, run->Settings);

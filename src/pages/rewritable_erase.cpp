@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "plat/kernel.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
 
@@ -20,7 +21,10 @@ int SendEraseNow(const PrivateSettings* settings) {
     name[292] = 0;
     PRINTER_DEFAULTSW defaults = {nullptr, nullptr, PRINTER_ACCESS_ADMINISTER};
     HANDLE printer = nullptr;
-    if (!OpenPrinterW(name, &printer, &defaults)) return 0;
+    if (!OpenPrinterW(name, &printer, &defaults)) {
+        if (GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_INVALID_PRINTER_NAME);
+        return 0;
+    }
 
     char text[ERASE_AREA_VALUE_SIZE];
     FormatEraseAreaText(settings->EraseArea, text);
@@ -33,5 +37,6 @@ int SendEraseNow(const PrivateSettings* settings) {
         result = GetPrinterDataW(printer, eraseValue, nullptr, nullptr, 0, &needed);
     }
     ClosePrinter(printer);
+    SetLastError(result);
     return result == ERROR_SUCCESS ? 1 : 0;
 }

@@ -13,5 +13,5 @@ void FormatEraseAreaText(const Rect& area, char (&buffer)[ERASE_AREA_VALUE_SIZE]
 
 // Stores the settings' erase area as "EraseArea" on the printer that PrivateSettings.PrinterName
 // names and asks it for "SendEraseCommand". 1 when the monitor accepted the request, 0 when the
-// printer cannot be opened or a call fails.
+// printer cannot be opened or a call fails, with the reason in the last error.
 int SendEraseNow(const PrivateSettings* settings);

@@ -11,7 +11,7 @@ namespace {
 
 // The fields that the file and the settings record carry under the same name and width, copied
 // one way by BuildSettingsRecord and the other by ApplySettingsRecord. The card size, copies,
-// laminating description and colour adjustment have rules of their own.
+// variant, laminating description and colour adjustment have rules of their own.
 #define CARRIED_FIELDS(X)                                                                          \
     X(Reserved560) X(Reserved580) X(Duplex) X(AppOrientation) X(HandFeed) X(CardReject)           \
     X(EjectSide) X(ImageType) X(ImageLength) X(TapeLength)                                         \
@@ -98,7 +98,9 @@ bool PaperOfCardSize(SHORT model, SHORT cardSize, SHORT imageLength, SHORT* size
         return true;
     }
     if (model >= 7 && model <= 52) {
-        *size = 261;
+        // The paper of the card size as the Printer page saves it (CR80, CR79, white border), so
+        // that the page shows the restored choice again.
+        *size = cardSize == 1 ? 260 : cardSize == 2 ? 258 : 261;
         return true;
     }
     return false;
@@ -229,6 +231,7 @@ void BuildSettingsRecord(SettingsFile* record, const CardDevmode* working) {
 #undef TO_FILE
     record->CardSize = p.CardSize;
     record->Copies = working->Public.dmCopies;
+    record->Family1Variant = p.PrinterFamily == PRINTER_FAMILY_OLDER ? p.Family1Variant : 0;
     std::memcpy(record->LaminateDescription, p.LaminateDescription,
                 sizeof(record->LaminateDescription));
     const COLORADJUSTMENT& ca = p.ColourAdjustment;
@@ -271,6 +274,8 @@ void PutSettingsRecord(const SettingsFile* record, CardDevmode* working) {
     ca.caColorfulness = fa.Colorfulness;
     ca.caRedGreenTint = fa.RedGreenTint;
 
+    if (p.PrinterFamily == PRINTER_FAMILY_OLDER && record->Family1Variant >= 1 && record->Family1Variant <= 3)
+        p.Family1Variant = record->Family1Variant;
     dm.dmDuplex = record->Duplex == 0 ? DMDUP_SIMPLEX : DMDUP_VERTICAL;
     dm.dmCopies = record->Copies;
     dm.dmOrientation = record->FrontOrientation == 1 ? DMORIENT_PORTRAIT : DMORIENT_LANDSCAPE;
@@ -279,37 +284,40 @@ void PutSettingsRecord(const SettingsFile* record, CardDevmode* working) {
 namespace {
 
 // One monitor flag of the record to the printer. A flag the printer does not take keeps, in the
-// record, the value the printer holds, else the value the record had; FALSE when that is not what
-// was asked.
-BOOL StoreRecordFlag(const PrivateSettings& p, int code, LONG* flag, LONG before) {
+// record, the value the printer holds, else the value the record had; the reason goes into
+// *error (the first one kept) when that is not what was asked.
+void StoreRecordFlag(const PrivateSettings& p, int code, LONG* flag, LONG before, DWORD* error) {
     const LONG wanted = *flag != 0 ? 1 : 0;
-    if (SetMonitorFlag(p.PrinterName, code, DWORD(wanted))) return TRUE;
+    if (SetMonitorFlag(p.PrinterName, code, DWORD(wanted))) return;
+    const DWORD why = GetLastError();
     DWORD stored = 0;
     *flag = ReadMonitorFlag(p.PrinterName, code, &stored) ? LONG(stored) : before;
-    return (*flag != 0 ? 1 : 0) == wanted;
+    if ((*flag != 0 ? 1 : 0) != wanted && *error == ERROR_SUCCESS)
+        *error = why != ERROR_SUCCESS ? why : DWORD(ERROR_WRITE_FAULT);
 }
 
 } // namespace
 
-BOOL ApplySettingsRecord(const SettingsFile* record, CardDevmode* working) {
+DWORD ApplySettingsRecord(const SettingsFile* record, CardDevmode* working) {
     PrivateSettings& p = working->Private;
     const LONG pausing = p.PauseSpooler, polling = p.DisableStatusPolling;
     PutSettingsRecord(record, working);
-    const BOOL paused = StoreRecordFlag(p, MONITOR_FLAG_PAUSING, &p.PauseSpooler, pausing);
-    const BOOL polled = StoreRecordFlag(p, MONITOR_FLAG_POLLING_DISABLE, &p.DisableStatusPolling, polling);
-    return paused && polled;
+    DWORD error = ERROR_SUCCESS;
+    StoreRecordFlag(p, MONITOR_FLAG_PAUSING, &p.PauseSpooler, pausing, &error);
+    StoreRecordFlag(p, MONITOR_FLAG_POLLING_DISABLE, &p.DisableStatusPolling, polling, &error);
+    return error;
 }
 
-int ReadSettingsFile(LPCWSTR fileName, CardDevmode* working, BOOL* flagsStored) {
-    if (flagsStored) *flagsStored = TRUE;
+int ReadSettingsFile(LPCWSTR fileName, CardDevmode* working, DWORD* flagsError) {
+    if (flagsError) *flagsError = ERROR_SUCCESS;
     SettingsFile record;
     std::memset(&record, 0, sizeof(record));
     BOOL opened = FALSE;
     if (!ReadFileStart(fileName, &record, SETTINGS_FILE_SIZE, &opened)) return opened ? 1 : 0;
     const DWORD check = CheckSettingsRecord(&record, working);
     if (check == ERROR_SUCCESS) {
-        const BOOL stored = ApplySettingsRecord(&record, working);
-        if (flagsStored) *flagsStored = stored;
+        const DWORD flags = ApplySettingsRecord(&record, working);
+        if (flagsError) *flagsError = flags;
     }
     SetLastError(check);
     return 1;

@@ -38,7 +38,9 @@ struct SettingsFile {
     SHORT Duplex;
     SHORT CardSize;
     SHORT Copies; // dmCopies of the record
-    SHORT Reserved38;
+    // The older family's printer variant (1 to 3), a choice of its Printer page on which its sides
+    // depend; 0 in the files of other families and of earlier releases (the sheet's variant stays).
+    SHORT Family1Variant;
     LONG AppOrientation;
     LONG HandFeed;
     LONG CardReject;
@@ -154,6 +156,7 @@ struct SettingsFile {
 #define SETTINGS_FILE_OFFSET(field, offset) static_assert(offsetof(SettingsFile, field) == (offset))
 SETTINGS_FILE_OFFSET(Reserved560, 4);
 SETTINGS_FILE_OFFSET(Reserved580, 24);
+SETTINGS_FILE_OFFSET(Family1Variant, 38);
 SETTINGS_FILE_OFFSET(Duplex, 32);
 SETTINGS_FILE_OFFSET(CardSize, 34);
 SETTINGS_FILE_OFFSET(Copies, 36);
@@ -261,7 +264,8 @@ static_assert(sizeof(SettingsFile) == SETTINGS_FILE_SIZE);
 // Writes the factory defaults for the working record's model and family into the record; the tag
 // and the reserved fields are left as they are (zero in a zeroed record).
 void FillDefaultSettingsRecord(SettingsFile* record, const CardDevmode* working);
-// Copies every carried field of the working record (and its dmCopies) into the record.
+// Copies every carried field of the working record (its dmCopies, and the older family's variant)
+// into the record.
 void BuildSettingsRecord(SettingsFile* record, const CardDevmode* working);
 // ERROR_SUCCESS when the record carries the tag and every value is one that the pages of the
 // working record's model can make: put into a copy of the working record, the record passes the
@@ -269,21 +273,21 @@ void BuildSettingsRecord(SettingsFile* record, const CardDevmode* working);
 // ERROR_INVALID_DATA.
 DWORD CheckSettingsRecord(const SettingsFile* record, const CardDevmode* working);
 // Puts the record into the working record: the paper fields for the model and the new card size,
-// every carried field, dmDuplex, dmCopies and dmOrientation. The model and family stay the
-// working record's.
+// every carried field, dmDuplex, dmCopies and dmOrientation, and on the older family a variant the
+// record names. The model and family stay the working record's.
 void PutSettingsRecord(const SettingsFile* record, CardDevmode* working);
 // PutSettingsRecord, then the pause and polling monitor flags of the working record's printer.
-// FALSE when the printer did not take a flag that it holds otherwise (the user may not administer
-// it): the working record then shows the flag as the printer holds it (as it was, where the
-// printer holds none), for the caller to tell the user.
-BOOL ApplySettingsRecord(const SettingsFile* record, CardDevmode* working);
+// ERROR_SUCCESS; or, when the printer did not take a flag that it holds otherwise, the reason
+// (access denied: the user may not administer it): the working record then shows the flag as
+// the printer holds it (as it was, where the printer holds none), for the caller to tell the user.
+DWORD ApplySettingsRecord(const SettingsFile* record, CardDevmode* working);
 
 // 1 when the file could be opened, whether or not its record was applied; 0 otherwise. When it
 // was opened, the last error tells what happened: ERROR_SUCCESS applied, ERROR_HANDLE_EOF shorter
 // than a record, ERROR_INVALID_DATA no settings file or a value out of range (the working record
-// then is unchanged). *flagsStored (when given) is ApplySettingsRecord's answer, TRUE when
-// nothing was applied.
-int ReadSettingsFile(LPCWSTR fileName, CardDevmode* working, BOOL* flagsStored = nullptr);
+// then is unchanged). *flagsError (when given) is ApplySettingsRecord's answer, ERROR_SUCCESS
+// when nothing was applied.
+int ReadSettingsFile(LPCWSTR fileName, CardDevmode* working, DWORD* flagsError = nullptr);
 // Non-zero when all 1300 bytes were written; the file is written whole or not at all. The working
 // record is not changed.
 int WriteSettingsFile(LPCWSTR fileName, const CardDevmode* working);

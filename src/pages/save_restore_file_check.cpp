@@ -41,8 +41,9 @@ bool OfferedByThePages(const SettingsFile* r, const PrivateSettings& working) {
     bool offered = In(r->Copies, 1, kMostCopies) && ImageTypeOffered(model, r->ImageType) &&
                    WatermarkOffered(family, model, r->FrontLumasealType, r->FrontLumasealRotation) &&
                    WatermarkOffered(family, model, r->BackLumasealType, r->BackLumasealRotation);
-    // Only the family-1 pages choose a dye film.
+    // Only the family-1 pages choose a dye film, and a printer variant (none in older files).
     if (family != PRINTER_FAMILY_OLDER) offered = offered && r->DyeFilm == 0;
+    else offered = offered && In(r->Family1Variant, 0, 3);
     if (family != PRINTER_FAMILY_SARNET)
         for (SHORT bits : r->MagBitsPerChar) offered = offered && bits != kSecondFamilyBitsPerChar;
     return offered;

@@ -54,15 +54,15 @@ bool IsOlderFamily(const DriverUiContext* context) {
 }
 
 // Every page model into the working record, as a settings file must carry what the pages show.
-// FALSE when a monitor flag of the advanced model could not be stored.
-BOOL SaveAllPageModels(DriverUiContext* context) {
+// ERROR_SUCCESS, or the reason a monitor flag of the advanced model did not reach the printer.
+DWORD SaveAllPageModels(DriverUiContext* context) {
     SavePrinterPageSettings(context);
     SaveCardFrontSettings(context);
     SaveCardBackSettings(context);
-    const int flagsLost = SaveAdvancedSettings(context);
+    const DWORD flags = SaveAdvancedSettings(context);
     SaveEncodingSettings(context);
     if (IsOlderFamily(context)) SaveLaminatingSettings(context);
-    return !flagsLost;
+    return flags;
 }
 
 // Every page model from the working record again; the modern tab reports the card front page's
@@ -83,7 +83,7 @@ void LoadAllPageModelsAgain(HWND page, DriverUiContext* context, bool reportCard
 }
 
 void OnSave(HWND page, DriverUiContext* context) {
-    if (!SaveAllPageModels(context)) TellSettingNotStored(page, kPageTitleText);
+    if (const DWORD error = SaveAllPageModels(context)) TellSettingNotStored(page, kPageTitleText, error);
     WCHAR path[FILE_DIALOG_PATH_CHARS] = {};
     if (!RunFileDialog(page, TRUE, kSettingsFileFilterText, u"*.mds", u"mds",
                        SETTINGS_FILE_DIALOG_FLAGS, path, nullptr))
@@ -99,15 +99,15 @@ void OnRestore(HWND page, DriverUiContext* context) {
     if (!RunFileDialog(page, FALSE, kSettingsFileFilterText, u"*.mds", u"mds",
                        SETTINGS_FILE_DIALOG_FLAGS, path, nullptr))
         return;
-    BOOL flagsStored = TRUE;
-    const int opened = ReadSettingsFile(path, &context->Devmode, &flagsStored);
+    DWORD flagsError = ERROR_SUCCESS;
+    const int opened = ReadSettingsFile(path, &context->Devmode, &flagsError);
     const DWORD outcome = GetLastError();
     if (!opened || outcome != ERROR_SUCCESS) {
         // A file that was not applied leaves the record and the pages as they are.
         ReportFileProblem(page, path, outcome, kPageTitleText, SETTINGS_FILE_KIND);
         return;
     }
-    if (!flagsStored) TellSettingNotStored(page, kPageTitleText);
+    if (flagsError != ERROR_SUCCESS) TellSettingNotStored(page, kPageTitleText, flagsError);
     LoadAllPageModelsAgain(page, context, false);
     SidesPrintedChoice = context->Devmode.Private.Duplex;
     // The Printer page still shows the values from before; it must not read them back over the
@@ -123,9 +123,9 @@ int AskUser(UINT textId, UINT type) {
     return MessageBoxW(nullptr, text ? text : u"", caption, type | MB_TASKMODAL);
 }
 
-// The second family keeps custom sample pictures in printer data; the defaults have none. FALSE
-// when the printer holds pictures that the user may not remove.
-BOOL ClearCustomPreviewPictures(DriverUiContext* context) {
+// The second family keeps custom sample pictures in printer data; the defaults have none.
+// ERROR_SUCCESS, or the reason the printer still holds pictures.
+DWORD ClearCustomPreviewPictures(DriverUiContext* context) {
     const PrivateSettings* settings = &context->Devmode.Private;
     DWORD count = 0;
     if (HANDLE reader = OpenSettingsPrinter(settings, PRINTER_ACCESS_USE)) {
@@ -136,15 +136,19 @@ BOOL ClearCustomPreviewPictures(DriverUiContext* context) {
         ClosePrinter(reader);
     }
     HANDLE printer = OpenSettingsPrinter(settings, PRINTER_ACCESS_ADMINISTER);
-    if (!printer) return count == 0;
+    if (!printer) {
+        const DWORD error = GetLastError();
+        return count == 0 ? DWORD(ERROR_SUCCESS) : error != ERROR_SUCCESS ? error : DWORD(ERROR_ACCESS_DENIED);
+    }
     DWORD none = 0;
     WCHAR empty[1] = {0};
-    SetPrinterDataW(printer, const_cast<LPWSTR>(u"CANoCustomImages"), REG_DWORD,
-                    reinterpret_cast<LPBYTE>(&none), sizeof(none));
-    SetPrinterDataW(printer, const_cast<LPWSTR>(u"CACustomImages"), REG_SZ,
-                    reinterpret_cast<LPBYTE>(empty), 0);
+    DWORD error = SetPrinterDataW(printer, const_cast<LPWSTR>(u"CANoCustomImages"), REG_DWORD,
+                                  reinterpret_cast<LPBYTE>(&none), sizeof(none));
+    const DWORD listed = SetPrinterDataW(printer, const_cast<LPWSTR>(u"CACustomImages"), REG_SZ,
+                                         reinterpret_cast<LPBYTE>(empty), 0);
+    if (error == ERROR_SUCCESS) error = listed;
     ClosePrinter(printer);
-    return TRUE;
+    return error;
 }
 
 void OnFactoryDefaults(HWND page, DriverUiContext* context, bool modern) {
@@ -155,11 +159,13 @@ void OnFactoryDefaults(HWND page, DriverUiContext* context, bool modern) {
     SettingsFile record;
     std::memset(&record, 0, sizeof(record));
     FillDefaultSettingsRecord(&record, &context->Devmode);
-    BOOL stored = ApplySettingsRecord(&record, &context->Devmode);
+    DWORD error = ApplySettingsRecord(&record, &context->Devmode);
     LoadAllPageModelsAgain(page, context, modern);
-    if (modern && context->Devmode.Private.PrinterFamily == PRINTER_FAMILY_SARNET)
-        stored = ClearCustomPreviewPictures(context) && stored;
-    if (!stored) TellSettingNotStored(page, kPageTitleText);
+    if (modern && context->Devmode.Private.PrinterFamily == PRINTER_FAMILY_SARNET) {
+        const DWORD pictures = ClearCustomPreviewPictures(context);
+        if (error == ERROR_SUCCESS) error = pictures;
+    }
+    if (error != ERROR_SUCCESS) TellSettingNotStored(page, kPageTitleText, error);
     AskUser(kCompletedText, MB_OK);
     context->DefaultsRestored = 1;
 }

@@ -13,6 +13,7 @@
 #define QUERY_GROUP_TEXT 25250
 #define COMMAND_GROUP_TEXT 25200
 #define COMMAND_RULE_TEXT 25270 // what a typed command may hold: at most 259 characters of the code page
+#define TOOLS_PAGE_TITLE_TEXT 23070 // "Tools"
 // Bytes of a typed command in the code page: two a character on a double-byte page.
 #define TOOLS_COMMAND_BYTES (2 * TOOLS_TEXT_CHARS)
 
@@ -22,6 +23,13 @@ HelpTextEntry g_toolsHelp[] = {
     {25200, 25270, {}}, {25210, 25280, {}}, {25220, 25290, {}}, {25230, 25300, {}},
     {25240, 25310, {}}, {25250, 25320, {}}, {25260, 25330, {}}, {0, 0, {}},
 };
+
+// A command or file that did not reach the printer is told, with the reason.
+void Send(HWND page, const PrivateSettings* settings, int mode, LPCWSTR fileName, const BYTE* data,
+          DWORD lengthOrIndex) {
+    if (SendRawToPrinter(page, settings, mode, fileName, data, lengthOrIndex))
+        if (const DWORD error = GetLastError()) TellSettingNotStored(page, TOOLS_PAGE_TITLE_TEXT, error);
+}
 
 void FillCommandList(HWND page) {
     SendDlgItemMessageW(page, TOOLS_COMMAND_LIST, CB_RESETCONTENT, 0, 0);
@@ -46,8 +54,7 @@ void ShowCommandRule(HWND page) {
 void SendCommand(HWND page, const PrivateSettings* settings) {
     if (settings->PrinterFamily == PRINTER_FAMILY_SARNET) {
         const LRESULT index = SendDlgItemMessageW(page, TOOLS_COMMAND_LIST, CB_GETCURSEL, 0, 0);
-        SendRawToPrinter(page, settings, RAW_SEND_SARNET_COMMAND, nullptr, nullptr,
-                         static_cast<DWORD>(index));
+        Send(page, settings, RAW_SEND_SARNET_COMMAND, nullptr, nullptr, static_cast<DWORD>(index));
         return;
     }
     WCHAR typed[TOOLS_TEXT_CHARS + 1] = {};
@@ -62,8 +69,7 @@ void SendCommand(HWND page, const PrivateSettings* settings) {
         ShowCommandRule(page);
         return;
     }
-    SendRawToPrinter(page, settings, RAW_SEND_COMMAND, nullptr, reinterpret_cast<const BYTE*>(text),
-                     static_cast<DWORD>(length));
+    Send(page, settings, RAW_SEND_COMMAND, nullptr, reinterpret_cast<const BYTE*>(text), static_cast<DWORD>(length));
 }
 
 void ChooseFile(HWND page) {
@@ -78,7 +84,7 @@ void ChooseFile(HWND page) {
 void PrintFile(HWND page, const PrivateSettings* settings) {
     WCHAR file[TOOLS_TEXT_CHARS + 1] = {};
     GetDlgItemTextW(page, TOOLS_FILE_EDIT, file, TOOLS_TEXT_CHARS + 1);
-    if (file[0]) SendRawToPrinter(page, settings, RAW_SEND_FILE, file, nullptr, 0);
+    if (file[0]) Send(page, settings, RAW_SEND_FILE, file, nullptr, 0);
 }
 
 // A report that could not be written is not left unsaid.

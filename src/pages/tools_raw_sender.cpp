@@ -47,25 +47,41 @@ void BuildSarnetCommand(BYTE* bytes, DWORD command) {
     BuildSarnetPacketHeader(bytes, SARNET_HEADER_SIZE, command, 0, 0);
 }
 
+// The last error, or the given reason when a failed call left none.
+DWORD ReasonOr(DWORD fallback) {
+    const DWORD error = GetLastError();
+    return error != ERROR_SUCCESS ? error : fallback;
+}
+
 // Writes the bytes as one raw document through a device context on the printer. The blocks of
 // the pass-through escape carry a 16-bit count, so no block holds more than 32768 bytes.
-void SendThroughPrinterContext(LPCWSTR printerName, const BYTE* bytes, DWORD length) {
+// ERROR_SUCCESS once the spooler has the document whole; else the reason, and a document begun
+// is aborted, so that no part of a command or file reaches the printer.
+DWORD SendThroughPrinterContext(LPCWSTR printerName, const BYTE* bytes, DWORD length) {
     HDC dc = CreateDCW(u"WINSPOOL", printerName, nullptr, nullptr);
-    if (!dc) return;
+    if (!dc) return ReasonOr(ERROR_INVALID_PRINTER_NAME);
     DOCINFOW doc = {sizeof(DOCINFOW), RAW_DATA_DOCUMENT, nullptr, u"RAW", 0};
-    StartDocW(dc, &doc);
-    BYTE* block = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, RAW_SEND_BLOCK_BYTES + 2));
-    if (block) {
+    DWORD error = ERROR_SUCCESS;
+    if (StartDocW(dc, &doc) <= 0) {
+        error = ReasonOr(ERROR_WRITE_FAULT);
+    } else {
+        BYTE* block = static_cast<BYTE*>(LocalAlloc(LMEM_FIXED, RAW_SEND_BLOCK_BYTES + 2));
+        if (!block) error = ERROR_NOT_ENOUGH_MEMORY;
         DWORD sent = 0;
-        while (const DWORD input = MakePassthroughBlock(bytes, length, sent, block)) {
-            ExtEscape(dc, PASSTHROUGH_ESCAPE, static_cast<int>(input), reinterpret_cast<LPCSTR>(block),
-                      0, nullptr);
+        while (block && error == ERROR_SUCCESS) {
+            const DWORD input = MakePassthroughBlock(bytes, length, sent, block);
+            if (!input) break;
+            if (ExtEscape(dc, PASSTHROUGH_ESCAPE, static_cast<int>(input), reinterpret_cast<LPCSTR>(block), 0,
+                          nullptr) <= 0)
+                error = ReasonOr(ERROR_WRITE_FAULT);
             sent += input - 2;
         }
-        LocalFree(block);
+        if (block) LocalFree(block);
+        if (error != ERROR_SUCCESS) AbortDoc(dc);
+        else if (EndDoc(dc) <= 0) error = ReasonOr(ERROR_WRITE_FAULT);
     }
-    EndDoc(dc);
     DeleteDC(dc);
+    return error;
 }
 
 // A file that cannot be read whole is not sent in part, and the user hears why.
@@ -97,6 +113,7 @@ DWORD MakePassthroughBlock(const BYTE* bytes, DWORD length, DWORD sent, BYTE* bl
 
 int SendRawToPrinter(HWND page, const PrivateSettings* settings, int mode, LPCWSTR fileName,
                      const BYTE* data, DWORD lengthOrIndex) {
+    SetLastError(ERROR_SUCCESS);
     if (!settings) return 1;
     WCHAR printerName[293];
     std::memcpy(printerName, settings->PrinterName, sizeof printerName);
@@ -144,7 +161,8 @@ int SendRawToPrinter(HWND page, const PrivateSettings* settings, int mode, LPCWS
             else if (read != length) error = ERROR_READ_FAULT;
         }
     }
-    if (error == ERROR_SUCCESS) SendThroughPrinterContext(printerName, bytes, length);
+    DWORD sendError = ERROR_SUCCESS;
+    if (error == ERROR_SUCCESS) sendError = SendThroughPrinterContext(printerName, bytes, length);
     else if (mode == RAW_SEND_FILE) ReportUnreadableFile(page, fileName, error);
 
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
@@ -152,5 +170,6 @@ int SendRawToPrinter(HWND page, const PrivateSettings* settings, int mode, LPCWS
         if (bytes) GlobalUnlock(memory);
         GlobalFree(memory);
     }
+    SetLastError(sendError);
     return 1;
 }

@@ -30,7 +30,9 @@ DWORD MakePassthroughBlock(const BYTE* bytes, DWORD length, DWORD sent, BYTE* bl
 // Sends one raw document to the printer named by settings->PrinterName. 1, or 0 when the file of
 // RAW_SEND_FILE cannot be opened. A file that cannot be read whole sends nothing: the user is told
 // so (a message box owned by the page) and the answer is 1. A command index outside the list sends
-// nothing; failures of the printer's device context are not reported: the user is told nothing
-// about what happens at the printer.
+// nothing. With the answer 1 the last error tells whether the spooler has the document whole
+// (ERROR_SUCCESS; what happens at the printer is the spooler's to tell) or why not: the device
+// context, the document or a block failed, and nothing of it reaches the printer, for the
+// caller to tell the user.
 int SendRawToPrinter(HWND page, const PrivateSettings* settings, int mode, LPCWSTR fileName,
                      const BYTE* data, DWORD lengthOrIndex);

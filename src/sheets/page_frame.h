@@ -140,12 +140,17 @@ INT_PTR OpenSettingsDialog(HWND page, DriverUiContext* context, WORD templateId,
 void ShowPrinterStatusDialog(HWND page, DriverUiContext* context);
 // The About dialog of the sheet's DpiClass.
 void ShowAboutDialog(HWND page, DriverUiContext* context);
-// Tells the user that a setting or command could not be passed to the printer because it needs the
-// right to administer the printer: a warning message box owned by owner (task-modal without one),
-// titled with the language library's text captionTextId.
-void TellSettingNotStored(HWND owner, UINT captionTextId);
-// The library's own text of that message.
+// Tells the user that a setting or command did not reach the printer, and why: a warning message
+// box owned by owner (task-modal without one), titled with the language library's text
+// captionTextId. error is the reason (the last error of the call that failed): access denied says
+// that it needs the right to administer the printer, a file not found that no monitor of the
+// printer's port answered; any other gives the system's text.
+void TellSettingNotStored(HWND owner, UINT captionTextId, DWORD error);
+// The library's own texts of that message: the rights, the start of any other reason, and the
+// reason of a request that no monitor answered (ERROR_FILE_NOT_FOUND).
 #define SETTING_NOT_STORED_TEXT 220
+#define NOT_PASSED_TO_PRINTER_TEXT 221
+#define NO_MONITOR_ANSWERED_TEXT 222
 // Moves the window, keeping its size, to the middle of the screen (clamped at 0) and repaints it.
 void CenterWindowOnScreen(HWND window);
 

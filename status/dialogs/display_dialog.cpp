@@ -1,5 +1,6 @@
 #include "status/dialogs/display_dialog.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "plat/gdi.h"
@@ -19,6 +20,31 @@ namespace {
 void SetText(HWND dialog, int id, UINT textId) {
     std::u16string text = LocalText(textId);
     SetDlgItemTextW(dialog, id, text.c_str());
+}
+
+// Room on each side of an answer's caption, and the margin the row keeps from the alert's left
+// edge, in dialog units.
+constexpr LONG ANSWER_CAPTION_MARGIN = 4;
+constexpr LONG ANSWER_ROW_MARGIN = 4;
+
+RECT ChildRect(HWND dialog, HWND child) {
+    RECT rect = {};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<LPPOINT>(&rect), 2);
+    return rect;
+}
+
+// The width of a button's caption in its font, the mnemonic's "&" left out.
+LONG CaptionWidth(HWND button) {
+    WCHAR text[128] = {};
+    GetWindowTextW(button, text, 128);
+    HDC dc = GetDC(button);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
+    RECT needed = {0, 0, 0, 0};
+    DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE);
+    SelectObject(dc, old);
+    ReleaseDC(button, dc);
+    return needed.right - needed.left;
 }
 
 } // namespace
@@ -81,6 +107,12 @@ BOOL CDisplayDlg::OnInitDialog() {
     SendDlgItemMessageW(Hwnd, IDC_PRINTER_NAME, WM_SETFONT, reinterpret_cast<WPARAM>(LabelFont), TRUE);
     SendDlgItemMessageW(Hwnd, IDC_PORT_NAME, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), TRUE);
     SetText(Hwnd, IDC_MESSAGE_LABEL, IDS_STATUS_LABEL);
+    const RECT first = ChildRect(Hwnd, GetDlgItem(Hwnd, IDC_ANSWER1_BUTTON));
+    const RECT second = ChildRect(Hwnd, GetDlgItem(Hwnd, IDC_ANSWER2_BUTTON));
+    AnswerRight = second.right;
+    AnswerGap = second.left - first.right;
+    AnswerWidth[0] = first.right - first.left;
+    AnswerWidth[1] = second.right - second.left;
     ShowWindow(GetDlgItem(Hwnd, IDC_PRINTER_NAME), SW_SHOW);
     ShowWindow(GetDlgItem(Hwnd, IDC_PORT_NAME), SW_SHOW);
     FirmwareFlag = FALSE;
@@ -108,9 +140,14 @@ void CDisplayDlg::UpdateStatus(BOOL firstPass) {
         ReadStatusText(key, u"Driver", driver);
         ReadStatusText(key, u"Printer", printer);
         if (!SamePrinterName(printer, commandLinePrinter)) {
-            // The record speaks of another printer: this alert has nothing to show.
+            // The record speaks of another printer: what this alert shows (or would show) is no
+            // longer the record's, so the alert ends, and the other printer's own alert can show
+            // (one utility runs at a time). A firmware offer is the user's to answer: it stays.
             RegCloseKey(key);
-            if (firstPass) EndUtility();
+            if (firstPass || !FirmwareFlag) {
+                StopRefresh();
+                EndUtility();
+            }
             return;
         }
         DWORD firmwareCheck = ReadStatusDword(key, u"FWCheck");
@@ -161,8 +198,7 @@ void CDisplayDlg::UpdateStatus(BOOL firstPass) {
         if (firstPass) return;
         // The printer is ready again: the ready text stays a moment, then the utility ends.
         RepaintRightHalf();
-        if (StatusProgram.TimerId) KillTimer(Hwnd, StatusProgram.TimerId);
-        StatusProgram.TimerId = 0;
+        StopRefresh();
         Hold();
         MSG m;
         while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -186,8 +222,39 @@ void CDisplayDlg::ShowMessage(const AlertMessage& message) {
     const StatusButtonRow& row = StatusButtonRows[message.Row];
     SetText(Hwnd, IDC_ANSWER1_BUTTON, UINT(row.Caption1));
     SetText(Hwnd, IDC_ANSWER2_BUTTON, UINT(row.Caption2));
+    PlaceAnswerButtons();
     ShowWindow(GetDlgItem(Hwnd, IDC_ANSWER1_BUTTON), int(row.Show1));
     ShowWindow(GetDlgItem(Hwnd, IDC_ANSWER2_BUTTON), int(row.Show2));
+}
+
+// The answers are what the printer is told, so each caption shows whole: a button is as wide as
+// its caption needs (at least as wide as the template makes it), the row keeps its right edge and
+// the gap between the buttons, and grows to the left below the printer's name and port. Where
+// even that is too narrow, the two buttons share the row's room.
+void CDisplayDlg::PlaceAnswerButtons() {
+    HWND buttons[2] = {GetDlgItem(Hwnd, IDC_ANSWER1_BUTTON), GetDlgItem(Hwnd, IDC_ANSWER2_BUTTON)};
+    RECT units = {ANSWER_CAPTION_MARGIN, 0, ANSWER_ROW_MARGIN, 0}; // to pixels of this screen
+    MapDialogRect(Hwnd, &units);
+    const LONG captionMargin = units.left, rowLeft = units.right;
+    LONG width[2];
+    for (int i = 0; i < 2; ++i) width[i] = std::max(AnswerWidth[i], CaptionWidth(buttons[i]) + 2 * captionMargin);
+    const LONG room = AnswerRight - rowLeft - AnswerGap;
+    if (width[0] + width[1] > room) {
+        width[0] = room / 2;
+        width[1] = room - width[0];
+    }
+    LONG right = AnswerRight;
+    for (int i = 1; i >= 0; --i) {
+        const RECT at = ChildRect(Hwnd, buttons[i]);
+        SetWindowPos(buttons[i], nullptr, right - width[i], at.top, width[i], at.bottom - at.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        right -= width[i] + AnswerGap;
+    }
+}
+
+void CDisplayDlg::StopRefresh() {
+    if (StatusProgram.TimerId) KillTimer(Hwnd, StatusProgram.TimerId);
+    StatusProgram.TimerId = 0;
 }
 
 void CDisplayDlg::RepaintRightHalf() {

@@ -36,6 +36,10 @@ public:
     BOOL Held() const override { return HoldDepth > 0; }
     void DeferClose() override { CloseDeferred = TRUE; }
 
+    // Shows a decoded message: its text, and the answer buttons of its row with their captions,
+    // each button as wide as its caption needs.
+    void ShowMessage(const AlertMessage& message);
+
     SHORT StatusModelCode = 0;
     SHORT PictureId = 0; // the bitmap of the printer's picture, 0 for none
     BOOL FirmwareFlag = FALSE;
@@ -45,8 +49,10 @@ public:
 private:
     static INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
     BOOL OnInitDialog();
-    void ShowMessage(const AlertMessage& message);
+    void PlaceAnswerButtons();
     void RepaintRightHalf();
+    // No refresh from now on: the alert is ending.
+    void StopRefresh();
     void SendAnswer(DWORD answer);
     // Removes the tray icon and closes the alert: the utility ends.
     void EndUtility();
@@ -60,4 +66,7 @@ private:
     HINSTANCE Instance = nullptr;
     HFONT LabelFont = nullptr;
     HBITMAP Picture = nullptr;
+    // The answer row as the template lays it out (client pixels): its right edge, the gap between
+    // the two buttons and each button's width, the least a caption gets.
+    LONG AnswerRight = 0, AnswerGap = 0, AnswerWidth[2] = {};
 };

@@ -181,20 +181,23 @@ TEST_F(SdkCanvas, ImagesAreSizedByTheirResolution) {
     // draws nothing: not half a photo, not a picture of more pixels than the loader holds.
     const std::string folder = scratch.File("");
     const ImageItemA folderItem = {folder.c_str(), 600, 400, 0, 0};
+    SetLastError(0);
     EXPECT_EQ(ID_DrawImageA(session, CANVAS_FRONT_COLOUR, &folderItem), SDK_BAD_ARGUMENT);
+    EXPECT_EQ(GetLastError(), picture_files::kBadFormat) << "a folder is no picture";
     for (const picture_files::BadPicture& c : picture_files::BadPictures()) {
         const std::string bad = picture_files::Write(folder, c);
         const ImageItemA item = {bad.c_str(), 600, 400, 0, 0};
         SetLastError(0);
         EXPECT_EQ(ID_DrawImageA(session, CANVAS_FRONT_COLOUR, &item), SDK_BAD_ARGUMENT) << c.name;
-        if (!(c.exists && c.bytes.empty())) // an empty file is refused before it is read
-            EXPECT_EQ(GetLastError(), c.error) << c.name;
+        EXPECT_EQ(GetLastError(), c.error) << c.name;
         EXPECT_EQ(DotsOtherThan(colour, kWhite, 600, 400, 700, 500), 0) << c.name;
         // Refused whatever the slot, also where no canvas is.
         EXPECT_EQ(ID_DrawImageA(session, CANVAS_BACK_COLOUR, &item), SDK_BAD_ARGUMENT) << c.name;
     }
     const ImageItemW none = {nullptr, 0, 0, 0, 0};
+    SetLastError(0);
     EXPECT_EQ(ID_DrawImageW(session, CANVAS_FRONT_COLOUR, &none), SDK_BAD_ARGUMENT);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_PARAMETER));
 }
 
 // Coordinates and sizes at the ends of their 32-bit range draw what part of them falls on the

@@ -80,6 +80,9 @@ TEST(SdkMagCommands, OneTrackCommandsRefused) {
         {"frame bytes", {1, 3, reinterpret_cast<const BYTE*>("A\x03" "B"), 0, 0, 0, 0, 0, 0, 0}},
         {"a letter in five-bit characters", {1, 3, reinterpret_cast<const BYTE*>("1A2"), 0, 0, 0, 3, 0, 0, 0}},
         {"a digit other than 0 and 1 in binary text", {3, 3, reinterpret_cast<const BYTE*>("102"), 0, 0, 0, 1, 0, 0, 0}},
+        {"no characters", {2, 0, digits, 0, 0, 0, 0, 0, 0, 0}},
+        {"JIS II without data", {1, 0, digits, 1, 0, 0, 0, 0, 0, 0}},
+        {"text after the end sentinel", {2, 7, reinterpret_cast<const BYTE*>(";12?34?"), 0, 0, 0, 0, 0, 0, 0}},
         {"track 1 longer than its stripe holds", {1, 80, reinterpret_cast<const BYTE*>(long180.data()), 0, 0, 0, 0, 0, 0, 0}},
         {"JIS II longer than its stripe holds", {1, 71, reinterpret_cast<const BYTE*>(long180.data()), 1, 0, 0, 0, 0, 0, 0}},
         // 250 bytes hold the preamble, 181 command bytes, the closing bytes and a zero: binary
@@ -102,20 +105,17 @@ TEST(SdkMagCommands, OneTrackCommandsRefused) {
 
 TEST(SdkMagCommands, EncodeRequestFrames) {
     LONG refused = SDK_FAILED;
-    MagEncodeRequestA none = {MAG_ISO, 0, 0, {}};
-    EXPECT_EQ(EncodeFrame(none, &refused), Frame("NOC1,COEH,,"));
-    EXPECT_EQ(refused, SDK_OK);
-
     MagEncodeRequestA third = {MAG_ISO, 2, 1, {}};
     third.Track[2] = {4, "1234", 4, 1, 2, 3};
     EXPECT_EQ(EncodeFrame(third, &refused), Frame("NOC1,MGVON,COEL,MAG3,MPC7,BPI75,PARODD,LRCEVEN,1234,,"));
+    EXPECT_EQ(refused, SDK_OK);
 
     // A text is read up to its length, never past it, and stops at its zero.
     MagEncodeRequestA all = {MAG_ISO, 0, 0, {}};
-    all.Track[0] = {6, "%ABC?XYZ", 0, 0, 0, 0};
+    all.Track[0] = {4, "%ABC?XYZ", 0, 0, 0, 0};
     all.Track[1] = {50, ";12?", 0, 0, 0, 0};
     all.Track[2] = {0, ";99?", 0, 0, 0, 0};
-    EXPECT_EQ(EncodeFrame(all, &refused), Frame("NOC1,COEH,MAG1,%ABC?X,MAG2,;12?,,"));
+    EXPECT_EQ(EncodeFrame(all, &refused), Frame("NOC1,COEH,MAG1,%ABC,MAG2,;12?,,"));
 
     MagEncodeRequestA jis = {MAG_JIS2, 0, 0, {}};
     jis.Track[0] = {3, "ABC", 0, 0, 0, 0};
@@ -143,8 +143,20 @@ TEST(SdkMagCommands, EncodeRequestsRefused) {
     threeFull.Track[0] = {107, track1Full.c_str(), 0, 0, 0, 0};
     threeFull.Track[1] = {107, track2Full.c_str(), 0, 0, 0, 0};
     threeFull.Track[2] = {107, track2Full.c_str(), 0, 0, 0, 0};
+    // No track would have the printer encode a card with nothing; a text shorter than its length
+    // is read to its zero, and an empty one is no track to send.
+    const MagEncodeRequestA none = request(MAG_ISO, 0, 0);
+    MagEncodeRequestA emptyText = request(MAG_ISO, 0, 0);
+    emptyText.Track[0] = {5, "", 0, 0, 0, 0};
+    MagEncodeRequestA afterEnd = request(MAG_ISO, 0, 0);
+    afterEnd.Track[0] = {6, "%ABC?X", 0, 0, 0, 0};
+    MagEncodeRequestA sentinelsOnly = request(MAG_ISO, 0, 0);
+    sentinelsOnly.Track[1] = {2, ";?", 0, 0, 0, 0};
     const MagEncodeRequestA cases[] = {request(2, 0, 0), request(MAG_ISO, 3, 0), request(MAG_ISO, 0, 2),
-                                       tooLong, badCode, badChar, jisEmpty, threeFull, overStripe, smallLetter};
+                                       tooLong,          badCode,                badChar,
+                                       jisEmpty,         threeFull,              overStripe,
+                                       smallLetter,      none,                   emptyText,
+                                       afterEnd,         sentinelsOnly};
     for (const MagEncodeRequestA& c : cases) {
         LONG refused = SDK_OK;
         EXPECT_EQ(EncodeFrame(c, &refused), "");

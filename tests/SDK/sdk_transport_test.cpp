@@ -4,6 +4,7 @@
 // and decoded, and the network settings.
 #include <functional>
 
+#include "../track_texts.h"
 #include "sdk_monitor_fixture.h"
 
 namespace {
@@ -249,6 +250,27 @@ TEST_F(SdkTransport, MagneticStripeEncodedReadAndDecoded) {
     // A wide request without a track to encode sends nothing.
     const MagEncodeRequestW empty = {MAG_ISO, 0, 0, {}};
     EXPECT_EQ(ID_EncodeMagW(session, &empty), SDK_BAD_ARGUMENT);
+}
+
+// The track texts of every path's table, each given to the wide encode call as the application
+// gives it: the printer records it exactly so (the simulator's record of the stripe), or the call
+// refuses it and sends nothing.
+TEST_F(SdkTransport, TrackTextsReachTheStripeAsGivenOrAreRefused) {
+    for (const track_texts::TrackText& c : track_texts::Texts()) {
+        SCOPED_TRACE(c.name);
+        MagEncodeRequestW request = {MAG_ISO, 0, 0, {}};
+        request.Track[c.track - 1] = {LONG(c.text.size()), c.text.c_str(), 0, 0, 0, 0};
+        const size_t sent = LogLinesWith("MAG");
+        if (c.textJob) {
+            EXPECT_EQ(ID_EncodeMagW(session, &request), SDK_BAD_ARGUMENT);
+            EXPECT_EQ(LogLinesWith("MAG"), sent) << "nothing is sent";
+            continue;
+        }
+        ASSERT_EQ(ID_EncodeMagW(session, &request), SDK_OK);
+        const std::string text(c.text.begin(), c.text.end());
+        ASSERT_TRUE(ReceivedCommand("MAG" + std::to_string(c.track) + "," + text + ",,"));
+        EXPECT_EQ(sim_->printer().Snapshot().magTracks[size_t(c.track - 1)], text);
+    }
 }
 
 TEST_F(SdkTransport, NetworkSettingsReadAndWritten) {

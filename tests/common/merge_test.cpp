@@ -266,7 +266,7 @@ TEST(common_settings_merge, ImageLengthIsHeldToTheLongestCard) {
     }
 }
 
-TEST(common_settings_merge, UnsignedPrivatePartChangesOnlyPublicFields) {
+TEST(common_settings_merge, UnsignedPrivatePartChangesOnlyPublicFieldsAndTheSides) {
     MergeCase m(9);
     m.caller->Private.Signature = 0x12345678;
     m.caller->Private.Sharpness = 2;
@@ -277,10 +277,55 @@ TEST(common_settings_merge, UnsignedPrivatePartChangesOnlyPublicFields) {
     m.c().dmFields = DM_PAPERSIZE | DM_COPIES | DM_DUPLEX;
     PrivateSettings before = m.target->Private;
     ASSERT_EQ(m.Merge(), 1);
+    EXPECT_EQ(m.target->Private.Duplex, SIDES_BOTH) << "the sides follow dmDuplex";
+    before.Duplex = SIDES_BOTH;
     EXPECT_EQ(std::memcmp(&before, &m.target->Private, sizeof(PrivateSettings)), 0);
     EXPECT_EQ(m.t().dmCopies, 3);
     EXPECT_EQ(m.t().dmDuplex, 2);
     EXPECT_EQ(m.t().dmPaperSize, 261); // the target's own card size 0
+}
+
+// The two-sided setting follows the caller's dmDuplex on every path a record takes into the
+// driver's: a signed record of this printer's family (its own back-only choice kept), an
+// unsigned one, one of another family (foreign), and a whole record taken as it stands. Without
+// the duplex bit an unsigned or foreign record leaves the sides as they were; one side asked of a
+// printer set to print the back alone keeps the back.
+TEST(common_settings_merge, SidesFollowTheRecordsDuplexSignedOrNot) {
+    enum Kind { Signed, Unsigned, Foreign, Whole };
+    struct Case {
+        Kind kind;
+        SHORT dmDuplex;
+        bool duplexBit;
+        SHORT callerSides; // the caller's PrivateSettings.Duplex
+        SHORT targetSides; // the printer's before the merge
+        SHORT sides;       // after it
+    };
+    const Case cases[] = {
+        {Signed, 2, true, 0, 0, SIDES_BOTH},        {Signed, 1, true, 1, 0, SIDES_FRONT_ONLY},
+        {Signed, 2, true, 2, 0, SIDES_BACK_ONLY},   {Unsigned, 2, true, 0, 0, SIDES_BOTH},
+        {Unsigned, 3, true, 0, 0, SIDES_BOTH},      {Unsigned, 1, true, 1, SIDES_BOTH, SIDES_FRONT_ONLY},
+        {Unsigned, 1, true, 0, SIDES_BACK_ONLY, SIDES_BACK_ONLY},
+        {Unsigned, 2, true, 0, SIDES_BACK_ONLY, SIDES_BOTH},
+        {Unsigned, 2, false, 0, SIDES_FRONT_ONLY, SIDES_FRONT_ONLY},
+        {Foreign, 2, true, 0, 0, SIDES_BOTH},       {Foreign, 1, true, 1, SIDES_BOTH, SIDES_FRONT_ONLY},
+        {Whole, 2, true, 0, 0, SIDES_BOTH},         {Whole, 1, true, 1, 0, SIDES_FRONT_ONLY},
+        {Whole, 1, true, 2, 0, SIDES_BACK_ONLY},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << k.kind << ", dmDuplex " << k.dmDuplex << ", caller "
+                                        << k.callerSides << ", printer " << k.targetSides);
+        MergeCase m(9);
+        if (k.kind == Foreign) InitDefaultDevmode(m.caller.get(), DriverNameOfModel(53));
+        m.target->Private.Duplex = k.targetSides;
+        m.t().dmDuplex = k.targetSides == SIDES_BOTH ? DMDUP_VERTICAL : DMDUP_SIMPLEX;
+        m.c().dmDuplex = k.dmDuplex;
+        m.c().dmFields = k.duplexBit ? DM_DUPLEX : 0;
+        m.caller->Private.Duplex = k.callerSides;
+        if (k.kind == Unsigned) m.caller->Private.Signature = 0;
+        if (k.kind == Whole) TakeDriverRecord(m.target.get(), &m.caller->Public, "test");
+        else ASSERT_EQ(m.Merge(), 1);
+        EXPECT_EQ(m.target->Private.Duplex, k.sides);
+    }
 }
 
 // A caller's record is merged into this printer's model and family: the family, model and device

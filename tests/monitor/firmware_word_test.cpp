@@ -83,11 +83,15 @@ TEST(FirmwareWord, NetworkCardCarriesThePrintersFirmware) {
     ASSERT_TRUE(sim->printer().Control("error 12 3").find("OK") != std::string::npos);
     std::string status = (base / "status.txt").string(), shown;
     end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    // The state and the message each come from a poll their own request starts: asked until both
+    // show the error (under load one poll may end after its request looked).
     do {
         ASSERT_EQ(RunProgram("trvctl", {"--root", root, "printer", "status", "Network"}, status), 0);
         std::ifstream shownFile(status);
         shown.assign(std::istreambuf_iterator<char>(shownFile), std::istreambuf_iterator<char>());
-    } while (shown.find("&&&RSL0012,0003") == std::string::npos && std::chrono::steady_clock::now() < end);
+    } while ((shown.find("&&&RSL0012,0003") == std::string::npos ||
+              shown.find("  state          error\n") == std::string::npos) &&
+             std::chrono::steady_clock::now() < end);
     for (const char* line : {"  state          error\n",
                              "  message        &&&RSL0012,0003 RFID PCB MISSING Reconnect PCB to continue. Code - 12:03\n",
                              "  firmware       V7.20\n", "  panels         colour 299, resin 299, overcoat 300\n",

@@ -252,7 +252,7 @@ TEST_F(TrvprintSpooled, EachEndOfTheJobIsReportedAsItIs) {
 }
 
 // A job whose spool file the service cannot read (a folder where the file was) fails for good: the
-// spooler shows the error on it, and trvprint reports it and that the job stays queued.
+// spooler shows the error on it, and trvprint reports it held, staying queued for the user.
 TEST_F(TrvprintSpooled, AJobWhoseSpoolFileCannotBeReadIsReported) {
     trvsim::Simulator* sim = NetworkPrinter("Network");
     ASSERT_NE(sim, nullptr);
@@ -269,9 +269,9 @@ TEST_F(TrvprintSpooled, AJobWhoseSpoolFileCannotBeReadIsReported) {
     });
     ASSERT_TRUE(spooled);
     EXPECT_EQ(run.code, 1) << run.out << run.err;
-    EXPECT_NE(run.err.find("did not print: Error - "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("is held: Error - "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("spool file"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("stays in the queue"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("stays in the queue until it is restarted or deleted"), std::string::npos) << run.err;
     std::vector<BYTE> buffer;
     EXPECT_EQ(Jobs("Network", &buffer).size(), 1u);
     EXPECT_TRUE(sim->printer().Jobs().empty());

@@ -454,9 +454,10 @@ TEST_P(Printer, TrvctlReportOfAQueryThatNeverEndsComesBack) {
 // trvctl while a job holds the printer (a USB printer off line: the spooler keeps the job's
 // document open and tries its write again): the status answers at once from the last poll, says
 // that the printer does not answer and fails; a value that does not touch the printer answers at
-// once; the report, which must talk to the printer, says that the job holds it, within the
-// monitor's wait. Before, every one of them waited for the job, and past two minutes the client
-// gave up with "the spooler service did not answer in time".
+// once; the report, which must talk to the printer, says that the job holds it within seconds
+// (it does not wait out a job). Before, every one of them waited for the job, and past two minutes
+// the client gave up with "the spooler service did not answer in time"; later the report still
+// waited a minute for the job.
 TEST_P(UsbPrinter, TrvctlNamesTheSideThatHoldsOrDoesNotAnswer) {
     ASSERT_TRUE(Control("offline on"));
     HANDLE h = Open(kName);

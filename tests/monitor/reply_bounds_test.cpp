@@ -6,7 +6,10 @@
 //   printer answers in step again everything is read whole;
 // - a printer that answers slowly or trickles: the status comes at once from the last poll, with
 //   its age, and says that the printer does not answer; a value that talks to the printer says so
-//   within the monitor's deadline of a reply; a value that does not, answers at once.
+//   within the monitor's deadline of a reply; a value that does not, answers at once;
+// - a second-family printer that turns slow after its last poll answered: its status shows that
+//   state at once, and each record the printer does not give within the command's own bound says
+//   so, whatever the deadline of a reply.
 // The deadline of a reply is set short here (ReplyTimeout), and the misbehaving printer takes
 // longer than it: what is checked is what the user is told, never how long it took.
 #include <future>
@@ -158,9 +161,15 @@ TEST_P(ReplyBounds, ASlowOrTricklingPrinterIsAnsweredFromTheLastPoll) {
         EXPECT_NE(status.out.find("\n  polled         "), std::string::npos) << status.out;
 
         if (trouble == kSlow) {
-            ProgramRun value = Trvctl({"data", "get", "Card Printer", ValueFromThePrinter()});
+            // Record reads that an earlier status gave up on may still hold the printer a while
+            // (each to its reply's deadline); a value asked meanwhile is told so, then that the
+            // printer does not answer.
+            ProgramRun value;
+            EXPECT_TRUE(WaitFor([&] {
+                value = Trvctl({"data", "get", "Card Printer", ValueFromThePrinter()});
+                return value.err.find(kNoAnswer) != std::string::npos;
+            })) << value.err;
             EXPECT_EQ(value.code, 1);
-            EXPECT_NE(value.err.find(kNoAnswer), std::string::npos) << value.err;
         }
         ProgramRun oem = Trvctl({"data", "get", "Card Printer", "GetOEMID"});
         EXPECT_EQ(oem.code, 0) << oem.err;
@@ -171,6 +180,56 @@ TEST_P(ReplyBounds, ASlowOrTricklingPrinterIsAnsweredFromTheLastPoll) {
         EXPECT_TRUE(WaitFor([&] { return StatusShows("ready", &status); }, 60)) << status.out;
         EXPECT_EQ(status.code, 0);
     }
+}
+
+// A second-family network printer that turns slow after its last poll answered, and no poll runs
+// meanwhile: the state of that poll shows at once, and the records, whose reads would each take
+// up to the deadline of a reply (a minute here), say that they were not read within the command's
+// bound; the command fails. Before, the status took 38 to 100 s. What is checked is what the user
+// is told. (The bound is the client's: the connection makes no difference to it.)
+class SlowRecords : public MonitorTest {
+protected:
+    static constexpr const char16_t* kName = u"Card Printer";
+    SlowRecords() {
+        monitor_ = u"SRNMON";
+        driver_ = u"Trelvo N800 (V2)";
+        family_ = trvsim::Family::Sarnet;
+    }
+    void SetUp() override {
+        MonitorTest::SetUp();
+        if (HasFatalFailure()) return;
+        std::u16string monitorKey = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\" + monitor_;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, monitorKey.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        const DWORD asleep = 600000, reply = 60000; // one poll at the start, then none; long replies
+        for (const char16_t* name : {u"IdleWaitTime", u"ErrorWaitTime"})
+            RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&asleep), sizeof asleep);
+        RegSetValueExW(key, u"ReplyTimeout", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&reply), sizeof reply);
+        RegCloseKey(key);
+        sim_ = ServePrinter(kName, true, driver_.c_str());
+        ASSERT_NE(sim_, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return PolledState(kName).answer == kPollAnswered; }));
+    }
+
+    trvsim::Simulator* sim_ = nullptr;
+};
+
+TEST_F(SlowRecords, StatusShowsTheLastPollAndRecordsNotReadInTime) {
+    // Slower than the command's bound (5 s), so that the one record read it leaves behind ends soon.
+    ASSERT_NE(sim_->printer().Control("slow 6000").find("OK"), std::string::npos);
+    auto run = std::async(std::launch::async, [&] {
+        return RunProgram("trvctl", {"--root", root_, "printer", "status", "Card Printer"}, {{"TRV_OUT_DIR", TRV_OUT_DIR}},
+                          root_ + "/trvctl.err");
+    });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(90)), std::future_status::ready) << "trvctl did not come back";
+    ProgramRun status = run.get();
+    EXPECT_EQ(status.code, 1) << status.out;
+    EXPECT_NE(status.out.find("  state          ready\n"), std::string::npos) << status.out;
+    for (const char* line : {"  identity       not known (not read within 5 s)\n",
+                             "  cards printed  not known (not read within 5 s)\n",
+                             "  dye film       not known (not read within 5 s)\n",
+                             "  cleaning due   not known (not read within 5 s)\n"})
+        EXPECT_NE(status.out.find(line), std::string::npos) << line << status.out;
 }
 
 } // namespace

@@ -112,6 +112,21 @@ TEST_F(JobsTest, CommandsChangeTheJobStatus) {
     EXPECT_FALSE(SetJobW(h, id, 0, nullptr, 99));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 
+    // A restart ends a job's error, and the spooler's text of it goes too; a text beside no error
+    // (an application's own) stays.
+    for (DWORD error : {static_cast<DWORD>(JOB_STATUS_ERROR), 0u}) {
+        JOB_INFO_1W change{};
+        change.JobId = id;
+        change.Status = error | JOB_STATUS_PAUSED; // a status of 0 would leave the job's as it is
+        change.pStatus = const_cast<LPWSTR>(u"Error - it may have printed");
+        ASSERT_TRUE(SetJobW(h, id, 1, reinterpret_cast<LPBYTE>(&change), 0));
+        ASSERT_TRUE(SetJobW(h, id, 0, nullptr, JOB_CONTROL_RESTART));
+        const JOB_INFO_2W* restarted = Job2(h, id, &buffer);
+        EXPECT_EQ(restarted->Status & JOB_STATUS_ERROR, 0u);
+        EXPECT_EQ(std::u16string(restarted->pStatus ? restarted->pStatus : u""),
+                  error ? u"" : u"Error - it may have printed");
+    }
+
     ASSERT_TRUE(SetJobW(h, id, 0, nullptr, JOB_CONTROL_DELETE));
     DWORD needed = 0;
     EXPECT_FALSE(GetJobW(h, id, 1, nullptr, 0, &needed));

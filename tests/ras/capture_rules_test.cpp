@@ -179,8 +179,10 @@ TEST_F(CaptureRules, ConcatenatedCaptureFollowsOneLine) {
         // Without a digit the text prints, and the next call's first character is the digit.
         {"no digit", {{u"~X", 10, 0}, {u"3;12?", 10, 1}}, {"", "", "", "3,;12?", ""}},
         {"two tracks", {{u"~1%AB?", 10, 1}, {u"~2;12?", 10, 1}}, {"", "1,%AB?", "2,;12?", "", ""}},
-        // The end sentinel ends the slot; the rest of the call is neither taken nor drawn.
-        {"one call two tracks", {{u"~1%AB?~2;12?", 10, 1}}, {"", "1,%AB?", "", "", ""}},
+        // The end sentinel or a "~" ends the slot; a "~" and a digit after it begin the next one,
+        // in the same call or the next one on the line.
+        {"one call two tracks", {{u"~1%AB?~2;12?", 10, 1}}, {"", "1,%AB?", "2,;12?", "", ""}},
+        {"a tilde between two tracks", {{u"~1%AB", 10, 1}, {u"~2;12?", 10, 1}}, {"", "1,%AB?", "2,;12?", "", ""}},
         {"tilde ends a slot", {{u"~3;55~", 10, 1}}, {"", "", "", "3,;55?", ""}},
     };
     for (const auto& c : cases) {
@@ -202,6 +204,47 @@ TEST_F(CaptureRules, DataStartLiesPastTheOptionWords) {
         MagTrackRecord t = {};
         std::strcpy(t.Text, c.text);
         EXPECT_EQ(FindDataStart(&t), c.start) << c.text;
+    }
+}
+
+// What a document gives and no slot takes is remembered with the track, so that its card is
+// refused rather than encoded with other data: a wide character whose low byte is a digit or a
+// letter, characters after a track's end sentinel, a track given twice; and a track that ends
+// with its line before any data stays empty.
+TEST_F(CaptureRules, WhatNoSlotTakesIsRemembered) {
+    struct {
+        const char* what;
+        CaptureSettings setup;
+        std::vector<Call> calls;
+        int slot;
+        std::string text;
+        DWORD dropped, afterEnd, givenTwice;
+        WCHAR first; // the first character dropped or after the end
+    } cases[] = {
+        {"a letter beyond U+00FF", {}, {{u"~1%KOWALSKI/\u0141UKASZ?", 10, 1}}, 1, "1,%KOWALSKI/UKASZ?", 1, 0, 0, 0x141},
+        {"a dotless i", {}, {{u"~2;\u013123?", 10, 1}}, 2, "2,;23?", 1, 0, 0, 0x131},
+        {"per mille", {}, {{u"~2;12\u2030?", 10, 1}}, 2, "2,;12?", 1, 0, 0, 0x2030},
+        {"after the end sentinel", {}, {{u"~1%AB?CD?", 10, 1}}, 1, "1,%AB?", 0, 3, 0, u'C'},
+        {"after the end over calls", {.concatenate = 1}, {{u"~2;12?34?", 10, 1}}, 2, "2,;12?", 0, 3, 0, u'3'},
+        {"a trailing space is no character", {}, {{u"~1%AB? ", 10, 1}}, 1, "1,%AB?", 0, 0, 0, 0},
+        {"a track given twice in one call", {}, {{u"~1%AB?~1%CD?", 10, 1}}, 1, "1,%AB?", 0, 0, 1, 0},
+        {"a track given twice over calls", {.concatenate = 1}, {{u"~1%AB?", 10, 1}, {u"~1%CD?", 10, 1}}, 1, "1,%CD?",
+         0, 0, 1, 0},
+        {"a track that ends with its line", {.concatenate = 1, .autoInsert = 0}, {{u"~1", 10, 1}, {u"Name", 40, 0}}, 1,
+         "1,", 0, 0, 0, 0},
+        {"a text after a tilde that names no slot", {.concatenate = 1}, {{u"~1%AB~X", 10, 1}}, 1, "1,%AB?", 0, 1, 0, u'X'},
+    };
+    for (const auto& c : cases) {
+        Start(c.setup);
+        Offer(c.calls);
+        CloseOpenCapture(&pdev_);
+        const MagTrackRecord& t = pdev_.MagTracks[c.slot];
+        EXPECT_EQ(Text(c.slot), c.text) << c.what;
+        EXPECT_EQ(t.Dropped, c.dropped) << c.what;
+        EXPECT_EQ(t.AfterEnd, c.afterEnd) << c.what;
+        EXPECT_EQ(t.GivenTwice, c.givenTwice) << c.what;
+        if (c.dropped) EXPECT_EQ(t.FirstDropped, c.first) << c.what;
+        if (c.afterEnd) EXPECT_EQ(t.FirstAfterEnd, c.first) << c.what;
     }
 }
 

@@ -40,15 +40,17 @@ TEST_F(Escapes, QuerySupportReadsASixteenBitNumber) {
     EXPECT_EQ(GetLastError(), 1234u); // a refused number sets no error
 }
 
-TEST_F(Escapes, CopyCountIsClampedAndNeverZero) {
-    struct {
-        DWORD asked, stored;
-    } cases[] = {{0, 1}, {5, 5}, {40000, 32767}, {0xFFFFFFFF, 32767}};
-    for (const auto& c : cases) {
+// The copy count the escape answers is the one the job prints (the record's dmCopies); whatever
+// count it is asked for, it sets none.
+TEST_F(Escapes, CopyCountAnswersTheCopiesTheJobPrints) {
+    EXPECT_EQ(Setting(65538, {1, 2}), 1); // two copies through the record
+    for (DWORD asked : {0u, 3u, 40000u, 0xFFFFFFFFu}) {
         DWORD out = 0;
-        EXPECT_EQ(Esc(17, &c.asked, 4, &out, 4), 1);
-        EXPECT_EQ(out, c.stored) << c.asked;
-        EXPECT_EQ(PdevOf(dc_)->Copies, c.stored);
+        EXPECT_EQ(Esc(17, &asked, 4, &out, 4), 1);
+        EXPECT_EQ(out, 2u) << asked;
+        CardDevmode dm;
+        ASSERT_TRUE(ReadSettings(dc_, &dm));
+        EXPECT_EQ(dm.Public.dmCopies, 2) << asked;
     }
     EXPECT_EQ(Esc(17, nullptr, 0), -1);
 }

@@ -51,6 +51,44 @@ TEST_F(RoundTrip, Family1TwoSidedCardWithAResinBack) {
     EXPECT_TRUE(PlaneOf(r.cards[0].sides[0], 'R'));
 }
 
+// A two-page document whose settings record asks for two sides through dmDuplex prints one
+// two-sided card, whether the record's private part is this driver's for this printer, missing
+// its signature, or made for another family; the stored default the device context takes when an
+// application gives none does the same.
+TEST_F(RoundTrip, ARecordAskingForTwoSidesPrintsOneTwoSidedCard) {
+    struct Case {
+        const char* name;
+        void (*privatePart)(CardDevmode&);
+        bool storedDefault;
+    } cases[] = {
+        {"signed", [](CardDevmode&) {}, false},
+        {"unsigned", [](CardDevmode& d) { d.Private.Signature = 0; }, false},
+        {"of another family", [](CardDevmode& d) {
+             d.Private.PrinterFamily = PRINTER_FAMILY_SARNET;
+             d.Private.ModelNumber = 53;
+         }, false},
+        {"an unsigned stored default", [](CardDevmode& d) { d.Private.Signature = 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrintOptions options;
+        options.storedDefault = c.storedDefault;
+        const trvsim::DecodeResult r = Print(
+            MODEL_FAMILY3,
+            [&](CardDevmode& d) {
+                d.Private.Duplex = SIDES_FRONT_ONLY;
+                d.Public.dmFields |= DM_DUPLEX;
+                d.Public.dmDuplex = DMDUP_VERTICAL;
+                c.privatePart(d);
+            },
+            {[](HDC dc) { Fill(dc, RGB(0, 0, 255), 100, 100); }, [](HDC dc) { Fill(dc, RGB(0, 0, 0), 100, 100); }},
+            options);
+        EXPECT_EQ(r.violations.size(), 0u) << Violations(r);
+        ASSERT_EQ(r.cards.size(), 1u);
+        EXPECT_EQ(r.cards[0].sides.size(), 2u);
+    }
+}
+
 // A side with nothing printed on a card that carries a track sends its header alone.
 TEST_F(RoundTrip, OneSidedCardWithATrackAndNoInk) {
     const trvsim::DecodeResult one = Print(MODEL_FAMILY3, nullptr, {[](HDC dc) { StripeText(dc, u"~2;1234567890?"); }});
@@ -239,6 +277,8 @@ TEST_F(RoundTrip, HeaderWordsOfTheSettingsReadBackWithoutViolation) {
 
 // A two-sided card that is only encoded or laminated is sent as its front's frame and its back's
 // frame, each ending with its closing word: the printer takes them as one card with two sides.
+// (A laminate-only card carries no track: one with a track is refused, see
+// ras_job_refused_cards_test.)
 TEST_F(RoundTrip, TwoSidedCardsThatAreNotPrintedAreOneCard) {
     const auto track = [](HDC dc) { StripeText(dc, u"~2;1234?"); };
     const auto nothing = [](HDC) {};
@@ -247,27 +287,30 @@ TEST_F(RoundTrip, TwoSidedCardsThatAreNotPrintedAreOneCard) {
         const char16_t* driver;
         void (*change)(PrivateSettings&);
         const char* kind;
+        bool withTrack;
     };
     const Case cases[] = {
-        {"family 3 encode only", MODEL_FAMILY3, [](PrivateSettings& p) { p.EncodeOnly = 1; }, "encode-only"},
-        {"family 1 encode only", MODEL_FAMILY1, [](PrivateSettings& p) { p.EncodeOnly = 1; }, "encode-only"},
+        {"family 3 encode only", MODEL_FAMILY3, [](PrivateSettings& p) { p.EncodeOnly = 1; }, "encode-only", true},
+        {"family 1 encode only", MODEL_FAMILY1, [](PrivateSettings& p) { p.EncodeOnly = 1; }, "encode-only", true},
         {"family 1 laminate only", u"Trelvo K100 (V2)",
          [](PrivateSettings& p) {
              p.Family1Variant = 3;
              p.LaminateOnly = 1;
              p.LaminateSides = 3;
          },
-         "laminate-only"},
+         "laminate-only", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        std::vector<std::function<void(HDC)>> pages = {nothing, nothing};
+        if (c.withTrack) pages[0] = track;
         const trvsim::DecodeResult r = Print(
             c.driver,
             [&](CardDevmode& d) {
                 BothSides(d);
                 c.change(d.Private);
             },
-            {track, nothing});
+            pages);
         EXPECT_EQ(r.violations.size(), 0u) << Violations(r);
         ASSERT_EQ(r.cards.size(), 1u);
         EXPECT_EQ(r.cards[0].kind, c.kind);

@@ -63,20 +63,19 @@ TEST_F(JobTest, Family1EncodeOnlyCardCarriesItsTracksAndNoPlanes) {
     EXPECT_TRUE(plat::SessionMessages().empty()) << "tracks were given: no message";
 }
 
-TEST_F(JobTest, EncodeOnlyWithoutTracksTellsTheUserAndWritesTheHeader) {
+// Verification is not asked for without magnetic data. (A card set to encode only that has no
+// track never reaches the header writer: the card is refused before, with the no-magnetic-data
+// message, see ras_job_refused_cards_test.)
+TEST_F(JobTest, HeaderWithoutTracksLeavesOutTheVerifyWord) {
     TestPdev pdev(9);
     PlainCard(pdev);
     pdev.settings().EncodeOnly = 1;
     pdev.settings().MagVerify = 1;
     OpenJob(pdev, 9);
     ASSERT_TRUE(WriteJobHeader(pdev.get(), TRUE));
-    // Family 3 keeps its copy count; verification is not asked for without magnetic data.
+    // Family 3 keeps its copy count.
     EXPECT_EQ(JobBytes(), Preamble() + "NOC1,VER2.0.22.0,LANENG,TDT" JOB_TIME_HEX ",RSPDEF,COEH,KGE2\x1C\x03");
-    const auto messages = plat::SessionMessages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, u"No magnetic data");
-    EXPECT_EQ(messages[0].text, u"No magnetic data has been provided\nto encode/verify");
-    EXPECT_FALSE(messages[0].wait);
+    EXPECT_TRUE(plat::SessionMessages().empty());
 }
 
 TEST_F(JobTest, TwoSidedCardSendsTheFrontFrameThenTheBackFrame) {
@@ -237,13 +236,18 @@ TEST_F(JobTest, HeaderWordsFollowTheirConditions) {
     }
 }
 
+// The printer's firmware text goes into the "VER" word when it is text a word may carry; one
+// with a word separator or a byte outside printable ASCII is left out whole, so that it makes no
+// word of its own (a copy count the user never set).
 TEST_F(JobTest, Family3HeaderCarriesTheFirmwareVersion) {
     TestPdev pdev(9);
     PlainCard(pdev);
     OpenJob(pdev, 9);
-    const std::u16string versions[] = {u"F1.2.3", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ"};
-    const std::string words[] = {"VER2.0.22.0-F1.2.3,", "VER2.0.22.0-ABCDEFGHIJKLMNOPQRS,"};
-    for (int i = 0; i < 2; ++i) {
+    const std::u16string versions[] = {u"F1.2.3", u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", u"V3,NOC9,ZZ", u"V3\u0003X",
+                                       u"V3\u00E9", u"V3 beta"};
+    const std::string words[] = {"VER2.0.22.0-F1.2.3,", "VER2.0.22.0-ABCDEFGHIJKLMNOPQRS,", ",VER2.0.22.0,LANENG,",
+                                 ",VER2.0.22.0,LANENG,", ",VER2.0.22.0,LANENG,", "VER2.0.22.0-V3 beta,"};
+    for (int i = 0; i < 6; ++i) {
         std::u16string v = versions[i];
         ASSERT_EQ(SetPrinterDataW(printer_, const_cast<LPWSTR>(u"RS_FWVersion"), REG_SZ, reinterpret_cast<LPBYTE>(v.data()),
                                   DWORD((v.size() + 1) * 2)),

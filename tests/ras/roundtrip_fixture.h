@@ -44,7 +44,9 @@ protected:
     }
     trvsim::DecodeResult Print(const char16_t* driver, const std::function<void(CardDevmode&)>& change,
                                const std::vector<std::function<void(HDC)>>& pages, const PrintOptions& options) {
-        const std::u16string printer = u"Card Printer " + std::u16string(1, char16_t(u'A' + printers_++));
+        // A new printer for every card: "Card Printer 1", "Card Printer 2", ...
+        const std::string number = std::to_string(++printers_);
+        const std::u16string printer = u"Card Printer " + std::u16string(number.begin(), number.end());
         AddCardPrinter(driver, printer);
         DWORD filmType = options.filmType;
         if (filmType) {
@@ -103,11 +105,11 @@ protected:
         FillRect(dc, &r, brush);
         DeleteObject(brush);
     }
-    static void StripeText(HDC dc, const char16_t* text) {
+    static void StripeText(HDC dc, const char16_t* text, int x = 500, int y = 500) {
         HFONT font = CreateFontW(-30, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, u"Arial");
         HGDIOBJ old = SelectObject(dc, font);
         SetTextColor(dc, RGB(0, 0, 0));
-        TextOutW(dc, 500, 500, text, int(std::char_traits<char16_t>::length(text)));
+        TextOutW(dc, x, y, text, int(std::char_traits<char16_t>::length(text)));
         SelectObject(dc, old);
         DeleteObject(font);
     }

@@ -174,6 +174,18 @@ TEST(SettingCodes, LumapatchPositionReadsTheLowestMaskBit) {
     EXPECT_EQ(r.Private.FrontLumapatchMask, 1u << 28);
 }
 
+// The values one below the lowest a 32-bit word holds are worked out without a signed overflow
+// (the sanitizer build stops at one): their low bits are stored as the rules say.
+TEST(SettingCodes, TheLowestValuesStoreTheirLowBits) {
+    CardDevmode r = Blank();
+    ASSERT_EQ(SetRecordSetting(&r, Words{15, 1, INT_MIN}.data()), 1);
+    EXPECT_EQ(r.Private.BackLumaseal, 1);
+    EXPECT_EQ(r.Private.BackLumasealType, -1); // the low 16 bits of 0x7FFFFFFF
+    ASSERT_EQ(SetRecordSetting(&r, Words{20, INT_MIN}.data()), 1);
+    EXPECT_EQ(r.Private.FrontLumapatch, 1);
+    EXPECT_EQ(r.Private.FrontLumapatchMask, 0x80000000u); // 0x7FFFFFFF modulo 32 is 31
+}
+
 // A rectangle is stored clipped to the card from the caller's corner; one that lies off the card
 // is stored empty at the edge it lies beyond, never turned into another area of the card.
 TEST(SettingCodes, RectanglesAreHeldOnTheCardAndEmptyOffIt) {

@@ -119,8 +119,8 @@ const SplitCase kSplitCases[] = {
     // The card types of the extended models are split on a printer of such a model, as the
     // rendering library prints them (src_docevent_cards); this printer's model has none.
     {"an extended model's card type on a printer of another model", kExtendedModel, 0, 1, 1, 2, 2, {1, 1}},
-    {"a record without the private signature", kMainModel, 1, 1, 0, 0, 3, {1, 1, 1},
-     RecordKind::NoSignature},
+    // Its sides come from its dmDuplex, as every record's do.
+    {"a record without the private signature", kMainModel, 1, 1, 0, 0, 3, {2, 1}, RecordKind::NoSignature},
     {"a record with more private bytes than the driver's, merged as the renderer merges it",
      kMainModel, 1, 1, 0, 0, 3, {2, 1}, RecordKind::Oversized},
 };

@@ -53,6 +53,13 @@ inline void SetUserValue(const char16_t* name, const std::u16string* text, const
     RegCloseKey(key);
 }
 
+// Paints what is due on the window's top-level window, as the screen shows it by the time a user
+// looks: the suites leave painting until a test looks (see SheetTest), and a test that reads a
+// window's pixels looks.
+inline void DrawDuePaints(HWND window) {
+    RedrawWindow(GetAncestor(window, GA_ROOT), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
 // The sheet suites' language monitor (sheet_monitor.cpp), reached through its exports.
 class SheetMonitor {
 public:
@@ -101,6 +108,10 @@ protected:
         }
         au::Reset();
         au::Enable(true);
+        // A sheet's windows are drawn when a test looks at them (a picture), not at every step
+        // a test takes: the suites check what pages do and read, and the pictures show each state
+        // drawn once.
+        au::PaintWhenLookedAt(true);
     }
     void TearDown() override { au::Reset(); }
 

@@ -186,6 +186,123 @@ TEST_F(Advanced, AFlagThePrinterDidNotTakeIsToldAndShownAsStored) {
     au::Remove(boxes.id);
 }
 
+// The monitor flags are the printer's: an administrator's sheet shows them as the printer holds
+// them, whatever the caller's record says, and OK writes only what the user changed, so that a
+// sheet closed without a change never undoes what was set (before it opened, or while it was
+// open), in either look.
+TEST_F(Advanced, OkWritesOnlyTheMonitorFlagsTheUserChanged) {
+    std::vector<BYTE> caller = RecordWithoutSheet(kGc);
+    reinterpret_cast<CardDevmode*>(caller.data())->Private.DisableStatusPolling = 0; // the caller's old copy
+    struct Case {
+        const char* what;
+        bool modern;
+        bool clickFirmware;       // the user ticks "Disable firmware updates" off
+        DWORD pollingMeanwhile;   // what another program stores while the sheet is open
+        DWORD polling, firmware;  // what the printer holds afterwards
+    } cases[] = {
+        {"classic, nothing changed", false, false, 1, 1, 1},
+        {"modern, nothing changed", true, false, 1, 1, 1},
+        {"classic, set meanwhile", false, false, 0, 0, 1},
+        {"modern, firmware changed", true, true, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.modern ? UseModernLook() : UseClassicLook();
+        StoreFlags(kGc, 1, 1); // "trvctl data set GC bPollingDisable --dword 1"
+        plat::ClearDebugLines();
+        bool shown = false;
+        std::vector<BYTE> out;
+        OpenDocumentSheet(kGc, DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER,
+                          [&](au::Dialog& d, const au::DialogEvent&) {
+                              EXPECT_TRUE(c.modern ? d.Click(22006) : SelectPage(d, u"Advanced"));
+                              shown = Checked(d, 10763) && Checked(d, 10764);
+                              HANDLE other = MachineRoot::Open(kGc, PRINTER_ALL_ACCESS);
+                              EXPECT_TRUE(WriteDword(other, u"bPollingDisable", c.pollingMeanwhile));
+                              ClosePrinter(other);
+                              if (c.clickFirmware) EXPECT_TRUE(d.Click(10764));
+                              d.End(IDOK);
+                          },
+                          &out, reinterpret_cast<const DEVMODEW*>(caller.data()));
+        EXPECT_TRUE(shown) << "the boxes show the printer's flags";
+        DWORD polling = 9, firmware = 9;
+        EXPECT_TRUE(PrinterDword(kGc, u"bPollingDisable", &polling));
+        EXPECT_TRUE(PrinterDword(kGc, u"DisableFWCheck", &firmware));
+        EXPECT_EQ(polling, c.polling);
+        EXPECT_EQ(firmware, c.firmware);
+        EXPECT_EQ(MonitorFlagLines().size(), c.clickFirmware ? 1u : 0u);
+        EXPECT_EQ(Record(out).Private.DisableStatusPolling, 1) << "the record's copy as the sheet showed it";
+    }
+}
+
+// A flag the printer did not take for a reason other than the user's rights (here the printer
+// went while its sheet was open) is told once, with that reason, though both modern tabs save the
+// model.
+TEST_F(Advanced, AFlagThePrinterDidNotTakeIsToldOnceWithItsReason) {
+    UseModernLook();
+    ASSERT_TRUE(AddPrinter(u"Gone", u"Trelvo D400 (V2)"));
+    MessageBoxes boxes;
+    boxes.Answer(IDOK);
+    std::vector<BYTE> out;
+    OpenDocumentSheet(u"Gone", DM_IN_PROMPT | DM_OUT_BUFFER,
+                      [&](au::Dialog& d, const au::DialogEvent&) {
+                          EXPECT_TRUE(d.Click(22006));
+                          HANDLE admin = MachineRoot::Open(u"Gone", PRINTER_ALL_ACCESS);
+                          EXPECT_TRUE(DeletePrinter(admin));
+                          ClosePrinter(admin);
+                          EXPECT_TRUE(d.Click(10764));
+                          d.End(IDOK);
+                      },
+                      &out);
+    ASSERT_EQ(boxes.texts.size(), 1u) << "told once";
+    EXPECT_EQ(boxes.texts[0], u"This did not reach the printer, which goes on as it was.\nThe reason: The printer name is not valid.");
+    EXPECT_EQ(boxes.captions[0], u"Advanced");
+    au::Remove(boxes.id);
+}
+
+// A command that does not reach the printer (no monitor takes it: the spooler does not run) is
+// told once, with the reason; the dialog stays open.
+TEST_F(Advanced, ACommandThatDoesNotReachThePrinterIsToldOnceWithItsReason) {
+    UseClassicLook();
+    ASSERT_TRUE(AddPrinter(u"Single", u"Trelvo S300 (V2)"));
+    struct Case {
+        const char16_t* printer;
+        const char16_t* page;
+        int opener;
+        WORD dialog;
+        int command;
+        const char16_t* caption;
+    } cases[] = {
+        {u"Single", u"Printer", 10541, 21260, 12670, u"Cleaning Instructions"}, // Clean
+        {kGc, u"Advanced", 10775, 21130, 11212, u"Rewritable cards"},           // Erase now
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        MessageBoxes boxes;
+        boxes.Answer(IDOK);
+        bool stayed = false;
+        au::OnDialog(au::Match::Template(c.dialog), [&](au::Dialog& dialog, const au::DialogEvent&) {
+            EXPECT_TRUE(dialog.Click(c.command));
+            stayed = IsWindowVisible(dialog.Window());
+            dialog.Click(IDCANCEL);
+        });
+        std::vector<BYTE> out;
+        OpenDocumentSheet(c.printer, DM_IN_PROMPT | DM_OUT_BUFFER,
+                          [&](au::Dialog& d, const au::DialogEvent&) {
+                              EXPECT_TRUE(SelectPage(d, c.page));
+                              EXPECT_TRUE(d.Click(c.opener));
+                              d.End(IDCANCEL);
+                          },
+                          &out);
+        EXPECT_TRUE(stayed);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], u"This did not reach the printer, which goes on as it was.\nThe reason: no monitor of "
+                                  u"the printer's port took it (the spooler does not run, or the port is not the "
+                                  u"printer's).");
+        EXPECT_EQ(boxes.captions[0], c.caption);
+        au::Remove(boxes.id);
+    }
+}
+
 // Cleaning and erasing are commands to the printer, which need the right to administer it: a
 // standard user finds their buttons greyed, an administrator does not.
 TEST_F(Advanced, ThePrintersCommandsAreGreyedForAStandardUser) {

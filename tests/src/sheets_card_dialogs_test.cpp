@@ -614,6 +614,7 @@ TEST_F(CardDialogs, DisabledPatchTilesLookDisabled) {
             HWND tile = s.Find(12150);
             RECT r{};
             GetClientRect(tile, &r);
+            DrawDuePaints(tile);
             HDC dc = GetDC(tile);
             for (int y = 0; y < r.bottom; ++y)
                 for (int x = 0; x < r.right; ++x) pixels[patch].push_back(GetPixel(dc, x, y));

@@ -15,12 +15,14 @@
 
 #include "card_sheet_fixture.h"
 #include "common/sarnet_protocol.h"
+#include "plat/htui.h"
 #include "render_cases.h"
-#include "rendered_fit.h"
+#include "../rendered_fit.h"
 
 namespace {
 
 using namespace cardsheet;
+using namespace renderfit;
 
 
 struct Printer {
@@ -42,7 +44,7 @@ const Printer kPrinters[] = {
 enum Looks { kBoth, kClassicOnly, kModernOnly };
 
 // A dialog of a route: its template in each look (0: the layer's colour adjustment dialog, known
-// by its caption), its picture's name, and the button of it that opens the route's next dialog.
+// by its template's name), its picture's name, and the button of it that opens the route's next dialog.
 struct Step {
     WORD classic, modern;
     const char* name;
@@ -150,7 +152,7 @@ protected:
         const std::string name = std::string(printer.tag) + "-" + step.name;
         const au::Match match = step.named ? au::Match::Named(step.named)
                                 : id       ? au::Match::Template(id)
-                                           : au::Match::Caption(std::u16string(printer.driver) + u" - Color Adjustment");
+                                           : au::Match::Named(HTUI_DIALOG_NAME);
         au::OnDialog(match, [this, &printer, &route, index, name](au::Dialog& d, const au::DialogEvent&) {
             const Step& step = route.steps[index];
             if (auto it = pending_.find(name); it != pending_.end()) pending_.erase(it);

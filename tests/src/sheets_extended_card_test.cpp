@@ -5,12 +5,13 @@
 #include <cstring>
 
 #include "common/rastel_status.h"
-#include "rendered_fit.h"
+#include "../rendered_fit.h"
 #include "sheets_options_fixture.h"
 
 namespace {
 
 using namespace sheettest;
+using namespace renderfit;
 
 constexpr const char16_t* kModelOne = u"K150";   // model 1
 constexpr const char16_t* kExtended = u"X500";   // model 22

@@ -1,18 +1,21 @@
 // The words the window system itself puts on the sheets, in the user's language, for each of the
 // sixteen languages of the driver package: the sheet's own buttons in both looks and the printer
-// sheet's title, and the file dialogs and message boxes that the Save/Restore page opens, as a
-// desktop of that language words them. Every text also fits its control.
+// sheet's title, the file dialogs and message boxes that the Save/Restore page opens, and the
+// colour-adjustment dialog of the Advanced page, as a desktop of that language words them. Every
+// text also fits its control.
 //
 // The dialogs' pictures are kept in sheet-pictures/languages/ of the build directory.
 #include <fstream>
 
+#include "plat/htui.h"
 #include "render_cases.h"
-#include "rendered_fit.h"
+#include "../rendered_fit.h"
 #include "sheet_fixture.h"
 
 namespace {
 
 using namespace sheettest;
+using namespace renderfit;
 
 // A desktop's words, by language.
 struct Words {
@@ -22,44 +25,64 @@ struct Words {
     const char16_t *yes, *no;
     const char16_t *openTitle, *saveTitle, *openButton, *saveButton, *fileNameLabel;
     const char16_t* properties; // the printer sheet's title, of the printer "desk"
+    // The colour-adjustment dialog: its title, a slider's caption, the illuminant's label, the
+    // default button.
+    const char16_t *colourAdjustment, *contrast, *illuminant, *defaultButton;
 };
 const Words kWords[] = {
     {"eng", 0x0809, u"OK", u"Cancel", u"&Apply", u"Help", u"&Yes", u"&No", u"Open", u"Save As", u"&Open", u"&Save",
-     u"File &name:", u"desk Properties"},
+     u"File &name:", u"desk Properties",
+     u"Color Adjustment", u"Contrast", u"Illuminant", u"&Default"},
     {"usa", 0x0409, u"OK", u"Cancel", u"&Apply", u"Help", u"&Yes", u"&No", u"Open", u"Save As", u"&Open", u"&Save",
-     u"File &name:", u"desk Properties"},
+     u"File &name:", u"desk Properties",
+     u"Color Adjustment", u"Contrast", u"Illuminant", u"&Default"},
     {"deu", 0x0407, u"OK", u"Abbrechen", u"Ü&bernehmen", u"Hilfe", u"&Ja", u"&Nein", u"Öffnen", u"Speichern unter",
-     u"Ö&ffnen", u"&Speichern", u"Datei&name:", u"Eigenschaften von desk"},
+     u"Ö&ffnen", u"&Speichern", u"Datei&name:", u"Eigenschaften von desk",
+     u"Farbanpassung", u"Kontrast", u"Lichtart", u"&Standard"},
     {"fra", 0x040C, u"OK", u"Annuler", u"&Appliquer", u"Aide", u"&Oui", u"&Non", u"Ouvrir", u"Enregistrer sous",
-     u"&Ouvrir", u"&Enregistrer", u"&Nom du fichier :", u"Propriétés de desk"},
+     u"&Ouvrir", u"&Enregistrer", u"&Nom du fichier :", u"Propriétés de desk",
+     u"Réglage des couleurs", u"Contraste", u"Illuminant", u"Par &défaut"},
     {"ita", 0x0410, u"OK", u"Annulla", u"&Applica", u"Guida", u"&Sì", u"&No", u"Apri", u"Salva con nome", u"&Apri",
-     u"&Salva", u"&Nome file:", u"Proprietà - desk"},
+     u"&Salva", u"&Nome file:", u"Proprietà - desk",
+     u"Regolazione colori", u"Contrasto", u"Illuminante", u"&Predefinito"},
     {"spa", 0x0C0A, u"Aceptar", u"Cancelar", u"&Aplicar", u"Ayuda", u"&Sí", u"&No", u"Abrir", u"Guardar como",
-     u"&Abrir", u"&Guardar", u"&Nombre de archivo:", u"Propiedades de desk"},
+     u"&Abrir", u"&Guardar", u"&Nombre de archivo:", u"Propiedades de desk",
+     u"Ajuste de color", u"Contraste", u"Iluminante", u"&Predeterminado"},
     {"por", 0x0816, u"OK", u"Cancelar", u"&Aplicar", u"Ajuda", u"&Sim", u"&Não", u"Abrir", u"Guardar como",
-     u"&Abrir", u"&Guardar", u"&Nome de ficheiro:", u"Propriedades de desk"},
+     u"&Abrir", u"&Guardar", u"&Nome de ficheiro:", u"Propriedades de desk",
+     u"Ajuste de cor", u"Contraste", u"Iluminante", u"&Predefinição"},
     {"plk", 0x0415, u"OK", u"Anuluj", u"&Zastosuj", u"Pomoc", u"&Tak", u"&Nie", u"Otwieranie", u"Zapisywanie jako",
-     u"&Otwórz", u"&Zapisz", u"&Nazwa pliku:", u"Właściwości: desk"},
+     u"&Otwórz", u"&Zapisz", u"&Nazwa pliku:", u"Właściwości: desk",
+     u"Dopasowanie kolorów", u"Kontrast", u"Źródło światła", u"&Domyślne"},
     {"rus", 0x0419, u"ОК", u"Отмена", u"П&рименить", u"Справка", u"&Да", u"&Нет", u"Открытие", u"Сохранение",
-     u"&Открыть", u"&Сохранить", u"&Имя файла:", u"Свойства: desk"},
+     u"&Открыть", u"&Сохранить", u"&Имя файла:", u"Свойства: desk",
+     u"Настройка цвета", u"Контрастность", u"Источник света", u"По &умолчанию"},
     {"tur", 0x041F, u"Tamam", u"İptal", u"&Uygula", u"Yardım", u"&Evet", u"&Hayır", u"Aç", u"Farklı Kaydet", u"&Aç",
-     u"&Kaydet", u"Dosya &adı:", u"desk Özellikleri"},
+     u"&Kaydet", u"Dosya &adı:", u"desk Özellikleri",
+     u"Renk Ayarı", u"Karşıtlık", u"Aydınlatıcı", u"&Varsayılan"},
     {"dan", 0x0406, u"OK", u"Annuller", u"&Anvend", u"Hjælp", u"&Ja", u"&Nej", u"Åbn", u"Gem som", u"&Åbn", u"&Gem",
-     u"&Filnavn:", u"Egenskaber for desk"},
+     u"&Filnavn:", u"Egenskaber for desk",
+     u"Farvejustering", u"Kontrast", u"Lyskilde", u"&Standard"},
     {"jpn", 0x0411, u"OK", u"キャンセル", u"適用(&A)", u"ヘルプ", u"はい(&Y)", u"いいえ(&N)", u"開く",
-     u"名前を付けて保存", u"開く(&O)", u"保存(&S)", u"ファイル名(&N):", u"desk のプロパティ"},
+     u"名前を付けて保存", u"開く(&O)", u"保存(&S)", u"ファイル名(&N):", u"desk のプロパティ",
+     u"色の調整", u"コントラスト", u"光源", u"既定値(&D)"},
     {"kor", 0x0412, u"확인", u"취소", u"적용(&A)", u"도움말", u"예(&Y)", u"아니요(&N)", u"열기", u"다른 이름으로 저장",
-     u"열기(&O)", u"저장(&S)", u"파일 이름(&N):", u"desk 속성"},
+     u"열기(&O)", u"저장(&S)", u"파일 이름(&N):", u"desk 속성",
+     u"색 조정", u"대비", u"광원", u"기본값(&D)"},
     {"chs", 0x0804, u"确定", u"取消", u"应用(&A)", u"帮助", u"是(&Y)", u"否(&N)", u"打开", u"另存为", u"打开(&O)",
-     u"保存(&S)", u"文件名(&N):", u"desk 属性"},
+     u"保存(&S)", u"文件名(&N):", u"desk 属性",
+     u"颜色调整", u"对比度", u"光源", u"默认值(&D)"},
     {"cht", 0x0404, u"確定", u"取消", u"套用(&A)", u"說明", u"是(&Y)", u"否(&N)", u"開啟", u"另存新檔", u"開啟(&O)",
-     u"儲存(&S)", u"檔案名稱(&N):", u"desk 內容"},
+     u"儲存(&S)", u"檔案名稱(&N):", u"desk 內容",
+     u"色彩調整", u"對比", u"光源", u"預設值(&D)"},
     {"rom", 0x0418, u"OK", u"Revocare", u"&Aplicare", u"Ajutor", u"&Da", u"&Nu", u"Deschidere", u"Salvare ca",
-     u"&Deschidere", u"&Salvare", u"&Nume fișier:", u"Proprietăți desk"},
+     u"&Deschidere", u"&Salvare", u"&Nume fișier:", u"Proprietăți desk",
+     u"Ajustare culori", u"Contrast", u"Iluminant", u"Im&plicit"},
 };
 
 constexpr int kFileNameLabel = 0x0442; // the file dialogs' label of the name field
 constexpr WORD kRestore = 11010, kSave = 11020, kDefaults = 11040; // the Save/Restore page
+constexpr WORD kColourAdjustment = 10757;                           // the Advanced page
 
 class SheetWords : public SheetTest, public ::testing::WithParamInterface<int> {
 protected:
@@ -164,6 +187,23 @@ TEST_P(SheetWords, TheSheetsButtonsAndItsDialogsSayTheDesktopsWords) {
         });
         ASSERT_TRUE(d.Click(kDefaults));
         EXPECT_EQ(boxes, 2);
+
+        // The Advanced page's colour-adjustment dialog, the window system's own, cancelled.
+        for (int page = 0; page < pages && !GetDlgItem(d.CurrentPage(), kColourAdjustment); ++page) d.SelectTab(page);
+        bool adjusted = false;
+        au::OnDialog(au::Match::Named(HTUI_DIALOG_NAME), [&](au::Dialog& a, const au::DialogEvent& e) {
+            adjusted = true;
+            EXPECT_EQ(e.caption, std::u16string(u"Trelvo D400 (V2) - ") + W().colourAdjustment);
+            EXPECT_EQ(a.Text(HTUI_CONTRAST + HTUI_CAPTION_OFFSET), W().contrast);
+            EXPECT_EQ(a.Text(HTUI_ILLUMINANT + HTUI_CAPTION_OFFSET), W().illuminant);
+            EXPECT_EQ(a.Text(HTUI_DEFAULT), W().defaultButton);
+            EXPECT_EQ(a.Text(IDOK), W().ok);
+            EXPECT_EQ(a.Text(IDCANCEL), W().cancel);
+            CheckFits(a, "colour-adjustment");
+            a.End(IDCANCEL);
+        });
+        ASSERT_TRUE(d.Click(kColourAdjustment));
+        EXPECT_TRUE(adjusted);
         d.End(IDCANCEL);
     }, &out);
 

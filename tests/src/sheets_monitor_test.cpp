@@ -120,6 +120,11 @@ TEST_F(SheetsWithMonitor, TheCleaningDialogCleansThePrinter) {
         d.Click(12670);
         d.Click(IDCANCEL);
     });
+    int boxes = 0;
+    au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& d, const au::DialogEvent&) {
+        ++boxes;
+        d.End(IDOK);
+    }, 0);
     std::vector<BYTE> out;
     OpenDocumentSheet(u"S300", DM_IN_PROMPT | DM_OUT_BUFFER,
                       [&](au::Dialog& d, const au::DialogEvent&) {
@@ -128,6 +133,7 @@ TEST_F(SheetsWithMonitor, TheCleaningDialogCleansThePrinter) {
                       },
                       &out);
     EXPECT_TRUE(Received(sim, "CLN"));
+    EXPECT_EQ(boxes, 0) << "a command the monitor took needs no word";
 }
 
 // The banner's text id of the open status dialog.

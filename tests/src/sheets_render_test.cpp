@@ -19,12 +19,13 @@
 #include <set>
 
 #include "render_cases.h"
-#include "rendered_fit.h"
+#include "../rendered_fit.h"
 #include "sheet_fixture.h"
 
 namespace {
 
 using namespace sheettest;
+using namespace renderfit;
 
 
 struct Model {

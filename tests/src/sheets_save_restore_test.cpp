@@ -4,6 +4,7 @@
 // their questions; the modern Save tab.
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <functional>
 
 #include "sheets_options_fixture.h"
@@ -26,6 +27,13 @@ protected:
         ASSERT_EQ(Record(defaults_).Private.ModelNumber, 10);
     }
     std::string Path(const char* name) const { return (RootFolder() / name).string(); }
+    // The printer's monitor flags as an administrator (or the monitor) left them.
+    static void StoreMonitorFlags(const char16_t* printer, DWORD pausing, DWORD polling) {
+        HANDLE admin = MachineRoot::Open(printer, PRINTER_ALL_ACCESS);
+        ASSERT_TRUE(WriteDword(admin, u"bPausing", pausing));
+        ASSERT_TRUE(WriteDword(admin, u"bPollingDisable", polling));
+        ClosePrinter(admin);
+    }
 
     // The defaults with values of every page changed, as an application hands them to the sheet.
     std::vector<BYTE> Edited() const {
@@ -41,8 +49,9 @@ protected:
         r.Private.FrontOrientation = 1;
         r.Private.MagJis = 1;
         r.Private.MagBitsPerInch[2] = 1;
-        r.Private.PauseSpooler = 0;
-        r.Private.DisableStatusPolling = 1;
+        // The caller's old copies of the printer's monitor flags, which the sheet does not take.
+        r.Private.PauseSpooler = 1;
+        r.Private.DisableStatusPolling = 0;
         const std::u16string description = u"Front desk overlay";
         std::memcpy(r.Private.LaminateDescription, description.c_str(), (description.size() + 1) * 2);
         r.Private.ColourAdjustment.caContrast = 30;
@@ -72,6 +81,7 @@ protected:
 
 TEST_F(SaveRestore, ASavedFileCarriesEveryPageAndRestoresIntoAnotherSheet) {
     const std::string file = Path("desk.mds");
+    StoreMonitorFlags(kPrinter, 0, 1);
     RunPage(Edited(), kSave, file);
     EXPECT_EQ(seen_.filter, u"Settings files (*.mds)");
 
@@ -83,17 +93,19 @@ TEST_F(SaveRestore, ASavedFileCarriesEveryPageAndRestoresIntoAnotherSheet) {
     EXPECT_EQ(At<LONG>(b, 164 + 16 + 4), 200);         // second area's width
     EXPECT_EQ(At<DWORD>(b, 624), 0x800000u);           // back patch mask
     EXPECT_EQ(At<SHORT>(b, 638), -2);                  // sharpness
-    EXPECT_EQ(At<LONG>(b, 644), 0);                    // pause spooler
-    EXPECT_EQ(At<LONG>(b, 648), 1);                    // status polling disabled
+    EXPECT_EQ(At<LONG>(b, 644), 0);                    // pause spooler, as the printer holds it
+    EXPECT_EQ(At<LONG>(b, 648), 1);                    // status polling disabled, the same
     EXPECT_EQ(At<SHORT>(b, 670), 70);                  // resin power
     EXPECT_EQ(At<LONG>(b, 720), 1);                    // JIS
     EXPECT_EQ(At<SHORT>(b, 738), 1);                   // track 3 bits per inch
     EXPECT_EQ(At<WORD>(b, 752), u'F');                 // laminating description
     EXPECT_EQ(At<SHORT>(b, 1278 + 14), 30);            // contrast, from the flags on
     EXPECT_EQ(At<WORD>(b, 1278 + 4), 22000);           // red gamma
-    EXPECT_EQ(At<SHORT>(b, 38) | At<SHORT>(b, 630), 0); // reserved words
+    EXPECT_EQ(At<SHORT>(b, 38) | At<SHORT>(b, 630), 0); // no variant on this family, a reserved word
 
-    // Restored into a sheet that starts from the defaults; no file is left half written beside it.
+    // Restored into a sheet that starts from the defaults, on a printer whose flags were changed
+    // since; no file is left half written beside it.
+    StoreMonitorFlags(kPrinter, 1, 0);
     const std::vector<BYTE> out = RunPage(defaults_, kRestore, file);
     const CardDevmode& r = Record(out);
     EXPECT_EQ(r.Public.dmCopies, 3);
@@ -115,6 +127,182 @@ TEST_F(SaveRestore, ASavedFileCarriesEveryPageAndRestoresIntoAnotherSheet) {
     EXPECT_EQ(polling, 1u);
     for (const auto& entry : fs::directory_iterator(RootFolder()))
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+}
+
+// Every choice of every page of the classic sheet changed once, as a user changes it: each box
+// flipped, each list and slider moved on by one, each group of radio buttons set to another
+// button, the copies typed; buttons that open dialogs are left alone, and questions are answered
+// with OK.
+void ChangeEveryChoice(const au::Dialog& sheet) {
+    const int pages = int(SendMessageW(sheet.Item(IDC_PROPSHEET_TABCONTROL), TCM_GETITEMCOUNT, 0, 0));
+    for (int index = 0; index < pages; ++index) {
+        ASSERT_TRUE(sheet.SelectTab(index));
+        const au::Dialog page(sheet.CurrentPage());
+        std::vector<int> ids;
+        for (HWND child = GetWindow(page.Window(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            ids.push_back(GetDlgCtrlID(child));
+        bool groupChanged = false; // a radio button of the group in hand was clicked
+        for (int id : ids) {
+            HWND control = page.Item(id);
+            if (!control) continue;
+            const LONG style = GetWindowLongW(control, GWL_STYLE);
+            if (style & WS_GROUP) groupChanged = false;
+            // A choice may have hidden or greyed what follows it.
+            if (!IsWindowVisible(control) || !IsWindowEnabled(control)) continue;
+            WCHAR kind[32] = {};
+            GetClassNameW(control, kind, 32);
+            const std::u16string cls(kind);
+            if (cls == u"Button") {
+                const LONG type = style & BS_TYPEMASK;
+                if (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX) {
+                    page.Click(id);
+                } else if ((type == BS_AUTORADIOBUTTON || type == BS_RADIOBUTTON) && !groupChanged &&
+                           page.SendItem(id, BM_GETCHECK) != BST_CHECKED) {
+                    page.Click(id);
+                    groupChanged = true;
+                }
+            } else if (cls == u"ComboBox") {
+                const int count = int(page.SendItem(id, CB_GETCOUNT));
+                const int now = int(page.SendItem(id, CB_GETCURSEL));
+                if (count > 1) page.Select(id, (now + 1) % count);
+            } else if (cls == u"msctls_trackbar32") {
+                const int low = int(page.SendItem(id, TBM_GETRANGEMIN)), high = int(page.SendItem(id, TBM_GETRANGEMAX));
+                const int now = int(page.SendItem(id, TBM_GETPOS));
+                page.SetPosition(id, now < high ? now + 1 : low);
+            } else if (cls == u"Edit" && index == 0 && id == 22050) {
+                page.SetText(id, u"3"); // the copies
+            }
+        }
+    }
+}
+
+// The record's values that a settings file carries, by name: each must come back from the file
+// as it went in.
+struct CarriedField {
+    const char* name;
+    size_t offset;
+    size_t size;
+};
+#define PRIVATE_FIELD(f) {#f, offsetof(CardDevmode, Private) + offsetof(PrivateSettings, f), sizeof(PrivateSettings::f)},
+#define PUBLIC_FIELD(f) {#f, offsetof(CardDevmode, Public) + offsetof(DEVMODEW, f), sizeof(DEVMODEW::f)},
+const CarriedField kCarried[] = {
+    PUBLIC_FIELD(dmOrientation) PUBLIC_FIELD(dmPaperSize) PUBLIC_FIELD(dmPaperLength) PUBLIC_FIELD(dmPaperWidth)
+    PUBLIC_FIELD(dmCopies) PUBLIC_FIELD(dmDuplex)
+    PRIVATE_FIELD(Family1Variant) PRIVATE_FIELD(Reserved560) PRIVATE_FIELD(Reserved580) PRIVATE_FIELD(Duplex)
+    PRIVATE_FIELD(CardSize) PRIVATE_FIELD(AppOrientation) PRIVATE_FIELD(HandFeed) PRIVATE_FIELD(CardReject)
+    PRIVATE_FIELD(EjectSide) PRIVATE_FIELD(ImageType) PRIVATE_FIELD(ImageLength) PRIVATE_FIELD(TapeLength)
+    PRIVATE_FIELD(FrontColourFormat) PRIVATE_FIELD(FrontOvercoat) PRIVATE_FIELD(FrontLumaseal)
+    PRIVATE_FIELD(FrontLumapatch) PRIVATE_FIELD(FrontRotate180) PRIVATE_FIELD(FrontOrientation)
+    PRIVATE_FIELD(FrontResinHalftone) PRIVATE_FIELD(FrontBlackPrintedWith) PRIVATE_FIELD(FrontPicturesYmcOnly)
+    PRIVATE_FIELD(FrontTextUsesResin) PRIVATE_FIELD(FrontMonoBitmapsUseResin) PRIVATE_FIELD(FrontPolygonsUseResin)
+    PRIVATE_FIELD(FrontOvercoatAreasOn) PRIVATE_FIELD(FrontHolePreset) PRIVATE_FIELD(FrontOvercoatArea)
+    PRIVATE_FIELD(FrontHole) PRIVATE_FIELD(FrontResinArea) PRIVATE_FIELD(FrontResinAreaCount)
+    PRIVATE_FIELD(FrontLumasealType) PRIVATE_FIELD(FrontLumasealWithLaminate) PRIVATE_FIELD(FrontCustomKeyDisable)
+    PRIVATE_FIELD(FrontLumasealMask) PRIVATE_FIELD(FrontLumasealRotation) PRIVATE_FIELD(FrontColourHole)
+    PRIVATE_FIELD(FrontLumapatchMask) PRIVATE_FIELD(BackColourFormat) PRIVATE_FIELD(BackOvercoat)
+    PRIVATE_FIELD(BackLumaseal) PRIVATE_FIELD(BackLumapatch) PRIVATE_FIELD(BackRotate180)
+    PRIVATE_FIELD(BackOrientation) PRIVATE_FIELD(BackResinHalftone) PRIVATE_FIELD(BackBlackPrintedWith)
+    PRIVATE_FIELD(BackPicturesYmcOnly) PRIVATE_FIELD(BackTextUsesResin) PRIVATE_FIELD(BackMonoBitmapsUseResin)
+    PRIVATE_FIELD(BackPolygonsUseResin) PRIVATE_FIELD(BackOvercoatAreasOn) PRIVATE_FIELD(BackHolePreset)
+    PRIVATE_FIELD(BackOvercoatArea) PRIVATE_FIELD(BackHole) PRIVATE_FIELD(BackResinArea)
+    PRIVATE_FIELD(BackResinAreaCount) PRIVATE_FIELD(BackLumasealType) PRIVATE_FIELD(BackLumasealWithLaminate)
+    PRIVATE_FIELD(BackCustomKeyDisable) PRIVATE_FIELD(BackLumasealMask) PRIVATE_FIELD(BackLumasealRotation)
+    PRIVATE_FIELD(BackColourHole) PRIVATE_FIELD(BackLumapatchMask) PRIVATE_FIELD(ColourCorrection)
+    PRIVATE_FIELD(Huetrue) PRIVATE_FIELD(PrintSpeed) PRIVATE_FIELD(Sharpness) PRIVATE_FIELD(DyeFilm)
+    PRIVATE_FIELD(PauseSpooler) PRIVATE_FIELD(DisableStatusPolling) PRIVATE_FIELD(DisableDynamicUi)
+    PRIVATE_FIELD(Reserved1208) PRIVATE_FIELD(ColourPower) PRIVATE_FIELD(ResinPower) PRIVATE_FIELD(OvercoatPower)
+    PRIVATE_FIELD(PrintheadOffset) PRIVATE_FIELD(ImageStart) PRIVATE_FIELD(ImageEnd) PRIVATE_FIELD(EraseBeforePrint)
+    PRIVATE_FIELD(EraseArea) PRIVATE_FIELD(EraseStartPower) PRIVATE_FIELD(EraseEndPower) PRIVATE_FIELD(WritePower)
+    PRIVATE_FIELD(EncodeOnly) PRIVATE_FIELD(MagVerify) PRIVATE_FIELD(MagConcatenate) PRIVATE_FIELD(MagJis)
+    PRIVATE_FIELD(MagAutoInsert) PRIVATE_FIELD(MagCoercivity) PRIVATE_FIELD(MagBitsPerChar)
+    PRIVATE_FIELD(MagBitsPerInch) PRIVATE_FIELD(MagStartPosition) PRIVATE_FIELD(LaminateOnly)
+    PRIVATE_FIELD(LaminateSides) PRIVATE_FIELD(LaminateProfile) PRIVATE_FIELD(LaminateDescription)
+    PRIVATE_FIELD(LaminateTemperature) PRIVATE_FIELD(LaminateSpeed) PRIVATE_FIELD(LaminateDelay)
+    PRIVATE_FIELD(LaminateLength) PRIVATE_FIELD(LaminateStartOffset) PRIVATE_FIELD(LaminateEndOffset)
+    PRIVATE_FIELD(LaminateFilm)
+    {"ColourAdjustment", offsetof(CardDevmode, Private) + offsetof(PrivateSettings, ColourAdjustment) + 2,
+     sizeof(COLORADJUSTMENT) - 2}, // from its flags on
+};
+#undef PRIVATE_FIELD
+#undef PUBLIC_FIELD
+
+// A field's bytes, to be compared and shown.
+std::vector<BYTE> Bytes(const std::vector<BYTE>& record, const CarriedField& f) {
+    return std::vector<BYTE>(record.begin() + long(f.offset), record.begin() + long(f.offset + f.size));
+}
+
+// Every choice of every page saved to a file and restored into a sheet that starts from the
+// defaults gives back the same record, field by field; and the restored sheet, saved again, writes
+// the same file: a round trip changes no setting, the printer's monitor flags included.
+TEST_F(SaveRestore, EveryChoiceOfEveryPageComesBackFromItsFile) {
+    struct Case {
+        const char16_t* printer;
+        const char16_t* driver;
+        bool twoSided; // both sides chosen at last (the older family's sides follow its variant)
+    };
+    // One printer of each group of page layouts: the older family, the main range, its long cards
+    // and the second family.
+    const Case cases[] = {
+        {u"K100", u"Trelvo K100 (V2)", true}, {u"D400", u"Trelvo D400 (V2)", false},
+        {u"X500", u"Trelvo X500 (V2)", false}, {u"N800", u"Trelvo N800 (V2)", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.printer, c.printer + std::char_traits<char16_t>::length(c.printer)));
+        ASSERT_TRUE(AddPrinter(c.printer, c.driver));
+        // The monitor flags as the printer's monitor sets them at its first poll.
+        HANDLE admin = MachineRoot::Open(c.printer, PRINTER_ALL_ACCESS);
+        ASSERT_TRUE(WriteDword(admin, u"bPausing", 1));
+        ASSERT_TRUE(WriteDword(admin, u"bPollingDisable", 0));
+        ClosePrinter(admin);
+        MessageBoxes boxes;
+        boxes.Answer(IDOK);
+        const std::string name(c.printer, c.printer + std::char_traits<char16_t>::length(c.printer));
+        const std::string first = Path((name + ".mds").c_str()), again = Path((name + "-again.mds").c_str());
+        std::vector<BYTE> chosen, restored;
+        OpenDocumentSheet(c.printer, DM_IN_PROMPT | DM_OUT_BUFFER, [&](au::Dialog& d, const au::DialogEvent&) {
+            ChangeEveryChoice(d);
+            if (c.twoSided) {
+                EXPECT_TRUE(SelectPage(d, u"Printer"));
+                EXPECT_TRUE(d.Select(22017, 1));
+            }
+            EXPECT_TRUE(SelectPage(d, u"Save/Restore"));
+            AnswerNextFileDialog(first);
+            EXPECT_TRUE(d.Click(kSave));
+            d.End(IDOK);
+        }, &chosen);
+        DWORD pausing = 9, polling = 9;
+        PrinterDword(c.printer, u"bPausing", &pausing);
+        PrinterDword(c.printer, u"bPollingDisable", &polling);
+
+        OpenDocumentSheet(c.printer, DM_IN_PROMPT | DM_OUT_BUFFER, [&](au::Dialog& d, const au::DialogEvent&) {
+            EXPECT_TRUE(SelectPage(d, u"Save/Restore"));
+            AnswerNextFileDialog(first);
+            EXPECT_TRUE(d.Click(kRestore));
+            AnswerNextFileDialog(again);
+            EXPECT_TRUE(d.Click(kSave));
+            d.End(IDOK);
+        }, &restored);
+        // The pages' own warnings aside, nothing to tell.
+        for (const std::u16string& text : boxes.texts)
+            EXPECT_TRUE(text.find(u"did not reach") == std::u16string::npos &&
+                        text.find(u"could not be passed") == std::u16string::npos);
+        au::Remove(boxes.id);
+
+        // The choices that went wrong before: the Printer page's orientation and sides.
+        EXPECT_EQ(Record(chosen).Public.dmOrientation, DMORIENT_PORTRAIT);
+        if (c.twoSided) EXPECT_EQ(Record(chosen).Public.dmDuplex, DMDUP_VERTICAL);
+        for (const CarriedField& f : kCarried)
+            EXPECT_EQ(Bytes(restored, f), Bytes(chosen, f)) << f.name;
+        const std::vector<BYTE> firstBytes = FileBytes(first), againBytes = FileBytes(again);
+        ASSERT_EQ(againBytes.size(), firstBytes.size());
+        for (size_t at = 0; at < firstBytes.size(); ++at)
+            EXPECT_EQ(againBytes[at], firstBytes[at]) << "the restored sheet saves the same file; offset " << at;
+        DWORD pausingAfter = 9, pollingAfter = 9;
+        PrinterDword(c.printer, u"bPausing", &pausingAfter);
+        PrinterDword(c.printer, u"bPollingDisable", &pollingAfter);
+        EXPECT_EQ(pausingAfter, pausing);
+        EXPECT_EQ(pollingAfter, polling);
+    }
 }
 
 TEST_F(SaveRestore, DamagedAndForeignFilesAreRefusedAndChangeNothing) {
@@ -290,11 +478,9 @@ TEST_F(SaveRestore, ACancelledRestoreKeepsTheChangesOfTheOtherPages) {
 // carries: the user is told, and the record keeps the flags as the printer holds them.
 TEST_F(SaveRestore, AStandardUsersRestoreKeepsThePrintersMonitorFlags) {
     const std::string file = Path("flags.mds");
+    StoreMonitorFlags(kPrinter, 0, 1);
     RunPage(Edited(), kSave, file); // pausing off, status polling disabled
-    HANDLE admin = MachineRoot::Open(kPrinter, PRINTER_ALL_ACCESS);
-    ASSERT_TRUE(WriteDword(admin, u"bPausing", 1));
-    ASSERT_TRUE(WriteDword(admin, u"bPollingDisable", 0));
-    ClosePrinter(admin);
+    StoreMonitorFlags(kPrinter, 1, 0);
 
     MessageBoxes boxes;
     boxes.Answer(IDOK);

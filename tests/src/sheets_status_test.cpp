@@ -99,6 +99,7 @@ protected:
         status.Pump();
         RECT client = {};
         GetClientRect(banner, &client);
+        DrawDuePaints(banner);
         HDC dc = GetDC(banner);
         seen.bannerPixel = GetPixel(dc, 4, client.bottom / 2);
         ReleaseDC(banner, dc);
@@ -349,6 +350,7 @@ TEST_F(StatusDialogs, TheModernDialogsShowTheRecordsOnWhite) {
     const auto white = [](HWND window) {
         RECT client = {};
         GetClientRect(window, &client);
+        DrawDuePaints(window);
         HDC dc = GetDC(window);
         const COLORREF pixel = GetPixel(dc, client.right - 3, client.bottom - 3);
         ReleaseDC(window, dc);

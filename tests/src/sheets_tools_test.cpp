@@ -1,6 +1,7 @@
 // The printer sheet's Tools page driven as a user drives it: typed commands, the second family's
 // fixed commands and printer files reach the printer's port as the bytes the page promises, a file
-// that cannot be read whole is refused with a message, and the printer's report is shown and saved.
+// that cannot be read whole is refused with a message, a command that does not reach the printer
+// is told, and the printer's report is shown and saved.
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -109,6 +110,28 @@ TEST_F(ToolsPage, AFileThatCannotBeReadWholeIsRefusedAndSaidSo) {
         EXPECT_TRUE(d.Click(25240));
     });
     EXPECT_NE(message.find(u"/sys/devices/system/cpu/online"), std::u16string::npos);
+    EXPECT_TRUE(Sent().empty());
+}
+
+// A command that does not reach the printer (the printer went while its sheet was open) is told
+// once, with the reason.
+TEST_F(ToolsPage, ACommandThatDoesNotReachThePrinterIsToldWithItsReason) {
+    std::vector<std::u16string> messages, captions;
+    au::OnDialog(au::Match::Kind(au::DialogKind::MessageBox), [&](au::Dialog& m, const au::DialogEvent& e) {
+        messages.push_back(e.text);
+        captions.push_back(e.caption);
+        m.End(IDOK);
+    }, 0);
+    OnToolsPage(u"M200", [](au::Dialog& d) {
+        HANDLE admin = MachineRoot::Open(u"M200", PRINTER_ALL_ACCESS);
+        EXPECT_TRUE(DeletePrinter(admin));
+        ClosePrinter(admin);
+        EXPECT_TRUE(d.SetText(22030, u"CLN"));
+        EXPECT_TRUE(d.Click(25210));
+    });
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], u"This did not reach the printer, which goes on as it was.\nThe reason: The printer name is not valid.");
+    EXPECT_EQ(captions[0], u"Tools");
     EXPECT_TRUE(Sent().empty());
 }
 

@@ -299,6 +299,35 @@ TEST_F(StatusUtility, TheAlertFollowsTheRecordAndClosesOnceThePrinterIsReady) {
     EXPECT_TRUE(ended);
 }
 
+// Once the status record names another printer, the alert's message is no longer the record's:
+// the alert closes at its next refresh (as it does when that is so on its first pass), so that
+// the other printer's alert, started for that printer's error, can show.
+TEST_F(StatusUtility, TheAlertClosesWhenTheRecordNamesAnotherPrinterWhoseAlertThenShows) {
+    UseVirtualClock();
+    WriteStatusRecord({.printer = u"Front Desk", .descriptor = "&&&RSL0012,0003", .statusCode = 6});
+    std::u16string before;
+    bool ended = Run(u"Front Desk", [&](AlertView& a) {
+        before = a.Text(IDC_MESSAGE_TEXT);
+        WriteStatusRecord({.printer = u"Back Office", .descriptor = "&&&RSL0002,0001", .statusCode = 6});
+        a.RunFor(400);
+        a.Pump();
+        EXPECT_TRUE(a.Gone());
+        EXPECT_TRUE(au::TrayIcons().empty());
+    });
+    EXPECT_EQ(before, u"RFID PCB MISSING\nReconnect PCB to continue.\nCode - 12:03");
+    EXPECT_TRUE(ended) << "the utility ends by itself";
+
+    au::Reset();
+    au::Enable(true);
+    std::u16string shown;
+    ended = Run(u"Back Office", [&](AlertView& a) {
+        shown = a.Text(IDC_MESSAGE_TEXT);
+        EXPECT_EQ(a.Text(IDC_PRINTER_NAME), u"Back Office");
+        EXPECT_TRUE(a.Visible(IDC_ANSWER1_BUTTON));
+    });
+    EXPECT_EQ(shown, u"OUT OF CARDS\nPlease refill hopper, and ensure cards are separated.\nCode - 02:01");
+}
+
 TEST_F(StatusUtility, NothingToReportShowsTheReadyTextUntilTheFirstRefresh) {
     UseVirtualClock();
     // No record at all: the utility still starts.

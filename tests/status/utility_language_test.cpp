@@ -2,7 +2,11 @@
 // directory, where a 64-bit installation holds none, so that the utility then shows its own
 // English texts; which language counts; and texts a library lacks.
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "../rendered_fit.h"
 #include "status_fixture.h"
 
 namespace {
@@ -93,55 +97,102 @@ TEST_F(StatusLanguage, TheLanguageComesFromTheLocaleOrTheUsersChoice) {
     }
 }
 
-// Every printer message of the main range, in every language library, fits the alert's message
-// box whole: its code line shows, and no answer button covers it.
-TEST_F(StatusLanguage, EveryMessageFitsTheAlertInEveryLanguage) {
-    struct Language {
-        const char* library;
-        LANGID id;
-    };
-    const Language languages[] = {
-        {"trvmeng.so", 0x0809}, {"trvmusa.so", 0x0409}, {"trvmdeu.so", 0x0407}, {"trvmfra.so", 0x040C},
-        {"trvmita.so", 0x0410}, {"trvmspa.so", 0x040A}, {"trvmpor.so", 0x0816}, {"trvmplk.so", 0x0415},
-        {"trvmrus.so", 0x0419}, {"trvmtur.so", 0x041F}, {"trvmdan.so", 0x0406}, {"trvmjpn.so", 0x0411},
-        {"trvmkor.so", 0x0412}, {"trvmchs.so", 0x0804}, {"trvmcht.so", 0x0404}, {"trvmrom.so", 0x0418},
-    };
+// What the alert can show, in every language library and screen class: every printer message of
+// both families with the answer buttons of its row, and the firmware offer. Each text fits its
+// control whole (the answers' captions included: they are what the printer is told), and no
+// button lies over the message text as the box lays it out or over another button. The messages
+// are shown as a refresh shows them; one case per language, so that ctest -j spreads them.
+struct AlertLanguage {
+    const char* library;
+    LANGID id;
+};
+const AlertLanguage kAlertLanguages[] = {
+    {"trvmeng.so", 0x0809}, {"trvmusa.so", 0x0409}, {"trvmdeu.so", 0x0407}, {"trvmfra.so", 0x040C},
+    {"trvmita.so", 0x0410}, {"trvmspa.so", 0x040A}, {"trvmpor.so", 0x0816}, {"trvmplk.so", 0x0415},
+    {"trvmrus.so", 0x0419}, {"trvmtur.so", 0x041F}, {"trvmdan.so", 0x0406}, {"trvmjpn.so", 0x0411},
+    {"trvmkor.so", 0x0412}, {"trvmchs.so", 0x0804}, {"trvmcht.so", 0x0404}, {"trvmrom.so", 0x0418},
+};
+void PrintTo(const AlertLanguage& language, std::ostream* out) { *out << language.library; }
+
+// Every message the alert decodes, each with the widest numbers its format gives.
+std::vector<std::pair<std::string, AlertMessage>> EveryAlertMessage() {
+    std::vector<std::pair<std::string, AlertMessage>> messages;
+    for (int n = 1; n <= 38; ++n) {
+        char descriptor[32];
+        std::snprintf(descriptor, sizeof descriptor, "&&&RSL%04d,9999", n);
+        messages.emplace_back(descriptor, DecodeMainRangeMessage(descriptor));
+    }
+    std::vector<DWORD> errors = {14, 15, 104, 111, 115, 500, 9000, 9001, 9002, 9003};
+    for (DWORD e = 1024; e <= 1069; ++e) errors.push_back(e);
+    for (DWORD e = 2048; e <= 2055; ++e) errors.push_back(e);
+    for (DWORD e : errors)
+        messages.emplace_back("second family " + std::to_string(e), DecodeSarnetMessage((e << 16) | 0xFFFF));
+    return messages;
+}
+
+class AlertFit : public StatusLanguage, public ::testing::WithParamInterface<AlertLanguage> {
+protected:
+    // What does not fit in the alert's content as it shows now.
+    static std::vector<std::string> Problems(HWND content) {
+        std::vector<std::string> problems = renderfit::TextOverflows(content);
+        HWND message = GetDlgItem(content, IDC_MESSAGE_TEXT);
+        const RECT text = renderfit::RectIn(content, message);
+        const SIZE laidOut = renderfit::Measure(message, reinterpret_cast<HFONT>(SendMessageW(message, WM_GETFONT, 0, 0)),
+                                                renderfit::WindowTextOf(message), text.right - text.left, true, false);
+        RECT client{};
+        GetClientRect(content, &client);
+        std::vector<renderfit::Placed> buttons;
+        for (const renderfit::Placed& p : renderfit::ShownChildren(content))
+            if (p.Is(u"Button")) buttons.push_back(p);
+        for (size_t i = 0; i < buttons.size(); ++i) {
+            const RECT& b = buttons[i].rect;
+            if (!renderfit::Holds(client, b)) problems.push_back(buttons[i].Name() + " leaves the alert");
+            const bool clear = b.top >= text.top + laidOut.cy || b.left >= text.right || b.right <= text.left;
+            if (!clear) problems.push_back(buttons[i].Name() + " covers the message text");
+            for (size_t j = i + 1; j < buttons.size(); ++j)
+                if (!renderfit::Apart(b, buttons[j].rect))
+                    problems.push_back(buttons[i].Name() + " overlaps " + buttons[j].Name());
+        }
+        return problems;
+    }
+};
+
+TEST_P(AlertFit, EveryMessageAndAnswerFitsTheAlert) {
+    const AlertLanguage& language = GetParam();
     UseVirtualClock();
-    for (const Language& language : languages) {
-        InstallLibrary(language.library, ThirtyTwoBitDrivers());
-        TrvSetLocale(language.id, language.id);
+    InstallLibrary(language.library, ThirtyTwoBitDrivers());
+    TrvSetLocale(language.id, language.id);
+    const auto messages = EveryAlertMessage();
+    for (int dpi : {96, 120, 144}) {
+        TrvSetScreen(1280, 800, dpi);
         WriteStatusRecord({.descriptor = "&&&RSL0001,0000", .statusCode = 6});
         Run(u"Card Printer", [&](AlertView& a) {
             ASSERT_TRUE(a.Shown());
-            HWND box = GetDlgItem(a.content, IDC_MESSAGE_TEXT);
-            RECT room;
-            GetWindowRect(box, &room);
-            for (int n = 1; n <= 38; ++n) {
-                char descriptor[32];
-                std::snprintf(descriptor, sizeof descriptor, "&&&RSL%04d,0000", n);
-                WriteStatusRecord({.descriptor = descriptor, .statusCode = 6});
-                a.RunFor(STATUS_REFRESH_MS);
-                const std::u16string text = a.Text(IDC_MESSAGE_TEXT);
-                const std::u16string code = {char16_t(u'0' + n / 10), char16_t(u'0' + n % 10), u':', u'0', u'0'};
-                ASSERT_EQ(text.substr(text.size() - std::min(text.size(), code.size())), code) << descriptor;
-                // The text as the box lays it out: its width, its font, its line breaks.
-                HDC dc = GetDC(box);
-                HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
-                RECT needed = {0, 0, room.right - room.left, 0};
-                DrawTextW(dc, text.c_str(), int(text.size()), &needed, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
-                SelectObject(dc, old);
-                ReleaseDC(box, dc);
-                EXPECT_LE(needed.bottom, room.bottom - room.top) << language.library << " " << descriptor;
-                for (int button : {IDC_ANSWER1_BUTTON, IDC_ANSWER2_BUTTON}) {
-                    if (!a.Visible(button)) continue;
-                    RECT b;
-                    GetWindowRect(GetDlgItem(a.content, button), &b);
-                    const bool apart = b.top >= room.top + needed.bottom || b.left >= room.right || b.right <= room.left;
-                    EXPECT_TRUE(apart) << language.library << " " << descriptor << ": a button covers the text";
-                }
+            auto* content = reinterpret_cast<CDisplayDlg*>(GetWindowLongPtrW(a.content, DWLP_USER));
+            ASSERT_NE(content, nullptr);
+            for (const auto& [name, message] : messages) {
+                ASSERT_TRUE(message.Changes) << name;
+                content->ShowMessage(message);
+                for (const std::string& problem : Problems(a.content))
+                    ADD_FAILURE() << language.library << " at " << dpi << " dpi, " << name << ": " << problem;
             }
+            // The firmware offer: its text above the install button.
+            SetDlgItemTextW(a.content, IDC_MESSAGE_TEXT, LocalText(IDS_NEW_FIRMWARE).c_str());
+            SetDlgItemTextW(a.content, IDC_INSTALL_BUTTON, LocalText(IDS_INSTALL).c_str());
+            ShowWindow(GetDlgItem(a.content, IDC_ANSWER1_BUTTON), SW_HIDE);
+            ShowWindow(GetDlgItem(a.content, IDC_ANSWER2_BUTTON), SW_HIDE);
+            ShowWindow(GetDlgItem(a.content, IDC_INSTALL_BUTTON), SW_SHOW);
+            for (const std::string& problem : Problems(a.content))
+                ADD_FAILURE() << language.library << " at " << dpi << " dpi, firmware offer: " << problem;
+            EXPECT_TRUE(a.SavePng(std::string("alert-") + language.library + "-" + std::to_string(dpi) + ".png"));
         });
+        CMessageLocaliser::DeleteInstance();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Languages, AlertFit, ::testing::ValuesIn(kAlertLanguages),
+                         [](const ::testing::TestParamInfo<AlertLanguage>& info) {
+                             return std::string(info.param.library).substr(4, 3);
+                         });
 
 } // namespace

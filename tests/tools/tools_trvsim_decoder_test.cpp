@@ -305,6 +305,22 @@ std::vector<BrokenCase> BrokenCases() {
     SetLe32(magOnly, 64 + 368, 64);
     cases.push_back({"packet length against its flags", magOnly, 8, "flags announce 1016"});
 
+    // The second family's magnetic record: a track whose text encoded nothing (its density set,
+    // no bits), and one of more characters than its stripe holds.
+    Bytes magRecord = SarnetHeader(1016, 3, 0x10000);
+    magRecord.resize(1016, 0);
+    SetLe32(magRecord, 64 + 164, 64);
+    SetLe32(magRecord, 64 + 368, 64);
+    SetLe32(magRecord, 64 + 572 + 144, 75);
+    cases.push_back({"a track of no bits", magRecord, 64 + 572 + 140, "track 2 carries no data"});
+    Bytes longTrack = magRecord;
+    Bytes data;
+    const uint32_t bits = IsoBits("%" + std::string(79, 'A') + "?", 7, data);
+    SetLe32(longTrack, 64 + 572 + 20, bits);
+    SetLe32(longTrack, 64 + 572 + 24, 210);
+    std::copy(data.begin(), data.end(), longTrack.begin() + 64 + 572 + 28);
+    cases.push_back({"a track over its stripe's limit", longTrack, 64 + 572 + 20, "track 1 holds 81 characters"});
+
     Bytes version = SarnetHeader(64, 2, 0);
     version[20] = 2;
     cases.push_back({"packet version", version, 20, "version"});

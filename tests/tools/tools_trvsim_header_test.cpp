@@ -99,11 +99,14 @@ TEST(TrvsimHeader, HeadersWithEveryWordInTheirOrderDecodeWithoutViolation) {
                            "PCT0,0,1015,641,ICC0,",
                            {{'B', colour}, {'G', colour}, {'R', colour}});
     colourBack.insert(colourBack.end(), back.begin(), back.end());
+    // A track's data is read as data, whatever header word or closing word it spells.
+    const std::string dataLikeWords = Replaced(kFamily1Front, "MAG2,MPC7,;12?", "MAG1,PATHFULL1,MAG2,MPC7,KEE");
     const struct {
         const char* name;
         Bytes job;
     } cases[] = {
         {"family 3 front", Family3Card(kFamily3Front)},
+        {"track data that spells header words", Family1Card(dataLikeWords)},
         {"family 1 laminating front", Family1Card(kFamily1Front)},
         {"family 1 back only: a back header alone", Family1Card(backOnlyFamily1)},
         {"family 3 back only", Family3Card(backOnlyFamily3)},
@@ -116,6 +119,12 @@ TEST(TrvsimHeader, HeadersWithEveryWordInTheirOrderDecodeWithoutViolation) {
         EXPECT_TRUE(r.violations.empty()) << Messages(r);
         EXPECT_EQ(r.cards.size(), 1u);
     }
+    const DecodeResult r = Decode(Family1Card(dataLikeWords));
+    ASSERT_EQ(r.cards.size(), 1u);
+    const auto& tracks = r.cards[0].sides[0].tracks;
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks.at(1).text, "PATHFULL1");
+    EXPECT_EQ(tracks.at(2).text, "KEE");
 }
 
 TEST(TrvsimHeader, EveryBreachIsReportedAtItsWord) {
@@ -171,6 +180,17 @@ TEST(TrvsimHeader, EveryBreachIsReportedAtItsWord) {
         {"seven-bit characters over what a stripe holds",
          Family1Card(Replaced(f1, "MAG2,MPC7,;12?", "MAG2,MPC7," + std::string(80, 'A'))), std::string(80, 'A'),
          "its stripe holds at most 79"},
+        // Each track's data against its characters, its end and its emptiness.
+        {"small letters on track 1", Family1Card(Replaced(f1, "MAG2,MPC7,;12?", "MAG1,%ab?")), "%ab?",
+         "track 1 holds \"a\", which its ISO seven-bit characters cannot record"},
+        {"a letter on track 2", Family1Card(Replaced(f1, "MAG2,MPC7,;12?", "MAG2,;1A?")), ";1A?",
+         "track 2 holds \"A\", which its ISO five-bit characters cannot record"},
+        {"text after the end sentinel", Family1Card(Replaced(f1, "MAG2,MPC7,;12?", "MAG2,;12?34?")), ";12?34?",
+         "track 2 holds \"3\" after its end"},
+        {"an empty track", Family1Card(Replaced(f1, "MAG2,MPC7,;12?", "MAG2,MPC7,")), "", "track 2 carries no data"},
+        {"a bare end sentinel", Family1Card(Replaced(f1, "MAG2,MPC7,;12?", "MAG2,?")), "?", "track 2 carries no data"},
+        {"a firmware text with a control byte", Family3Card(Replaced(f3, "-F1.07", "-F1\x02" "07")),
+         "VER2.0.22.0-F1\x02" "07", "VER takes"},
         {"tracks out of order",
          Family3Card(Replaced(f3, "MAG1,%AB?,MAG2,MPC7,BPI210,;12?", "MAG2,;12?,MAG1,%AB?")),
          "MAG1", "out of the order"},

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include "simulator.h"
@@ -268,6 +269,40 @@ TEST_F(TrvsimSimulator, JobPortDecodesEachJobIntoItsFolder) {
     cut.resize(cut.size() - 100);
     SendJob(cut, 2);
     EXPECT_GT(sim_->printer().Jobs()[1].violations, 0u);
+}
+
+// Jobs that arrive together, each while others are still decoded: each takes its own number as
+// it arrives, keeps its own folder, and the printer lists it once.
+TEST_F(TrvsimSimulator, JobsArrivingTogetherKeepTheirOwnNumbersAndFolders) {
+    StartPrinter(trvsim::Family::Main);
+    constexpr size_t kJobs = 6;
+    const Bytes card = SmallFamily1Card();
+    std::vector<int> connections;
+    for (size_t i = 0; i < kJobs; ++i) {
+        int fd = trvsim::ConnectTcp("127.0.0.1", sim_->JobPort());
+        ASSERT_GE(fd, 0);
+        ASSERT_TRUE(trvsim::SendAll(fd, card));
+        connections.push_back(fd);
+    }
+    for (int fd : connections) trvsim::CloseFd(fd); // every job ends at once
+    ASSERT_TRUE(sim_->printer().WaitForJobs(kJobs, kGuardWaitMs));
+    auto jobs = sim_->printer().Jobs();
+    ASSERT_EQ(jobs.size(), kJobs);
+    std::set<std::string> folders;
+    for (size_t i = 0; i < kJobs; ++i) {
+        EXPECT_EQ(jobs[i].number, i + 1);
+        EXPECT_EQ(jobs[i].cards, 1u);
+        EXPECT_TRUE(std::filesystem::exists(jobs[i].dir + "/summary.json")) << jobs[i].dir;
+        folders.insert(jobs[i].dir);
+    }
+    EXPECT_EQ(folders.size(), kJobs);
+    const std::string listed = Ctl("jobs");
+    for (size_t n = 1; n <= kJobs; ++n) {
+        const std::string number = "\"number\":" + std::to_string(n) + ",";
+        const size_t first = listed.find(number);
+        EXPECT_NE(first, std::string::npos) << listed;
+        EXPECT_EQ(listed.find(number, first + 1), std::string::npos) << listed;
+    }
 }
 
 TEST_F(TrvsimSimulator, DeviceEndpointAnswersStatusBytesRequestsAndJobs) {

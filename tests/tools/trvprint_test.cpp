@@ -12,6 +12,7 @@
 
 #include "../picture_files.h"
 #include "../run_program.h"
+#include "../track_texts.h"
 
 namespace fs = std::filesystem;
 
@@ -135,28 +136,31 @@ TEST_F(TrvprintTest, APictureThatCannotBeReadWholeMakesNoCard) {
     EXPECT_TRUE(fs::exists(job));
 }
 
-// Stripe text that the job cannot carry or the stripe cannot record fails the card: exit code 1,
-// the driver's message naming the track, and no job file; nothing is encoded other than drawn.
-TEST_F(TrvprintTest, StripeTextTheStripeCannotRecordFailsTheCard) {
-    struct Case {
-        const char* option;
-        std::string text;
-        const char* message;
-    } cases[] = {
-        {"--track1", "%AB,CD?", "Track 1 holds \",\""},
-        {"--track1", "%abc?", "Track 1 holds \"a\""},
-        {"--track2", ";12A4?", "Track 2 holds \"A\""},
-        {"--track3", ";" + std::string(120, '5') + "?", "Track 3 holds 122 characters"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.option) + " " + c.text);
+// The track texts of every path's table that a command line carries (in UTF-8), given on
+// trvprint's command line: the card's job carries each exactly as given (the decoder reads it
+// back), or the card fails: exit code 1, the driver's message naming the track, and no job file.
+TEST_F(TrvprintTest, TrackTextsReachTheStripeAsGivenOrFailTheCard) {
+    for (const track_texts::TrackText& c : track_texts::Texts()) {
+        if (!c.commandLine) continue;
+        SCOPED_TRACE(c.name);
+        const std::string option = "--track" + std::to_string(c.track), text = track_texts::Utf8(c.text);
         const fs::path job = base_ / "card.prn";
-        const ProgramRun run = RunProgram("trvprint", {"--root", root_, "Card", "--out", job.string(), c.option, c.text},
+        const ProgramRun run = RunProgram("trvprint", {"--root", root_, "Card", "--out", job.string(), option, text},
                                           {{"TRV_OUT_DIR", TRV_OUT_DIR}}, (base_ / "trvprint.err").string());
-        EXPECT_EQ(run.code, 1);
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(run.out.find("card written"), std::string::npos) << run.out;
-        EXPECT_FALSE(fs::exists(job));
+        if (c.textJob) {
+            EXPECT_EQ(run.code, 1);
+            EXPECT_NE(run.err.find("Track " + std::to_string(c.track) + " "), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(c.textJob), std::string::npos) << run.err;
+            EXPECT_EQ(run.out.find("card written"), std::string::npos) << run.out;
+            EXPECT_FALSE(fs::exists(job));
+            continue;
+        }
+        ASSERT_EQ(run.code, 0) << run.err;
+        const fs::path decoded = base_ / "decoded";
+        ASSERT_EQ(ExitCodeOf("trvsim", {"decode", job.string(), "--out", decoded.string()}), 0);
+        const std::string summary = ReadFile(decoded / "summary.json");
+        EXPECT_NE(summary.find("\"" + std::to_string(c.track) + "\":\"" + text + "\""), std::string::npos) << summary;
+        fs::remove(job);
     }
 }
 

@@ -79,7 +79,7 @@ int PrinterReport(Args& args);
 // port list|device (cmd_port.cpp).
 int RunPort(Args& args);
 int RunData(Args& args);
-// job list|delete (cmd_job.cpp).
+// job list|delete|restart (cmd_job.cpp).
 int RunJob(Args& args);
 int RunReg(Args& args);
 int RunDevmode(Args& args);

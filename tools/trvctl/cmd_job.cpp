@@ -1,6 +1,6 @@
-// trvctl job list|delete: the print queue of one printer or of every printer, and deleting a job,
-// with the rights of the user who runs it (a user sees every job of a printer it may use and
-// deletes its own; an administrator deletes any).
+// trvctl job list|delete|restart: the print queue of one printer or of every printer, and deleting
+// or restarting a job, with the rights of the user who runs it (a user sees every job of a printer
+// it may use and deletes or restarts its own; an administrator any).
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -25,20 +25,22 @@ bool PrinterNames(std::vector<std::u16string>* names) {
     return true;
 }
 
-// What the job is doing, in words, then the spooler's own text when it has one (the reason of an
-// error, say).
+// What the job's state is now, in words, then the spooler's own text when it has one (the reason
+// of an error, say). The status bits also keep what happened before (a monitor's "printed" for an
+// attempt that did not get through, an error of an attempt before), so one word is chosen, the
+// state that holds now: a job on its way is printing, or retrying after an attempt that failed; one
+// in error waits for the user to restart or delete it.
 std::string StatusText(const JOB_INFO_1W& job) {
-    static const struct {
-        DWORD bit;
-        const char* word;
-    } kWords[] = {{JOB_STATUS_SPOOLING, "spooling"}, {JOB_STATUS_PRINTING, "printing"},
-                  {JOB_STATUS_COMPLETE, "sent"},     {JOB_STATUS_PRINTED, "printed"},
-                  {JOB_STATUS_PAUSED, "paused"},     {JOB_STATUS_RESTART, "restarted"},
-                  {JOB_STATUS_DELETING, "deleting"}, {JOB_STATUS_ERROR, "error"}};
-    std::string text;
-    for (const auto& w : kWords)
-        if (job.Status & w.bit) text += (text.empty() ? "" : ", ") + std::string(w.word);
-    if (text.empty()) text = "queued";
+    const DWORD s = job.Status;
+    const char* word = "queued";
+    if (s & (JOB_STATUS_DELETING | JOB_STATUS_DELETED)) word = "deleting";
+    else if (s & JOB_STATUS_SPOOLING) word = "spooling";
+    else if (s & JOB_STATUS_PRINTING) word = s & JOB_STATUS_ERROR ? "retrying" : "printing";
+    else if (s & JOB_STATUS_ERROR) word = "error";
+    else if (s & JOB_STATUS_PAUSED) word = "paused";
+    else if (s & JOB_STATUS_PRINTED) word = "printed";
+    else if (s & JOB_STATUS_COMPLETE) word = "sent";
+    std::string text = word;
     if (job.pStatus && *job.pStatus) text += ": " + Utf8(job.pStatus);
     return text;
 }
@@ -107,26 +109,36 @@ int List(Args& args) {
     return kOk;
 }
 
-int Delete(Args& args) {
+// The printer and job of "job delete|restart PRINTER ID", the printer opened with the user's
+// rights; 0, or the exit code of what was wrong.
+int OpenJob(Args& args, const char* command, HANDLE* printer, DWORD* job) {
     if (int rc = args.Finish()) return rc;
     const auto& words = args.Words();
-    if (words.size() != 3) return BadArgs("usage: job delete PRINTER ID");
+    if (words.size() != 3) return BadArgs(std::string("usage: job ") + command + " PRINTER ID");
     char* end = nullptr;
     unsigned long id = std::strtoul(words[2].c_str(), &end, 10);
-    if (words[2].empty() || *end || id == 0 || id > 0xFFFFFFFFul) return BadArgs("job delete: ID is a job's number");
-    HANDLE printer = nullptr;
-    if (!OpenWithUsersRights(Wide(words[1]), &printer)) return Failed("the printer " + words[1], GetLastError());
-    const DWORD job = static_cast<DWORD>(id);
+    if (words[2].empty() || *end || id == 0 || id > 0xFFFFFFFFul)
+        return BadArgs(std::string("job ") + command + ": ID is a job's number");
+    if (!OpenWithUsersRights(Wide(words[1]), printer)) return Failed("the printer " + words[1], GetLastError());
+    *job = static_cast<DWORD>(id);
     DWORD needed = 0;
-    GetJobW(printer, job, 1, nullptr, 0, &needed);
+    GetJobW(*printer, *job, 1, nullptr, 0, &needed);
     if (needed == 0) {
-        ClosePrinter(printer);
+        ClosePrinter(*printer);
         return Failed("no job " + words[2] + " on the printer " + words[1]);
     }
+    return kOk;
+}
+
+int Delete(Args& args) {
+    HANDLE printer = nullptr;
+    DWORD job = 0;
+    if (int rc = OpenJob(args, "delete", &printer, &job)) return rc;
+    const auto& words = args.Words();
     BOOL ok = SetJobW(printer, job, 0, nullptr, JOB_CONTROL_DELETE);
     DWORD error = GetLastError();
     // A job on its way to the printer is aborted by the spooler service, which then lets go of it.
-    needed = 0;
+    DWORD needed = 0;
     bool stays = ok && (GetJobW(printer, job, 1, nullptr, 0, &needed), needed != 0);
     ClosePrinter(printer);
     if (!ok && error == ERROR_INVALID_PARAMETER) return Failed("no job " + words[2] + " on the printer " + words[1]);
@@ -136,13 +148,29 @@ int Delete(Args& args) {
     return kOk;
 }
 
+// A job held in error (one that may have printed, say) goes to the printer again from its start.
+int Restart(Args& args) {
+    HANDLE printer = nullptr;
+    DWORD job = 0;
+    if (int rc = OpenJob(args, "restart", &printer, &job)) return rc;
+    const auto& words = args.Words();
+    BOOL ok = SetJobW(printer, job, 0, nullptr, JOB_CONTROL_RESTART);
+    DWORD error = GetLastError();
+    ClosePrinter(printer);
+    if (!ok && error == ERROR_INVALID_PARAMETER) return Failed("no job " + words[2] + " on the printer " + words[1]);
+    if (!ok) return Failed("restarting job " + words[2] + " of the printer " + words[1], error);
+    std::printf("restarted job %s of %s\n", words[2].c_str(), words[1].c_str());
+    return kOk;
+}
+
 } // namespace
 
 int RunJob(Args& args) {
     const auto& words = args.Words();
-    if (words.empty()) return BadArgs("job needs list or delete");
+    if (words.empty()) return BadArgs("job needs list, delete or restart");
     if (words[0] == "list") return List(args);
     if (words[0] == "delete") return Delete(args);
+    if (words[0] == "restart") return Restart(args);
     return BadArgs("unknown job command " + words[0]);
 }
 

@@ -4,7 +4,10 @@
 // values the monitor stores for it or the records it reads. The state comes at once, whatever
 // holds the printer; a state that is not known (the printer does not answer, its reply was out of
 // step, no monitor answers) is said to be so with the side that did not answer, and the command
-// then fails. What a monitor answers needs the root's spooler service.
+// then fails. Everything the monitor answers shares one short bound (kStatusWithinMs): a record
+// the printer does not give in time (it answers slowly, a poll or a job holds it) is shown as not
+// read in time, and the command fails, so that it comes back within seconds whatever the printer
+// does. What a monitor answers needs the root's spooler service.
 // trvctl printer report NAME: the printer's report ("PrinterQuery") as the monitor builds it.
 #include <cstdio>
 #include <cstring>
@@ -16,9 +19,19 @@
 #include "common/printer_data_codes.h"
 #include "common/sarnet_protocol.h"
 #include "monitor_answers.hpp"
+#include "plat/monitor.h"
 
 namespace trvctl {
 namespace {
+
+// The bound of everything printer status asks the monitor, all together.
+constexpr DWORD kStatusWithinMs = 5000;
+
+// Why the monitor gave no answer; one that did not come within the command's bound says so.
+std::string FailureText(DWORD result) {
+    if (result == ERROR_TIMEOUT) return "not read within " + std::to_string(kStatusWithinMs / 1000) + " s";
+    return MonitorFailureText(result);
+}
 
 // A stored DWORD value as text, "-" when the monitor has not written it yet.
 std::string StoredNumber(HANDLE printer, int code) {
@@ -84,7 +97,7 @@ StateShown Shown(const std::string& state, const PollAnswer& answer) {
 // The main range's state: "PrinterStatus", with the age of the poll behind it.
 StateShown MainState(HANDLE printer) {
     MonitorAnswer state = Asked(printer, u"PrinterStatus", sizeof(DWORD) + sizeof(PollAnswer));
-    if (state.Result != ERROR_SUCCESS) return {NotKnown(MonitorFailureText(state.Result)), "", false};
+    if (state.Result != ERROR_SUCCESS) return {NotKnown(FailureText(state.Result)), "", false};
     if (state.Length != sizeof(DWORD) + sizeof(PollAnswer)) return {NotKnown("the monitor gave no state"), "", false};
     DWORD code = 0;
     PollAnswer answer{};
@@ -107,7 +120,7 @@ void PrintState(const StateShown& state) {
 // The message code and its text in the user's language, on one line.
 std::string MessageText(HANDLE printer) {
     MonitorAnswer code = Asked(printer, u"PrinterMessage", 64);
-    if (code.Result != ERROR_SUCCESS) return NotKnown(MonitorFailureText(code.Result));
+    if (code.Result != ERROR_SUCCESS) return NotKnown(FailureText(code.Result));
     if (code.Length == 0) return "none";
     code.Bytes.resize(code.Length);
     MonitorAnswer text = Asked(printer, u"RastelMessage", 1024);
@@ -141,7 +154,7 @@ template <class Record> bool ReadRecord(HANDLE printer, const char16_t* name, Re
     DWORD rc = ERROR_SUCCESS;
     std::vector<BYTE> answer = AskedWhole(printer, name, sizeof(Record), &rc);
     if (answer.size() != sizeof(Record)) {
-        *why = rc != ERROR_SUCCESS ? MonitorFailureText(rc) : "the monitor gave no record";
+        *why = rc != ERROR_SUCCESS ? FailureText(rc) : "the monitor gave no record";
         return false;
     }
     std::memcpy(record, answer.data(), sizeof(Record));
@@ -168,7 +181,7 @@ std::u16string MonitorOf(HANDLE printer) {
 // ("ReadError"), with the age of that poll.
 StateShown SarnetState(HANDLE printer) {
     MonitorAnswer error = Asked(printer, u"ReadError", sizeof(PrinterError) + sizeof(PollAnswer));
-    if (error.Result != ERROR_SUCCESS) return {NotKnown(MonitorFailureText(error.Result)), "", false};
+    if (error.Result != ERROR_SUCCESS) return {NotKnown(FailureText(error.Result)), "", false};
     if (error.Length != sizeof(PrinterError) + sizeof(PollAnswer)) return {NotKnown("the monitor gave no state"), "", false};
     PrinterError pair;
     PollAnswer answer{};
@@ -179,7 +192,8 @@ StateShown SarnetState(HANDLE printer) {
 }
 
 // The records are read from the printer only when its last poll found it answering: a printer
-// that does not answer holds the command no longer than its state.
+// that does not answer holds the command no longer than its state. Each record that is not read
+// says why on its own line; the others are still shown.
 int ShowSarnet(HANDLE printer) {
     StateShown state = SarnetState(printer);
     PrintState(state);
@@ -187,36 +201,34 @@ int ShowSarnet(HANDLE printer) {
         std::printf("  records        not read\n");
         return kFailed;
     }
+    int rc = kOk;
+    auto notRead = [&](const char* label, const std::string& why) {
+        std::printf("  %-14s %s\n", label, NotKnown(why).c_str());
+        rc = kFailed;
+    };
     std::string why;
     PrinterIdentity identity{};
-    if (!ReadRecord(printer, u"ReadIdentity", &identity, &why)) {
-        std::printf("  records        %s\n", NotKnown(why).c_str());
-        return kFailed;
+    if (ReadRecord(printer, u"ReadIdentity", &identity, &why)) {
+        std::printf("  model          %s\n", Field(identity.Model).c_str());
+        std::printf("  serial         %s\n", Field(identity.SerialNumber).c_str());
+        std::printf("  firmware       %s\n", Field(identity.FirmwareVersion).c_str());
+    } else {
+        notRead("identity", why);
     }
-    std::printf("  model          %s\n", Field(identity.Model).c_str());
-    std::printf("  serial         %s\n", Field(identity.SerialNumber).c_str());
-    std::printf("  firmware       %s\n", Field(identity.FirmwareVersion).c_str());
     PrinterUsage usage{};
-    if (!ReadRecord(printer, u"ReadUsage", &usage, &why)) {
-        std::printf("  cards printed  %s\n", NotKnown(why).c_str());
-        return kFailed;
-    }
-    std::printf("  cards printed  %u\n", usage.TotalCardsPrinted);
+    if (ReadRecord(printer, u"ReadUsage", &usage, &why)) std::printf("  cards printed  %u\n", usage.TotalCardsPrinted);
+    else notRead("cards printed", why);
     PrinterMedia media{};
-    if (!ReadRecord(printer, u"ReadMedia", &media, &why)) {
-        std::printf("  dye film       %s\n", NotKnown(why).c_str());
-        return kFailed;
-    }
-    std::printf("  dye film       %s, %u of %u prints left\n", Field(media.DyeFilmType).c_str(), media.DyeFilmRemaining,
-                media.DyeFilmTotal);
+    if (ReadRecord(printer, u"ReadMedia", &media, &why))
+        std::printf("  dye film       %s, %u of %u prints left\n", Field(media.DyeFilmType).c_str(),
+                    media.DyeFilmRemaining, media.DyeFilmTotal);
+    else notRead("dye film", why);
     PrinterCleaning cleaning{};
-    if (!ReadRecord(printer, u"ReadClean", &cleaning, &why)) {
-        std::printf("  cleaning due   %s\n", NotKnown(why).c_str());
-        return kFailed;
-    }
-    std::printf("  cleaning due   %s (%u cards since the last cleaning)\n", cleaning.CleaningOverdue ? "yes" : "no",
-                cleaning.CardsSinceClean);
-    return kOk;
+    if (ReadRecord(printer, u"ReadClean", &cleaning, &why))
+        std::printf("  cleaning due   %s (%u cards since the last cleaning)\n", cleaning.CleaningOverdue ? "yes" : "no",
+                    cleaning.CardsSinceClean);
+    else notRead("cleaning due", why);
+    return rc;
 }
 
 HANDLE OpenNamed(const std::string& name) {
@@ -253,6 +265,7 @@ int PrinterStatus(Args& args) {
     if (words.size() != 2) return BadArgs("usage: printer status NAME");
     HANDLE printer = OpenNamed(words[1]);
     if (!printer) return Failed("opening the printer " + words[1], GetLastError());
+    TrvSetPrinterDataDeadline(kStatusWithinMs);
     if (MonitorOf(printer) == u"SRNMON") {
         std::printf("%s\n", words[1].c_str());
         int rc = ShowSarnet(printer);

@@ -48,6 +48,8 @@ const char* const kUsage =
     "                                      every job of the printer, or of every printer\n"
     "  job delete PRINTER ID               delete a job (a user its own, an administrator any);\n"
     "                                      a job being printed is aborted at the printer\n"
+    "  job restart PRINTER ID              send a job again from its start (one held in error,\n"
+    "                                      say, that may have printed)\n"
     "  data get PRINTER VALUE              show a printer-data value\n"
     "  data set PRINTER VALUE (--dword N | --sz TEXT | --binary HEX)\n"
     "  data delete PRINTER VALUE\n"

@@ -61,7 +61,8 @@ JobEnd WaitForJob(const std::u16string& printer, DWORD job, DWORD limitMs, std::
             deleting = deleting || (bits & (JOB_STATUS_DELETING | JOB_STATUS_DELETED));
             if (bits & JOB_STATUS_ERROR) {
                 *status = record->pStatus && *record->pStatus ? record->pStatus : u"Error";
-                end = JobEnd::InError;
+                // A job still on its way is tried again; one the service let go of waits for the user.
+                end = bits & JOB_STATUS_PRINTING ? JobEnd::InError : JobEnd::Held;
                 break;
             }
             if (bits & (JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE)) {

@@ -66,8 +66,9 @@ int Usage(const char* message) {
                  "  1  no card: the printer, the picture, the document or a page failed (no FILE\n"
                  "     is left); the job was deleted or its printer removed; or the job is in\n"
                  "     error or did not print within %u s (it stays queued and prints once the\n"
-                 "     printer takes it; the message gives the spooler's status text), or no\n"
-                 "     spooler service runs and none could be started (the message says why)\n"
+                 "     printer takes it; the message gives the spooler's status text), or is held\n"
+                 "     in error until it is restarted or deleted (one that may have printed, say);\n"
+                 "     or no spooler service runs and none could be started (the message says why)\n"
                  "  2  the command line is wrong\n",
                  kJobWaitMs / 1000);
     return message ? 2 : 0;
@@ -255,6 +256,10 @@ int main(int argc, char** argv) {
     case JobEnd::InError:
         std::fprintf(stderr, "trvprint: %s did not print: %s; the job stays in the queue\n", named.c_str(),
                      Utf8(status).c_str());
+        return 1;
+    case JobEnd::Held:
+        std::fprintf(stderr, "trvprint: %s is held: %s; it stays in the queue until it is restarted or deleted\n",
+                     named.c_str(), Utf8(status).c_str());
         return 1;
     case JobEnd::Deleted:
         std::fprintf(stderr, "trvprint: %s was deleted before it printed\n", named.c_str());

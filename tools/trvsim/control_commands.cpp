@@ -33,6 +33,9 @@ const char* kHelp =
     "slow-jobs N        take jobs at most N bytes a second (0: as fast as they come)\n"
     "talk-jobs MS       after a job's last byte keep the job connection open, sending a byte each\n"
     "                   MS; the job prints once the printer stops (talk-jobs 0) and closes\n"
+    "job-end MODE       how a job taken whole is confirmed: at-once (after printing it), or it\n"
+    "                   prints at once and then: late MS (confirms MS later), never (keeps the\n"
+    "                   connection open), drop (drops the connection: a reset on the job port)\n"
     "set NAME VALUE     firmware, model, model-name, serial, head-position, density, sta-field2,\n"
     "                   film-capacity, cards-between-cleans, ip-dynamic, ip-address, ip-mask,\n"
     "                   ip-gateway, hostname, watermark-slots, gui-language, mag1, mag2, mag3\n"
@@ -61,6 +64,27 @@ bool ParseAddress(const std::string& text, uint32_t* out) {
     return in.eof();
 }
 
+const struct {
+    JobConfirm mode;
+    const char* name;
+} kJobConfirmNames[] = {{JobConfirm::AtOnce, "at-once"}, {JobConfirm::Late, "late"},
+                        {JobConfirm::Never, "never"}, {JobConfirm::Drop, "drop"}};
+
+const char* JobConfirmName(JobConfirm mode) {
+    for (const auto& n : kJobConfirmNames)
+        if (n.mode == mode) return n.name;
+    return "at-once";
+}
+
+bool ParseJobConfirm(const std::string& text, JobConfirm* mode) {
+    for (const auto& n : kJobConfirmNames)
+        if (text == n.name) {
+            *mode = n.mode;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
 
 std::string Printer::StateJson() {
@@ -76,6 +100,7 @@ std::string Printer::StateJson() {
         .Field("stall_jobs", s.jobPace.stall)
         .Field("slow_jobs", s.jobPace.slowBytes)
         .Field("talk_jobs", s.jobPace.talkMs)
+        .Field("job_end", JobConfirmName(s.jobPace.confirm))
         .Field("error", s.errorCode)
         .Field("detail", s.errorDetail)
         .Field("held_cards", uint64_t(s.held.size()))
@@ -184,6 +209,15 @@ std::string Printer::Control(const std::string& line) {
         ok = args.size() == 1 && ParseU32(args[0], &s_.jobPace.slowBytes);
     } else if (cmd == "talk-jobs") {
         ok = args.size() == 1 && ParseU32(args[0], &s_.jobPace.talkMs);
+    } else if (cmd == "job-end") {
+        JobConfirm mode = JobConfirm::AtOnce;
+        uint32_t lateMs = 0;
+        ok = !args.empty() && ParseJobConfirm(args[0], &mode) &&
+             (mode == JobConfirm::Late ? args.size() == 2 && ParseU32(args[1], &lateMs) : args.size() == 1);
+        if (ok) {
+            s_.jobPace.confirm = mode;
+            s_.jobPace.confirmLateMs = lateMs;
+        }
     } else if (cmd == "set" && args.size() >= 2) {
         const std::string& name = args[0];
         std::string value = rest(1);

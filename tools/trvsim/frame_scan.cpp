@@ -82,6 +82,7 @@ Unit ScanUnit(ByteView data, size_t pos, bool atEnd) {
 }
 
 bool IsClosingWord(const JobWord& word) {
+    if (word.trackData) return false;  // a track's data, whatever it spells
     return word.text == "KEE" || word.text == "KGE2" || word.text == "KEE1" || word.text == "KEE4";
 }
 

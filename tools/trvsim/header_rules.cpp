@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -225,7 +226,7 @@ std::string Expected(const WordRule& rule) {
     case Value::TypeAndLength:
         return "the image type 0, 1 or 2, \":\" and a length";
     case Value::Version:
-        return "2.0.22.0";
+        return "2.0.22.0, on family 3 with \"-\" and the printer's firmware text (printable, at most 19 bytes)";
     case Value::Language:
         return "a language word such as ENG";
     }
@@ -269,12 +270,14 @@ bool ValueFits(const WordRule& rule, std::string_view value, int family) {
         return type && *type >= 0 && *type <= 2 && SignedText(value.substr(colon + 1));
     }
     case Value::Version: {
-        // Family 3 adds the firmware text the printer reported (at most 19 bytes) after a "-".
+        // Family 3 adds the firmware text the printer reported (at most 19 printable bytes)
+        // after a "-".
         constexpr std::string_view kVersion = "2.0.22.0";
         if (value.substr(0, kVersion.size()) != kVersion) return false;
         std::string_view rest = value.substr(kVersion.size());
+        const bool printable = std::all_of(rest.begin(), rest.end(), [](char c) { return c >= 0x20 && c <= 0x7E; });
         return rest.empty() ||
-               (family == 3 && rest[0] == '-' && rest.size() >= 2 && rest.size() <= 20);
+               (family == 3 && rest[0] == '-' && rest.size() >= 2 && rest.size() <= 20 && printable);
     }
     case Value::Language:
         return std::find(kLanguageWords.begin(), kLanguageWords.end(), value) !=
@@ -346,22 +349,18 @@ class HeaderCheck {
         mag_track::Form trackForm = mag_track::Form::IsoAlphanumeric;
         for (size_t i = 0; i < sizeStart_; ++i) {
             const JobWord& w = words_[i];
-            int r = IsClosingWord(w) ? kClosing : RuleOf(w.name);
-            if (inTrack) {
-                // A track is its option words and one word of data; a header word that may follow
-                // a track (the next track, the closing word) ends a track without data. After the
-                // data the header goes on: a word there that is no header word (the rest of data
-                // that held a ",") is reported.
-                if (IsTrackOptionWord(w.text)) {
-                    NoteTrackOption(w.text, &trackForm);
-                    continue;
-                }
+            // A track is its option words and one word of data, read as data whatever it spells.
+            // After the data the header goes on: a word there that is no header word (the rest of
+            // data that held a ",") is reported.
+            if (w.trackData) {
+                if (inTrack) CheckTrackData(w, lastTrack, trackForm);
                 inTrack = false;
-                const bool headerWord = r > kMag || (r == kMag && ValueFits(kRules[size_t(kMag)], w.value, family_));
-                if (!headerWord) {
-                    CheckTrackData(w, lastTrack, trackForm);
-                    continue;
-                }
+                continue;
+            }
+            int r = IsClosingWord(w) ? kClosing : RuleOf(w.name);
+            if (inTrack && IsTrackOptionWord(w.text)) {
+                NoteTrackOption(w.text, &trackForm);
+                continue;
             }
             if (freeText_ != npos) continue;
             if (w.name.size() == 3 && w.name.rfind("SZ", 0) == 0)
@@ -415,6 +414,8 @@ class HeaderCheck {
                 if (w.value.size() == 1) lastTrack = w.value[0] - '0';
             }
         }
+        if (inTrack)
+            ctx_.Violate(textEnd_, "track " + std::to_string(lastTrack) + " carries no data: the header ends after its word");
         if (freeText_ != npos) {
             const JobWord& lastWord = words_[sizeStart_ - 1];
             uint64_t length = lastWord.offset + lastWord.text.size() - words_[freeText_].offset;
@@ -432,15 +433,38 @@ class HeaderCheck {
             if (auto bits = UnsignedText(word.substr(3))) mag_track::FormOfBitsWord(*bits, form);
     }
 
-    // A track's data holds no more than its stripe records in the track's form.
+    // A track's data is what its stripe records in the track's form: its characters, its length,
+    // nothing after its end, and something besides its sentinels.
     void CheckTrackData(const JobWord& data, int track, mag_track::Form form) {
         const mag_track::Verdict v = mag_track::CheckTrackData(
             reinterpret_cast<const uint8_t*>(data.text.data()), data.text.size(), form, true);
-        if (v.What == mag_track::Fault::TooLong)
-            ctx_.Violate(data.offset, "track " + std::to_string(track) + " holds " + std::to_string(v.Count) +
-                                          " characters, its stripe holds at most " +
-                                          std::to_string(mag_track::RuleOf(form).Most) + " " +
-                                          mag_track::RuleOf(form).Name + " characters");
+        const std::string named = "track " + std::to_string(track);
+        const mag_track::FormRule rule = mag_track::RuleOf(form);
+        switch (v.What) {
+        case mag_track::Fault::None: return;
+        case mag_track::Fault::TooLong:
+            ctx_.Violate(data.offset, named + " holds " + std::to_string(v.Count) + " characters, its stripe holds at most " +
+                                          std::to_string(rule.Most) + " " + rule.Name + " characters");
+            return;
+        case mag_track::Fault::Empty:
+            ctx_.Violate(data.offset, named + " carries no data (\"" + data.text + "\")");
+            return;
+        case mag_track::Fault::AfterEnd:
+            ctx_.Violate(data.offset, named + " holds " + CharacterName(v.Char) +
+                                          " after its end, which no reader of the stripe reaches");
+            return;
+        default:
+            ctx_.Violate(data.offset, named + " holds " + CharacterName(v.Char) + ", which its " + rule.Name +
+                                          " characters cannot record");
+            return;
+        }
+    }
+
+    static std::string CharacterName(uint32_t c) {
+        if (c >= 0x20 && c < 0x7F) return "\"" + std::string(1, char(c)) + "\"";
+        char code[8];
+        std::snprintf(code, sizeof code, "0x%02X", unsigned(c));
+        return code;
     }
 
     // A back header (no VER) goes from the copies word straight to the closing word.

@@ -48,18 +48,38 @@ std::vector<JobWord> SplitJobWords(std::string_view text, uint64_t textOffset) {
     struct Piece {
         std::string_view text;
         uint64_t offset;
+        bool trackData;
     };
+    // A track's group: its "MAGn" word, its option words, then one piece of data.
+    enum class Group { None, Options } group = Group::None;
     std::vector<Piece> pieces;
     size_t start = 0;
     for (size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == ',') {
-            if (i > start) pieces.push_back({text.substr(start, i - start), textOffset + start});
-            start = i + 1;
+        if (i != text.size() && text[i] != ',') continue;
+        const std::string_view piece = text.substr(start, i - start);
+        const uint64_t offset = textOffset + start;
+        start = i + 1;
+        if (group == Group::Options && !IsTrackOptionWord(piece)) {
+            // The end of the text without a closing comma is no piece of data.
+            if (i < text.size() || !piece.empty()) pieces.push_back({piece, offset, true});
+            group = Group::None;
+            continue;
         }
+        if (piece.empty()) continue;
+        pieces.push_back({piece, offset, false});
+        if (piece == "MAG1" || piece == "MAG2" || piece == "MAG3") group = Group::Options;
     }
     std::vector<JobWord> words;
     for (size_t i = 0; i < pieces.size(); ++i) {
         JobWord w;
+        if (pieces[i].trackData) {
+            w.text = std::string(pieces[i].text);
+            w.value = w.text;
+            w.offset = pieces[i].offset;
+            w.trackData = true;
+            words.push_back(std::move(w));
+            continue;
+        }
         w.text = std::string(pieces[i].text);
         w.offset = pieces[i].offset;
         w.name = w.text;
@@ -71,7 +91,8 @@ std::vector<JobWord> SplitJobWords(std::string_view text, uint64_t textOffset) {
             }
         }
         if (IsFourNumberWord(w.name) && IsAllDigits(w.value)) {
-            for (int k = 0; k < 3 && i + 1 < pieces.size() && IsAllDigits(pieces[i + 1].text); ++k) {
+            for (int k = 0; k < 3 && i + 1 < pieces.size() && !pieces[i + 1].trackData && IsAllDigits(pieces[i + 1].text);
+                 ++k) {
                 ++i;
                 w.value += ',';
                 w.value += pieces[i].text;
@@ -111,13 +132,12 @@ std::optional<CardRect> ParseRect(std::string_view value) {
 std::map<int, std::string> TracksFromWords(const std::vector<JobWord>& words) {
     std::map<int, std::string> tracks;
     for (size_t i = 0; i < words.size(); ++i) {
-        if (words[i].name != "MAG" || words[i].value.size() != 1) continue;
+        if (words[i].trackData || words[i].name != "MAG" || words[i].value.size() != 1) continue;
         int track = words[i].value[0] - '0';
         if (track < 1 || track > 3) continue;
         size_t j = i + 1;
-        while (j < words.size() && IsTrackOptionWord(words[j].text)) ++j;
-        if (j < words.size() && words[j].name != "MAG" && words[j].name != "KEE" && words[j].name != "KGE")
-            tracks[track] = words[j].text;
+        while (j < words.size() && !words[j].trackData && IsTrackOptionWord(words[j].text)) ++j;
+        if (j < words.size() && words[j].trackData) tracks[track] = words[j].text;
     }
     return tracks;
 }

@@ -2,6 +2,8 @@
 
 #include <bit>
 
+#include "common/mag_track_forms.h"
+
 namespace trvsim {
 
 namespace {
@@ -76,6 +78,27 @@ DecodedTrack DecodeTrackBits(int track, const uint8_t* data, uint32_t bits, bool
     out.encoding = "bits";
     for (uint32_t i = 0; i < bits; ++i) out.text += char('0' + BitAt(data, i));
     return out;
+}
+
+std::string DecodedTrackFault(int track, const DecodedTrack& decoded) {
+    mag_track::Form form;
+    if (decoded.encoding == "iso7") form = mag_track::Form::IsoAlphanumeric;
+    else if (decoded.encoding == "iso5") form = mag_track::Form::IsoNumeric;
+    else if (decoded.encoding == "jis2") form = mag_track::Form::Jis2;
+    else form = mag_track::Form::Binary;
+    const mag_track::Verdict v = mag_track::CheckTrackData(
+        reinterpret_cast<const uint8_t*>(decoded.text.data()), decoded.text.size(), form, false);
+    const std::string named = "track " + std::to_string(track);
+    const mag_track::FormRule rule = mag_track::RuleOf(form);
+    switch (v.What) {
+    case mag_track::Fault::None: return {};
+    case mag_track::Fault::TooLong:
+        return named + " holds " + std::to_string(v.Count) + " characters, its stripe holds at most " +
+               std::to_string(rule.Most) + " " + rule.Name + " characters";
+    case mag_track::Fault::Empty: return named + " carries no data";
+    case mag_track::Fault::AfterEnd: return named + " holds characters after its end, which no reader of the stripe reaches";
+    default: return named + " holds a character its " + std::string(rule.Name) + " characters cannot record";
+    }
 }
 
 Bytes BuildMagStripeData(const std::array<std::string, 3>& tracks) {

@@ -30,6 +30,12 @@ struct DecodedTrack {
 // A stream that fits neither is shown as its bits ("0" and "1").
 DecodedTrack DecodeTrackBits(int track, const uint8_t* data, uint32_t bits, bool jis);
 
+// What a track read from the second family's record breaks of the stripe's rules
+// (common/mag_track_forms.h) in the character code it was read in: more characters than the
+// stripe holds, characters after its end sentinel or closing mark, nothing but sentinels. Empty
+// when it keeps them.
+std::string DecodedTrackFault(int track, const DecodedTrack& decoded);
+
 // The 548-byte record of a magnetic read: five zero header words, the three track lengths and
 // the character codes of each track, all numbers big-endian.
 constexpr size_t kMagStripeDataSize = 548;

@@ -175,10 +175,14 @@ void Printer::Cancel() {
 }
 
 void Printer::HandleJob(ByteView job, Channel channel) {
+    // The job's number is taken as it arrives, under the lock: jobs that arrive while another is
+    // still decoded (outside the lock) each get their own number, and so their own folder.
     int headPosition;
+    uint32_t number;
     {
         std::lock_guard lock(mu_);
         headPosition = int(s_.printheadPosition);
+        number = ++jobsArrived_;
     }
     DecodeOptions options;
     options.headPosition = headPosition;
@@ -186,7 +190,7 @@ void Printer::HandleJob(ByteView job, Channel channel) {
 
     std::unique_lock lock(mu_);
     JobRecord record;
-    record.number = uint32_t(jobs_.size() + 1);
+    record.number = number;
     record.channel = ChannelName(channel);
     record.family = result.family;
     record.cards = result.cards.size();
@@ -228,7 +232,9 @@ void Printer::HandleJob(ByteView job, Channel channel) {
         PrintOrHold(c);
     }
     record.status = result.cards.empty() ? "raw" : s_.held.size() > heldBefore ? "held" : "printed";
-    jobs_.push_back(record);
+    // Listed in the order the jobs arrived, whichever finished decoding first.
+    auto at = std::find_if(jobs_.begin(), jobs_.end(), [&](const JobRecord& r) { return r.number > number; });
+    jobs_.insert(at, record);
     jobsCv_.notify_all();
 }
 

@@ -38,14 +38,23 @@ struct ErrorLogEntry {
     uint64_t wallSeconds = 0;
 };
 
+// How the printer confirms a job it has taken whole (the job port's end of the stream, the device's
+// document end): at once, once it has printed it; or it prints it at once and then confirms it
+// late (lateMs later, real time), never (it keeps the connection open until the host goes), or
+// drops the connection (a reset on the job port) instead of confirming.
+enum class JobConfirm { AtOnce, Late, Never, Drop };
+
 // How the printer takes a job (on the job port, or as the device's document), in real time: not at
 // all (it accepts the connection or the document and reads nothing of it); at most slowBytes a
 // second; and, on the job port, after the job's last byte it keeps the connection open and sends a
-// byte each talkMs, printing the job only once it stops talking and closes in order.
+// byte each talkMs, printing the job only once it stops talking and closes in order. Then how it
+// confirms the job.
 struct JobPace {
     bool stall = false;
     uint32_t slowBytes = 0; // 0: as fast as the bytes come
     uint32_t talkMs = 0;    // 0: closes at once
+    JobConfirm confirm = JobConfirm::AtOnce;
+    uint32_t confirmLateMs = 0; // with JobConfirm::Late
 };
 
 struct PrinterState {
@@ -207,7 +216,8 @@ private:
         auto begin() const { return lines.begin(); }
         auto end() const { return lines.end(); }
     } log_;
-    std::vector<JobRecord> jobs_;
+    std::vector<JobRecord> jobs_; // by number
+    uint32_t jobsArrived_ = 0;    // the number of the last job that arrived
 };
 
 // The status byte answers of the device.

@@ -61,12 +61,21 @@ void ReadMagRecord(DecodeContext& ctx, const uint8_t* rec, size_t recOffset, Dec
     for (int t = 0; t < 3; ++t) {
         const uint8_t* group = rec + kSarnetTrackOffsets[t];
         uint32_t bits = ReadLe32(group);
-        if (bits == 0) continue;
+        if (bits == 0) {
+            // A track without text keeps its fields zero; a density without bits is a track whose
+            // text encoded nothing.
+            if (ReadLe32(group + 4) != 0)
+                ctx.Violate(recOffset + kSarnetTrackOffsets[t], "track " + Num(uint64_t(t + 1)) +
+                                                                    " carries no data: its density is set, its bits are 0");
+            continue;
+        }
         if (bits > kSarnetTrackDataSize * 8)
             ctx.Violate(recOffset + kSarnetTrackOffsets[t], "track " + Num(uint64_t(t + 1)) + " announces " + Num(bits) +
                                                                 " bits, its field holds 896");
         DecodedTrack track = DecodeTrackBits(t + 1, group + 8, bits, card.jis != 0);
         track.density = ReadLe32(group + 4);
+        if (const std::string fault = DecodedTrackFault(t + 1, track); !fault.empty())
+            ctx.Violate(recOffset + kSarnetTrackOffsets[t], fault);
         side.tracks[t + 1] = track;
     }
 }

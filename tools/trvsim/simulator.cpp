@@ -1,6 +1,8 @@
 #include "simulator.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -223,6 +225,9 @@ bool Simulator::ServeJob(int fd) {
         }
         return lost("while the printer took nothing");
     }
+    if (pace.slowBytes)
+        printer_->AddLog("job connection open, the printer takes at most " + std::to_string(pace.slowBytes) +
+                         " bytes a second");
     for (;;) {
         size_t want = pace.slowBytes ? SlowPiece(pace.slowBytes, sizeof buf) : sizeof buf;
         long n = RecvSome(fd, buf, want);
@@ -246,6 +251,27 @@ bool Simulator::ServeJob(int fd) {
         while (!stopping_ && SendAll(fd, &ack, 1) && !HostGone(fd, pace.talkMs)) {
         }
         return lost("while the printer talked");
+    }
+    if (pace.confirm != JobConfirm::AtOnce) {
+        // It acknowledges every byte and the end at once (nothing held back for a reply that does
+        // not come), prints what it has whole, then confirms it (an orderly close) as it is told.
+        int quick = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
+        if (!job.empty() && !stopping_) printer_->HandleJob(ByteView(job), Channel::Job);
+        switch (pace.confirm) {
+        case JobConfirm::Drop: printer_->AddLog("job printed, connection reset instead of confirmed"); return false;
+        case JobConfirm::Never:
+            printer_->AddLog("job printed, never confirmed");
+            while (!stopping_ && !HostGone(fd, kPaceLookMs)) {
+            }
+            return true;
+        default:
+            printer_->AddLog("job printed, confirmed in " + std::to_string(pace.confirmLateMs) + " ms");
+            HostGone(fd, pace.confirmLateMs);
+            shutdown(fd, SHUT_WR);
+            HostGone(fd, kCloseSeenMs);
+            return true;
+        }
     }
     // The printer tells the host that it has the job (an orderly close) and prints it once the host
     // has seen that: a host that gave up first has reset the connection meanwhile.
@@ -344,6 +370,9 @@ void Simulator::ServeDevice(int fd) {
                     break;
                 }
                 // A slow printer answers once it has taken the bytes at its pace.
+                if (pace.slowBytes)
+                    printer_->AddLog("device document: taking " + std::to_string(payload.size()) + " bytes, at most " +
+                                     std::to_string(pace.slowBytes) + " a second");
                 if (pace.slowBytes && HostGone(fd, SlowMs(pace.slowBytes, payload.size()))) break;
                 ok = answer(type, u32(length));
             } else {
@@ -426,8 +455,25 @@ void Simulator::ServeDevice(int fd) {
             ok = answer(type, u32(1));
         } else {
             if (inDocument && !document.empty()) printer_->HandleJob(ByteView(document), Channel::Device);
+            const bool ended = inDocument;
             inDocument = false;
             document.clear();
+            // A document's end is answered as the printer is told: at once, late, never, or with
+            // the connection dropped; the document is printed either way.
+            if (ended && pace.confirm == JobConfirm::Drop) {
+                printer_->AddLog("device document printed, connection closed instead of confirmed");
+                break;
+            }
+            if (ended && pace.confirm == JobConfirm::Never) {
+                printer_->AddLog("device document printed, never confirmed");
+                while (!stopping_ && !HostGone(fd, kPaceLookMs)) {
+                }
+                break;
+            }
+            if (ended && pace.confirm == JobConfirm::Late) {
+                printer_->AddLog("device document printed, confirmed in " + std::to_string(pace.confirmLateMs) + " ms");
+                if (HostGone(fd, pace.confirmLateMs)) break;
+            }
             ok = answer(type, u32(1));
         }
         if (!ok) break;

@@ -87,7 +87,8 @@ public:
     // Lets ms milliseconds pass on the layer's clock (a VirtualClock advances; real time is
     // waited), delivering every message and timer that falls due on the way.
     void RunFor(unsigned ms) const;
-    // Delivers what is waiting now (sent and posted messages, paints, due timers).
+    // Delivers what is waiting now (sent and posted messages, paints, due timers; paints not while
+    // PaintWhenLookedAt is on).
     void Pump() const;
     bool SavePng(const std::string& hostPath) const;
     // EndDialog for dialogs and message boxes; a property sheet is closed with OK (IDOK) or
@@ -124,6 +125,11 @@ PLATCXX void Remove(int id);
 PLATCXX void Reset();
 PLATCXX void Enable(bool on);
 PLATCXX bool Enabled();
+// With on, a handler's actions (Pump and what calls it) leave windows that need painting unpainted
+// until the test looks at them (SavePng paints what is due first), so that a test that checks where
+// controls lie and what they read in many states draws only the states it keeps a picture of, each
+// once. Off at first and after Reset; modal loops paint as ever.
+PLATCXX void PaintWhenLookedAt(bool on);
 // The result of a dialog that its handler (or the absence of one) left open: IDCANCEL at first.
 PLATCXX void SetUnansweredResult(INT_PTR result);
 

@@ -8,8 +8,8 @@
 #include "devmode.h"
 #include "user.h"
 
-// Shows the dialog modally (owned by the active window) on a copy of *adjustment: callerTitle in
-// its caption, the packed device-independent bitmap in movable memory sampleDib (may be null)
+// Shows the dialog modally (owned by the active window) on a copy of *adjustment, in the user's
+// language (the window system's own texts): callerTitle in its caption, the packed device-independent bitmap in movable memory sampleDib (may be null)
 // under sampleTitle. showMonochromeOnly greys the colourfulness and tint; without
 // updatePermission every control is read-only. OK with updatePermission writes the copy back.
 // Answers 1 when the record was changed, 0 when it was not (cancelled, or nothing changed), and
@@ -42,3 +42,6 @@ typedef LONG (*PFNHTUIDEVICECOLORADJUSTMENTW)(LPWSTR deviceName, void* deviceHal
 #define HTUI_LOG_FILTER 0x050C  // check box, CA_LOG_FILTER
 #define HTUI_DEFAULT 0x050D     // push button: the neutral record
 #define HTUI_VALUE_OFFSET 0x0100 // each slider's value label: its id + this offset
+#define HTUI_CAPTION_OFFSET 0x0200 // each slider's caption, and the illuminant's: its id + this
+// The name the automation layer gives the dialog (its caption is in the user's language).
+#define HTUI_DIALOG_NAME u"HTUI_COLORADJUSTMENT"

@@ -116,8 +116,15 @@ typedef MONITOREX* (*PFN_INITIALIZE_PRINT_MONITOR)(LPWSTR pRegistryRoot);
 // - TCP, USB and parallel: every write of a document and its end have a bound, the port's
 //   "JobTimeout" (REG_DWORD, milliseconds) under HKLM TRV_MONITOR_REGISTRY_ROOT<port monitor>
 //   \Ports\<port>, else under TRV_MONITOR_REGISTRY_ROOT<port monitor>, else 180000; a printer that
-//   does not take the bytes, or does not confirm the end, within it fails the call (WSAETIMEDOUT,
-//   ERROR_TIMEOUT) and the document is lost whole.
+//   does not take the bytes within it fails the call (WSAETIMEDOUT, ERROR_TIMEOUT) and the document
+//   is lost whole. Once the whole document and its end have gone out (TCP: the end of the stream
+//   sent and every byte and the end acknowledged; USB and parallel: the document's end sent), an
+//   EndDocPort that does not get the printer's confirmation (it comes late or never, the printer
+//   drops the connection, the port is aborted meanwhile) fails with TRV_ERROR_END_NOT_CONFIRMED:
+//   the printer has the document and may print it, so it must not be sent again on its own.
+// - TCP: the job's connection is reset, never closed in order, when the process ends in the middle
+//   of a document (SO_LINGER 0 from the connect; the document's orderly end is the end of the
+//   stream that EndDocPort sends), so that the printer drops a cut document.
 // - USB and parallel: a device reached through a Unix stream socket that speaks the simulator's
 //   device framing (plat/device_socket.h): the path set by TrvSetPortDeviceW, else
 //   $ROOT/run/devices/<port name in lower case without ":">.sock. The port opens whether or not
@@ -126,6 +133,11 @@ typedef MONITOREX* (*PFN_INITIALIZE_PRINT_MONITOR)(LPWSTR pRegistryRoot);
 //   the three control codes above to the device. (A kernel printer device such as
 //   /dev/usb/lp0 is not served yet.)
 PLATAPI MONITOR* TrvGetPortMonitor(LPCWSTR portName);
+
+// The last error of an EndDocPort whose document reached the printer whole with its end but was
+// not confirmed (see above). An application-defined code (bit 29 set): no system error means this.
+// Numbered after the layer's other values (plat/errors.h), none of which it may share.
+#define TRV_ERROR_END_NOT_CONFIRMED 0x20000008L
 
 // Aborts what is under way on every open handle of the port: a call in progress ends at once,
 // and the document open on it is aborted on the wire (TCP: the connection reset; USB and parallel:
@@ -150,6 +162,12 @@ PLATAPI BOOL TrvSetPortDeviceW(LPCWSTR portName, LPCWSTR devicePath);
 PLATAPI BOOL TrvStartSpoolerService(void);
 PLATAPI BOOL TrvStopSpoolerService(void);
 PLATAPI BOOL TrvSpoolerServiceRunning(void);
+// Bounds, all together, the calling thread's printer-data requests that reach a monitor through the
+// service of another process: from now on they end within the milliseconds given, each with
+// ERROR_TIMEOUT once that time has passed (one that could not answer in time). 0 lifts the bound.
+// For a program that shows several answers of a printer and must come back in time whatever the
+// printer does (trvctl printer status).
+PLATAPI void TrvSetPrinterDataDeadline(DWORD milliseconds);
 // Waits until every job of the root is printed, or held by the user (a paused job, a job of a
 // paused printer). A job in error is not done: it keeps the wait going until it prints, or the
 // user restarts or deletes it. FALSE with WAIT_TIMEOUT as last error when the time passes first;

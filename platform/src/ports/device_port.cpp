@@ -12,9 +12,13 @@
 // Each request of a document (its start, every write, its end) has the port's job time-out
 // (job_bounds.hpp) for the whole exchange: a device that takes nothing of it, or does not answer,
 // loses the document (ERROR_TIMEOUT). The document is delivered when the device acknowledges its
-// end. Cancel ends every call in progress at once (ERROR_OPERATION_ABORTED) and aborts the
-// document on the wire: its connection closes without END_DOC, so the device drops what it has of
-// it; the port's next call connects again.
+// end. Once its end has gone out whole, though, the device has the document and may print it: an
+// acknowledgement that comes late or never, a connection dropped after the end, or a Cancel during
+// that wait fails the end with TRV_ERROR_END_NOT_CONFIRMED, never as a lost document. Cancel ends
+// every call in progress at once (ERROR_OPERATION_ABORTED) and aborts a document whose end has
+// not gone out on the wire: its connection closes without END_DOC, so the device drops what it has
+// of it; the port's next call connects again. A process that dies mid-document does the same: the
+// kernel closes its connection, and no END_DOC went out.
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -187,7 +191,11 @@ public:
         }
         if (lost) return Broken(lostError_);
         ULONGLONG deadline = DeadlineAfter(jobTimeout_);
-        return Ask(device_socket::DEVICE_END_DOC, nullptr, 0, &answer, documentCancels_, &deadline);
+        bool endSent = false;
+        if (Ask(device_socket::DEVICE_END_DOC, nullptr, 0, &answer, documentCancels_, &deadline, &endSent))
+            return TRUE;
+        if (endSent) SetLastError(TRV_ERROR_END_NOT_CONFIRMED); // the device has it all
+        return FALSE;
     }
 
     // Control requests (the status bytes, the vendor requests) go on a connection of their own, as
@@ -245,9 +253,10 @@ private:
     // failure, so that the next request connects again (a printer that was switched off and on).
     // A document open on a connection that is lost is lost with it. `cancels` is the count of
     // Cancel calls when the call began: a Cancel since ends it. With a deadline the whole exchange
-    // must be done by then (ERROR_TIMEOUT).
+    // must be done by then (ERROR_TIMEOUT). *sent (when given) tells whether the whole request
+    // went out, whatever became of its answer.
     BOOL Ask(uint32_t type, const BYTE* payload, size_t size, std::vector<BYTE>* answer,
-             unsigned cancels, const ULONGLONG* deadline = nullptr) {
+             unsigned cancels, const ULONGLONG* deadline = nullptr, bool* sent = nullptr) {
         if (cancels_.load() != cancels) return Aborted();
         if (fd_ >= 0 && connectionCancels_ != cancels_.load()) Disconnect(); // shut by a Cancel
         if (fd_ < 0 && !Connect()) return Broken();
@@ -266,6 +275,7 @@ private:
             return Broken(timedOut_ ? static_cast<DWORD>(ERROR_TIMEOUT) : static_cast<DWORD>(ERROR_DEVICE_NOT_CONNECTED));
         };
         if (!SendAll(message.data(), message.size(), deadline)) return failed();
+        if (sent) *sent = true;
         BYTE head[device_socket::kDeviceHeadSize];
         if (!ReceiveAll(head, sizeof head, deadline)) return failed();
         uint32_t length = GetLe32(head + 8);

@@ -7,11 +7,18 @@
 //
 // A document is delivered only when the printer has taken every byte: at its end the port sends
 // its own end of the stream and waits for the printer to close its side in order, then for every
-// byte and the end to be acknowledged. A printer that resets the connection, keeps it open (talking
-// or not) or does not take the bytes within the port's job time-out (job_bounds.hpp) has not taken
-// the job. Each write has the same bound. A document that did not end so (lost, timed out, aborted
-// by Cancel) is reset on the wire (SO_LINGER 0), never closed in order: the printer drops what it
-// has of it rather than print a cut card.
+// byte and the end to be acknowledged. A printer that resets the connection or does not take the
+// bytes within the port's job time-out (job_bounds.hpp) before they and the end are all
+// acknowledged has not taken the job: it is lost, and the spooler sends it again. Each write has
+// the same bound. Once every byte and the end are acknowledged, though, the printer has the whole
+// document and may print it: a confirmation that does not come in time (the printer keeps the
+// connection open, talking or not, or resets it) or a Cancel during that wait fails the end with
+// TRV_ERROR_END_NOT_CONFIRMED, and the document must not go again on its own.
+//
+// The connection lingers 0 from the connect: closing it resets it, never ends it in order. So a
+// document that did not end (lost, timed out, aborted by Cancel, or its process died, when the
+// kernel closes the connection) is reset on the wire and the printer drops what it has of it rather
+// than print a cut card. The document's orderly end is only the end of the stream that EndDoc sends.
 //
 // Calls of one document come from one thread, which alone opens and closes the connection; Cancel
 // (from any thread) only signals, and every wait of the port ends at that signal.
@@ -19,6 +26,7 @@
 #include <fcntl.h>
 #include <linux/sockios.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -26,6 +34,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "ports/job_bounds.hpp"
 #include "ports/port_backend.hpp"
@@ -38,14 +48,18 @@ namespace {
 // How often the end of a document looks whether the printer acknowledged the last bytes, once it
 // closed its side.
 constexpr DWORD kAcknowledgeLookMs = 10;
+// A printer's side may hold back its acknowledgement of the last bytes and the end a little (a
+// delayed acknowledgement, at most 200 ms on common stacks): a wait for the confirmation that ends
+// without it (an abort, the bound) still looks for them this long, in real time.
+constexpr auto kAcknowledgeGrace = std::chrono::milliseconds(500);
 
 class TcpPort : public PortBackend {
 public:
     explicit TcpPort(const PortRecord& record) : record_(record) {}
-    ~TcpPort() override { Drop(true); }
+    ~TcpPort() override { Drop(); }
 
     BOOL StartDoc(const std::u16string&, DWORD, const DOC_INFO_1W*) override {
-        Drop(true); // a connection left from a document that never ended
+        Drop(); // a connection left from a document that never ended
         abort_.Clear();
         lostError_ = 0;
         jobTimeout_ = JobTimeoutOf(record_);
@@ -87,7 +101,7 @@ public:
     BOOL EndDoc() override {
         DWORD error = abort_.Signalled() ? static_cast<DWORD>(ERROR_OPERATION_ABORTED) : lostError_;
         if (!error && fd_ >= 0) error = Delivered();
-        Drop(error != 0);
+        Drop();
         return error ? Lost(error) : TRUE;
     }
 
@@ -111,6 +125,14 @@ private:
         int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
         if (fd < 0) {
             SetLastError(net::WsaErrorOf(errno));
+            return false;
+        }
+        // Reset whenever it closes, by Drop or by the kernel for a process that ended (see the
+        // top of the file). A socket that cannot be set so carries no document.
+        linger reset{1, 0};
+        if (::setsockopt(fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset) != 0) {
+            SetLastError(net::WsaErrorOf(errno));
+            ::close(fd);
             return false;
         }
         sockaddr_in to{};
@@ -138,13 +160,10 @@ private:
         return true;
     }
 
-    // Lets go of the connection: reset when the document did not end in order, else closed.
-    void Drop(bool reset) {
+    // Lets go of the connection. It lingers 0, so a document that did not end is reset on the
+    // wire; one that ended has nothing left to reset (both sides closed, everything acknowledged).
+    void Drop() {
         if (fd_ < 0) return;
-        if (reset) {
-            linger now{1, 0};
-            ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &now, sizeof now);
-        }
         ::close(fd_);
         fd_ = -1;
     }
@@ -189,11 +208,40 @@ private:
 
     // The end of the document: send the end of the stream, wait for the printer to close its side
     // in order (what it sends meanwhile is dropped), then for every byte and the end to be
-    // acknowledged; all within the job time-out. Answers 0 when delivered, else the error.
+    // acknowledged; all within the job time-out. Answers 0 when delivered, else the error:
+    // TRV_ERROR_END_NOT_CONFIRMED when the printer has every byte and the end but the wait ended
+    // without its confirmation.
     DWORD Delivered() {
         ULONGLONG deadline = DeadlineAfter(jobTimeout_);
         if (PrinterClosed()) return WSAECONNRESET;
         if (::shutdown(fd_, SHUT_WR) != 0) return net::WsaErrorOf(errno);
+        DWORD error = Confirmed(deadline);
+        if (error && EndAcknowledged()) return static_cast<DWORD>(TRV_ERROR_END_NOT_CONFIRMED);
+        return error;
+    }
+
+    // Every byte of the document and its end acknowledged by the printer's side (the end of the
+    // stream counts in the queue until it is), now or within the grace of a delayed
+    // acknowledgement. A connection the printer reset gets no more acknowledgements, but the count
+    // of what it acknowledged before stays.
+    bool EndAcknowledged() {
+        const auto until = std::chrono::steady_clock::now() + kAcknowledgeGrace;
+        for (;;) {
+            int unsent = 0;
+            if (::ioctl(fd_, SIOCOUTQ, &unsent) != 0) return false;
+            if (unsent == 0) return true;
+            tcp_info info{};
+            socklen_t length = sizeof info;
+            if (::getsockopt(fd_, IPPROTO_TCP, TCP_INFO, &info, &length) != 0 || info.tcpi_state == TCP_CLOSE)
+                return false; // reset: nothing more comes
+            if (std::chrono::steady_clock::now() >= until) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kAcknowledgeLookMs));
+        }
+    }
+
+    // The printer's confirmation of a document whose end went out: it closes its side in order and
+    // acknowledges everything, by the deadline. 0, or the error that ended the wait.
+    DWORD Confirmed(ULONGLONG deadline) {
         BYTE scratch[4096];
         for (bool timedOut = false;;) {
             switch (WaitUntil(fd_, false, abort_.Fd(), deadline)) {

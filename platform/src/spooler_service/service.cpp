@@ -41,9 +41,12 @@ void Say(const std::string& line) { OutputDebugStringA(("spooler: " + line + "\n
 std::u16string Key(const std::u16string& name) { return FoldCase(name); }
 
 // The status texts of jobs held because they may have reached the printer: sent whole while the
-// store could not be written, or on their way when the service ended.
+// store could not be written, on their way when the service ended, or sent whole with their end
+// while the printer's confirmation did not come.
 const std::u16string kSentNotStored = u"Error - sent to the printer, but its state could not be stored";
 const std::u16string kOnItsWayAtTheEnd = u"Error - the service ended while the job was on its way to the printer";
+const std::u16string kEndNotConfirmed =
+    u"Error - the printer took the whole job but did not confirm it: it may have printed";
 
 // "Error - STEP failed (N): what happened", the last part as the layer's text for the error says
 // it (a full disk, a refused file), when it has one.
@@ -430,7 +433,13 @@ SpoolerService::Sent SpoolerService::SendJob(JobPass& pass, int fd) {
     if (sent != Sent::Whole) TrvAbortPortW(port.Name().c_str());
     if (!table.pfnEndDocPort(handle) && sent == Sent::Whole) {
         DWORD error = GetLastError();
-        if (!pass.Going()) {
+        if (error == static_cast<DWORD>(TRV_ERROR_END_NOT_CONFIRMED)) {
+            // The printer has the document and its end: never sent again on its own, whether the
+            // confirmation did not come or the wait for it was stopped.
+            pass.Going(); // a deletion meanwhile still removes the job
+            pass.reason = kEndNotConfirmed;
+            sent = Sent::Unconfirmed;
+        } else if (!pass.Going()) {
             sent = Sent::Stopped; // deleted or stopped while the printer was taking its end
         } else {
             pass.reason = FailureText("EndDocPort", error);
@@ -494,7 +503,7 @@ void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
         if (!store::RemoveServiceJob(job.id)) held_.Hold(job.id, pass.reason);
     } else if (sent == Sent::Stopped) {
         store::ReturnJob(job.id); // not stored: the next service holds it (it may have gone out)
-    } else if (sent == Sent::Failed) {
+    } else if (sent == Sent::Unconfirmed || sent == Sent::Failed) {
         Say(where + ": " + Utf16ToUtf8(pass.reason));
         if (!store::MarkJobFailed(job.id, pass.reason)) held_.Hold(job.id, pass.reason);
     } else {

@@ -60,8 +60,9 @@ private:
     void Print(Worker* worker, const store::QueuedJob& job);
     // How one attempt at a job ended: the document went whole; the port lost it (the job goes
     // again from its start); the job cannot be sent (it waits for the user); the service stops or
-    // the user deleted the job.
-    enum class Sent { Whole, Lost, Failed, Stopped };
+    // the user deleted the job; the whole document and its end went out but the printer did not
+    // confirm it, or the wait for that was stopped (it may have printed: held for the user).
+    enum class Sent { Whole, Lost, Failed, Stopped, Unconfirmed };
     struct JobPass;
     Sent SendJob(JobPass& pass, int spoolFd);
     // Waits the pause before a write is tried again; false when the worker is to stop.

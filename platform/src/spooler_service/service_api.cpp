@@ -91,6 +91,8 @@ PLATAPI BOOL TrvStartSpoolerService(void) {
 
 PLATAPI BOOL TrvStopSpoolerService(void) { return StopService(); }
 
+PLATAPI void TrvSetPrinterDataDeadline(DWORD milliseconds) { plat::spooler::SetRequestsDeadline(milliseconds); }
+
 PLATAPI BOOL TrvSpoolerServiceRunning(void) {
     std::lock_guard<std::mutex> g(TheInstance().lock);
     return TheInstance().service ? TRUE : FALSE;

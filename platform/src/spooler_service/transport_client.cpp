@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "plat/errors.h"
 #include "plat/process.h"
@@ -19,6 +20,9 @@ namespace {
 // A wake-up is answered at once; a service that does not answer within this real time is
 // taken as stuck and the caller goes on.
 constexpr DWORD kWakeGuardMs = 5000;
+
+// The thread's own bound on its printer-data requests (TrvSetPrinterDataDeadline); none when unset.
+thread_local std::optional<Deadline> t_requestsEndBy;
 
 // The root's service socket path, kept by each thread while the root stays: every printer-data
 // value the store does not hold goes this way, and making the path costs more than the rest of it.
@@ -93,8 +97,14 @@ DWORD ForwardPrinterData(const std::u16string& printer, const std::u16string& va
     if (printer.size() > kTransportMaxName || value.size() > kTransportMaxName)
         return ERROR_INVALID_PARAMETER;
     if (!ServiceMayListen()) return ERROR_FILE_NOT_FOUND;
-    // The whole exchange, the monitor's work included, within the client's time-out.
-    const DWORD timeout = ReadTransportLimits().clientTimeoutMs;
+    // The whole exchange, the monitor's work included, within the client's time-out, and within
+    // the thread's own bound when it set one.
+    DWORD timeout = ReadTransportLimits().clientTimeoutMs;
+    if (t_requestsEndBy) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*t_requestsEndBy - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return ERROR_TIMEOUT;
+        timeout = static_cast<DWORD>(std::min<long long>(timeout, left.count()));
+    }
     const Deadline deadline = DeadlineIn(timeout);
     Connection c(timeout);
     if (c.fd() < 0) return c.TimedOut() ? ERROR_TIMEOUT : ERROR_FILE_NOT_FOUND;
@@ -126,6 +136,11 @@ DWORD ForwardPrinterData(const std::u16string& printer, const std::u16string& va
     if (type) *type = valueType;
     *needed = bytesNeeded;
     return result;
+}
+
+void SetRequestsDeadline(DWORD milliseconds) {
+    if (milliseconds == 0) t_requestsEndBy.reset();
+    else t_requestsEndBy = DeadlineIn(milliseconds);
 }
 
 } // namespace plat::spooler

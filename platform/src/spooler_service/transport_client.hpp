@@ -14,5 +14,8 @@ void ForwardWake(DWORD jobId);
 // ERROR_TIMEOUT when the service did not answer within the client's time-out.
 DWORD ForwardPrinterData(const std::u16string& printer, const std::u16string& value, LPDWORD type,
                          LPBYTE data, DWORD size, LPDWORD needed);
+// The calling thread's printer-data requests end within the milliseconds given from now, all
+// together (ERROR_TIMEOUT once they have passed); 0 lifts the bound.
+void SetRequestsDeadline(DWORD milliseconds);
 
 } // namespace plat::spooler

@@ -198,6 +198,7 @@ bool MayControl(const JobRow& job) { return IsAdministrator() || EqualsNoCase(jo
 BOOL RunJobCommand(Session& s, const JobRow& job, DWORD command) {
     DWORD status = job.status;
     int64_t pagesPrinted = job.pagesPrinted;
+    bool errorGoes = false; // the spooler's text of an error that the command ends goes with it
     switch (command) {
     case JOB_CONTROL_PAUSE: status |= JOB_STATUS_PAUSED; break;
     case JOB_CONTROL_RESUME: status &= ~static_cast<DWORD>(JOB_STATUS_PAUSED); break;
@@ -215,13 +216,19 @@ BOOL RunJobCommand(Session& s, const JobRow& job, DWORD command) {
                                       JOB_STATUS_PRINTING);
         status |= JOB_STATUS_RESTART;
         pagesPrinted = 0;
+        errorGoes = (job.status & JOB_STATUS_ERROR) != 0;
         break;
     case JOB_CONTROL_SENT_TO_PRINTER: status |= JOB_STATUS_COMPLETE; break;
     case JOB_CONTROL_LAST_PAGE_EJECTED: status |= JOB_STATUS_PRINTED; break;
     default: return Fail(ERROR_INVALID_PARAMETER);
     }
-    Stmt up(s.Db(), "UPDATE jobs SET status = ?1, pages_printed = ?2 WHERE id = ?3");
-    return up.Bind(1, static_cast<int64_t>(status)).Bind(2, pagesPrinted).Bind(3, job.id).Run()
+    Stmt up(s.Db(), "UPDATE jobs SET status = ?1, pages_printed = ?2, "
+                    "status_text = CASE WHEN ?4 THEN '' ELSE status_text END WHERE id = ?3");
+    return up.Bind(1, static_cast<int64_t>(status))
+                   .Bind(2, pagesPrinted)
+                   .Bind(3, job.id)
+                   .Bind(4, static_cast<int64_t>(errorGoes))
+                   .Run()
                ? TRUE
                : Fail(s.Error(ERROR_CANTWRITE));
 }

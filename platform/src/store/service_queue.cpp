@@ -114,7 +114,11 @@ bool MarkJobFailed(DWORD id, const std::u16string& reason) {
     return SetJobError(id, reason, JOB_STATUS_PRINTING | JOB_STATUS_PRINTED | JOB_STATUS_COMPLETE);
 }
 
-void MarkJobRetrying(DWORD id, const std::u16string& reason) { SetJobError(id, reason, 0); }
+void MarkJobRetrying(DWORD id, const std::u16string& reason) {
+    // Not printed, whatever a monitor said at the end of an attempt that did not get through: a
+    // job left so would count as done at the next service's start.
+    SetJobError(id, reason, JOB_STATUS_PRINTED);
+}
 
 bool HoldJob(DWORD id, const std::u16string& reason) {
     Session s;
@@ -146,9 +150,10 @@ void ClearJobError(DWORD id) {
 }
 
 bool ReturnJob(DWORD id) {
-    // The error it may show was its last attempt's: the next service tries it afresh.
+    // The error it may show was its last attempt's, and so is a monitor's "printed" of an attempt
+    // that did not get through: the next service tries it afresh.
     return Update("UPDATE jobs SET status = status & ~?1, status_text = '' WHERE id = ?2", id,
-           JOB_STATUS_PRINTING | JOB_STATUS_COMPLETE | JOB_STATUS_ERROR);
+           JOB_STATUS_PRINTING | JOB_STATUS_COMPLETE | JOB_STATUS_ERROR | JOB_STATUS_PRINTED);
 }
 
 bool RemoveServiceJob(DWORD id) {

@@ -41,12 +41,13 @@ bool MarkJobFailed(DWORD id, const std::u16string& reason);
 // when the store could not be written.
 bool HoldJob(DWORD id, const std::u16string& reason);
 // An attempt to send the job did not get through and is tried again after a pause: JOB_STATUS_ERROR
-// with the reason beside JOB_STATUS_PRINTING, until an attempt gets through (ClearJobError) or the
-// user deletes the job.
+// with the reason beside JOB_STATUS_PRINTING (and not printed, whatever a monitor said of the
+// attempt), until an attempt gets through (ClearJobError) or the user deletes the job.
 void MarkJobRetrying(DWORD id, const std::u16string& reason);
 void ClearJobError(DWORD id);
-// A job the service let go of half-way (the service stopped): ready to print again from the start,
-// without the error of an attempt that did not get through.
+// A job the service let go of half-way (the service stopped before its end went out): ready to
+// print again from the start, without the error or the "printed" of an attempt that did not get
+// through.
 bool ReturnJob(DWORD id);
 // Removes a job and its spool file.
 bool RemoveServiceJob(DWORD id);

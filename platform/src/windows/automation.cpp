@@ -27,6 +27,7 @@ struct State {
     std::vector<Entry> handlers;
     int nextId = 1;
     bool enabled = false;
+    bool paintWhenLookedAt = false;
     INT_PTR unanswered = IDCANCEL;
     std::vector<Opened> log;
     MenuHandler menu;
@@ -87,6 +88,7 @@ void Reset() {
         s.log.clear();
         s.menu = nullptr;
         s.enabled = false;
+        s.paintWhenLookedAt = false;
         s.unanswered = IDCANCEL;
     }
     win::ClearShellRecords();
@@ -102,6 +104,12 @@ bool Enabled() {
     State& s = S();
     std::lock_guard<std::mutex> g(s.lock);
     return s.enabled;
+}
+
+void PaintWhenLookedAt(bool on) {
+    State& s = S();
+    std::lock_guard<std::mutex> g(s.lock);
+    s.paintWhenLookedAt = on;
 }
 
 void SetUnansweredResult(INT_PTR result) {
@@ -390,8 +398,15 @@ bool Dialog::Focus(int id) const {
 }
 
 void Dialog::Pump() const {
+    bool paints;
+    {
+        State& s = S();
+        std::lock_guard<std::mutex> g(s.lock);
+        paints = !s.paintWhenLookedAt;
+    }
+    const UINT kinds = paints ? 0 : PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
     MSG m;
-    for (int guard = 0; guard < 100000 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE); ++guard) {
+    for (int guard = 0; guard < 100000 && PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | kinds); ++guard) {
         if (m.message == WM_QUIT) {
             PostQuitMessage(int(m.wParam));
             return;

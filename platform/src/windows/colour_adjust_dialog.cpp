@@ -20,7 +20,7 @@ namespace {
 // One slider: the control, its caption, its range in slider units and the record's value per unit.
 struct Slider {
     int id;
-    const char16_t* caption;
+    DesktopText caption;
     int min;
     int max;
     int scale;
@@ -28,19 +28,24 @@ struct Slider {
     SHORT COLORADJUSTMENT::*signedField;
 };
 const Slider kSliders[] = {
-    {HTUI_CONTRAST, u"Contrast", -100, 100, 1, nullptr, &COLORADJUSTMENT::caContrast},
-    {HTUI_BRIGHTNESS, u"Brightness", -100, 100, 1, nullptr, &COLORADJUSTMENT::caBrightness},
-    {HTUI_COLORFULNESS, u"Colorfulness", -100, 100, 1, nullptr, &COLORADJUSTMENT::caColorfulness},
-    {HTUI_TINT, u"Red/green tint", -100, 100, 1, nullptr, &COLORADJUSTMENT::caRedGreenTint},
-    {HTUI_RED_GAMMA, u"Red gamma", 25, 650, 100, &COLORADJUSTMENT::caRedGamma, nullptr},
-    {HTUI_GREEN_GAMMA, u"Green gamma", 25, 650, 100, &COLORADJUSTMENT::caGreenGamma, nullptr},
-    {HTUI_BLUE_GAMMA, u"Blue gamma", 25, 650, 100, &COLORADJUSTMENT::caBlueGamma, nullptr},
-    {HTUI_REFERENCE_BLACK, u"Reference black", 0, 400, 10, &COLORADJUSTMENT::caReferenceBlack, nullptr},
-    {HTUI_REFERENCE_WHITE, u"Reference white", 600, 1000, 10, &COLORADJUSTMENT::caReferenceWhite, nullptr},
+    {HTUI_CONTRAST, DesktopText::Contrast, -100, 100, 1, nullptr, &COLORADJUSTMENT::caContrast},
+    {HTUI_BRIGHTNESS, DesktopText::Brightness, -100, 100, 1, nullptr, &COLORADJUSTMENT::caBrightness},
+    {HTUI_COLORFULNESS, DesktopText::Colourfulness, -100, 100, 1, nullptr, &COLORADJUSTMENT::caColorfulness},
+    {HTUI_TINT, DesktopText::RedGreenTint, -100, 100, 1, nullptr, &COLORADJUSTMENT::caRedGreenTint},
+    {HTUI_RED_GAMMA, DesktopText::RedGamma, 25, 650, 100, &COLORADJUSTMENT::caRedGamma, nullptr},
+    {HTUI_GREEN_GAMMA, DesktopText::GreenGamma, 25, 650, 100, &COLORADJUSTMENT::caGreenGamma, nullptr},
+    {HTUI_BLUE_GAMMA, DesktopText::BlueGamma, 25, 650, 100, &COLORADJUSTMENT::caBlueGamma, nullptr},
+    {HTUI_REFERENCE_BLACK, DesktopText::ReferenceBlack, 0, 400, 10, &COLORADJUSTMENT::caReferenceBlack, nullptr},
+    {HTUI_REFERENCE_WHITE, DesktopText::ReferenceWhite, 600, 1000, 10, &COLORADJUSTMENT::caReferenceWhite, nullptr},
 };
-const char16_t* const kIlluminants[] = {u"Device default", u"Tungsten lamp", u"Noon sunlight",
-                                        u"NTSC daylight", u"Normal print", u"Bond paper",
-                                        u"Standard daylight", u"Northern daylight", u"Cool white lamp"};
+// The illuminant list in the order of the illuminant index.
+const DesktopText kIlluminants[] = {
+    DesktopText::IlluminantDevice,           DesktopText::IlluminantTungsten,
+    DesktopText::IlluminantNoonSunlight,     DesktopText::IlluminantNtscDaylight,
+    DesktopText::IlluminantNormalPrint,      DesktopText::IlluminantBondPaper,
+    DesktopText::IlluminantStandardDaylight, DesktopText::IlluminantNorthernDaylight,
+    DesktopText::IlluminantCoolWhite,
+};
 
 struct AdjustState {
     COLORADJUSTMENT edited{};
@@ -112,8 +117,9 @@ INT_PTR CALLBACK AdjustProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             SendDlgItemMessageW(dialog, sl.id, TBM_SETRANGEMIN, FALSE, sl.min);
             SendDlgItemMessageW(dialog, sl.id, TBM_SETRANGEMAX, TRUE, sl.max);
         }
-        for (const char16_t* name : kIlluminants)
-            SendDlgItemMessageW(dialog, HTUI_ILLUMINANT, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+        for (DesktopText name : kIlluminants)
+            SendDlgItemMessageW(dialog, HTUI_ILLUMINANT, CB_ADDSTRING, 0,
+                                reinterpret_cast<LPARAM>(DesktopString(name)));
         ShowRecord(dialog, s->edited);
         if (s->monochromeOnly)
             for (int id : {HTUI_COLORFULNESS, HTUI_TINT}) EnableWindow(GetDlgItem(dialog, id), FALSE);
@@ -174,34 +180,62 @@ DialogItemTemplate Item(const std::u16string& cls, int id, const std::u16string&
     return i;
 }
 
+// The dialog in the user's language, its columns as wide as their texts need: the sample, the
+// illuminant and the check boxes on the left; the slider captions, the sliders and their values
+// on the right; the buttons under them.
 DialogTemplateData MakeTemplate(const std::u16string& title, const std::u16string& sampleTitle) {
+    const std::u16string face = u"MS Shell Dlg";
+    auto width = [&](std::u16string_view text, SHORT least, SHORT extra) {
+        return std::max<SHORT>(least, SHORT(TextDialogUnits(text, 8, face) + extra));
+    };
+    SHORT leftW = std::max({width(sampleTitle, 120, 2), width(DesktopString(DesktopText::Illuminant), 120, 2),
+                            width(DesktopString(DesktopText::Negative), 120, 14),
+                            width(DesktopString(DesktopText::LogFilter), 120, 14)});
+    // The list shows its choice beside its arrow.
+    for (DesktopText name : kIlluminants) leftW = std::max(leftW, width(DesktopString(name), 120, 16));
+    SHORT captionW = 60;
+    for (const Slider& s : kSliders) captionW = std::max(captionW, width(DesktopString(s.caption), 60, 2));
+    SHORT buttonW = 50;
+    for (DesktopText text : {DesktopText::Ok, DesktopText::Cancel, DesktopText::DefaultButton})
+        buttonW = std::max(buttonW, width(DesktopString(text), 50, 8));
+    const SHORT captionX = SHORT(7 + leftW + 8), sliderX = SHORT(captionX + captionW + 2);
+    const SHORT valueX = SHORT(sliderX + 98), right = SHORT(valueX + 30);
+
     DialogTemplateData t;
     t.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT | DS_CENTER | DS_3DLOOK;
-    t.cx = 330;
+    t.cx = SHORT(std::max<int>(right, 7 + 3 * buttonW + 2 * 5) + 5);
     t.cy = 214;
     t.title = title;
     t.hasFont = true;
     t.pointSize = 8;
-    t.typeface = u"MS Shell Dlg";
-    t.items.push_back(Item(u"Static", 0xFFFF, sampleTitle, 7, 7, 120, 8, SS_LEFT | SS_NOPREFIX));
+    t.typeface = face;
+    t.items.push_back(Item(u"Static", 0xFFFF, sampleTitle, 7, 7, leftW, 8, SS_LEFT | SS_NOPREFIX));
     t.items.push_back(Item(u"Static", HTUI_SAMPLE, u"", 7, 18, 120, 90, SS_OWNERDRAW | WS_BORDER));
     SHORT y = 7;
     for (const Slider& s : kSliders) {
-        t.items.push_back(Item(u"Static", 0xFFFF, s.caption, 135, SHORT(y + 3), 60, 8, SS_LEFT));
-        t.items.push_back(Item(u"msctls_trackbar32", s.id, u"", 197, y, 96, 14, WS_TABSTOP | TBS_HORZ));
-        t.items.push_back(Item(u"Static", s.id + HTUI_VALUE_OFFSET, u"", 295, SHORT(y + 3), 30, 8, SS_RIGHT));
+        t.items.push_back(Item(u"Static", s.id + HTUI_CAPTION_OFFSET, DesktopString(s.caption), captionX,
+                               SHORT(y + 3), captionW, 8, SS_LEFT));
+        t.items.push_back(Item(u"msctls_trackbar32", s.id, u"", sliderX, y, 96, 14, WS_TABSTOP | TBS_HORZ));
+        t.items.push_back(Item(u"Static", s.id + HTUI_VALUE_OFFSET, u"", valueX, SHORT(y + 3), 30, 8, SS_RIGHT));
         y = SHORT(y + 17);
     }
-    t.items.push_back(Item(u"Static", 0xFFFF, u"Illuminant", 7, 115, 50, 8, SS_LEFT));
-    t.items.push_back(Item(u"ComboBox", HTUI_ILLUMINANT, u"", 7, 126, 120, 80,
+    t.items.push_back(Item(u"Static", HTUI_ILLUMINANT + HTUI_CAPTION_OFFSET, DesktopString(DesktopText::Illuminant),
+                           7, 115, leftW, 8, SS_LEFT));
+    t.items.push_back(Item(u"ComboBox", HTUI_ILLUMINANT, u"", 7, 126, leftW, 80,
                            WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST));
-    t.items.push_back(Item(u"Button", HTUI_NEGATIVE, u"&Negative", 7, 145, 120, 10, WS_TABSTOP | BS_AUTOCHECKBOX));
-    t.items.push_back(Item(u"Button", HTUI_LOG_FILTER, u"&Log filter (dark picture)", 7, 158, 120, 10,
+    t.items.push_back(Item(u"Button", HTUI_NEGATIVE, DesktopString(DesktopText::Negative), 7, 145, leftW, 10,
                            WS_TABSTOP | BS_AUTOCHECKBOX));
-    t.items.push_back(Item(u"Button", IDOK, DesktopString(DesktopText::Ok), 160, 193, 50, 14,
+    t.items.push_back(Item(u"Button", HTUI_LOG_FILTER, DesktopString(DesktopText::LogFilter), 7, 158, leftW, 10,
+                           WS_TABSTOP | BS_AUTOCHECKBOX));
+    // OK, Cancel and Default at the right edge, in that order.
+    const SHORT defaultX = SHORT(t.cx - 5 - buttonW), cancelX = SHORT(defaultX - 5 - buttonW);
+    const SHORT okX = SHORT(cancelX - 5 - buttonW);
+    t.items.push_back(Item(u"Button", IDOK, DesktopString(DesktopText::Ok), okX, 193, buttonW, 14,
                            WS_TABSTOP | BS_DEFPUSHBUTTON | WS_GROUP));
-    t.items.push_back(Item(u"Button", IDCANCEL, DesktopString(DesktopText::Cancel), 215, 193, 50, 14, WS_TABSTOP));
-    t.items.push_back(Item(u"Button", HTUI_DEFAULT, u"&Default", 270, 193, 50, 14, WS_TABSTOP));
+    t.items.push_back(Item(u"Button", IDCANCEL, DesktopString(DesktopText::Cancel), cancelX, 193, buttonW, 14,
+                           WS_TABSTOP));
+    t.items.push_back(Item(u"Button", HTUI_DEFAULT, DesktopString(DesktopText::DefaultButton), defaultX, 193, buttonW,
+                           14, WS_TABSTOP));
     return t;
 }
 
@@ -222,7 +256,7 @@ PLATAPI LONG HTUI_ColorAdjustmentW(LPWSTR callerTitle, HANDLE sampleDib, LPWSTR 
     state.sampleDib = sampleDib;
     state.monochromeOnly = showMonochromeOnly != FALSE;
     state.mayUpdate = updatePermission != FALSE;
-    std::u16string title = u"Color Adjustment";
+    std::u16string title = DesktopString(DesktopText::ColourAdjustTitle);
     if (callerTitle && *callerTitle) title = std::u16string(callerTitle) + u" - " + title;
     const plat::DialogTemplateData t = MakeTemplate(title, sampleTitle ? sampleTitle : u"");
     HWND owner = GetActiveWindow();
@@ -230,6 +264,8 @@ PLATAPI LONG HTUI_ColorAdjustmentW(LPWSTR callerTitle, HANDLE sampleDib, LPWSTR 
     if (!dialog) return -1;
     plat::automation::DialogEvent event;
     event.caption = title;
+    // Named for tests, whatever its caption's language.
+    event.templateName = HTUI_DIALOG_NAME;
     const INT_PTR result = RunModalDialog(dialog, owner, event);
     if (result != IDOK || !state.mayUpdate) return 0;
     state.edited.caSize = adjustment->caSize;

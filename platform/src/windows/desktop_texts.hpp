@@ -1,7 +1,8 @@
 // The texts the window system itself puts on its dialogs (the buttons of property sheets and
-// message boxes, the file dialogs), in the user's language as a desktop of that language gives
-// them. The user's language is the language of the thread locale (TrvSetLocale); a language of
-// none of the sixteen the driver package speaks gets the English texts.
+// message boxes, the file dialogs, the colour-adjustment dialog), in the user's language as a
+// desktop of that language gives them. The user's language is the language of the thread locale
+// (TrvSetLocale); a language of none of the sixteen the driver package speaks gets the English
+// texts.
 #pragma once
 
 #include <string>
@@ -39,6 +40,29 @@ enum class DesktopText {
     FileNotFound,
     CreateFile,
     ReplaceFile,
+    ColourAdjustTitle, // the halftone colour-adjustment dialog (htui.h): its title
+    Contrast,          // its slider captions, in the order of its sliders
+    Brightness,
+    Colourfulness,
+    RedGreenTint,
+    RedGamma,
+    GreenGamma,
+    BlueGamma,
+    ReferenceBlack,
+    ReferenceWhite,
+    Illuminant,        // the label of its illuminant list, then the list's nine entries
+    IlluminantDevice,
+    IlluminantTungsten,
+    IlluminantNoonSunlight,
+    IlluminantNtscDaylight,
+    IlluminantNormalPrint,
+    IlluminantBondPaper,
+    IlluminantStandardDaylight,
+    IlluminantNorthernDaylight,
+    IlluminantCoolWhite,
+    Negative,          // its check boxes and its button
+    LogFilter,
+    DefaultButton,
     Count
 };
 

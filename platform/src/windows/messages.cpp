@@ -200,7 +200,7 @@ PLATAPI BOOL PeekMessageW(LPMSG msg, HWND window, UINT first, UINT last, UINT re
         return FALSE;
     }
     auto q = CurrentQueue();
-    if (!TakeMessage(*q, msg, window, first, last, (remove & PM_REMOVE) != 0)) return FALSE;
+    if (!TakeMessage(*q, msg, window, first, last, (remove & PM_REMOVE) != 0, HIWORD(remove))) return FALSE;
     if (remove & PM_REMOVE) q->last = *msg;
     return TRUE;
 }

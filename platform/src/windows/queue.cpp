@@ -222,7 +222,17 @@ bool SendAcrossNoWait(const std::shared_ptr<ThreadQueue>& target, HWND window, U
     return true;
 }
 
-bool TakeMessage(ThreadQueue& q, MSG* msg, HWND filter, UINT first, UINT last, bool remove) {
+namespace {
+// The queue-status kind of a posted message.
+UINT PostedKind(UINT message) {
+    if (message >= WM_KEYFIRST && message <= WM_KEYLAST) return QS_KEY;
+    if (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) return QS_MOUSE;
+    return QS_POSTMESSAGE;
+}
+} // namespace
+
+bool TakeMessage(ThreadQueue& q, MSG* msg, HWND filter, UINT first, UINT last, bool remove, UINT kinds) {
+    const auto takes = [kinds](UINT kind) { return kinds == 0 || (kinds & kind) != 0; };
     ServeIncoming(q);
     auto clock = CurrentClock();
     {
@@ -233,20 +243,21 @@ bool TakeMessage(ThreadQueue& q, MSG* msg, HWND filter, UINT first, UINT last, b
                 it = q.posted.erase(it);
                 continue;
             }
-            if (WindowMatches(it->hwnd, filter) && InRange(it->message, first, last)) {
+            if (WindowMatches(it->hwnd, filter) && InRange(it->message, first, last) &&
+                takes(PostedKind(it->message))) {
                 *msg = *it;
                 if (remove) q.posted.erase(it);
                 return true;
             }
             ++it;
         }
-        if (q.quit && InRange(WM_QUIT, first, last)) {
+        if (q.quit && InRange(WM_QUIT, first, last) && takes(QS_POSTMESSAGE)) {
             *msg = MSG{nullptr, WM_QUIT, WPARAM(q.quitCode), 0, DWORD(clock->NowMs()), {}};
             if (remove) q.quit = false;
             return true;
         }
     }
-    if (InRange(WM_PAINT, first, last)) {
+    if (InRange(WM_PAINT, first, last) && takes(QS_PAINT)) {
         unsigned long seq;
         {
             std::lock_guard<std::mutex> g(q.lock);
@@ -259,7 +270,7 @@ bool TakeMessage(ThreadQueue& q, MSG* msg, HWND filter, UINT first, UINT last, b
         std::lock_guard<std::mutex> g(q.lock);
         if (q.paintSeq == seq) q.paintSeen = seq;
     }
-    if (InRange(WM_TIMER, first, last)) {
+    if (InRange(WM_TIMER, first, last) && takes(QS_TIMER)) {
         ULONGLONG now = clock->NowMs();
         std::lock_guard<std::recursive_mutex> sg(Sys().lock);
         std::lock_guard<std::mutex> g(q.lock);

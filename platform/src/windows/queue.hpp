@@ -75,8 +75,9 @@ bool SendAcrossNoWait(const std::shared_ptr<ThreadQueue>& target, HWND window, U
                       WPARAM wParam, LPARAM lParam);
 
 // Takes the next message for the pump (GetMessage / PeekMessage rules); false when there is none
-// now. Sent messages are served on the way.
-bool TakeMessage(ThreadQueue& q, MSG* msg, HWND filter, UINT first, UINT last, bool remove);
+// now. Sent messages are served on the way. kinds (QS_ flags, PeekMessage's PM_QS_ flags shifted
+// down) limits the kinds taken: 0 takes every kind.
+bool TakeMessage(ThreadQueue& q, MSG* msg, HWND filter, UINT first, UINT last, bool remove, UINT kinds = 0);
 // Waits until something may have arrived, at most until the next timer is due (INFINITE when
 // there is no timer and wait is true; 0 when wait is false).
 void WaitForInput(ThreadQueue& q, DWORD timeoutMs);

@@ -118,12 +118,17 @@ TEST(ImageObject, PicturesThatCannotBeReadWholeAreRefusedWithTheReason) {
     ScratchFolder folder;
     const std::string dir = folder.File("");
     ASSERT_FALSE(picture_files::JpegCutShort().empty()) << "the suite's JPEG is missing";
+    ASSERT_FALSE(picture_files::JpegDamagedInItsScan().empty()) << "the suite's gradient JPEG is missing";
     for (const picture_files::BadPicture& c : picture_files::BadPictures()) {
         const std::string path = picture_files::Write(dir, c);
         SetLastError(0);
         EXPECT_EQ(plat::Image::Load(std::u16string(path.begin(), path.end())), nullptr) << c.name;
         EXPECT_EQ(GetLastError(), c.error) << c.name;
     }
+    // A folder is no file to read, and says so as the file system does.
+    SetLastError(0);
+    EXPECT_EQ(plat::Image::Load(std::u16string(dir.begin(), dir.end())), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
     const picture_files::Bytes good = picture_files::GoodPng();
     auto whole = plat::Image::FromMemory(good.data(), good.size());
     ASSERT_NE(whole, nullptr) << "the files above are cut from a whole picture";

@@ -260,10 +260,11 @@ bool PrinterSaid(trvsim::Simulator& sim, const std::string& text) {
     return sim.printer().WaitForLogLine(text, kGuardWaitMs);
 }
 
-// A printer that does not take a document within the port's job time-out (it reads nothing, keeps
-// the connection open talking after the last byte, or reads too slowly) has not taken it: the
-// write or the end fails with the time-out, the printer is left with a cut job that it drops, and
-// the next document, once the printer takes jobs again, arrives whole and once.
+// A printer that does not take a document within the port's job time-out (it reads nothing, or
+// reads too slowly) has not taken it: the write or the end fails with the time-out, the printer is
+// left with a cut job that it drops, and the next document, once the printer takes jobs again,
+// arrives whole and once. One that reads it all with its end and then keeps the connection open
+// talking has the document: its end fails as one not confirmed (the printer never prints it).
 TEST_F(Ports, DocumentThePrinterDoesNotTakeWithinTheJobTimeoutIsLostWhole) {
     struct Case {
         const char* on;
@@ -273,7 +274,8 @@ TEST_F(Ports, DocumentThePrinterDoesNotTakeWithinTheJobTimeoutIsLostWhole) {
         DWORD error;
     } cases[] = {
         {"stall-jobs on", "stall-jobs off", true, "job connection reset while the printer took nothing", WSAETIMEDOUT},
-        {"talk-jobs 20", "talk-jobs 0", true, "job connection reset while the printer talked", WSAETIMEDOUT},
+        {"talk-jobs 20", "talk-jobs 0", true, "job connection reset while the printer talked",
+         static_cast<DWORD>(TRV_ERROR_END_NOT_CONFIRMED)},
         {"slow-jobs 1000", "slow-jobs 0", true, "job connection reset by the host", WSAETIMEDOUT},
         {"stall-jobs on", "stall-jobs off", false, "device document lost after", ERROR_TIMEOUT},
         {"slow-jobs 1000", "slow-jobs 0", false, "device document lost after", ERROR_TIMEOUT},
@@ -305,6 +307,46 @@ TEST_F(Ports, DocumentThePrinterDoesNotTakeWithinTheJobTimeoutIsLostWhole) {
         ASSERT_TRUE(sim->printer().WaitForJobs(1, kGuardWaitMs));
         EXPECT_EQ(sim->printer().Jobs().size(), 1u);
         EXPECT_EQ(sim->printer().Jobs()[0].bytes, job.size());
+    }
+}
+
+// A printer that has the whole document and its end, prints it, and then confirms it too late,
+// never, or drops the connection instead: the end fails with TRV_ERROR_END_NOT_CONFIRMED (never as
+// a document lost), and so does an end whose wait for the confirmation is aborted. The printer
+// printed each document once.
+TEST_F(Ports, DocumentWhoseEndWentOutButIsNotConfirmedIsNotLost) {
+    std::filesystem::create_directories(Path("run/devices"));
+    ASSERT_TRUE(TrvAddPortW(u"USB001"));
+    const std::vector<uint8_t> job = Filler(256 * 1024);
+    for (bool network : {true, false}) {
+        auto sim = network ? StartPrinter(true) : StartPrinter(false, Path("run/devices/usb001.sock"));
+        const std::u16string port = PortTo(*sim, network);
+        ASSERT_FALSE(port.empty());
+        size_t printed = 0;
+        for (const char* end : {"job-end late 600000", "job-end never", "job-end drop"}) {
+            SCOPED_TRACE(std::string(end) + (network ? " on the network" : " on USB"));
+            SetJobTimeout(u"Standard TCP/IP Port", 500);
+            SetJobTimeout(u"USB Monitor", 500);
+            ASSERT_NE(sim->printer().Control(end).find("OK"), std::string::npos);
+            EXPECT_FALSE(Document(port, job));
+            EXPECT_EQ(GetLastError(), static_cast<DWORD>(TRV_ERROR_END_NOT_CONFIRMED));
+            ASSERT_TRUE(sim->printer().WaitForJobs(++printed, kGuardWaitMs));
+        }
+
+        // Aborted while it waits for the confirmation (its own time-out far away).
+        SCOPED_TRACE(network ? "aborted on the network" : "aborted on USB");
+        SetJobTimeout(u"Standard TCP/IP Port", 600000);
+        SetJobTimeout(u"USB Monitor", 600000);
+        ASSERT_NE(sim->printer().Control("job-end never").find("OK"), std::string::npos);
+        ASSERT_NE(sim->printer().Control("log-clear").find("OK"), std::string::npos);
+        std::thread abort([&] {
+            if (PrinterSaid(*sim, "printed, never confirmed")) TrvAbortPortW(port.c_str());
+        });
+        EXPECT_FALSE(Document(port, job));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(TRV_ERROR_END_NOT_CONFIRMED));
+        abort.join();
+        EXPECT_EQ(sim->printer().Jobs().size(), printed + 1);
+        for (const auto& record : sim->printer().Jobs()) EXPECT_EQ(record.bytes, job.size());
     }
 }
 

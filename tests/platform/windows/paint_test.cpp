@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "../../scratch_folder.h"
+#include "plat/automation.hpp"
 #include "plat/image.hpp"
 #include "windows_fixture.hpp"
 
@@ -134,6 +135,41 @@ TEST_F(Paint, PaintComesWhenTheQueueIsIdle) {
     EXPECT_TRUE(GetUpdateRect(w, &part, FALSE));
     UpdateWindow(w);
     EXPECT_FALSE(GetUpdateRect(w, &part, FALSE));
+}
+
+// A pump may leave paints for later (PeekMessage's PM_QS_ kinds), and a test that only looks at
+// some states has each painted once, when it looks.
+TEST_F(Paint, PaintsCanWaitUntilTheWindowIsLookedAt) {
+    HWND w = Recorder(nullptr, WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    PostMessageW(w, WM_APP, 0, 0);
+    MSG m;
+    const UINT noPaints = PM_REMOVE | PM_QS_INPUT | PM_QS_POSTMESSAGE | PM_QS_SENDMESSAGE;
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, noPaints));
+    EXPECT_EQ(m.message, UINT(WM_APP));
+    EXPECT_FALSE(PeekMessageW(&m, nullptr, 0, 0, noPaints));
+    ASSERT_TRUE(PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE | PM_QS_PAINT));
+    EXPECT_EQ(m.message, UINT(WM_PAINT));
+    DispatchMessageW(&m);
+
+    auto paints = [&] { return int(MessagesOf(w, {WM_PAINT}).size()); };
+    namespace au = plat::automation;
+    au::Reset();
+    au::PaintWhenLookedAt(true);
+    au::Dialog d(w);
+    const int before = paints();
+    for (int i = 0; i < 3; ++i) {
+        InvalidateRect(w, nullptr, TRUE);
+        d.Pump();
+    }
+    EXPECT_EQ(paints(), before);
+    EXPECT_TRUE(GetUpdateRect(w, nullptr, FALSE));
+    ASSERT_TRUE(d.SavePng(PngPath("looked-at.png")));
+    EXPECT_EQ(paints(), before + 1);
+    EXPECT_FALSE(GetUpdateRect(w, nullptr, FALSE));
+    au::Reset(); // paints at each pump again
+    InvalidateRect(w, nullptr, TRUE);
+    d.Pump();
+    EXPECT_EQ(paints(), before + 2);
 }
 
 TEST_F(Paint, TheScreenSettingDecidesMetricsAndResolution) {

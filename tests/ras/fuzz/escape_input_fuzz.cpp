@@ -3,6 +3,7 @@
 // with them must be answered or refused without a read or write outside the caller's buffers.
 // Built for libFuzzer under clang; otherwise main() replays built-in requests, every prefix of
 // them and each with one byte damaged.
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -110,6 +111,25 @@ int main() {
             bad[at] ^= 0xA5;
             LLVMFuzzerTestOneInput(bad.data(), bad.size());
         }
+    }
+    // Every setting code, got and set, with the ends of the 32-bit range and their neighbours in
+    // each word a code reads: behind a valid side, kind and slot, and in their place. A value a
+    // rule computes with (value - 1, a shift, a sum of corners) must not overflow.
+    const int32_t extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 1, 2, 24, 25, 32767, 32768, INT32_MAX - 1, INT32_MAX};
+    for (int32_t code = -1; code <= 30; ++code)
+        for (int32_t value : extremes)
+            for (size_t valid = 0; valid <= 3; ++valid)
+                for (uint8_t escape : {uint8_t(9), uint8_t(10)}) {
+                    std::vector<int32_t> words(8, value);
+                    words[0] = code;
+                    for (size_t i = 1; i <= valid; ++i) words[i] = 0;
+                    const std::vector<uint8_t> request = Request(escape, 16, words);
+                    LLVMFuzzerTestOneInput(request.data(), request.size());
+                }
+    // And the copy count at its ends.
+    for (int32_t value : extremes) {
+        const std::vector<uint8_t> request = Request(1, 4, {value});
+        LLVMFuzzerTestOneInput(request.data(), request.size());
     }
     DeleteDC(CardContext());
     TrvSetRoot((RootFolder + "-closed").c_str());

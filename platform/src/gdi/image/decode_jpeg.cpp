@@ -1,6 +1,6 @@
 // JPEG files through libjpeg, as RGB; the resolution from the JFIF density (dots per inch or per
 // centimetre). libjpeg makes up what a cut-short or damaged file lacks and only warns: such a
-// warning refuses the file, so that half a photo is never taken for the photo.
+// warning refuses the file, so that half a photo, or a garbled one, is never taken for the photo.
 #include <csetjmp>
 #include <cstdio>
 
@@ -21,19 +21,16 @@ struct ErrorJump {
 void OnError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorJump*>(info->err)->jump, 1); }
 void NoMessage(j_common_ptr) {}
 
-// Warnings (level -1) that say the file's image data ran out or were damaged; the others (an
-// unknown JFIF revision, a colour transform code, stray bytes between markers) leave the picture
-// whole.
+// Every warning (level -1) says the file's data ran out or are damaged ("Corrupt JPEG data", stray
+// bytes in the image data, a premature end, a bad code) but two, which are about the header's
+// labels and leave the picture whole: an unknown JFIF revision and an unknown Adobe colour
+// transform code.
 void OnMessage(j_common_ptr info, int level) {
     if (level >= 0) return;
     switch (info->err->msg_code) {
-    case JWRN_JPEG_EOF:
-    case JWRN_HIT_MARKER:
-    case JWRN_MUST_RESYNC:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_NOT_SEQUENTIAL: OnError(info); break;
-    default: break;
+    case JWRN_JFIF_MAJOR:
+    case JWRN_ADOBE_XFORM: break;
+    default: OnError(info); break;
     }
 }
 

@@ -14,7 +14,7 @@
 #include "plat/user.h"
 #include "plat/winstyles.h"
 
-namespace sheettest {
+namespace renderfit {
 
 constexpr int kPushButtonEdge = 2; // the raised frame, each side
 constexpr int kCheckMark = 16;     // check or radio box and the gap before the text, at 96 dpi
@@ -40,12 +40,14 @@ inline std::u16string WindowTextOf(HWND window) {
     return text;
 }
 
-// The room a text needs in the font: {width, height}, wrapped at width when wrap.
-inline SIZE Measure(HWND control, HFONT font, const std::u16string& text, int width, bool wrap, bool prefix) {
+// The room a text needs in the font: {width, height}, wrapped at width when wrap; with lines (and
+// no wrap) broken only where the text breaks its lines.
+inline SIZE Measure(HWND control, HFONT font, const std::u16string& text, int width, bool wrap, bool prefix,
+                    bool lines = false) {
     HDC dc = GetDC(control);
     HGDIOBJ old = SelectObject(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
     RECT r{0, 0, width, 0};
-    UINT format = DT_CALCRECT | (wrap ? DT_WORDBREAK : DT_SINGLELINE) | (prefix ? 0 : DT_NOPREFIX);
+    UINT format = DT_CALCRECT | (wrap ? DT_WORDBREAK : lines ? 0 : DT_SINGLELINE) | (prefix ? 0 : DT_NOPREFIX);
     DrawTextW(dc, text.c_str(), -1, &r, format);
     SelectObject(dc, old);
     ReleaseDC(control, dc);
@@ -114,7 +116,7 @@ inline std::string ControlOverflow(HWND control) {
     GetClientRect(control, &client);
     std::u16string text = WindowTextOf(control);
     int insetX = 0, insetY = 0;
-    bool wrap = false, prefix = true;
+    bool wrap = false, prefix = true, lines = false, scrolls = false;
 
     auto eq = [&](const char16_t* name) {
         return cls.size() == std::char_traits<char16_t>::length(name) &&
@@ -164,14 +166,27 @@ inline std::string ControlOverflow(HWND control) {
         return problems;
     } else if (eq(u"Edit")) {
         // A number box shows as many digits as it takes (a limit of a few characters), whatever
-        // it holds now; other edits scroll their text.
-        if (!(style & ES_NUMBER)) return {};
-        const LRESULT limit = SendMessageW(control, EM_GETLIMITTEXT, 0, 0);
-        if (limit > 0 && limit <= 10 && size_t(limit) > text.size()) text.assign(size_t(limit), u'0');
+        // it holds now. A read-only or greyed box shows what it holds whole, since nobody types
+        // into it to move its text. A multi-line box is laid out at its width (or broken only at its lines'
+        // ends where it scrolls sideways instead) and shows every line, unless a scroll bar lets
+        // the user reach the rest. Other edits scroll their text as it is typed.
+        const bool number = (style & ES_NUMBER) != 0,
+                   readOnly = (style & ES_READONLY) != 0 || !IsWindowEnabled(control),
+                   multiLine = (style & ES_MULTILINE) != 0;
+        if (!number && !readOnly && !multiLine) return {};
+        if (number) {
+            const LRESULT limit = SendMessageW(control, EM_GETLIMITTEXT, 0, 0);
+            if (limit > 0 && limit <= 10 && size_t(limit) > text.size()) text.assign(size_t(limit), u'0');
+        }
+        if (multiLine) {
+            wrap = !(style & ES_AUTOHSCROLL);
+            lines = !wrap;
+            scrolls = IsWindowEnabled(control) && (style & WS_VSCROLL);
+            if (style & WS_HSCROLL) return {};
+        }
         RECT room{};
         SendMessageW(control, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&room));
-        client = room;
-        client.right -= client.left;
+        client = RECT{0, 0, room.right - room.left, room.bottom - room.top};
         prefix = false;
     } else {
         return {};
@@ -181,9 +196,9 @@ inline std::string ControlOverflow(HWND control) {
     // A multi-line control breaks its lines where the window system does, at its own width (a
     // last word a pixel too wide goes to a line of its own, under the control's edge); a single
     // line may reach a pixel of rounding further.
-    const SIZE need = Measure(control, font, text, wrap ? roomX : roomX + kTolerance, wrap, prefix);
+    const SIZE need = Measure(control, font, text, wrap ? roomX : roomX + kTolerance, wrap, prefix, lines);
     const bool wide = need.cx > roomX + kTolerance;
-    const bool high = wrap && need.cy > roomY + kTolerance;
+    const bool high = (wrap || lines) && !scrolls && need.cy > roomY + kTolerance;
     if (!wide && !high) return {};
     return "\"" + Narrow(text) + "\" needs " + std::to_string(need.cx) + "x" + std::to_string(need.cy) +
            ", room " + std::to_string(roomX) + "x" + std::to_string(roomY);
@@ -386,4 +401,4 @@ inline std::vector<std::string> FrameBarProblems(HWND sheet, HWND page) {
     return problems;
 }
 
-} // namespace sheettest
+} // namespace renderfit
