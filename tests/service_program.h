@@ -9,10 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
+#include "guard_wait.h"
 #include "run_program.h"
 
 class ServiceProgram {
@@ -26,21 +31,28 @@ public:
             waitpid(pid_, nullptr, 0);
         }
         if (lines_ >= 0) close(lines_);
+        if (debugReader_.joinable()) debugReader_.join(); // the program's end closed the pipe
     }
 
     // Starts the service on the root and returns the line it says once it serves (empty when it
-    // ended first); env: settings changed for the program only.
+    // ended first); env: settings changed for the program only. With keepDebugLines the service
+    // runs with TRV_DEBUG and its debug output is kept for WaitForDebugLine.
     std::string Start(const std::string& root,
-                      const std::vector<std::pair<std::string, const char*>>& env = {}) {
-        int lines[2];
+                      const std::vector<std::pair<std::string, const char*>>& env = {},
+                      bool keepDebugLines = false) {
+        int lines[2], debug[2] = {-1, -1};
         if (pipe2(lines, O_CLOEXEC) != 0) return {};
+        if (keepDebugLines && pipe2(debug, O_CLOEXEC) != 0) return {};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, lines[1], STDOUT_FILENO);
+        if (keepDebugLines) posix_spawn_file_actions_adddup2(&actions, debug[1], STDERR_FILENO);
         std::string program = std::string(TRV_OUT_DIR) + "/trvspool";
         std::string rootArg = root;
         std::vector<char*> argv{program.data(), const_cast<char*>("--root"), rootArg.data(), nullptr};
-        std::vector<std::string> settings = ProgramEnvironment(env);
+        std::vector<std::pair<std::string, const char*>> changed = env;
+        if (keepDebugLines) changed.emplace_back("TRV_DEBUG", "1");
+        std::vector<std::string> settings = ProgramEnvironment(changed);
         std::vector<char*> envp;
         for (auto& entry : settings) envp.push_back(entry.data());
         envp.push_back(nullptr);
@@ -48,6 +60,20 @@ public:
         posix_spawn_file_actions_destroy(&actions);
         close(lines[1]);
         lines_ = lines[0]; // kept open: the program may still write to its output
+        if (keepDebugLines) {
+            close(debug[1]);
+            // Read as it comes, so that the program never waits on a full pipe.
+            debugReader_ = std::thread([this, fd = debug[0]] {
+                char buffer[4096];
+                ssize_t n;
+                while ((n = read(fd, buffer, sizeof buffer)) > 0) {
+                    std::lock_guard<std::mutex> g(debugLock_);
+                    debugText_.append(buffer, size_t(n));
+                    debugChanged_.notify_all();
+                }
+                close(fd);
+            });
+        }
         if (spawned != 0) {
             pid_ = 0;
             return {};
@@ -57,6 +83,14 @@ public:
         char c;
         while (read(lines_, &c, 1) == 1 && c != '\n') said.push_back(c);
         return said;
+    }
+
+    // Waits until the service's debug output (Start with keepDebugLines) holds the text, at most
+    // the guard wait: false when it did not come.
+    bool WaitForDebugLine(const std::string& text) {
+        std::unique_lock<std::mutex> g(debugLock_);
+        return debugChanged_.wait_for(g, std::chrono::milliseconds(kGuardWaitMs),
+                                      [&] { return debugText_.find(text) != std::string::npos; });
     }
 
     // The program's process id while it runs (0 before and after), for the limits a test sets on it.
@@ -100,4 +134,8 @@ public:
 private:
     pid_t pid_ = 0;
     int lines_ = -1;
+    std::thread debugReader_;
+    std::mutex debugLock_;
+    std::condition_variable debugChanged_;
+    std::string debugText_;
 };

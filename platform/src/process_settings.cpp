@@ -88,13 +88,20 @@ std::filesystem::path RootPath() {
     return s.root;
 }
 
+bool RootIsAnotherUsers(uid_t* owner) {
+    struct stat st {};
+    if (::stat(RootPath().c_str(), &st) != 0 || st.st_uid == ::geteuid()) return false;
+    if (owner) *owner = st.st_uid;
+    return true;
+}
+
 bool MakeRootFolder(const std::filesystem::path& folder) {
     std::error_code ec;
     const std::filesystem::path root = std::filesystem::absolute(RootPath(), ec).lexically_normal();
     const std::filesystem::path inside = std::filesystem::absolute(folder, ec).lexically_normal().lexically_relative(root);
     if (inside.empty() || *inside.begin() == "..") return false;
     struct stat st {};
-    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (::stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return false;
     std::filesystem::path at = root;
     for (const auto& name : inside) {
         if (name == ".") continue;

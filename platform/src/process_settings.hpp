@@ -13,9 +13,14 @@
 namespace plat {
 
 std::filesystem::path RootPath();
+// Whether the machine root's folder is there and belongs to another Unix user than the one this
+// process runs as, root included (*owner: that user). A process never writes into such a root:
+// what it made there would be no file of the owner's, and could shut the owner out of the root.
+bool RootIsAnotherUsers(uid_t* owner = nullptr);
 // Makes `folder`, a folder inside the machine root, and the folders between it and the root, each
 // for the root's owner alone (0700 whatever the umask). The root itself is never made here (only
-// trvctl init makes one): false when it is not there, or a folder cannot be made.
+// trvctl init makes one): false when it is not there, is another user's, or a folder cannot be
+// made.
 bool MakeRootFolder(const std::filesystem::path& folder);
 // Counts the root's changes: what was made of the root while the count stays is still the root's.
 uint64_t RootChanges();

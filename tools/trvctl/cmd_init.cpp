@@ -76,7 +76,13 @@ int RunInit(Args& args) {
     fs::path driverFolder = root / "c/windows/system32/spool/drivers/x64/3";
     std::error_code ec;
     // The root's folders (the driver directory among them) and its store.
-    if (!TrvCreateMachineRoot()) return Failed("making the machine root " + root.string(), GetLastError());
+    if (!TrvCreateMachineRoot()) {
+        const DWORD error = GetLastError();
+        // Another user's folder: the message names its owner, as every program says it.
+        if (char owned[8192] = {}; error == TRV_ERROR_ROOT_OF_ANOTHER_USER && !TrvCheckMachineRoot(owned, sizeof owned))
+            return Failed(owned);
+        return Failed("making the machine root " + root.string(), error);
+    }
     // The file port every machine has.
     if (!TrvAddPortW(u"FILE:")) return Failed("adding the port FILE: to the store", GetLastError());
 

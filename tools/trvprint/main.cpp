@@ -7,6 +7,7 @@
 // With --out the driver writes the job into FILE; otherwise the job is spooled and printed by the
 // root's spooler service (started here when no service runs on the root), and trvprint waits until
 // the job is printed or stopped. Exit codes: see Usage.
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -66,14 +67,30 @@ int Usage(const char* message) {
                  "     is left); the job was deleted or its printer removed; or the job is in\n"
                  "     error or did not print within %u s (it stays queued and prints once the\n"
                  "     printer takes it; the message gives the spooler's status text), or is held\n"
-                 "     in error until it is restarted or deleted (one that may have printed, say)\n"
+                 "     in error until it is restarted or deleted (one that may have printed, say);\n"
+                 "     or no spooler service runs and none could be started (the message says why)\n"
                  "  2  the command line is wrong\n",
                  kJobWaitMs / 1000);
     return message ? 2 : 0;
 }
 
+// What an error says, as one line in lower case ("there is not enough space on the disk"); empty
+// for a number without a text.
+std::string ErrorText(DWORD error) {
+    char text[512] = {};
+    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, text,
+                        sizeof text, nullptr))
+        return {};
+    std::string said = text;
+    while (!said.empty() && (said.back() == '.' || said.back() == ' ')) said.pop_back();
+    if (!said.empty()) said[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(said[0])));
+    return said;
+}
+
+// "trvprint: WHAT: WHY (error N)": what failed, and what happened as the layer tells it.
 int Fail(const std::string& what, DWORD error) {
-    std::fprintf(stderr, "trvprint: %s (error %u)\n", what.c_str(), error);
+    const std::string why = ErrorText(error);
+    std::fprintf(stderr, "trvprint: %s%s%s (error %u)\n", what.c_str(), why.empty() ? "" : ": ", why.c_str(), error);
     return 1;
 }
 int Fail(const std::string& what) { return Fail(what, GetLastError()); }
@@ -156,7 +173,8 @@ int main(int argc, char** argv) {
     if (!root.empty()) TrvSetRoot(root.c_str());
     // Only trvctl init makes a machine root: a root that is not there, or whose store does not
     // open whole, is said as trvctl says it.
-    if (char message[8192] = {}; !TrvCheckMachineRoot(message, sizeof message)) {
+    if (char message[8192] = {}; !TrvCheckMachineRoot(message, sizeof message) ||
+                                 !TrvCheckPrintFolders(message, sizeof message)) {
         std::fprintf(stderr, "trvprint: %s\n", message);
         return 1;
     }
@@ -215,8 +233,20 @@ int main(int argc, char** argv) {
         return 0;
     }
     // A spooled job is printed by the root's service; run one here when none runs. The wait ends
-    // when the job is printed or stopped; a job the printer did not take stays in the queue.
-    const bool ownService = !TrvSpoolerServiceRunning() && TrvStartSpoolerService();
+    // when the job is printed or stopped; a job the printer did not take stays in the queue. With
+    // no service to print it (none runs, and none can start here) there is nothing to wait for.
+    bool ownService = false;
+    if (!TrvSpoolerServiceRunning()) {
+        ownService = TrvStartSpoolerService();
+        if (const DWORD error = GetLastError(); !ownService && error != ERROR_SERVICE_ALREADY_RUNNING) {
+            const std::string why = ErrorText(error);
+            std::fprintf(stderr,
+                         "trvprint: job %d on \"%s\" is queued, but the spooler service could not be started: "
+                         "%s (error %u); the job stays in the queue\n",
+                         job, printerName.c_str(), why.empty() ? "no reason given" : why.c_str(), error);
+            return 1;
+        }
+    }
     std::u16string status;
     const JobEnd end = WaitForJob(printer, static_cast<DWORD>(job), kJobWaitMs, &status);
     if (ownService) TrvStopSpoolerService();

@@ -10,6 +10,7 @@
 // here.
 #include <signal.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -47,10 +48,21 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!TrvStartSpoolerService()) {
-        DWORD error = GetLastError();
-        std::fprintf(stderr, "trvspool: the service cannot start (%s)\n",
-                     error == ERROR_SERVICE_ALREADY_RUNNING ? "another one runs on this root"
-                                                            : ("error " + std::to_string(error)).c_str());
+        const DWORD error = GetLastError();
+        if (error == ERROR_SERVICE_ALREADY_RUNNING) {
+            std::fprintf(stderr, "trvspool: the service cannot start (another one runs on this root)\n");
+            return 1;
+        }
+        // What happened, as the layer says it, and its number.
+        char said[512] = {};
+        std::string why = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0,
+                                         said, sizeof said, nullptr)
+                              ? said
+                              : "";
+        while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
+        std::fprintf(stderr, "trvspool: the service cannot start: %s (error %u)\n",
+                     why.empty() ? "no reason given" : why.c_str(), error);
         return 1;
     }
     char root[4096] = {};

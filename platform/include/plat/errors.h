@@ -101,6 +101,15 @@
 #define TRV_ERROR_NO_MACHINE_ROOT 0x20000001L
 #define TRV_ERROR_STORE_DAMAGED 0x20000002L
 #define TRV_ERROR_STORE_ACCESS_DENIED 0x20000003L
+// A machine root that another Unix user owns (made): no process of another user, root included,
+// writes into it.
+#define TRV_ERROR_ROOT_OF_ANOTHER_USER 0x20000004L
+// A file-path port refuses a file that it must not write to: a symbolic link, a file of another
+// user than the root's owner, or no regular file (a device, a pipe, a folder).
+#define TRV_ERROR_PORT_FILE_IS_LINK 0x20000005L
+#define TRV_ERROR_PORT_FILE_OF_ANOTHER_USER 0x20000006L
+#define TRV_ERROR_PORT_FILE_NOT_REGULAR 0x20000007L
+// 0x20000008: TRV_ERROR_END_NOT_CONFIRMED (plat/monitor.h).
 
 // Sockets
 #define WSAEINTR 10004L

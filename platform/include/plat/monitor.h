@@ -136,7 +136,8 @@ PLATAPI MONITOR* TrvGetPortMonitor(LPCWSTR portName);
 
 // The last error of an EndDocPort whose document reached the printer whole with its end but was
 // not confirmed (see above). An application-defined code (bit 29 set): no system error means this.
-#define TRV_ERROR_END_NOT_CONFIRMED 0x20000001L
+// Numbered after the layer's other values (plat/errors.h), none of which it may share.
+#define TRV_ERROR_END_NOT_CONFIRMED 0x20000008L
 
 // Aborts what is under way on every open handle of the port: a call in progress ends at once,
 // and the document open on it is aborted on the wire (TCP: the connection reset; USB and parallel:

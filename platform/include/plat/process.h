@@ -12,15 +12,25 @@ PLATAPI DWORD TrvGetRoot(LPSTR buffer, DWORD size); // characters copied, or siz
 // Makes the machine root, as trvctl init does: the root folder and the layer's folders in it for
 // its owner alone (0700 whatever the umask), and the store (0600; its log and index take its
 // mode) with its tables. On a root that is there it mends those modes and adds missing tables.
-// FALSE with the last error set. Nothing else makes a root: on a root that is not there every
-// call of the layer fails with TRV_ERROR_NO_MACHINE_ROOT and makes nothing.
+// FALSE with the last error set (TRV_ERROR_ROOT_OF_ANOTHER_USER, with nothing changed, when the
+// folder is there and another Unix user's). Nothing else makes a root: on a root that is not there
+// every call of the layer fails with TRV_ERROR_NO_MACHINE_ROOT and makes nothing.
 PLATAPI BOOL TrvCreateMachineRoot(void);
 // Whether the machine root's store opens, as every program of the root asks before its work:
 // TRUE when it does; otherwise FALSE with the reason as the last error (TRV_ERROR_NO_MACHINE_ROOT,
-// TRV_ERROR_STORE_DAMAGED, TRV_ERROR_STORE_ACCESS_DENIED, ERROR_CANTOPEN, ...) and, when a buffer
-// is given, the message the programs print, cut to the buffer: "no machine root at ROOT (trvctl
-// init makes one)", or "the machine root ROOT: " and the reason (FormatMessage's text).
+// TRV_ERROR_ROOT_OF_ANOTHER_USER, TRV_ERROR_STORE_DAMAGED, TRV_ERROR_STORE_ACCESS_DENIED,
+// ERROR_CANTOPEN, ...) and, when a buffer is given, the message the programs print, cut to the
+// buffer: "no machine root at ROOT (trvctl init makes one)", "the machine root ROOT belongs to
+// user NAME (uid N): only its owner may use it (run this as that user)" (a root is its owner's:
+// no other Unix user's process, root's included, writes into it), or "the machine root ROOT: "
+// and the reason (FormatMessage's text).
 PLATAPI BOOL TrvCheckMachineRoot(LPSTR message, DWORD size);
+// Whether the folders that printing needs and only init makes are there (the spool folder, the
+// driver directory), as a program that prints asks besides: TRUE when they are; otherwise FALSE
+// with ERROR_PATH_NOT_FOUND and the message "the machine root ROOT: its folder PATH is missing
+// (trvctl init makes it again)", cut to the buffer. (A root of a store alone, as a backup copies
+// it, still serves every other command.)
+PLATAPI BOOL TrvCheckPrintFolders(LPSTR message, DWORD size);
 
 // Identity of the caller: administrators write machine-wide keys and administer printers. A
 // program takes it from TRV_IDENTITY as it starts: "administrator" (also when not set) or "user";

@@ -1,8 +1,11 @@
 // FormatMessage of system error numbers: the texts the layer's own calls report (files, handles,
 // parameters, printing, the machine root's store and the socket errors). Other message sources
 // are not served.
+#include <cctype>
 #include <cstring>
 #include <string>
+
+#include "kernel/error_text.hpp"
 
 #include "plat/errors.h"
 #include "plat/kernel.h"
@@ -44,6 +47,12 @@ const MessageText SystemMessages[] = {
     {TRV_ERROR_NO_MACHINE_ROOT, "There is no machine root (trvctl init makes one)."},
     {TRV_ERROR_STORE_DAMAGED, "The store is damaged: a table, a page or its log cannot be read."},
     {TRV_ERROR_STORE_ACCESS_DENIED, "The store cannot be opened: permission denied."},
+    {TRV_ERROR_ROOT_OF_ANOTHER_USER, "The machine root belongs to another user: only its owner may use it."},
+    {TRV_ERROR_PORT_FILE_IS_LINK, "The port's file is a symbolic link: a file port does not write through a link."},
+    {TRV_ERROR_PORT_FILE_OF_ANOTHER_USER, "The port's file belongs to another user than the machine root's owner."},
+    {TRV_ERROR_PORT_FILE_NOT_REGULAR, "The port's file is no regular file (a device, a pipe or a folder)."},
+    {ERROR_DISK_FULL, "There is not enough space on the disk."},
+    {ERROR_TOO_MANY_OPEN_FILES, "The system cannot open the file: too many files are open."},
     {WSAEINTR, "A blocking call was interrupted."},
     {10009, "The socket handle is not valid."},                              // WSAEBADF
     {10013, "Access to the socket was denied."},                             // WSAEACCES
@@ -120,6 +129,14 @@ DWORD Deliver(DWORD flags, const std::basic_string<Char>& text, Char* buffer, DW
 }
 
 } // namespace
+
+std::string plat::ErrorText(DWORD error) {
+    const char* found = SystemText(error);
+    std::string text = found ? found : "";
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
 
 PLATAPI DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
                              LPSTR buffer, DWORD size, va_list* arguments) {

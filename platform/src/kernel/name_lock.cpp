@@ -65,7 +65,8 @@ fs::path NameLock::FileFor(const std::string& kind, const std::u16string& name) 
 
 std::unique_ptr<NameLock> NameLock::Acquire(const fs::path& file, bool create, bool& existed) {
     existed = false;
-    if (create) MakeRootFolder(file.parent_path());
+    // Its folder is made for the root's owner; in another user's root nothing is made.
+    if (create && !MakeRootFolder(file.parent_path())) return nullptr;
     for (int attempt = 0; attempt < 100; ++attempt) {
         int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | (create ? O_CREAT : 0), 0600);
         if (fd < 0) return nullptr;

@@ -38,6 +38,9 @@ public:
 };
 
 std::unique_ptr<PortBackend> MakeFilePort(const PortRecord& record);
+// For a service that starts: cuts each file of a file port back to where the document began that
+// a service left on its way in it (it ended half-way), before the job is held or sent again.
+void CutBackDocumentsLeftOnTheirWay();
 std::unique_ptr<PortBackend> MakeTcpPort(const PortRecord& record);
 std::unique_ptr<PortBackend> MakeDevicePort(const PortRecord& record);
 

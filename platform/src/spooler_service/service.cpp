@@ -10,12 +10,14 @@
 #include <optional>
 #include <vector>
 
+#include "kernel/error_text.hpp"
 #include "kernel/thread_state.hpp"
 #include "plat/clock.hpp"
 #include "plat/debug.hpp"
 #include "plat/process.h"
 #include "plat/registry.h"
 #include "plat/spooler.h"
+#include "ports/port_backend.hpp"
 #include "process_settings.hpp"
 #include "spooler_service/transport.hpp"
 #include "store/spool_locks.hpp"
@@ -46,8 +48,12 @@ const std::u16string kOnItsWayAtTheEnd = u"Error - the service ended while the j
 const std::u16string kEndNotConfirmed =
     u"Error - the printer took the whole job but did not confirm it: it may have printed";
 
+// "Error - STEP failed (N): what happened", the last part as the layer's text for the error says
+// it (a full disk, a refused file), when it has one.
 std::u16string FailureText(const char* step, DWORD error) {
-    return Utf8ToUtf16(std::string("Error - ") + step + " failed (" + std::to_string(error) + ")");
+    std::string text = std::string("Error - ") + step + " failed (" + std::to_string(error) + ")";
+    if (const std::string why = ErrorText(error); !why.empty()) text += ": " + why;
+    return Utf8ToUtf16(text);
 }
 
 } // namespace
@@ -71,6 +77,7 @@ std::shared_ptr<SpoolerService> SpoolerService::Start() {
     }
     std::shared_ptr<SpoolerService> s(new SpoolerService);
     s->lockFd_ = lock;
+    ports::CutBackDocumentsLeftOnTheirWay(); // a file holds whole documents only
     store::RecoverJobs(kOnItsWayAtTheEnd);
     store::RemoveAbandonedJobs();
     s->LoadRegisteredMonitors();
@@ -453,6 +460,15 @@ void SpoolerService::Print(Worker* worker, const store::QueuedJob& job) {
     Sent sent;
     for (;;) {
         int fd = ::open(job.spoolFile.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOMEM)) {
+            // The service is short of descriptors or memory for now: that fails this attempt
+            // alone, and the job goes again after the pause.
+            pass.reason = FailureText("opening the spool file",
+                                      errno == ENOMEM ? ERROR_NOT_ENOUGH_MEMORY : ERROR_TOO_MANY_OPEN_FILES);
+            if (pass.WaitToTryAgain()) continue;
+            sent = Sent::Stopped;
+            break;
+        }
         if (fd < 0) {
             pass.reason = errno == ENOENT ? std::u16string(u"Error - spool file missing")
                                           : FailureText("reading the spool file",

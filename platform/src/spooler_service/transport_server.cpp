@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -22,6 +23,11 @@ namespace {
 // A failed accept (out of descriptors), or a connection refused for want of a thread, is followed
 // by a wait for a connection to end, or this long, before the next client is taken.
 constexpr int kAcceptRetryMs = 100;
+// Descriptors a connection may never take: what the service needs for its own work meanwhile (the
+// store, spool files, the ports' files and connections, a monitor's status channel). Clients that
+// hold connections open must not leave it without them: every call that needs one would fail, and
+// the jobs with them.
+constexpr rlim_t kDescriptorReserve = 16;
 // The stack of a connection's thread: a request runs the store's queries and a monitor's answer,
 // which need a small part of this (the sanitizers' larger frames included). The process's default
 // (8 MiB) would make the connection limit cost half a gigabyte of address space.
@@ -35,6 +41,15 @@ int PeerIdentity(int fd) {
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &len) != 0) return 0;
     if (peer.uid != ::geteuid() && peer.uid != 0) return 0;
     return IdentityOfUser(peer.uid);
+}
+
+// Whether a connection accepted on descriptor fd leaves the reserve free. Descriptors are handed
+// out lowest first, so every one below fd is taken: a connection on one of the last descriptors
+// below the limit would eat into the reserve.
+bool LeavesReserve(int fd) {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return true;
+    return static_cast<rlim_t>(fd) + kDescriptorReserve < limit.rlim_cur;
 }
 
 } // namespace
@@ -106,6 +121,14 @@ void TransportServer::AcceptLoop() {
             // Out of descriptors, say: wait for a connection to end (or a moment, when none runs)
             // instead of finding the same client waiting at once again.
             if (errno != EINTR && errno != ECONNABORTED && errno != EAGAIN) WaitForAnEnd();
+            continue;
+        }
+        if (!LeavesReserve(fd)) {
+            // Refused as a connection without a thread is, and the next client waits until a
+            // connection ends: the service keeps the descriptors its jobs need.
+            OutputDebugStringA("spooler: a connection is refused: too few descriptors would be left\n");
+            ::close(fd);
+            WaitForAnEnd();
             continue;
         }
         const int peer = PeerIdentity(fd);

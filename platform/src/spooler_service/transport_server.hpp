@@ -2,8 +2,9 @@
 // per connection, each answering one request. At most the root's connection limit are served at
 // once: the accepting thread leaves further clients waiting until a connection ends (their request
 // deadline ends the ones that send nothing). A connection whose thread cannot be started (the
-// process has no room for its stack) is refused, and the next client waits until a connection
-// ends or a moment passes: the service goes on.
+// process has no room for its stack), or that would take one of the last descriptors the service
+// keeps for its own work, is refused, and the next client waits until a connection ends or a
+// moment passes: the service goes on.
 #pragma once
 
 #include <functional>

@@ -114,7 +114,10 @@ DWORD ErrorOfStore(int rc, int systemErrno, bool writing) {
     case SQLITE_AUTH: return TRV_ERROR_STORE_ACCESS_DENIED;
     case SQLITE_CANTOPEN:
         return systemErrno == EACCES || systemErrno == EPERM ? TRV_ERROR_STORE_ACCESS_DENIED : ERROR_CANTOPEN;
-    default: return writing ? ERROR_CANTWRITE : ERROR_CANTREAD;
+    case SQLITE_FULL: return ERROR_DISK_FULL; // the user is told the disk is full, not "cannot write"
+    default:
+        if ((rc & 0xFF) == SQLITE_IOERR && (systemErrno == ENOSPC || systemErrno == EDQUOT)) return ERROR_DISK_FULL;
+        return writing ? ERROR_CANTWRITE : ERROR_CANTREAD;
     }
 }
 
@@ -134,6 +137,8 @@ DWORD CheckStoreFile(const std::filesystem::path& root, const std::filesystem::p
     if (::stat(root.c_str(), &st) != 0)
         return errno == EACCES ? TRV_ERROR_STORE_ACCESS_DENIED : TRV_ERROR_NO_MACHINE_ROOT;
     if (!S_ISDIR(st.st_mode)) return TRV_ERROR_NO_MACHINE_ROOT;
+    // Opening a store writes beside it (its log and index): never in another user's root.
+    if (st.st_uid != ::geteuid()) return TRV_ERROR_ROOT_OF_ANOTHER_USER;
     if (::stat(store.c_str(), &st) != 0)
         return errno == EACCES ? TRV_ERROR_STORE_ACCESS_DENIED : TRV_ERROR_NO_MACHINE_ROOT;
     if (!S_ISREG(st.st_mode)) return TRV_ERROR_STORE_DAMAGED;

@@ -95,8 +95,8 @@ public:
     // nothing has then not shown that nothing is there.
     bool Failed() const;
     // The last-error value of that failure (TRV_ERROR_NO_MACHINE_ROOT, TRV_ERROR_STORE_DAMAGED,
-    // TRV_ERROR_STORE_ACCESS_DENIED, ERROR_CANTOPEN, ERROR_CANTREAD, ERROR_CANTWRITE); `otherwise`
-    // when nothing failed. Every answer that a read decides ("no such printer", "no more items")
+    // TRV_ERROR_STORE_ACCESS_DENIED, TRV_ERROR_ROOT_OF_ANOTHER_USER, ERROR_CANTOPEN, ERROR_CANTREAD,
+    // ERROR_CANTWRITE, ERROR_DISK_FULL); `otherwise` when nothing failed. Every answer that a read decides ("no such printer", "no more items")
     // goes through it, so that a store that cannot be read is never reported as an empty one.
     DWORD Error(DWORD otherwise) const;
 

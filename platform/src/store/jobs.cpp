@@ -11,6 +11,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "kernel/files.hpp"
 #include "process_settings.hpp"
 #include "store/registry_keys.hpp"
 #include "store/spool_locks.hpp"
@@ -53,7 +54,8 @@ DWORD CreateJob(Session& s, const PrinterObject& printer, const std::u16string& 
     if (id <= 0 || id > 0xFFFFFFFFLL) return Fail(ERROR_PRINTQ_FULL);
     std::string file = SpoolFileName(id);
     int fd = CreateLockedSpoolFile(file);
-    if (fd < 0) return Fail(ERROR_CANTWRITE);
+    // What stopped it, as the user is told: the spool folder is missing, the disk is full, ...
+    if (fd < 0) return Fail(ErrorFromErrno(errno, file));
     if (!Stmt(s.Db(), "UPDATE jobs SET spool_file = ?1 WHERE id = ?2").Bind(1, file).Bind(2, id).Run()) {
         ::close(fd);
         std::remove(file.c_str());

@@ -120,7 +120,7 @@ PLATAPI BOOL WritePrinter(HANDLE printer, LPVOID data, DWORD size, LPDWORD writt
         if (n <= 0) {
             *written = done;
             object->docBytes += done;
-            return Fail(ERROR_WRITE_FAULT);
+            return Fail(n < 0 && (errno == ENOSPC || errno == EDQUOT) ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
         }
         done += static_cast<DWORD>(n);
     }

@@ -108,6 +108,10 @@ CREATE TABLE IF NOT EXISTS jobs(
     submitted INTEGER NOT NULL DEFAULT 0,
     scheduled INTEGER NOT NULL DEFAULT 0,
     devmode BLOB);
+CREATE TABLE IF NOT EXISTS document_starts(
+    job_id INTEGER PRIMARY KEY REFERENCES jobs(id) ON DELETE CASCADE,
+    path TEXT NOT NULL,
+    start INTEGER NOT NULL);
 )sql";
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -25,16 +26,23 @@ KeptLocks& Kept() {
     return *kept;
 }
 
-// Whether a process holds the spool file's lock (a file that is gone is held by nobody).
-bool SpoolFileHeld(const std::string& path) {
+// What a look at a spooling job's file finds. Only a file that is gone, or whose lock nobody
+// holds, tells that its client ended; a look that cannot be made (the service is short of
+// descriptors or memory, say) tells nothing, and the job waits for the next look.
+enum class SpoolFileLook { Held, Free, Gone, Unknown };
+
+// *error: why a look that tells nothing could not be made.
+SpoolFileLook LookAtSpoolFile(const std::string& path, int* error) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return false;
+    *error = errno;
+    if (fd < 0) return *error == ENOENT ? SpoolFileLook::Gone : SpoolFileLook::Unknown;
     int rc;
     while ((rc = ::flock(fd, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
     }
-    const bool held = rc != 0 && errno == EWOULDBLOCK;
+    *error = errno;
     ::close(fd);
-    return held;
+    if (rc == 0) return SpoolFileLook::Free;
+    return *error == EWOULDBLOCK ? SpoolFileLook::Held : SpoolFileLook::Unknown;
 }
 
 } // namespace
@@ -81,8 +89,14 @@ size_t RemoveAbandonedJobs() {
     std::vector<int64_t> abandoned;
     Stmt q(s.Db(), "SELECT id, spool_file FROM jobs WHERE (status & ?1) != 0");
     q.Bind(1, static_cast<int64_t>(JOB_STATUS_SPOOLING));
-    while (q.Step())
-        if (!SpoolFileHeld(q.Text(1))) abandoned.push_back(q.Int(0));
+    while (q.Step()) {
+        int error = 0;
+        const SpoolFileLook seen = LookAtSpoolFile(q.Text(1), &error);
+        if (seen == SpoolFileLook::Free || seen == SpoolFileLook::Gone) abandoned.push_back(q.Int(0));
+        if (seen == SpoolFileLook::Unknown)
+            OutputDebugStringA(("spooler: job " + std::to_string(q.Int(0)) + ": its spool file cannot be looked at (" +
+                                std::strerror(error) + "): kept for the next look\n").c_str());
+    }
     for (int64_t id : abandoned) RemoveJob(s, id);
     return t.Commit() ? abandoned.size() : 0;
 }

@@ -18,8 +18,9 @@ void KeepSpoolFileLocked(const std::string& path, int fd);
 // Lets go of a kept lock (the job was scheduled or removed); nothing when none is kept.
 void ReleaseSpoolFile(const std::string& path);
 
-// The service's part: removes every job still spooling whose spool file no process locks.
-// Answers how many went.
+// The service's part: removes every job still spooling whose spool file is gone or locked by no
+// process. A file that cannot be looked at now (no descriptor to open it with, say) keeps its job
+// until a look can be made. Answers how many went.
 size_t RemoveAbandonedJobs();
 
 } // namespace plat::store

@@ -1,7 +1,10 @@
 // The spooler's jobs when things go wrong around them, as an administrator meets it: a disk that
 // fills while a file-path port takes a card, a store that cannot be written once a card has
-// reached its printer, and a client that ends while it spools. The service runs as its own
-// process (trvspool) where the case lies between processes. A full disk is played by a file size
+// reached its printer, a client that ends while it spools, a service under a low descriptor limit
+// with connections held open, a spool file that cannot be looked at, and a service killed in the
+// middle of a document. The service runs as its own process (trvspool) where the case lies
+// between processes; built with the sanitizers, as the suite is, it would end at the first call
+// the sanitizers check while it has no descriptor left (they look at memory through a pipe). A full disk is played by a file size
 // limit on the process that writes: a write beyond it fails (EFBIG) as one on a full disk does
 // (ENOSPC). The limit's signal is ignored here, so that it is ignored by the programs this test
 // starts too, and a write past the limit fails instead of ending the process.
@@ -10,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +31,13 @@ namespace {
 // The status texts of a job held because it may have reached its printer.
 const std::u16string kSentNotStored = u"Error - sent to the printer, but its state could not be stored";
 const std::u16string kOnItsWayAtTheEnd = u"Error - the service ended while the job was on its way to the printer";
+
+// How many descriptors a process has open.
+size_t OpenDescriptors(pid_t pid) {
+    size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) ++count;
+    return count;
+}
 
 // Sets the file size limit of a process (0: this one); RLIM_INFINITY lifts it. The hard limit stays.
 bool LimitFileSize(pid_t pid, rlim_t bytes) {
@@ -239,6 +250,152 @@ TEST_F(JobFaults, FilePortDocumentCutByAFullDiskIsSentAgainFromItsStart) {
     EXPECT_NE(decoded.out.find(" 2 card(s)"), std::string::npos) << decoded.out;
     EXPECT_NE(decoded.out.find(" 0 violation(s)"), std::string::npos) << decoded.out;
     ASSERT_TRUE(TrvSetRoot(root_.c_str()));
+}
+
+// A live client that spools a document chunk after chunk (its job's spool file locked by it).
+struct LiveClient {
+    HANDLE printer = nullptr;
+    DWORD job = 0;
+    std::string sent;
+
+    bool Start(HANDLE opened) {
+        printer = opened;
+        DOC_INFO_1W doc{const_cast<LPWSTR>(u"Live"), nullptr, const_cast<LPWSTR>(u"RAW")};
+        job = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&doc));
+        return job != 0;
+    }
+    // A chunk of 64 KiB that begins with the mark, so that each chunk of each client is its own.
+    bool WriteChunk(char mark) {
+        std::string bytes(64 * 1024, 'c');
+        bytes[0] = mark;
+        DWORD written = 0;
+        const BOOL ok = WritePrinter(printer, bytes.data(), DWORD(bytes.size()), &written);
+        sent += bytes;
+        return ok && written == bytes.size();
+    }
+    bool End() {
+        const BOOL ended = EndDocPrinter(printer);
+        ClosePrinter(printer);
+        return ended;
+    }
+};
+
+// Sets the soft limit of a process's descriptors; false when it cannot.
+bool LimitDescriptors(pid_t pid, rlim_t count) {
+    rlimit now{};
+    if (prlimit(pid, RLIMIT_NOFILE, nullptr, &now) != 0) return false;
+    now.rlim_cur = count;
+    return prlimit(pid, RLIMIT_NOFILE, &now, nullptr) == 0;
+}
+
+// Clients that hold connections open never take the descriptors the service needs for its jobs:
+// under a low descriptor limit (as `ulimit -n` sets it) and more connections held than the limit
+// leaves room for, the service prints the jobs that live clients spool meanwhile, each once and
+// whole, and answers again once the connections go.
+TEST_F(JobFaults, HeldConnectionsLeaveTheServiceTheDescriptorsItsJobsNeed) {
+    AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
+    SetTransport(u"SpoolerRequestDeadline", 600000); // the held connections stay until closed
+    ServiceProgram service;
+    ASSERT_EQ(service.Start(root_, {}, true), "trvspool: serving " + root_);
+    rlimit before{};
+    ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, nullptr, &before), 0);
+    ASSERT_TRUE(LimitDescriptors(service.Pid(), OpenDescriptors(service.Pid()) + 24));
+    std::vector<int> held;
+    for (int fd; held.size() < 60 && (fd = ConnectToService(false)) >= 0;) held.push_back(fd);
+    // The held connections have taken all the room there is for connections.
+    ASSERT_TRUE(service.WaitForDebugLine("a connection is refused: too few descriptors would be left"));
+
+    std::vector<LiveClient> clients(3);
+    std::string printed;
+    for (size_t i = 0; i < clients.size(); ++i) {
+        LiveClient& c = clients[i];
+        ASSERT_TRUE(c.Start(Open(u"Plain")));
+        for (int chunk = 0; chunk < 4; ++chunk) EXPECT_TRUE(c.WriteChunk(char('A' + 4 * i + chunk)));
+        EXPECT_TRUE(c.End());
+        printed += c.sent; // one port: the jobs print in the order of their ids
+    }
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Plain") == 0; }));
+    EXPECT_TRUE(FileText(Path("plain.prn")) == printed) << "the file holds " << fs::file_size(Path("plain.prn"));
+    EXPECT_TRUE(service.Running());
+
+    for (int fd : held) close(fd);
+    ASSERT_EQ(prlimit(service.Pid(), RLIMIT_NOFILE, &before, nullptr), 0);
+    std::vector<BYTE> out;
+    DWORD needed = 0;
+    AddPrinter(u"Monitored", FilePort("monitored.prn"), kMonitored);
+    EXPECT_TRUE(WaitFor([&] { return Ask(u"Monitored", u"Echo", &out, 4, &needed) == ERROR_SUCCESS; }));
+    EXPECT_TRUE(service.Stop());
+}
+
+// Only a spool file that is gone, or that nobody locks, tells the service that a client ended
+// while it spooled: one it cannot open for another reason tells nothing, and the job stays for the
+// next look. Here the path of a live client's spool file leads round a loop of links for a while
+// (the file keeps a second name, and the client writes on through its descriptor): the client
+// goes on chunk after chunk, and once the path leads to its file again the job prints whole.
+TEST_F(JobFaults, AJobStaysWhileItsSpoolFileCannotBeLookedAt) {
+    AddPrinter(u"Plain", FilePort("plain.prn"), kPlain);
+    ServiceProgram service;
+    ASSERT_EQ(service.Start(root_, {}, true), "trvspool: serving " + root_);
+    LiveClient client;
+    ASSERT_TRUE(client.Start(Open(u"Plain")));
+    ASSERT_TRUE(client.WriteChunk('A'));
+
+    char name[32];
+    std::snprintf(name, sizeof name, "spool/%05u.spl", unsigned(client.job));
+    const std::string spooled = Path(name), aside = spooled + ".aside", loop = spooled + ".loop";
+    ASSERT_EQ(link(spooled.c_str(), aside.c_str()), 0);
+    ASSERT_EQ(symlink(spooled.c_str(), loop.c_str()), 0);
+    ASSERT_EQ(rename(loop.c_str(), spooled.c_str()), 0); // never gone meanwhile
+    EXPECT_TRUE(service.WaitForDebugLine("job " + std::to_string(client.job) +
+                                         ": its spool file cannot be looked at (Too many levels of symbolic links)"));
+    for (int chunk = 0; chunk < 8; ++chunk) EXPECT_TRUE(client.WriteChunk(char('a' + chunk)));
+    ASSERT_EQ(rename(aside.c_str(), spooled.c_str()), 0);
+
+    EXPECT_TRUE(client.End());
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Plain") == 0; }));
+    EXPECT_TRUE(FileText(Path("plain.prn")) == client.sent) << "the file holds " << fs::file_size(Path("plain.prn"));
+    EXPECT_TRUE(service.Running());
+    EXPECT_TRUE(service.Stop());
+}
+
+// The service is killed (kill -9) in the middle of a document to a file-path port: the file holds
+// the part that went. The next service cuts the file back to where the document began before it
+// holds the job, and the job, restarted as its status invites, goes in whole once: the file holds
+// whole documents only. (The test's monitor stalls the document after its first chunk.)
+TEST_F(JobFaults, DocumentOfAKilledServiceIsCutOffItsFileBeforeTheJobGoesAgain) {
+    const std::string kept = Path("kept.prn");
+    AddPrinter(u"Kept", FilePort("kept.prn"), kMonitored);
+    const std::string first(100000, 'a'), second(300000, 'b');
+    DWORD job = 0;
+    {
+        ServiceProgram service;
+        ASSERT_EQ(service.Start(root_), "trvspool: serving " + root_);
+        PrintRaw(u"Kept", Bytes(first));
+        ASSERT_TRUE(WaitFor([&] { return JobCount(u"Kept") == 0; }));
+        ASSERT_EQ(FileText(kept), first);
+
+        HANDLE h = Open(u"Kept");
+        DWORD stallAt = 64 * 1024, type = 0, needed = 0;
+        ASSERT_EQ(GetPrinterDataW(h, const_cast<LPWSTR>(u"StallAt"), &type, reinterpret_cast<LPBYTE>(&stallAt),
+                                  sizeof stallAt, &needed),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ClosePrinter(h);
+        job = PrintRaw(u"Kept", Bytes(second));
+        ASSERT_TRUE(WaitFor([&] { return CallLog(u"Kept").find("stalled " + std::to_string(job)) != std::string::npos; }));
+        ASSERT_GT(fs::file_size(kept), first.size()); // part of the second document went
+        kill(service.Pid(), SIGKILL);
+    }
+    ServiceProgram service;
+    ASSERT_EQ(service.Start(root_), "trvspool: serving " + root_);
+    EXPECT_TRUE(FileText(kept) == first) << "the file holds " << fs::file_size(kept) << " bytes";
+    EXPECT_EQ(JobStatusText(u"Kept", job), kOnItsWayAtTheEnd);
+
+    HANDLE h = Open(u"Kept");
+    EXPECT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_RESTART));
+    ClosePrinter(h);
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Kept") == 0; }));
+    EXPECT_TRUE(FileText(kept) == first + second) << "the file holds " << fs::file_size(kept) << " bytes";
+    EXPECT_TRUE(service.Stop());
 }
 
 } // namespace

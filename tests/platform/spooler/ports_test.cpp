@@ -2,11 +2,16 @@
 // of TrvGetPortMonitor: file ports, TCP ports to the simulated printer's job port, and USB and
 // parallel ports on the simulator's device socket.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
 #include <thread>
 
 #include "kernel/paths.hpp"
@@ -597,6 +602,80 @@ TEST_F(Ports, FileOutputsAreTheirOwnersAlone) {
     EXPECT_EQ(mode(plat::MapPath(u"C:\\named.prn").string()), 0600u);
     EXPECT_EQ(mode(Path("output/job-44.prn")), 0600u);
     EXPECT_EQ(mode(Path("output")), 0700u);
+}
+
+// A file port writes only to a regular file of the root's owner, opened without following a
+// link: a link (to the owner's file, or to nowhere), a file of another user open to everyone, a
+// device, a pipe and a folder are each refused at the document's start with their own error, for
+// a file-path port and for a FILE: output alike, and are left exactly as they were (the link's
+// target, the other user's owner, mode and bytes).
+TEST_F(Ports, FilePortsRefuseLinksOtherUsersFilesAndDevices) {
+    namespace fs = std::filesystem;
+    ASSERT_TRUE(TrvAddPortW(u"FILE:"));
+    const std::string target = Path("target.prn");
+    std::ofstream(target) << "the owner's card";
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& path)> make; // false: the case cannot be made here
+        DWORD error;
+    } cases[] = {
+        {"a link to the owner's file", [&](const std::string& p) { return symlink(target.c_str(), p.c_str()) == 0; },
+         TRV_ERROR_PORT_FILE_IS_LINK},
+        {"a link to nowhere",
+         [&](const std::string& p) { return symlink(Path("nowhere.prn").c_str(), p.c_str()) == 0; },
+         TRV_ERROR_PORT_FILE_IS_LINK},
+        {"another user's file open to everyone",
+         [](const std::string& p) {
+             std::ofstream(p) << "another user's card";
+             return geteuid() == 0 && chown(p.c_str(), 4242, 4242) == 0 && chmod(p.c_str(), 0666) == 0;
+         },
+         TRV_ERROR_PORT_FILE_OF_ANOTHER_USER},
+        {"a pipe nobody reads", [](const std::string& p) { return mkfifo(p.c_str(), 0600) == 0; },
+         TRV_ERROR_PORT_FILE_NOT_REGULAR},
+        {"a folder", [](const std::string& p) { return mkdir(p.c_str(), 0700) == 0; }, TRV_ERROR_PORT_FILE_NOT_REGULAR},
+        {"a device (the null device's numbers)",
+         [](const std::string& p) { return mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0; },
+         TRV_ERROR_PORT_FILE_NOT_REGULAR},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Path("refused-" + std::to_string(++made) + ".prn");
+        if (!c.make(path)) {
+            std::cout << "skipped (needs root): " << c.what << "\n";
+            continue;
+        }
+        struct stat before {};
+        ASSERT_EQ(lstat(path.c_str(), &before), 0);
+        const std::u16string port(path.begin(), path.end()), output = u"FILE:";
+        ASSERT_TRUE(TrvAddPortW(port.c_str()));
+        EXPECT_FALSE(Document(port, Bytes("%TRACK ONE?")));
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_FALSE(Document(output, Bytes("%TRACK ONE?"), port.c_str()));
+        EXPECT_EQ(GetLastError(), c.error);
+        struct stat after {};
+        ASSERT_EQ(lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_size, before.st_size);
+    }
+    EXPECT_EQ(FileText(target), "the owner's card");
+    EXPECT_FALSE(fs::exists(Path("nowhere.prn")));
+
+    // A job on such a port waits with the reason in its status, and goes once the file is fixed.
+    const std::string linked = Path("refused-1.prn");
+    AddPrinter(u"Linked", std::u16string(linked.begin(), linked.end()), kPlain);
+    ASSERT_TRUE(TrvStartSpoolerService());
+    const DWORD job = PrintRaw(u"Linked", Bytes("%TRACK ONE?"));
+    ASSERT_TRUE(WaitForJobStatus(u"Linked", job, JOB_STATUS_ERROR));
+    EXPECT_EQ(JobStatusText(u"Linked", job),
+              u"Error - StartDocPort failed (536870917): the port's file is a symbolic link: a file port does not "
+              u"write through a link");
+    ASSERT_EQ(unlink(linked.c_str()), 0);
+    EXPECT_TRUE(WaitFor([&] { return JobCount(u"Linked") == 0; }));
+    EXPECT_EQ(FileText(linked), "%TRACK ONE?");
+    EXPECT_EQ(FileText(target), "the owner's card");
 }
 
 } // namespace

@@ -28,30 +28,12 @@ protected:
         for (int fd : held_) close(fd);
         ServiceRoot::TearDown();
     }
-    // A transport setting of the root (read when the service starts, and by each client request).
-    static void SetTransport(const char16_t* name, DWORD value) {
-        HKEY key = nullptr;
-        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TRV_PRINT_CONTROL_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                  &key, nullptr),
-                  ERROR_SUCCESS);
-        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
-        RegCloseKey(key);
-    }
-    std::string SocketPath() const { return root_ + "/run/spooler.sock"; }
     // A connection to the service's socket that the test holds open; without waiting, a full
     // queue of clients waiting to be accepted gives none (false).
     bool Hold(bool wait) {
-        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::string path = SocketPath();
-        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-            if (fd >= 0) close(fd);
-            return false;
-        }
-        held_.push_back(fd);
-        return true;
+        const int fd = ConnectToService(wait);
+        if (fd >= 0) held_.push_back(fd);
+        return fd >= 0;
     }
     // Bounds the service's address space to room bytes beyond what it holds now (RLIM_INFINITY:
     // no bound).

@@ -3,6 +3,11 @@
 // documents, and the simulated printer's job bytes.
 #pragma once
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -97,6 +102,31 @@ protected:
         DWORD needed = 0;
         EXPECT_EQ(Ask(printer, u"CallLog", &out, 65536, &needed), static_cast<DWORD>(ERROR_SUCCESS));
         return std::string(reinterpret_cast<const char*>(out.data()));
+    }
+
+    // A transport setting of the root (read when the service starts, and by each client request).
+    static void SetTransport(const char16_t* name, DWORD value) {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, TRV_PRINT_CONTROL_KEY, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                                  &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+    std::string SocketPath() const { return root_ + "/run/spooler.sock"; }
+    // A connection to the service's socket, for the test to hold or to speak on; without waiting,
+    // -1 when the queue of clients waiting to be accepted is full.
+    int ConnectToService(bool wait) const {
+        int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (wait ? 0 : SOCK_NONBLOCK), 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = SocketPath();
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            if (fd >= 0) close(fd);
+            return -1;
+        }
+        return fd;
     }
 
     // A family-1 resin card of four head lines, built from the job stream's format.

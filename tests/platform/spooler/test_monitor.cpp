@@ -12,8 +12,15 @@
 //                that is not stored ("Echo"), on the request's thread and on a thread it creates;
 //   "Caller"     two DWORDs: the identity the request runs with (TrvGetIdentity), and the one of
 //                a thread the monitor creates while it serves it;
+//   "StallAt"    the DWORD in the caller's buffer is a byte count: from then on, a job whose
+//                document has passed that many bytes to the port stalls in its next WritePort
+//                ("stalled JOB BYTES" in the log) and never returns, so that a test can end the
+//                service in the middle of a document; answers the same DWORD;
 // any other name fails with ERROR_INVALID_PARAMETER; a ControlID other than 0 goes to the
 // underlying port monitor unchanged.
+#include <unistd.h>
+
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -38,6 +45,7 @@ struct TestPort {
 std::mutex g_lock;
 std::string g_log;
 DWORD g_quietAsked = 0;
+std::atomic<unsigned long long> g_stallAt{0}; // "StallAt"; 0: no stall
 
 std::string Narrow(const std::u16string& s) {
     std::string out;
@@ -101,6 +109,10 @@ BOOL StartDocPort(HANDLE h, LPWSTR printer, DWORD job, DWORD level, LPBYTE docIn
 BOOL WritePort(HANDLE h, LPBYTE buffer, DWORD size, LPDWORD written) {
     TestPort* p = PortOf(h);
     if (!p) return FALSE;
+    if (const unsigned long long at = g_stallAt; at && p->bytes >= at) {
+        Log("stalled " + std::to_string(p->job) + " " + std::to_string(p->bytes));
+        for (;;) pause(); // until the test ends the process
+    }
     BOOL ok = p->underlying.pfnWritePort(p->handle, buffer, size, written);
     if (ok) p->bytes += *written;
     return ok;
@@ -209,6 +221,16 @@ BOOL GetPrinterDataFromPort(HANDLE h, DWORD control, LPWSTR value, LPWSTR in, DW
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
         return answer(identities, sizeof identities);
+    }
+    if (name == u"StallAt") {
+        DWORD at = 0;
+        if (!out || outSize < sizeof at) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        std::memcpy(&at, out, sizeof at);
+        g_stallAt = at;
+        return answer(&at, sizeof at);
     }
     if (name == u"PortStatus") {
         BYTE status = 0;
