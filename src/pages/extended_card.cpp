@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/control_text_width.h"
 #include "common/language_loader.h"
 #include "src/pages/card_page_pictures.h"
 #include "src/pages/card_side_page_model.h"
@@ -49,11 +50,6 @@ void MoveControl(HWND page, int id, int x, int y) {
         SetWindowPos(child, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void MoveTo(HWND page, int id, int x, int y) {
-    const POINT at = OnClassicPage(page, x, y);
-    MoveControl(page, id, at.x, at.y);
-}
-
 void ShowLength(HWND page, PrinterPageModel* model, LONG length, BOOL imperial) {
     model->ImageLength = static_cast<SHORT>(length);
     if (model->LengthUpDown) SendMessageW(model->LengthUpDown, UDM_SETPOS32, 0, length);
@@ -61,18 +57,6 @@ void ShowLength(HWND page, PrinterPageModel* model, LONG length, BOOL imperial) 
 }
 
 LONG DisplayLength(LONG tenths) { return ShowImperialUnits ? MillimetresToInches(tenths) : tenths; }
-
-int TextWidthOf(HWND control) {
-    WCHAR text[LANGUAGE_CONTROL_TEXT_CHARS] = {};
-    GetWindowTextW(control, text, LANGUAGE_CONTROL_TEXT_CHARS);
-    HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
-    RECT measured = {0, 0, 0, 0};
-    DrawTextW(dc, text, -1, &measured, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(control, dc);
-    return measured.right;
-}
 
 // The modern tab: under "Printing options" and its status button, one row per side shown: the
 // side's label (when two sides are shown), its colour-format button and its rotate box; the back's
@@ -88,7 +72,8 @@ void PlaceModernSideControls(HWND page, SHORT cardSize) {
     int labelWidth = 0;
     if (twoSides)
         for (int side = 0; side < 2; ++side)
-            if (HWND label = GetDlgItem(page, shown[side])) labelWidth = std::max(labelWidth, TextWidthOf(label));
+            if (HWND label = GetDlgItem(page, shown[side]))
+                labelWidth = std::max(labelWidth, static_cast<int>(ControlTextWidth(label)));
     const int buttonLeft = heading.left + (labelWidth ? labelWidth + MODERN_SIDE_GAP : 0);
     const int rows[2][2] = {{FRONT_FORMAT_BUTTON_ID, EXTENDED_FRONT_ROTATE},
                             {BACK_FORMAT_BUTTON_ID, EXTENDED_BACK_ROTATE}};

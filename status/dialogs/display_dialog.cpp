@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/control_text_width.h"
 #include "plat/gdi.h"
 #include "plat/kernel.h"
 #include "plat/registry.h"
@@ -32,19 +33,6 @@ RECT ChildRect(HWND dialog, HWND child) {
     GetWindowRect(child, &rect);
     MapWindowPoints(nullptr, dialog, reinterpret_cast<LPPOINT>(&rect), 2);
     return rect;
-}
-
-// The width of a button's caption in its font, the mnemonic's "&" left out.
-LONG CaptionWidth(HWND button) {
-    WCHAR text[128] = {};
-    GetWindowTextW(button, text, 128);
-    HDC dc = GetDC(button);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(button, WM_GETFONT, 0, 0)));
-    RECT needed = {0, 0, 0, 0};
-    DrawTextW(dc, text, -1, &needed, DT_CALCRECT | DT_SINGLELINE);
-    SelectObject(dc, old);
-    ReleaseDC(button, dc);
-    return needed.right - needed.left;
 }
 
 } // namespace
@@ -237,7 +225,7 @@ void CDisplayDlg::PlaceAnswerButtons() {
     MapDialogRect(Hwnd, &units);
     const LONG captionMargin = units.left, rowLeft = units.right;
     LONG width[2];
-    for (int i = 0; i < 2; ++i) width[i] = std::max(AnswerWidth[i], CaptionWidth(buttons[i]) + 2 * captionMargin);
+    for (int i = 0; i < 2; ++i) width[i] = std::max(AnswerWidth[i], ControlTextWidth(buttons[i]) + 2 * captionMargin);
     const LONG room = AnswerRight - rowLeft - AnswerGap;
     if (width[0] + width[1] > room) {
         width[0] = room / 2;
