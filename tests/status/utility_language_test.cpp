@@ -162,7 +162,6 @@ TEST_P(AlertFit, EveryMessageAndAnswerFitsTheAlert) {
     UseVirtualClock();
     InstallLibrary(language.library, ThirtyTwoBitDrivers());
     TrvSetLocale(language.id, language.id);
-    const auto messages = EveryAlertMessage();
     for (int dpi : {96, 120, 144}) {
         TrvSetScreen(1280, 800, dpi);
         WriteStatusRecord({.descriptor = "&&&RSL0001,0000", .statusCode = 6});
@@ -170,18 +169,25 @@ TEST_P(AlertFit, EveryMessageAndAnswerFitsTheAlert) {
             ASSERT_TRUE(a.Shown());
             auto* content = reinterpret_cast<CDisplayDlg*>(GetWindowLongPtrW(a.content, DWLP_USER));
             ASSERT_NE(content, nullptr);
-            for (const auto& [name, message] : messages) {
+            // Decoded here, in the alert's language.
+            for (const auto& [name, message] : EveryAlertMessage()) {
                 ASSERT_TRUE(message.Changes) << name;
                 content->ShowMessage(message);
                 for (const std::string& problem : Problems(a.content))
                     ADD_FAILURE() << language.library << " at " << dpi << " dpi, " << name << ": " << problem;
+                // The cleaning question and its two answers, for a person to look at.
+                if (name == "&&&RSL0021,9999")
+                    EXPECT_TRUE(a.SavePng(std::string("alert-") + language.library + "-" + std::to_string(dpi) +
+                                          "-cleaning.png"));
             }
             // The firmware offer: its text above the install button.
             SetDlgItemTextW(a.content, IDC_MESSAGE_TEXT, LocalText(IDS_NEW_FIRMWARE).c_str());
             SetDlgItemTextW(a.content, IDC_INSTALL_BUTTON, LocalText(IDS_INSTALL).c_str());
             ShowWindow(GetDlgItem(a.content, IDC_ANSWER1_BUTTON), SW_HIDE);
             ShowWindow(GetDlgItem(a.content, IDC_ANSWER2_BUTTON), SW_HIDE);
-            ShowWindow(GetDlgItem(a.content, IDC_INSTALL_BUTTON), SW_SHOW);
+            // Raised above the message text, which reaches under it, as the utility shows its offer.
+            SetWindowPos(GetDlgItem(a.content, IDC_INSTALL_BUTTON), HWND_TOP, 0, 0, 0, 0,
+                         SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
             for (const std::string& problem : Problems(a.content))
                 ADD_FAILURE() << language.library << " at " << dpi << " dpi, firmware offer: " << problem;
             EXPECT_TRUE(a.SavePng(std::string("alert-") + language.library + "-" + std::to_string(dpi) + ".png"));
