@@ -279,6 +279,15 @@ protected:
         ClosePrinter(h);
     }
 
+    // One of the monitor's settings, as an administrator sets it in the monitor's key.
+    void SetMonitorDword(const char16_t* name, DWORD value) const {
+        std::u16string monitorKey = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\" + monitor_;
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, monitorKey.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
+        RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof value);
+        RegCloseKey(key);
+    }
+
     // The monitor's deadline of a whole reply back at its own default (the value removed).
     void UseDefaultReplyDeadline() const {
         std::u16string monitorKey = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\" + monitor_;

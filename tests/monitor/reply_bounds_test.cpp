@@ -42,12 +42,8 @@ protected:
     void SetUp() override {
         MonitorTest::SetUp();
         if (HasFatalFailure()) return;
-        std::u16string monitorKey = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\" + monitor_;
-        HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, monitorKey.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
-        RegSetValueExW(key, u"ReplyTimeout", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&kShortReplyMs),
-                       sizeof kShortReplyMs);
-        RegCloseKey(key);
+        SetMonitorDword(u"ReplyTimeout", kShortReplyMs);
+        if (HasFatalFailure()) return;
         sim_ = ServePrinter(kName, GetParam().network, driver_.c_str());
         ASSERT_NE(sim_, nullptr);
         ASSERT_TRUE(WaitFor([&] { return PolledState(kName).answer == kPollAnswered; }));
@@ -198,14 +194,10 @@ protected:
     void SetUp() override {
         MonitorTest::SetUp();
         if (HasFatalFailure()) return;
-        std::u16string monitorKey = u"SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\" + monitor_;
-        HKEY key = nullptr;
-        ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, monitorKey.c_str(), 0, KEY_ALL_ACCESS, &key), ERROR_SUCCESS);
         const DWORD asleep = 600000, reply = 60000; // one poll at the start, then none; long replies
-        for (const char16_t* name : {u"IdleWaitTime", u"ErrorWaitTime"})
-            RegSetValueExW(key, name, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&asleep), sizeof asleep);
-        RegSetValueExW(key, u"ReplyTimeout", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&reply), sizeof reply);
-        RegCloseKey(key);
+        for (const char16_t* name : {u"IdleWaitTime", u"ErrorWaitTime"}) SetMonitorDword(name, asleep);
+        SetMonitorDword(u"ReplyTimeout", reply);
+        if (HasFatalFailure()) return;
         sim_ = ServePrinter(kName, true, driver_.c_str());
         ASSERT_NE(sim_, nullptr);
         ASSERT_TRUE(WaitFor([&] { return PolledState(kName).answer == kPollAnswered; }));

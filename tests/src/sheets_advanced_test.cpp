@@ -259,23 +259,27 @@ TEST_F(Advanced, AFlagThePrinterDidNotTakeIsToldOnceWithItsReason) {
     au::Remove(boxes.id);
 }
 
+// The sheet's commands to the printer: where each is reached (printer "Single" is an S300) and the
+// dialog that gives it.
+struct PrinterCommand {
+    const char16_t* printer;
+    const char16_t* page;
+    int opener;
+    WORD dialog;
+    int command;
+    const char16_t* caption;
+};
+const PrinterCommand kPrinterCommands[] = {
+    {u"Single", u"Printer", 10541, 21260, 12670, u"Cleaning Instructions"}, // Clean
+    {kGc, u"Advanced", 10775, 21130, 11212, u"Rewritable cards"},           // Erase now
+};
+
 // A command that does not reach the printer (no monitor takes it: the spooler does not run) is
 // told once, with the reason; the dialog stays open.
 TEST_F(Advanced, ACommandThatDoesNotReachThePrinterIsToldOnceWithItsReason) {
     UseClassicLook();
     ASSERT_TRUE(AddPrinter(u"Single", u"Trelvo S300 (V2)"));
-    struct Case {
-        const char16_t* printer;
-        const char16_t* page;
-        int opener;
-        WORD dialog;
-        int command;
-        const char16_t* caption;
-    } cases[] = {
-        {u"Single", u"Printer", 10541, 21260, 12670, u"Cleaning Instructions"}, // Clean
-        {kGc, u"Advanced", 10775, 21130, 11212, u"Rewritable cards"},           // Erase now
-    };
-    for (const Case& c : cases) {
+    for (const PrinterCommand& c : kPrinterCommands) {
         SCOPED_TRACE(c.dialog);
         MessageBoxes boxes;
         boxes.Answer(IDOK);
@@ -308,17 +312,7 @@ TEST_F(Advanced, ACommandThatDoesNotReachThePrinterIsToldOnceWithItsReason) {
 TEST_F(Advanced, ThePrintersCommandsAreGreyedForAStandardUser) {
     UseClassicLook();
     ASSERT_TRUE(AddPrinter(u"Single", u"Trelvo S300 (V2)"));
-    struct Case {
-        const char16_t* printer;
-        const char16_t* page;
-        int opener;
-        WORD dialog;
-        int command;
-    } cases[] = {
-        {u"Single", u"Printer", 10541, 21260, 12670}, // Clean
-        {kGc, u"Advanced", 10775, 21130, 11212},      // Erase now
-    };
-    for (const Case& c : cases)
+    for (const PrinterCommand& c : kPrinterCommands)
         for (int identity : {TRV_IDENTITY_ADMINISTRATOR, TRV_IDENTITY_STANDARD_USER}) {
             SCOPED_TRACE(std::to_string(c.dialog) + (identity == TRV_IDENTITY_ADMINISTRATOR ? " administrator" : " user"));
             int offered = -1;
