@@ -1,6 +1,5 @@
 #include "cli.hpp"
 
-#include <cctype>
 #include <cstdio>
 
 namespace trvctl {
@@ -55,14 +54,9 @@ std::string ErrorText(DWORD error) {
     default: break;
     }
     // The layer's own texts (the machine root's store among them), as one line in lower case.
-    char text[512] = {};
-    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, text,
-                        sizeof text, nullptr))
-        return "error " + std::to_string(error);
-    std::string reason = text;
-    if (!reason.empty() && reason.back() == '.') reason.pop_back();
-    if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(reason[0])));
-    return reason;
+    char text[512];
+    if (!TrvErrorText(error, text, sizeof text)) return "error " + std::to_string(error);
+    return text;
 }
 
 std::u16string Wide(std::string_view utf8) {

@@ -7,7 +7,6 @@
 // With --out the driver writes the job into FILE; otherwise the job is spooled and printed by the
 // root's spooler service (started here when no service runs on the root), and trvprint waits until
 // the job is printed or stopped. Exit codes: see Usage.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -74,17 +73,11 @@ int Usage(const char* message) {
     return message ? 2 : 0;
 }
 
-// What an error says, as one line in lower case ("there is not enough space on the disk"); empty
-// for a number without a text.
+// What an error says, as the layer puts it inside a sentence; empty for a number without a text.
 std::string ErrorText(DWORD error) {
-    char text[512] = {};
-    if (!FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0, text,
-                        sizeof text, nullptr))
-        return {};
-    std::string said = text;
-    while (!said.empty() && (said.back() == '.' || said.back() == ' ')) said.pop_back();
-    if (!said.empty()) said[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(said[0])));
-    return said;
+    char text[512];
+    TrvErrorText(error, text, sizeof text);
+    return text;
 }
 
 // "trvprint: WHAT: WHY (error N)": what failed, and what happened as the layer tells it.

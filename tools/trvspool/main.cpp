@@ -10,7 +10,6 @@
 // here.
 #include <signal.h>
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -54,15 +53,10 @@ int main(int argc, char** argv) {
             return 1;
         }
         // What happened, as the layer says it, and its number.
-        char said[512] = {};
-        std::string why = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_MAX_WIDTH_MASK, nullptr, error, 0,
-                                         said, sizeof said, nullptr)
-                              ? said
-                              : "";
-        while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
-        if (!why.empty()) why[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(why[0])));
-        std::fprintf(stderr, "trvspool: the service cannot start: %s (error %u)\n",
-                     why.empty() ? "no reason given" : why.c_str(), error);
+        char why[512];
+        TrvErrorText(error, why, sizeof why);
+        std::fprintf(stderr, "trvspool: the service cannot start: %s (error %u)\n", *why ? why : "no reason given",
+                     error);
         return 1;
     }
     char root[4096] = {};

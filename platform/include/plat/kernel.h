@@ -267,6 +267,10 @@ PLATAPI DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD
                              LPSTR buffer, DWORD size, va_list* arguments);
 PLATAPI DWORD FormatMessageW(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
                              LPWSTR buffer, DWORD size, va_list* arguments);
+// The layer's text of an error as a program puts it inside its own sentence: one line, in lower
+// case, without the closing period ("there is not enough space on the disk"), cut to the buffer.
+// Characters copied; 0 (an empty buffer) when the layer has no text for the error.
+PLATAPI DWORD TrvErrorText(DWORD error, LPSTR buffer, DWORD size);
 
 // ---- synchronisation ---------------------------------------------------------------------------
 struct CRITICAL_SECTION {

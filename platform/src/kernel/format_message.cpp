@@ -1,6 +1,7 @@
 // FormatMessage of system error numbers: the texts the layer's own calls report (files, handles,
 // parameters, printing, the machine root's store and the socket errors). Other message sources
 // are not served.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -136,6 +137,15 @@ std::string plat::ErrorText(DWORD error) {
     while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
     if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
     return text;
+}
+
+PLATAPI DWORD TrvErrorText(DWORD error, LPSTR buffer, DWORD size) {
+    if (!buffer || size == 0) return 0;
+    const std::string text = plat::ErrorText(error);
+    const size_t copied = std::min<size_t>(text.size(), size - 1);
+    std::memcpy(buffer, text.data(), copied);
+    buffer[copied] = 0;
+    return static_cast<DWORD>(copied);
 }
 
 PLATAPI DWORD FormatMessageA(DWORD flags, LPCVOID source, DWORD messageId, DWORD languageId,
